@@ -1,0 +1,189 @@
+// The game library layer: window, drawing, text, input, sound, files and timers on SDL2.
+//
+// Handles are int; -1 means none and every call on -1 does nothing. Handles of every kind
+// (image, font, sound, file) come from one counter and are never reused within a run.
+// Window messages and typed characters are delivered only inside PumpMessages and
+// SleepPrecise. Draw state persists until changed; rectangles are end-exclusive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- settings recorded before InitKit --------------------------------------------------
+enum KitBackend { KIT_BACKEND_WINDOW = 0, KIT_BACKEND_HEADLESS = 1 };
+void SetKitBackend(int backend);            // default: window
+int GetKitBackend();
+
+int SetWindowCaption(const wchar_t* caption);
+int SetWindowIconResource(int resourceId);  // 101: the game's icon, read from the data tree
+int SetRunInBackground(int on);
+int SelectWindowStyle(int style);           // 9 caption+menu+minimise, 0 the same with edge, 1 borderless
+int SetAllowSecondInstance(int allow);      // 0: InitKit fails when another instance holds the lock
+int SetInstanceLockFolder(const wchar_t* folder);  // folder whose lock file decides "one instance"
+int SetDisplayMode(int width, int height, int bits, int refreshHz);  // 0 ok, -1 refused
+int SetWindowed(int windowed);              // 0 ok, -1 failed
+int SetLogFile(int on);
+int UseArchiveFiles(int on);
+int SetArchiveKey(const char* key);         // null or "" : archives are not decrypted
+int SetArchiveExtension(const wchar_t* ext);
+
+int InitKit();                              // 0 ok, -1 failure
+int ShutdownKit();
+int IsKitInitialised();
+
+// ---- messages and time -----------------------------------------------------------------
+// Returns 0 while the program should go on, nonzero once the window was closed.
+int PumpMessages();
+
+constexpr unsigned KIT_WM_CHAR = 0x102;
+using WindowMessageHook = intptr_t (*)(void* window, unsigned message, uintptr_t wParam, intptr_t lParam);
+int SetWindowMessageHook(WindowMessageHook hook);
+
+int GetTickMs();                            // milliseconds; the virtual clock on the headless backend
+int SleepPrecise(int ms);                   // waits, dispatching messages meanwhile
+int IsAppActive();
+
+// ---- display ---------------------------------------------------------------------------
+struct KitDisplayMode {
+  int width;
+  int height;
+  int bits;
+};
+// Modes of the primary display, in the order the system reports them.
+std::vector<KitDisplayMode> GetKitDisplayModes();
+void GetKitDesktopSize(int* width, int* height);
+// The size of the back buffer (the window's client area, or 640x480 in full screen).
+void GetBackBufferSize(int* width, int* height);
+
+// ---- images and drawing ----------------------------------------------------------------
+constexpr int KIT_BACK_BUFFER = -2;
+
+unsigned PackScreenColor(int r, int g, int b);   // 0xRRGGBB
+
+int LoadImageFile(const wchar_t* path, int unused = 0);  // BMP (and PNG); -1 when missing or bad
+int FreeGraphic(int handle);
+int QueryImageSize(int handle, int* width, int* height);
+int MakeScreenImage(int width, int height, int withAlpha);
+int SelectDrawTarget(int handle);                // an image from MakeScreenImage, or KIT_BACK_BUFFER
+int GetDrawTarget();
+int DeleteAllGraphics();                         // every image handle becomes invalid
+int SetImageSplitting(int on);                   // accepted and ignored
+int SetColorKey(int r, int g, int b);            // default (32, 144, 144)
+
+int SetBlendState(int mode, int param);          // 0 none, 1 alpha, 2 additive; param 0..255
+int SetDrawBrightness(int r, int g, int b);      // 0..255 per channel, multiplies drawn colours
+int SetTextureFiltering(int mode);               // 0 nearest, 1 bilinear
+int SetClipRect(int x1, int y1, int x2, int y2); // end-exclusive
+int ResetClipRect();
+int SetClearColor(int r, int g, int b);
+int ClearDrawTarget();
+
+// trans: 1 = colour-keyed pixels (and alpha) are transparent, 0 = drawn opaque.
+int DrawImage(int x, int y, int handle, int trans);
+int DrawImageMirrored(int x, int y, int handle, int trans);
+int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int trans);
+int DrawImagePart(int dstX, int dstY, int srcX, int srcY, int w, int h, int handle, int trans, int mirror = 0);
+// Centred on (x, y), scaled and rotated by angle radians (clockwise on screen).
+int DrawImageRotated(double x, double y, double scale, double angle, int handle, int trans, int mirror = 0);
+// (cx, cy) is the point of the image placed at (x, y); separate x and y scale.
+int DrawImageTransformed(double x, double y, double cx, double cy, double scaleX, double scaleY,
+                         double angle, int handle, int trans, int mirror = 0);
+int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int fill);
+int DrawLineSegment(int x1, int y1, int x2, int y2, unsigned colour, int thickness = 1);
+
+int PresentFrame();
+// Saves an area of the current draw target as a BMP file at a file-system path (written atomically).
+int SaveScreenArea(int x1, int y1, int x2, int y2, const wchar_t* path, int format = 0, int quality = 100,
+                   int unused1 = 1, int unused2 = -1);
+// Tools: the pixels of an image as 0xRRGGBB, row by row, and a PNG of it.
+bool ReadImagePixels(int handle, std::vector<uint32_t>& pixels, int* width, int* height);
+bool SaveImagePng(int handle, const char* path);
+
+// Called at the start of every PresentFrame with the frame number (tools and tests).
+using PresentHook = void (*)(int frame);
+void SetPresentHook(PresentHook hook);
+
+// ---- text ------------------------------------------------------------------------------
+// fontType 0 plain, 1 edged (outlined). Face names are the game's ("PixelMplus12 Regular").
+int MakeFont(const wchar_t* face, int size, int thickness = -1, int fontType = 0);
+int DrawTextWithFont(int x, int y, const wchar_t* text, unsigned colour, int font, unsigned edgeColour = 0);
+int MeasureStringWidth(const wchar_t* text, int length, int font);
+int GetFontLineHeight(int font);
+// Default font, narrow printf-style format (ASCII).
+int DrawTextFormatted(int x, int y, unsigned colour, const char* format, ...);
+
+// Frees a font, sound or file handle.
+int ReleaseHandle(int handle);
+
+// ---- input -----------------------------------------------------------------------------
+// Key codes are the game's scan-code numbers (1 Esc, 28 Enter, 183 Print Screen, 200 Up ...).
+int GetAllKeyStates(char states[256]);          // 1 pressed, 0 not
+int IsKeyPressed(int keyCode);
+int KeyCodeToVk(int keyCode);                   // Windows virtual-key code of a key code, 0 if none
+
+// Pad ids: 1..4 the pads, 0x1001 pad 1 read together with the keyboard.
+constexpr int KIT_PAD_1_AND_KEYBOARD = 0x1001;
+// Bits: 1 down, 2 left, 4 right, 8 up, 16 << n button n (n = 0..15).
+int GetPadButtons(int padId);
+int GetPadStick(int padId, int* x, int* y);      // -1000..1000
+int GetPadStickRight(int padId, int* x, int* y);
+int GetPadCount();
+
+struct XInputStateRecord {
+  uint8_t buttons[16];  // 0 up,1 down,2 left,3 right,4 start,5 back,6 LS,7 RS,8 LB,9 RB,12 A,13 B,14 X,15 Y
+  uint8_t leftTrigger;
+  uint8_t rightTrigger;
+  int16_t thumbLX;
+  int16_t thumbLY;
+  int16_t thumbRX;
+  int16_t thumbRY;
+};
+int GetXInputState(int padId, XInputStateRecord* state);  // 0 ok, -1 no such controller
+int IsXInputPad(int padId);
+// Keys that set a pad bit of a pad when pressed (-1: none).
+int BindKeysToPadBits(int padId, int bit, int key1 = -1, int key2 = -1, int key3 = -1, int key4 = -1);
+
+// Scripted input for the headless backend: events delivered in the PumpMessages of their frame
+// (frame k is the k-th call of PumpMessages, counting from 0).
+struct KitScriptEvent {
+  enum Kind { KEY, PAD, TEXT, CLOSE } kind;
+  int frame;
+  int code;          // KEY: SDL scancode; PAD: SDL game-controller button
+  bool down;
+  std::string text;  // TEXT: UTF-8
+};
+void SetKitInputScript(const std::vector<KitScriptEvent>& events);
+// Stops the headless run at the start of frame n (PumpMessages returns nonzero); -1 never.
+void SetKitFrameLimit(int frames);
+int GetKitFrameCount();
+// Names used by input scripts: SDL scancode and controller button names.
+int KitScancodeFromName(const char* name);     // -1 unknown
+int KitPadButtonFromName(const char* name);    // -1 unknown
+
+// ---- sound -----------------------------------------------------------------------------
+constexpr int KIT_PLAY_BACK = 1;
+constexpr int KIT_PLAY_LOOP = 3;
+int LoadSound(const wchar_t* path, int bufferCount = 1, int unused = -1);  // WAV or MP3; -1 on failure
+int SetSoundVolume(int volume, int handle);     // 0..255
+int PlaySoundHandle(int handle, int playType, int fromStart = 1);
+int IsSoundPlaying(int handle);                 // 1 playing, 0 finished, stopped or bad handle
+int StopSoundHandle(int handle);
+
+// ---- files (the data tree) -------------------------------------------------------------
+// Paths are written as the game writes them (".\texture\背景\x.bmp"), resolved under the
+// program's folder, exactly and then case-insensitively, then from "<top folder>.dat".
+int OpenFileRead(const wchar_t* path, int async = 0);      // 0 on failure
+int ReadLine(int handle, wchar_t* buffer, int maxChars);   // chars read, -1 at end or error
+int IsFileEnd(int handle);
+// A small scanf: %d (int*), %f (float*), %s (wchar_t*, up to 260 with terminator, or %Ns),
+// blanks skip blanks, other characters must match. Returns items stored, -1 at end of file.
+int ScanFile(int handle, const wchar_t* format, ...);
+// Whole file of the data tree; false when missing or outside the tree.
+bool ReadDataFile(const wchar_t* path, std::vector<uint8_t>& bytes);
+// The normalised relative form of a data path, or "" when it leaves the data tree.
+std::string NormaliseDataPath(const wchar_t* path);
+
+// ---- random ----------------------------------------------------------------------------
+int RandomUpTo(int max);                         // 0..max from the library's own generator
+int SeedRandom(int seed);

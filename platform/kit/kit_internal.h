@@ -1,0 +1,47 @@
+// Shared between the kit's own source files only; never included by game code.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit.h"
+
+// kit_core.cpp: state, backends, clock, images, draws, present.
+bool KitIsHeadless();
+int KitNewHandle();                       // from the one counter shared by every handle kind
+int KitNowMs();                           // real or virtual milliseconds
+void KitRequestQuit();
+SDL_Window* KitWindow();
+// An image handle that owns a copy of the surface's pixels (ARGB8888). colourKey: pixels equal
+// to the colour key become transparent.
+int KitImageFromSurface(SDL_Surface* surface, bool colourKey);
+// Called by DeleteAllGraphics so text caches can drop their images.
+void KitOnAllGraphicsDeleted();
+
+// kit_input.cpp
+void KitInputInit();
+void KitInputShutdown();
+void KitInputHandleEvent(const SDL_Event& event);   // every event seen by the pump
+void KitInputBeginFrame(int frame);                 // headless: delivers the script events of the frame
+void KitDispatchMessage(unsigned message, uintptr_t wParam, intptr_t lParam);  // to the hook
+
+// kit_text.cpp
+void KitTextInit();
+void KitTextShutdown();
+bool KitReleaseFont(int handle);          // true when the handle was a font
+
+// kit_sound.cpp
+void KitSoundInit();
+void KitSoundShutdown();
+void KitSoundTick();                      // once per pump: headless playing time follows the clock
+bool KitReleaseSound(int handle);
+
+// kit_files.cpp
+void KitFilesInit();
+void KitFilesShutdown();
+bool KitReleaseFile(int handle);
+// The file-system path a data path resolves to ("" when not on disk).
+std::string KitResolveDataPath(const wchar_t* path);

@@ -1,0 +1,4 @@
+// The program's entry, start-up, frame loop and shutdown.
+#pragma once
+
+int WinMain(void* instance);

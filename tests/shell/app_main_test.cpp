@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "shell/app_main.h"
+
+TEST(AppMain, Links) { SUCCEED(); }
