@@ -1,1 +1,0 @@
-#include "platform/kit/kit.h"
