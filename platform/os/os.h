@@ -5,13 +5,21 @@
 #include <string>
 #include <vector>
 
+// Paths are wide strings; a backslash in a path is read as a folder separator, so paths the
+// game formats Windows-style ("%s\screen") work as they stand.
+
 // ---- folders ----
 // The per-user data folder (XDG_DATA_HOME, else ~/.local/share), without a trailing separator.
 std::wstring OsGetUserDataFolder();
 bool OsCreateDirectory(const std::wstring& path);   // true when it exists afterwards
 std::wstring OsGetProgramFolder();                  // folder of the running executable
+// Tools that run the game from outside its folder (the headless runner) name the game folder
+// here; OsGetProgramFolder then answers it. Empty: back to the executable's folder.
+void OsSetProgramFolder(const std::wstring& folder);
 bool OsSetCurrentDirectory(const std::wstring& path);
-bool OsFileExists(const std::wstring& path);
+std::wstring OsGetCurrentDirectory();
+bool OsFileExists(const std::wstring& path);         // a regular file
+bool OsDirectoryExists(const std::wstring& path);
 // Names (not paths) of the regular files in a folder, sorted.
 std::vector<std::wstring> OsListFiles(const std::wstring& folder);
 
@@ -34,6 +42,8 @@ void OsSetTickSource(uint32_t (*source)());
 
 // ---- instance lock ----
 // Takes an advisory lock on "<folder>/.instance.lock"; false when another process holds it.
+// Calling it again for the same folder keeps the lock. When the lock file cannot be made at
+// all (no such folder, no permission) it logs and answers true: the game still starts.
 bool OsAcquireInstanceLock(const std::wstring& folder);
 void OsReleaseInstanceLock();
 
@@ -45,4 +55,4 @@ int OsAddFontResource(int resourceId);
 void OsRemoveFontResource(int handle);
 
 // ---- logging ----
-void OsLog(const char* format, ...);    // to standard error, one line
+void OsLog(const char* format, ...) __attribute__((format(printf, 1, 2)));  // to standard error, one line

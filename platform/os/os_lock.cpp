@@ -1,0 +1,74 @@
+// The one-instance rule: an advisory lock on a file in the save folder, held until released
+// or until the process ends (the system drops it then, even after a crash).
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "platform/os/os.h"
+#include "platform/os/os_paths.h"
+
+namespace {
+std::mutex g_LockMutex;
+int g_LockFd = -1;
+pid_t g_LockPid = 0;
+std::string g_LockPath;
+
+// A forked child shares the parent's open lock file; it holds nothing of its own. Unlocking
+// that shared file would free the parent's lock, so the child only forgets it.
+void ForgetInheritedLock() {
+  if (g_LockFd >= 0 && g_LockPid != getpid()) {
+    close(g_LockFd);
+    g_LockFd = -1;
+    g_LockPath.clear();
+  }
+}
+}  // namespace
+
+bool OsAcquireInstanceLock(const std::wstring& folder) {
+  std::lock_guard<std::mutex> guard(g_LockMutex);
+  std::string path = OsNativePath(folder);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  path += "/.instance.lock";
+  ForgetInheritedLock();
+  if (g_LockFd >= 0) {
+    if (path == g_LockPath) return true;
+    flock(g_LockFd, LOCK_UN);
+    close(g_LockFd);
+    g_LockFd = -1;
+  }
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    // Without a usable save folder nothing can be saved anyway; starting is better than refusing.
+    OsLog("instance lock %s: %s; going on without it", path.c_str(), strerror(errno));
+    return true;
+  }
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) {
+      OsLog("another instance is running on %s", path.c_str());
+      return false;
+    }
+    OsLog("instance lock %s: %s; going on without it", path.c_str(), strerror(error));
+    return true;
+  }
+  g_LockFd = fd;
+  g_LockPid = getpid();
+  g_LockPath = path;
+  return true;
+}
+
+void OsReleaseInstanceLock() {
+  std::lock_guard<std::mutex> guard(g_LockMutex);
+  ForgetInheritedLock();
+  if (g_LockFd < 0) return;
+  flock(g_LockFd, LOCK_UN);
+  close(g_LockFd);
+  g_LockFd = -1;
+  g_LockPath.clear();
+}

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/os/os.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class OsFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vellamor-os-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::wstring W(const std::string& name) const { return Utf8ToWide(dir_ + "/" + name); }
+  std::string Slurp(const std::string& name) const {
+    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void Put(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
+  }
+  int EntryCount() const { return static_cast<int>(std::distance(fs::directory_iterator(dir_), {})); }
+
+  std::string dir_;
+};
+
+TEST_F(OsFiles, AtomicWriteReplacesAndReadsBack) {
+  const std::string big(200000, 'x');
+  ASSERT_TRUE(OsWriteFileAtomic(W("game.cfg"), big.data(), big.size()));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(OsReadFile(W("game.cfg"), bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), big);
+
+  ASSERT_TRUE(OsWriteFileAtomic(W("game.cfg"), "short", 5));
+  EXPECT_EQ(Slurp("game.cfg"), "short");
+  ASSERT_TRUE(OsWriteFileAtomic(W("empty.sav"), nullptr, 0));
+  EXPECT_EQ(Slurp("empty.sav"), "");
+  EXPECT_EQ(EntryCount(), 2) << "no temporary file may stay behind";
+}
+
+TEST_F(OsFiles, AtomicWriteModes) {
+  ASSERT_TRUE(OsWriteFileAtomic(W("private"), "a", 1, 0600));
+  struct stat st;
+  ASSERT_EQ(stat((dir_ + "/private").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // An existing file keeps its own permissions.
+  ASSERT_EQ(chmod((dir_ + "/private").c_str(), 0640), 0);
+  ASSERT_TRUE(OsWriteFileAtomic(W("private"), "b", 1, 0600));
+  ASSERT_EQ(stat((dir_ + "/private").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(OsFiles, FailedWriteKeepsTheOldFile) {
+  // A write cut short (the file-size limit stands in for a full disk) must leave the old file
+  // whole and no temporary file behind.
+  Put("slot00.sav", "old contents");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string big(100000, 'n');
+    _exit(OsWriteFileAtomic(W("slot00.sav"), big.data(), big.size()) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut-short write must report failure";
+  EXPECT_EQ(Slurp("slot00.sav"), "old contents");
+  EXPECT_EQ(EntryCount(), 1);
+}
+
+TEST_F(OsFiles, WritesThatCannotHappenReportFailure) {
+  fs::create_directory(dir_ + "/folder");
+  const struct {
+    const char* name;
+    std::wstring path;
+  } cases[] = {
+      {"missing folder", W("no/such/folder/x.sav")},
+      {"target is a folder", W("folder")},
+      {"trailing separator", W("folder/")},
+      {"empty path", L""},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(OsWriteFileAtomic(c.path, "x", 1)) << c.name;
+  EXPECT_TRUE(fs::is_directory(dir_ + "/folder"));
+  EXPECT_TRUE(fs::is_empty(dir_ + "/folder"));
+}
+
+TEST_F(OsFiles, ReadFileRefusesWhatIsNotAFile) {
+  std::vector<uint8_t> bytes{1, 2, 3};
+  EXPECT_FALSE(OsReadFile(W("missing"), bytes));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_FALSE(OsReadFile(Utf8ToWide(dir_), bytes));
+  Put("zero", "");
+  EXPECT_TRUE(OsReadFile(W("zero"), bytes));
+  EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(OsFiles, FoldersListingAndBackslashes) {
+  // Paths formatted Windows-style name the same folders.
+  const std::wstring maker = Utf8ToWide(dir_) + L"\\Quillmoor";
+  ASSERT_TRUE(OsCreateDirectory(maker));
+  ASSERT_TRUE(OsCreateDirectory(maker + L"\\Vellamor!"));
+  EXPECT_TRUE(OsCreateDirectory(maker + L"\\Vellamor!")) << "an existing folder is success";
+  EXPECT_TRUE(fs::is_directory(dir_ + "/Quillmoor/Vellamor!"));
+  EXPECT_TRUE(OsDirectoryExists(maker));
+  EXPECT_FALSE(OsCreateDirectory(W("a/b/c"))) << "one level at a time";
+
+  Put("b.txt", "1");
+  Put("a.txt", "2");
+  Put("\xE3\x82\xAB.txt", "3");
+  EXPECT_TRUE(OsFileExists(W("a.txt")));
+  EXPECT_FALSE(OsFileExists(W("Quillmoor")));
+  EXPECT_EQ(OsListFiles(Utf8ToWide(dir_)), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"カ.txt"}));
+  EXPECT_TRUE(OsListFiles(W("missing")).empty());
+}
+
+TEST(OsFolders, UserDataFolderFollowsXdg) {
+  const char* savedXdg = std::getenv("XDG_DATA_HOME");
+  const std::string saved = savedXdg ? savedXdg : "";
+  setenv("XDG_DATA_HOME", "/tmp/some/home/", 1);
+  EXPECT_EQ(OsGetUserDataFolder(), L"/tmp/some/home");
+  unsetenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (home && *home) {
+    EXPECT_EQ(OsGetUserDataFolder(), Utf8ToWide(std::string(home) + "/.local/share"));
+  }
+  if (savedXdg) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+TEST(OsFolders, ProgramFolderAndCurrentDirectory) {
+  const std::wstring exeFolder = OsGetProgramFolder();
+  EXPECT_EQ(exeFolder, Utf8ToWide(VELLAMOR_BIN_DIR));
+  OsSetProgramFolder(L"/tmp");
+  EXPECT_EQ(OsGetProgramFolder(), L"/tmp");
+  OsSetProgramFolder(L"");
+  EXPECT_EQ(OsGetProgramFolder(), exeFolder);
+
+  const std::wstring before = OsGetCurrentDirectory();
+  ASSERT_TRUE(OsSetCurrentDirectory(L"/tmp"));
+  EXPECT_EQ(OsGetCurrentDirectory(), L"/tmp");
+  EXPECT_FALSE(OsSetCurrentDirectory(L"/no/such/folder"));
+  ASSERT_TRUE(OsSetCurrentDirectory(before));
+}
+
+uint32_t FixedTick() { return 4242; }
+
+TEST(OsTime, TickSourceOverridesTheClock) {
+  const uint32_t a = OsGetTickCount();
+  const uint32_t b = OsGetTickCount();
+  EXPECT_LE(b - a, 1000u) << "the monotonic clock does not run backwards";
+  OsSetTickSource(FixedTick);
+  EXPECT_EQ(OsGetTickCount(), 4242u);
+  OsSetTickSource(nullptr);
+  EXPECT_NE(OsGetTickCount(), 4242u);
+}
+
+}  // namespace

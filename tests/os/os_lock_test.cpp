@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/os/os.h"
+
+namespace {
+
+// Runs the lock request in a separate process and reports whether it got the lock.
+bool OtherProcessGetsLock(const std::wstring& folder) {
+  pid_t child = fork();
+  if (child == 0) _exit(OsAcquireInstanceLock(folder) ? 1 : 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+TEST(OsInstanceLock, SecondProcessIsRefusedUntilRelease) {
+  char pattern[] = "/tmp/vellamor-lock-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::wstring folder = Utf8ToWide(pattern);
+  const std::wstring other = folder + L"/other";
+  ASSERT_TRUE(OsCreateDirectory(other));
+
+  EXPECT_TRUE(OtherProcessGetsLock(folder)) << "a free folder can be locked";
+  ASSERT_TRUE(OsAcquireInstanceLock(folder));
+  EXPECT_TRUE(OsAcquireInstanceLock(folder)) << "asking again keeps the lock";
+  EXPECT_FALSE(OtherProcessGetsLock(folder));
+  EXPECT_TRUE(OtherProcessGetsLock(other)) << "another save folder is another instance";
+  OsReleaseInstanceLock();
+  EXPECT_TRUE(OtherProcessGetsLock(folder));
+
+  // A process that ends without releasing leaves the folder free.
+  pid_t holder = fork();
+  if (holder == 0) _exit(OsAcquireInstanceLock(folder) ? 0 : 1);
+  int status = 0;
+  waitpid(holder, &status, 0);
+  EXPECT_TRUE(OsAcquireInstanceLock(folder));
+  OsReleaseInstanceLock();
+  std::filesystem::remove_all(pattern);
+}
+
+TEST(OsInstanceLock, UnusableFolderDoesNotStopTheGame) {
+  EXPECT_TRUE(OsAcquireInstanceLock(L"/no/such/save/folder"));
+  OsReleaseInstanceLock();
+}
+
+}  // namespace
