@@ -1,0 +1,6 @@
+#include "online/steam_network.h"
+
+CQMRSteamNetwork* g_Network = nullptr;
+
+CQMRSteamNetwork::CQMRSteamNetwork() {}
+CQMRSteamNetwork::~CQMRSteamNetwork() {}
