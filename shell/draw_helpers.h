@@ -1,0 +1,47 @@
+// Shared drawing and text helpers: the word wrapper, card pictures, system images, the
+// blinking cursor and small string helpers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct CCharacterTextureEntry {
+  int32_t images[2];  // variant 0 and 1 of the card picture
+};
+
+extern std::map<std::wstring, CCharacterTextureEntry> g_CharacterTextures;
+
+extern int32_t g_AttributeIcons[4];        // by CharacterType
+extern int32_t g_AttributeIconsSmall[4];
+extern int32_t g_SkillKindIcons[13];       // by SkillKind
+extern int32_t g_SkillKindIconsSmall[13];
+extern int32_t g_CursorImages[7];          // 1 large right, 2 small right, 3 large down
+extern const wchar_t* const g_DigitTexts[10];
+
+// Inserts line breaks so that lines fit maxWidth when every character counts charWidth pixels;
+// lines past maxLines are dropped.
+std::wstring WrapText(std::wstring text, int32_t maxWidth, int32_t charWidth, int32_t maxLines);
+
+// Card picture of a known character or item identifier, variant 0 or 1; -1 otherwise.
+int32_t GetCharacterTexture(std::wstring id, int32_t variant);
+void ReleaseCharacterTextures();
+
+void LoadSystemImages();
+void ReleaseSystemImages();
+// Draws cursor image 1..3 at (x, y) when (frame / 16) is even.
+void DrawBlinkingCursor(int32_t index, int32_t x, int32_t y, int32_t frame);
+
+// Replaces the first occurrence of find; false when find is empty or absent.
+bool ReplaceFirst(std::wstring& text, const std::wstring& find, const std::wstring& repl);
+// The same in a terminated buffer of capacity characters; false when the result would not fit.
+bool ReplaceFirst(wchar_t* text, size_t capacity, const wchar_t* find, const wchar_t* repl);
+// Every occurrence, scanning on after each replacement; the number replaced.
+int ReplaceAll(std::wstring& text, const std::wstring& find, const std::wstring& repl);
+
+std::wstring IntToWString(int32_t value);
+int32_t CountDigits(int32_t value);            // digits of the magnitude, 1 for 0..9
+int32_t DigitAt(int32_t value, int32_t position);  // position 1 = ones
+bool ContainsString(const std::vector<std::wstring>& list, const std::wstring& s);
