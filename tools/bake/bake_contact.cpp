@@ -1,0 +1,69 @@
+#include "bake_contact.h"
+
+#include <algorithm>
+
+#include "bake_image.h"
+#include "bake_util.h"
+
+namespace {
+
+constexpr int kCell = 136, kInner = 128, kColumns = 16;
+
+// Box-filtered down or nearest-neighbour up, to fit kInner, keeping the aspect ratio.
+Image FitToCell(const Image& src) {
+  double s = std::min(double(kInner) / src.w, double(kInner) / src.h);
+  if (s > 1) s = std::min(4.0, double(int(s)));  // small icons: whole-number zoom
+  int w = std::max(1, int(src.w * s)), h = std::max(1, int(src.h * s));
+  Image out(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int x0 = int(x / s), x1 = std::max(x0 + 1, int((x + 1) / s));
+      int y0 = int(y / s), y1 = std::max(y0 + 1, int((y + 1) / s));
+      x1 = std::min(x1, src.w), y1 = std::min(y1, src.h);
+      Rgba acc;
+      int n = 0;
+      for (int yy = y0; yy < y1; ++yy)
+        for (int xx = x0; xx < x1; ++xx) {
+          const Rgba& p = src.at(xx, yy);
+          acc.r += p.r * p.a, acc.g += p.g * p.a, acc.b += p.b * p.a, acc.a += p.a;
+          ++n;
+        }
+      if (acc.a > 0) acc.r /= acc.a, acc.g /= acc.a, acc.b /= acc.a;
+      acc.a = n ? acc.a / n : 0;
+      out.at(x, y) = acc;
+    }
+  return out;
+}
+
+}  // namespace
+
+void WriteContactSheet(const std::string& treeDir, const std::vector<std::string>& images, const std::string& pngPath) {
+  // System images first, then the cards, each group in path order.
+  std::vector<std::string> order = images;
+  std::stable_sort(order.begin(), order.end(), [](const std::string& a, const std::string& b) {
+    bool ca = a.find("キャラクター") != std::string::npos, cb = b.find("キャラクター") != std::string::npos;
+    return ca != cb ? cb : a < b;
+  });
+  int rows = std::max(1, int((order.size() + kColumns - 1) / kColumns));
+  Image sheet(kColumns * kCell, rows * kCell, {0.13f, 0.13f, 0.15f, 1});
+  for (size_t i = 0; i < order.size(); ++i) {
+    Bytes bytes;
+    Image img;
+    if (!ReadWholeFile(treeDir + "/" + order[i], bytes) || !DecodeBmp24(bytes, img))
+      throw BakeError("cannot read the image " + order[i]);
+    Image fit = FitToCell(img);
+    int cx = int(i % kColumns) * kCell + (kCell - fit.w) / 2;
+    int cy = int(i / kColumns) * kCell + (kCell - fit.h) / 2;
+    for (int y = 0; y < fit.h; ++y)
+      for (int x = 0; x < fit.w; ++x) {
+        const Rgba& p = fit.at(x, y);
+        // Transparent pixels show as a checker board.
+        float check = (((x / 6) + (y / 6)) & 1) ? 0.32f : 0.24f;
+        Rgba& d = sheet.at(cx + x, cy + y);
+        d.r = p.r * p.a + check * (1 - p.a);
+        d.g = p.g * p.a + check * (1 - p.a);
+        d.b = p.b * p.a + check * (1 - p.a);
+      }
+  }
+  if (!WritePng(pngPath, sheet)) throw BakeError("cannot write " + pngPath);
+}

@@ -1,0 +1,8 @@
+// The contact sheet: every baked image of the tree on one PNG, for reviewing the art.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// images: data-tree paths of BMP files. Throws BakeError when a file cannot be read.
+void WriteContactSheet(const std::string& treeDir, const std::vector<std::string>& images, const std::string& pngPath);

@@ -1,0 +1,43 @@
+// The generators a recipe can name, and what a generator gets and gives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bake_recipe.h"
+#include "bake_util.h"
+
+struct BakeOutput {
+  std::string path;  // relative to the data tree, '/' separated, UTF-8
+  Bytes bytes;
+};
+
+// What one recipe run may read and what it writes. Every file read through ReadInput is
+// recorded, so the stamp notices when it changes.
+struct BakeContext {
+  std::string contentDir;  // content/
+  std::string repoDir;     // the repository (for tables the bake reads from the game's sources)
+  std::vector<std::pair<std::string, uint64_t>> inputs;  // path, hash of its bytes
+  std::vector<BakeOutput> outputs;
+
+  // Reads an input file. When it is missing: with a package, the error names the Debian
+  // package that provides it; without, the error names the file.
+  Bytes ReadInput(const std::string& path, const std::string& package = "");
+  // Records that an optional input is absent (so its appearance later re-runs the recipe).
+  bool ReadOptionalInput(const std::string& path, Bytes& bytes);
+  void Emit(const std::string& path, Bytes bytes);
+};
+
+using GeneratorFn = void (*)(const Recipe&, BakeContext&);
+
+struct GeneratorEntry {
+  const char* name;
+  GeneratorFn run;
+};
+
+// Every generator, by the name recipes use.
+const std::vector<GeneratorEntry>& BakeGenerators();
+GeneratorFn FindGenerator(const std::string& name);
+
+// Plain copy of a file the system provides (fonts from Debian packages).
+void GenerateCopy(const Recipe& r, BakeContext& ctx);
