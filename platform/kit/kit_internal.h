@@ -9,6 +9,19 @@
 
 #include "kit.h"
 
+// Who defines what of kit.h:
+//   kit_core.cpp, kit_images.cpp, kit_draw.cpp, kit_present.cpp: settings (caption, icon, run in
+//     background, window style, instance rule, display mode, windowed, log file), InitKit,
+//     ShutdownKit, IsKitInitialised, PumpMessages, GetTickMs, SleepPrecise, IsAppActive, display
+//     modes and sizes, every image and draw operation, PresentFrame, SaveScreenArea,
+//     ReadImagePixels, SaveImagePng, SetPresentHook, ReleaseHandle (dispatches to the Kit*Release
+//     functions below), SetKitFrameLimit, GetKitFrameCount, RandomUpTo, SeedRandom, SetKitBackend.
+//   kit_files.cpp: UseArchiveFiles, SetArchiveKey, SetArchiveExtension and the file operations.
+//     Data paths resolve under OsGetProgramFolder() (tests point it at a temporary folder with
+//     OsSetProgramFolder).
+//   kit_input.cpp: SetWindowMessageHook, key, pad and script operations (not the frame counter).
+//   kit_text.cpp, kit_sound.cpp: fonts and text, sounds.
+
 // kit_core.cpp: state, backends, clock, images, draws, present.
 bool KitIsHeadless();
 int KitNewHandle();                       // from the one counter shared by every handle kind
