@@ -52,6 +52,7 @@ void PresentScaledFrame();
 
 // The display change of the settings page. pageMode: the screen mode chosen on the page;
 // chosenIndex / currentIndex: the chosen size entry and the one in use (both updated).
-// remakeFonts, when given, is called last: it releases the page's fonts and makes them again.
+// remakeFonts, when given, is called last: it must release the fonts it made before and make
+// them again (fonts survive the change; releasing first keeps them from piling up).
 void ApplyDisplayChange(int32_t& pageMode, int32_t& chosenIndex, int32_t& currentIndex,
                         void (*remakeFonts)() = nullptr);

@@ -1,0 +1,147 @@
+#include "shell/settings.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/os/os.h"
+#include "shell/app_state.h"
+#include "shell/input_actions.h"
+
+CGameConfig g_GameConfig;
+int32_t g_ScreenshotsPerPress;
+uint8_t g_DebugBattleLog;
+
+namespace {
+
+void PutInt32(uint8_t* out, size_t offset, int32_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  out[offset + 0] = static_cast<uint8_t>(v);
+  out[offset + 1] = static_cast<uint8_t>(v >> 8);
+  out[offset + 2] = static_cast<uint8_t>(v >> 16);
+  out[offset + 3] = static_cast<uint8_t>(v >> 24);
+}
+
+int32_t GetInt32(const uint8_t* in, size_t offset) {
+  uint32_t v = static_cast<uint32_t>(in[offset]) | static_cast<uint32_t>(in[offset + 1]) << 8 |
+               static_cast<uint32_t>(in[offset + 2]) << 16 | static_cast<uint32_t>(in[offset + 3]) << 24;
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+void SerializeGameConfig(const CGameConfig& config, uint8_t out[GAME_CONFIG_FILE_SIZE]) {
+  std::memset(out, 0, GAME_CONFIG_FILE_SIZE);
+  PutInt32(out, CFG_OFS_VERSION, config.version);
+  for (int p = 0; p < GAME_CONFIG_PLAYERS; ++p) {
+    for (int a = 0; a < GAME_CONFIG_ACTIONS; ++a) {
+      PutInt32(out, CFG_OFS_PAD_BINDINGS + 4 * (p * GAME_CONFIG_ACTIONS + a), config.padBindings[p][a]);
+      PutInt32(out, CFG_OFS_KEY_BINDINGS + 4 * (p * GAME_CONFIG_ACTIONS + a), config.keyBindings[p][a]);
+    }
+  }
+  out[CFG_OFS_FULL_SCREEN] = config.fullScreen;
+  out[CFG_OFS_RESERVED245] = config.reserved245;
+  out[CFG_OFS_RESERVED246] = config.reserved246;
+  out[CFG_OFS_SHOW_FPS] = config.showFps;
+  out[CFG_OFS_BGM_VOLUME] = static_cast<uint8_t>(config.bgmVolume);
+  out[CFG_OFS_SOUND_VOLUME] = static_cast<uint8_t>(config.soundVolume);
+  out[CFG_OFS_RESERVED250] = config.reserved250;
+  PutInt32(out, CFG_OFS_SCREEN_MODE, config.screenMode);
+  PutInt32(out, CFG_OFS_ASPECT_MODE, config.aspectMode);
+  PutInt32(out, CFG_OFS_WIDTH, config.width);
+  PutInt32(out, CFG_OFS_HEIGHT, config.height);
+}
+
+void DeserializeGameConfig(const uint8_t* bytes, size_t size, CGameConfig& config) {
+  // The record's own image with the file's bytes laid over it: a short file changes exactly
+  // the bytes it covers, as reading it straight into the record would.
+  uint8_t image[GAME_CONFIG_FILE_SIZE];
+  SerializeGameConfig(config, image);
+  if (size > GAME_CONFIG_FILE_SIZE) size = GAME_CONFIG_FILE_SIZE;
+  if (size > 0) std::memcpy(image, bytes, size);
+
+  config.version = GetInt32(image, CFG_OFS_VERSION);
+  for (int p = 0; p < GAME_CONFIG_PLAYERS; ++p) {
+    for (int a = 0; a < GAME_CONFIG_ACTIONS; ++a) {
+      config.padBindings[p][a] = GetInt32(image, CFG_OFS_PAD_BINDINGS + 4 * (p * GAME_CONFIG_ACTIONS + a));
+      config.keyBindings[p][a] = GetInt32(image, CFG_OFS_KEY_BINDINGS + 4 * (p * GAME_CONFIG_ACTIONS + a));
+    }
+  }
+  config.fullScreen = image[CFG_OFS_FULL_SCREEN];
+  config.reserved245 = image[CFG_OFS_RESERVED245];
+  config.reserved246 = image[CFG_OFS_RESERVED246];
+  config.showFps = image[CFG_OFS_SHOW_FPS];
+  config.bgmVolume = static_cast<int8_t>(image[CFG_OFS_BGM_VOLUME]);
+  config.soundVolume = static_cast<int8_t>(image[CFG_OFS_SOUND_VOLUME]);
+  config.reserved250 = image[CFG_OFS_RESERVED250];
+  config.screenMode = GetInt32(image, CFG_OFS_SCREEN_MODE);
+  config.aspectMode = GetInt32(image, CFG_OFS_ASPECT_MODE);
+  config.width = GetInt32(image, CFG_OFS_WIDTH);
+  config.height = GetInt32(image, CFG_OFS_HEIGHT);
+}
+
+bool ApplyConfigVersionRules(CGameConfig& config) {
+  if (config.version <= 1101) return false;
+  if (config.version <= 1104) {
+    // Older versions stored display fields this version no longer understands.
+    config.screenMode = SCREEN_WINDOWED;
+    config.aspectMode = ASPECT_KEEP;
+    config.width = 640;
+    config.height = 480;
+  }
+  return true;
+}
+
+void SetConfigDefaults(CGameConfig& config) {
+  config.version = GAME_CONFIG_VERSION;
+  config.reserved245 = 1;
+  config.reserved246 = 1;
+  config.reserved250 = 1;
+  config.fullScreen = 0;
+  config.soundVolume = 5;
+  config.bgmVolume = 5;
+  // The pad defaults are the ones the Controls screen's "Defaults" and a first start use, so
+  // the file written now holds exactly the bindings the player plays with.
+  for (int p = 0; p < GAME_CONFIG_PLAYERS; ++p) {
+    SetDefaultPadBindings(config.padBindings[p], true);
+    SetDefaultKeyBindings(config.keyBindings[p]);
+  }
+  config.screenMode = SCREEN_WINDOWED;
+  config.aspectMode = ASPECT_KEEP;
+  config.width = 640;
+  config.height = 480;
+}
+
+std::wstring GetConfigPath() { return std::wstring(g_AppState.saveFolder) + L"/game.cfg"; }
+
+bool ReadConfigFile() {
+  std::vector<uint8_t> bytes;
+  if (!OsReadFile(GetConfigPath(), bytes)) return false;
+  if (bytes.size() != GAME_CONFIG_FILE_SIZE) {
+    OsLog("game.cfg: %zu bytes instead of %zu; read as far as it goes", bytes.size(), GAME_CONFIG_FILE_SIZE);
+  }
+  DeserializeGameConfig(bytes.data(), bytes.size(), g_GameConfig);
+  return ApplyConfigVersionRules(g_GameConfig);
+}
+
+bool LoadConfig() {
+  if (ReadConfigFile()) {
+    SaveConfig();
+    return false;
+  }
+  SetConfigDefaults(g_GameConfig);
+  SaveConfig();
+  return true;
+}
+
+bool SaveConfig() {
+  g_GameConfig.version = GAME_CONFIG_VERSION;
+  uint8_t image[GAME_CONFIG_FILE_SIZE];
+  SerializeGameConfig(g_GameConfig, image);
+  if (!OsWriteFileAtomic(GetConfigPath(), image, sizeof image)) {
+    OsLog("game.cfg could not be written; the settings stay in memory");
+    return false;
+  }
+  return true;
+}
+
+void InitScreenshotsPerPress() { g_ScreenshotsPerPress = 1; }
