@@ -33,7 +33,9 @@ void UpdateScreenFade() {
   }
   if (g_ScreenFade.kind == 1 || g_ScreenFade.kind == 3) {
     g_ScreenFade.level += g_ScreenFade.step;
-    if (g_ScreenFade.level >= 1.0f) {
+    // Eighty float steps of 0.0125 sum to a hair below 1: count that as the end, so a fade
+    // lasts its 80 (or 20) updates.
+    if (g_ScreenFade.level >= 1.0f - 1e-4f) {
       g_ScreenFade.level = 1.0f;
       g_ScreenFade.done = 1;
     }
