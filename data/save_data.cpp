@@ -8,6 +8,7 @@
 #include "data/growth_tables.h"
 #include "online/steam_manager.h"
 #include "platform/os/os.h"
+#include "shell/app_main.h"
 
 CSaveData g_SaveData;
 
@@ -183,6 +184,8 @@ CCollectionScan ScanCollection(CSaveData& data) {
 
 int32_t ScanCardCollection(int32_t* distinctCommon) {
   CCollectionScan scan = ScanCollection(g_SaveData);
+  DebugLog("Found %d unique characters. Total cards: %d. Common rarity cards: %d.", scan.distinctCharacters,
+           scan.totalCards, scan.distinctCommon);
   if (distinctCommon) *distinctCommon = scan.distinctCommon;
   if (g_SteamManager) {
     for (int index : scan.achievements) g_SteamManager->UnlockAchievement(index);

@@ -49,10 +49,12 @@ void PutUtf16Text(uint8_t* at, size_t units, const wchar_t* text, size_t maxChar
 
 void GetUtf16Text(const uint8_t* at, size_t units, wchar_t* out, size_t chars) {
   size_t n = 0;
-  for (size_t i = 0; i < units && n + 1 < chars; ++i) {
+  // The last unit of a field is its terminator: what is read fits the field when written back.
+  const size_t limit = units > 0 ? units - 1 : 0;
+  for (size_t i = 0; i < limit && n + 1 < chars; ++i) {
     uint32_t u = static_cast<uint32_t>(at[2 * i]) | (static_cast<uint32_t>(at[2 * i + 1]) << 8);
     if (u == 0) break;
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < limit) {
       uint32_t low = static_cast<uint32_t>(at[2 * i + 2]) | (static_cast<uint32_t>(at[2 * i + 3]) << 8);
       if (low >= 0xDC00 && low <= 0xDFFF) {
         u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);

@@ -89,6 +89,6 @@ int32_t GetInt32(const uint8_t* at);
 // Writes text as UTF-16LE into a field of units code units: at most units - 1 of them, the
 // rest of the field 0 (a pair is never split).
 void PutUtf16Text(uint8_t* at, size_t units, const wchar_t* text, size_t maxChars);
-// Reads a UTF-16LE field of units code units up to its first 0 into a terminated buffer of
-// chars characters; unpaired surrogates become U+FFFD.
+// Reads a UTF-16LE field of units code units up to its first 0 (at most units - 1 of them)
+// into a terminated buffer of chars characters; unpaired surrogates become U+FFFD.
 void GetUtf16Text(const uint8_t* at, size_t units, wchar_t* out, size_t chars);
