@@ -1,0 +1,388 @@
+// The kit's spine: settings recorded before InitKit, start-up and shutdown of both backends,
+// the message pump, the real and virtual clocks, display modes, handles and the random generator.
+#include <algorithm>
+#include <atomic>
+
+#include "platform/kit/kit_state.h"
+#include "platform/os/os.h"
+
+namespace {
+
+// The game's icon resource and where the data tree keeps it.
+constexpr int kIconResource = 101;
+constexpr const wchar_t* kIconPath = L".\\system\\icon.bmp";
+constexpr int kVirtualFrameMs = 16;
+
+struct Settings {
+  int backend = KIT_BACKEND_WINDOW;
+  std::string caption = "Vellamor!";
+  int iconResource = -1;
+  bool runInBackground = false;
+  int windowStyle = 9;
+  bool allowSecondInstance = true;
+  std::wstring lockFolder;
+  int width = 640;
+  int height = 480;
+  int bits = 32;
+  bool windowed = true;
+  bool logFile = false;
+};
+
+struct CoreState {
+  bool initialised = false;
+  bool ownsLock = false;
+  bool quit = false;
+  bool active = true;
+  int frames = 0;  // PumpMessages calls since InitKit
+  int frameLimit = -1;
+  int64_t virtualMs = 0;
+  uint64_t startTicks = 0;
+  bool seeded = false;  // SeedRandom was called: InitKit keeps that sequence
+};
+
+Settings g_Settings;
+CoreState g_Core;
+std::atomic<int> g_NextHandle{1};  // 0 is the failure value of OpenFileRead
+
+// The library's own generator (PCG32): the same seed gives the same numbers on every machine.
+struct Random {
+  uint64_t state = 0x853C49E6748FEA9Bull;
+  uint64_t inc = 0xDA3E39CB94B95BDBull;
+  uint32_t Next() {
+    const uint64_t old = state;
+    state = old * 6364136223846793005ull + inc;
+    const uint32_t shifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+    const uint32_t rot = static_cast<uint32_t>(old >> 59u);
+    return (shifted >> rot) | (shifted << ((32u - rot) & 31u));
+  }
+  void Seed(uint64_t seed) {
+    state = 0;
+    inc = (0x5851F42D4C957F2Dull << 1u) | 1u;
+    Next();
+    state += seed;
+    Next();
+  }
+};
+Random g_Random;
+
+bool Headless() { return g_Settings.backend == KIT_BACKEND_HEADLESS; }
+
+uint32_t KitTicks() { return static_cast<uint32_t>(GetTickMs()); }
+
+void HandleEvent(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) g_Core.quit = true;
+  if (event.type == SDL_WINDOWEVENT) {
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_RESTORED:
+        g_Core.active = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+      case SDL_WINDOWEVENT_MINIMIZED:
+        g_Core.active = false;
+        break;
+      default:
+        break;
+    }
+  }
+  KitInputHandleEvent(event);
+}
+
+void DrainEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void LoadIcon() {
+  if (g_Settings.iconResource != kIconResource || Headless()) return;
+  std::vector<uint8_t> bytes;
+  if (!ReadDataFile(kIconPath, bytes) || bytes.empty()) return;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return;
+  SDL_Surface* icon = SDL_LoadBMP_RW(rw, 1);
+  if (!icon) return;
+  const int* key = KitDraw().colourKey;
+  SDL_SetColorKey(icon, SDL_TRUE, SDL_MapRGB(icon->format, key[0], key[1], key[2]));
+  KitPresentSetIcon(icon);
+  SDL_FreeSurface(icon);
+}
+
+void ReleaseLock() {
+  if (g_Core.ownsLock) OsReleaseInstanceLock();
+  g_Core.ownsLock = false;
+}
+
+bool VideoForQueries() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+}  // namespace
+
+// ---- shared with the other kit files ----------------------------------------------------
+
+bool KitIsHeadless() { return Headless(); }
+int KitNewHandle() { return g_NextHandle.fetch_add(1); }
+int KitNowMs() { return GetTickMs(); }
+void KitRequestQuit() { g_Core.quit = true; }
+int KitCurrentFrame() { return std::max(g_Core.frames - 1, 0); }
+
+// ---- settings ----------------------------------------------------------------------------
+
+void SetKitBackend(int backend) {
+  if (g_Core.initialised) return;  // takes effect only at start-up
+  g_Settings.backend = backend == KIT_BACKEND_HEADLESS ? KIT_BACKEND_HEADLESS : KIT_BACKEND_WINDOW;
+}
+
+int GetKitBackend() { return g_Settings.backend; }
+
+int SetWindowCaption(const wchar_t* caption) {
+  if (!caption) return -1;
+  g_Settings.caption = WideToUtf8(caption);
+  if (g_Core.initialised) KitPresentSetCaption(g_Settings.caption.c_str());
+  return 0;
+}
+
+int SetWindowIconResource(int resourceId) {
+  if (resourceId != kIconResource) return -1;
+  g_Settings.iconResource = resourceId;
+  if (g_Core.initialised) LoadIcon();
+  return 0;
+}
+
+int SetRunInBackground(int on) {
+  g_Settings.runInBackground = on != 0;
+  return 0;
+}
+
+int SelectWindowStyle(int style) {
+  g_Settings.windowStyle = style;
+  if (g_Core.initialised && !Headless()) KitPresentSetBordered(style != 1);
+  return 0;
+}
+
+int SetAllowSecondInstance(int allow) {
+  g_Settings.allowSecondInstance = allow != 0;
+  return 0;
+}
+
+int SetInstanceLockFolder(const wchar_t* folder) {
+  g_Settings.lockFolder = folder ? folder : L"";
+  return 0;
+}
+
+int SetDisplayMode(int width, int height, int bits, int /*refreshHz*/) {
+  if (width < 1 || height < 1 || width > 16384 || height > 16384) return -1;
+  if (bits != 16 && bits != 24 && bits != 32) return -1;
+  if (g_Core.initialised && !Headless()) {
+    bool done = g_Settings.windowed ? KitPresentSetSize(width, height)
+                                    : KitPresentSetFullScreen(true, width, height);
+    if (!done) return -1;
+  }
+  g_Settings.width = width;
+  g_Settings.height = height;
+  g_Settings.bits = bits;
+  if (g_Core.initialised) {
+    KitImage* back = KitBackBufferImage();
+    if (!back || back->width != width || back->height != height) KitMakeBackBuffer(width, height);
+  }
+  return 0;
+}
+
+int SetWindowed(int windowed) {
+  const bool want = windowed != 0;
+  if (g_Core.initialised && !Headless() && want != g_Settings.windowed) {
+    if (!KitPresentSetFullScreen(!want, g_Settings.width, g_Settings.height)) return -1;
+  }
+  g_Settings.windowed = want;
+  return 0;
+}
+
+int SetLogFile(int on) {
+  // The kit never writes a log file of its own; its few messages go to standard error.
+  g_Settings.logFile = on != 0;
+  return 0;
+}
+
+// ---- start-up and shutdown ---------------------------------------------------------------
+
+int InitKit() {
+  if (g_Core.initialised) return 0;
+  if (!g_Settings.allowSecondInstance) {
+    const std::wstring folder = g_Settings.lockFolder.empty() ? OsGetProgramFolder() : g_Settings.lockFolder;
+    if (!OsAcquireInstanceLock(folder)) return -1;
+    g_Core.ownsLock = true;
+  }
+  if (Headless()) {
+    // Nothing may open a window, whatever the environment asks for.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  } else {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    OsLog("kit: SDL start-up failed: %s", SDL_GetError());
+    ReleaseLock();
+    return -1;
+  }
+  if (!Headless() && !KitPresentOpen(g_Settings.caption.c_str(), g_Settings.width, g_Settings.height,
+                                     g_Settings.windowed, g_Settings.windowStyle)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    ReleaseLock();
+    return -1;
+  }
+  g_Core.quit = false;
+  g_Core.active = true;
+  g_Core.frames = 0;
+  g_Core.virtualMs = 0;
+  g_Core.startTicks = SDL_GetTicks64();
+  if (!g_Core.seeded) g_Random.Seed(Headless() ? 0x5EEDu : SDL_GetPerformanceCounter());
+  KitMakeBackBuffer(g_Settings.width, g_Settings.height);
+  KitResetDrawState();
+  g_Core.initialised = true;
+  OsSetTickSource(&KitTicks);
+
+  KitFilesInit();
+  LoadIcon();
+  KitInputInit();
+  KitTextInit();
+  KitSoundInit();
+  return 0;
+}
+
+int ShutdownKit() {
+  if (!g_Core.initialised) return -1;
+  KitSoundShutdown();
+  KitTextShutdown();
+  KitInputShutdown();
+  KitFilesShutdown();
+  KitFreeAllImages();
+  KitPresentClose();
+  OsSetTickSource(nullptr);
+  g_Core.initialised = false;
+  SDL_Quit();
+  ReleaseLock();
+  return 0;
+}
+
+int IsKitInitialised() { return g_Core.initialised ? 1 : 0; }
+
+// ---- messages and time -------------------------------------------------------------------
+
+int PumpMessages() {
+  if (!g_Core.initialised) return -1;
+  if (g_Core.frameLimit >= 0 && g_Core.frames >= g_Core.frameLimit) g_Core.quit = true;
+  if (g_Core.quit) return 1;
+  const int frame = g_Core.frames++;
+  if (Headless()) {
+    g_Core.virtualMs += kVirtualFrameMs;
+    KitInputBeginFrame(frame);
+  }
+  DrainEvents();
+  // A game that does not run in the background waits here while its window is away.
+  while (!Headless() && !g_Settings.runInBackground && !g_Core.active && !g_Core.quit) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
+  }
+  KitSoundTick();
+  return g_Core.quit ? 1 : 0;
+}
+
+int GetTickMs() {
+  if (!g_Core.initialised) return 0;
+  if (Headless()) return static_cast<int>(g_Core.virtualMs);
+  return static_cast<int>(SDL_GetTicks64() - g_Core.startTicks);
+}
+
+int SleepPrecise(int ms) {
+  if (!g_Core.initialised) return -1;
+  DrainEvents();
+  if (Headless() || ms <= 0) return 0;
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t end = SDL_GetPerformanceCounter() + frequency * static_cast<uint64_t>(ms) / 1000u;
+  for (;;) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= end) break;
+    const uint64_t leftUs = (end - now) * 1000000u / frequency;
+    // Whole milliseconds are slept; the last one is waited out in short slices.
+    SDL_Delay(leftUs > 2000 ? 1 : 0);
+    DrainEvents();
+  }
+  return 0;
+}
+
+int IsAppActive() { return Headless() || g_Core.active ? 1 : 0; }
+
+void SetKitFrameLimit(int frames) { g_Core.frameLimit = frames < 0 ? -1 : frames; }
+
+int GetKitFrameCount() { return g_Core.frames; }
+
+// ---- display -----------------------------------------------------------------------------
+
+std::vector<KitDisplayMode> GetKitDisplayModes() {
+  if (Headless()) {
+    return {{1920, 1080, 32}, {1680, 1050, 32}, {1600, 900, 32}, {1366, 768, 32}, {1280, 1024, 32},
+            {1280, 960, 32},  {1280, 720, 32},  {1024, 768, 32}, {800, 600, 32},  {640, 480, 32}};
+  }
+  std::vector<KitDisplayMode> modes;
+  if (!VideoForQueries()) return modes;
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+    modes.push_back({mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8});
+  }
+  return modes;
+}
+
+void GetKitDesktopSize(int* width, int* height) {
+  int w = 1920, h = 1080;
+  if (!Headless()) {
+    SDL_DisplayMode mode;
+    if (VideoForQueries() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+      w = mode.w;
+      h = mode.h;
+    } else {
+      w = 640;
+      h = 480;
+    }
+  }
+  if (width) *width = w;
+  if (height) *height = h;
+}
+
+void GetBackBufferSize(int* width, int* height) {
+  KitImage* back = KitBackBufferImage();
+  if (width) *width = back ? back->width : g_Settings.width;
+  if (height) *height = back ? back->height : g_Settings.height;
+}
+
+// ---- handles and random numbers ----------------------------------------------------------
+
+int ReleaseHandle(int handle) {
+  if (handle == -1) return -1;
+  if (KitReleaseFont(handle) || KitReleaseSound(handle) || KitReleaseFile(handle)) return 0;
+  return -1;
+}
+
+int RandomUpTo(int max) {
+  if (max <= 0) return 0;
+  // Multiply-and-shift with rejection: every value of 0..max is equally likely.
+  const uint32_t range = static_cast<uint32_t>(max) + 1u;
+  uint64_t product = static_cast<uint64_t>(g_Random.Next()) * range;
+  uint32_t low = static_cast<uint32_t>(product);
+  if (low < range) {
+    const uint32_t threshold = (0u - range) % range;
+    while (low < threshold) {
+      product = static_cast<uint64_t>(g_Random.Next()) * range;
+      low = static_cast<uint32_t>(product);
+    }
+  }
+  return static_cast<int>(product >> 32);
+}
+
+int SeedRandom(int seed) {
+  g_Random.Seed(static_cast<uint32_t>(seed));
+  g_Core.seeded = true;
+  return 0;
+}

@@ -1,0 +1,334 @@
+// Images: the handle table, loading BMP and PNG files of the data tree, screens (draw targets)
+// and the back buffer, and reading, saving and capturing their pixels.
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "platform/kit/kit_state.h"
+#include "platform/os/os.h"
+
+namespace {
+
+constexpr int kMaxImageSide = 16384;
+
+std::map<int, std::unique_ptr<KitImage>>& Images() {
+  static std::map<int, std::unique_ptr<KitImage>> images;
+  return images;
+}
+
+std::unique_ptr<KitImage>& BackBuffer() {
+  static std::unique_ptr<KitImage> back;
+  return back;
+}
+
+bool AcceptableSize(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
+int AddImage(std::unique_ptr<KitImage> image) {
+  const int handle = KitNewHandle();
+  Images()[handle] = std::move(image);
+  return handle;
+}
+
+bool LooksLikePng(const std::vector<uint8_t>& bytes) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
+}
+
+int LoadPng(const std::vector<uint8_t>& bytes) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return -1;
+  if (!AcceptableSize(static_cast<int>(image.width), static_cast<int>(image.height))) {
+    png_image_free(&image);
+    return -1;
+  }
+  image.format = PNG_FORMAT_BGRA;  // in memory B, G, R, A: an ARGB8888 word on this machine
+  std::vector<uint32_t> pixels(static_cast<size_t>(image.width) * image.height);
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return -1;
+  }
+  const bool anyAlpha = std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) != 255; });
+  // A picture without alpha gets the colour key, as a BMP does.
+  return KitImageFromPixels(pixels.data(), static_cast<int>(image.width), static_cast<int>(image.height),
+                            static_cast<int>(image.width), !anyAlpha);
+}
+
+std::vector<uint8_t> EncodeBmp(const std::vector<uint32_t>& rgb, int width, int height) {
+  const int rowBytes = (width * 3 + 3) & ~3;
+  const uint32_t dataSize = static_cast<uint32_t>(rowBytes) * static_cast<uint32_t>(height);
+  std::vector<uint8_t> out(54 + dataSize, 0);
+  auto put16 = [&](size_t at, uint32_t v) {
+    out[at] = v & 255;
+    out[at + 1] = (v >> 8) & 255;
+  };
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = (v >> (8 * i)) & 255;
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, 54 + dataSize);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));  // positive: rows bottom-up
+  put16(26, 1);
+  put16(28, 24);
+  put32(34, dataSize);
+  put32(38, 2835);  // 72 dots per inch
+  put32(42, 2835);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = out.data() + 54 + static_cast<size_t>(height - 1 - y) * rowBytes;
+    for (int x = 0; x < width; ++x) {
+      uint32_t p = rgb[static_cast<size_t>(y) * width + x];
+      row[x * 3] = p & 255;
+      row[x * 3 + 1] = (p >> 8) & 255;
+      row[x * 3 + 2] = (p >> 16) & 255;
+    }
+  }
+  return out;
+}
+
+// Straight ARGB words of an area, alpha kept (255 for opaque pictures).
+void ReadArea(KitImage& image, int x1, int y1, int x2, int y2, std::vector<uint32_t>& out) {
+  const KitPlane& plane = image.pixels;
+  out.resize(static_cast<size_t>(x2 - x1) * (y2 - y1));
+  size_t i = 0;
+  for (int y = y1; y < y2; ++y) {
+    const uint32_t* row = plane.origin + y * plane.stride;
+    for (int x = x1; x < x2; ++x) out[i++] = image.allOpaque ? row[x] : KitUnpremultiply(row[x]);
+  }
+}
+
+bool EncodePng(const std::vector<uint32_t>& argb, int width, int height, bool withAlpha, std::vector<uint8_t>& out) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = withAlpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
+  std::vector<uint8_t> packed;
+  const void* rows = argb.data();
+  if (!withAlpha) {
+    packed.resize(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < argb.size(); ++i) {
+      packed[i * 3] = argb[i] & 255;
+      packed[i * 3 + 1] = (argb[i] >> 8) & 255;
+      packed[i * 3 + 2] = (argb[i] >> 16) & 255;
+    }
+    rows = packed.data();
+  }
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, rows, 0, nullptr)) return false;
+  out.resize(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rows, 0, nullptr)) return false;
+  out.resize(size);
+  return true;
+}
+
+}  // namespace
+
+// ---- shared with the other kit files ----------------------------------------------------
+
+KitImage* KitFindImage(int handle) {
+  if (handle == KIT_BACK_BUFFER) return BackBuffer().get();
+  auto it = Images().find(handle);
+  return it == Images().end() ? nullptr : it->second.get();
+}
+
+KitImage* KitBackBufferImage() { return BackBuffer().get(); }
+
+void KitMakeBackBuffer(int width, int height) {
+  auto image = std::make_unique<KitImage>();
+  image->width = std::clamp(width, 1, kMaxImageSide);
+  image->height = std::clamp(height, 1, kMaxImageSide);
+  image->screen = true;
+  image->pixels.Allocate(image->width, image->height, 0xFF000000u);
+  BackBuffer() = std::move(image);
+}
+
+void KitFreeAllImages() {
+  Images().clear();
+  BackBuffer().reset();
+}
+
+int KitImageFromPixels(const uint32_t* argb, int width, int height, int pitch, bool colourKey) {
+  if (!argb || !AcceptableSize(width, height) || pitch < width) return -1;
+  const KitDrawState& draw = KitDraw();
+  const uint32_t key = static_cast<uint32_t>(draw.colourKey[0] << 16 | draw.colourKey[1] << 8 | draw.colourKey[2]);
+  auto image = std::make_unique<KitImage>();
+  image->width = width;
+  image->height = height;
+  image->pixels.Allocate(width, height, 0);
+  bool opaque = true;
+  for (int y = 0; y < height && opaque; ++y) {
+    const uint32_t* in = argb + static_cast<size_t>(y) * pitch;
+    for (int x = 0; x < width; ++x) {
+      if ((in[x] >> 24) != 255 || (colourKey && (in[x] & 0xFFFFFFu) == key)) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  image->allOpaque = opaque;
+  if (!opaque) image->straight.Allocate(width, height, 0xFF000000u);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* in = argb + static_cast<size_t>(y) * pitch;
+    uint32_t* out = image->pixels.origin + y * image->pixels.stride;
+    if (opaque) {
+      std::memcpy(out, in, sizeof(uint32_t) * width);
+      continue;
+    }
+    uint32_t* plain = image->straight.origin + y * image->straight.stride;
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = in[x];
+      plain[x] = p | 0xFF000000u;
+      out[x] = colourKey && (p & 0xFFFFFFu) == key ? 0u : KitPremultiply(p);
+    }
+  }
+  return AddImage(std::move(image));
+}
+
+int KitImageFromSurface(SDL_Surface* surface, bool colourKey) {
+  if (!surface) return -1;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!converted) return -1;
+  int handle = -1;
+  if (SDL_LockSurface(converted) == 0) {
+    const int width = converted->w, height = converted->h, pitch = converted->pitch / 4;
+    const uint32_t* pixels = static_cast<const uint32_t*>(converted->pixels);
+    // A 32-bit BMP whose alpha bytes are all zero was written without alpha: it is opaque.
+    bool alphaAllZero = SDL_ISPIXELFORMAT_ALPHA(surface->format->format);
+    for (int y = 0; y < height && alphaAllZero; ++y) {
+      for (int x = 0; x < width; ++x) {
+        if (pixels[static_cast<size_t>(y) * pitch + x] >> 24) {
+          alphaAllZero = false;
+          break;
+        }
+      }
+    }
+    if (alphaAllZero && width > 0 && height > 0) {
+      std::vector<uint32_t> opaque(static_cast<size_t>(width) * height);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) opaque[static_cast<size_t>(y) * width + x] = pixels[static_cast<size_t>(y) * pitch + x] | 0xFF000000u;
+      }
+      handle = KitImageFromPixels(opaque.data(), width, height, width, colourKey);
+    } else {
+      handle = KitImageFromPixels(pixels, width, height, pitch, colourKey);
+    }
+    SDL_UnlockSurface(converted);
+  }
+  SDL_FreeSurface(converted);
+  return handle;
+}
+
+// ---- kit.h -------------------------------------------------------------------------------
+
+unsigned PackScreenColor(int r, int g, int b) {
+  return static_cast<unsigned>(std::clamp(r, 0, 255) << 16 | std::clamp(g, 0, 255) << 8 | std::clamp(b, 0, 255));
+}
+
+int LoadImageFile(const wchar_t* path, int /*unused*/) {
+  std::vector<uint8_t> bytes;
+  if (!path || !ReadDataFile(path, bytes) || bytes.empty()) return -1;
+  if (LooksLikePng(bytes)) return LoadPng(bytes);
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return -1;
+  SDL_Surface* surface = SDL_LoadBMP_RW(rw, 1);
+  if (!surface) return -1;
+  int handle = AcceptableSize(surface->w, surface->h) ? KitImageFromSurface(surface, true) : -1;
+  SDL_FreeSurface(surface);
+  return handle;
+}
+
+int FreeGraphic(int handle) {
+  auto it = Images().find(handle);
+  if (it == Images().end()) return -1;
+  Images().erase(it);
+  if (KitDraw().target == handle) SelectDrawTarget(KIT_BACK_BUFFER);
+  return 0;
+}
+
+int QueryImageSize(int handle, int* width, int* height) {
+  KitImage* image = KitFindImage(handle);
+  if (!image) return -1;
+  if (width) *width = image->width;
+  if (height) *height = image->height;
+  return 0;
+}
+
+int MakeScreenImage(int width, int height, int withAlpha) {
+  if (!AcceptableSize(width, height)) return -1;
+  auto image = std::make_unique<KitImage>();
+  image->width = width;
+  image->height = height;
+  image->screen = true;
+  image->withAlpha = withAlpha != 0;
+  image->allOpaque = !image->withAlpha;
+  image->pixels.Allocate(width, height, image->withAlpha ? 0u : 0xFF000000u);
+  image->straightStale = image->withAlpha;
+  return AddImage(std::move(image));
+}
+
+int DeleteAllGraphics() {
+  Images().clear();
+  if (KitDraw().target != KIT_BACK_BUFFER) SelectDrawTarget(KIT_BACK_BUFFER);
+  KitOnAllGraphicsDeleted();
+  return 0;
+}
+
+int SetImageSplitting(int /*on*/) { return 0; }
+
+bool ReadImagePixels(int handle, std::vector<uint32_t>& pixels, int* width, int* height) {
+  pixels.clear();
+  KitImage* image = KitFindImage(handle);
+  if (!image) return false;
+  // Straight colours: colour-keyed pixels read back as the key colour.
+  const KitPlane& plane = image->SourcePlane(false);
+  pixels.resize(static_cast<size_t>(image->width) * image->height);
+  for (int y = 0; y < image->height; ++y) {
+    const uint32_t* row = plane.origin + y * plane.stride;
+    for (int x = 0; x < image->width; ++x) pixels[static_cast<size_t>(y) * image->width + x] = row[x] & 0xFFFFFFu;
+  }
+  if (width) *width = image->width;
+  if (height) *height = image->height;
+  return true;
+}
+
+bool SaveImagePng(int handle, const char* path) {
+  KitImage* image = KitFindImage(handle);
+  if (!image || !path || !*path) return false;
+  std::vector<uint32_t> argb;
+  ReadArea(*image, 0, 0, image->width, image->height, argb);
+  std::vector<uint8_t> png;
+  if (!EncodePng(argb, image->width, image->height, !image->allOpaque, png)) return false;
+  return OsWriteFileAtomic(Utf8ToWide(path), png.data(), png.size());
+}
+
+int SaveScreenArea(int x1, int y1, int x2, int y2, const wchar_t* path, int format, int /*quality*/, int /*unused1*/,
+                   int /*unused2*/) {
+  KitImage* image = KitFindImage(KitDraw().target);
+  if (!image || !path || !*path) return -1;
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, image->width);
+  y2 = std::min(y2, image->height);
+  if (x1 >= x2 || y1 >= y2) return -1;
+  std::vector<uint32_t> argb;
+  ReadArea(*image, x1, y1, x2, y2, argb);
+  std::vector<uint8_t> bytes;
+  if (format == 0) {
+    bytes = EncodeBmp(argb, x2 - x1, y2 - y1);
+  } else if (format == 2) {
+    if (!EncodePng(argb, x2 - x1, y2 - y1, false, bytes)) return -1;
+  } else {
+    return -1;
+  }
+  return OsWriteFileAtomic(path, bytes.data(), bytes.size()) ? 0 : -1;
+}

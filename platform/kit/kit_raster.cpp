@@ -1,0 +1,560 @@
+// The software rasterizer: sampling (nearest and bilinear, axis-aligned and rotated), blending
+// (over and additive on premultiplied ARGB8888), fills, lines and convex polygons.
+//
+// Every textured draw is one affine map from target pixels to source coordinates. Each target
+// row gets the exact span of pixels whose centres map inside the source rectangle, so the inner
+// loops step fixed-point (16.16) coordinates without a bounds test; the one-pixel border of every
+// plane absorbs the last bit of rounding. Sampling fills a short buffer that one blend routine
+// then lays onto the target, four pixels at a time where SSE2 is there.
+#include "platform/kit/kit_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define KIT_RASTER_SSE2 1
+#else
+#define KIT_RASTER_SSE2 0
+#endif
+
+namespace {
+
+constexpr int kChunk = 512;  // pixels sampled before they are blended
+
+inline uint32_t Div255(uint32_t x) {  // x / 255 rounded, for x <= 65535
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+inline uint32_t ScaleByte(uint32_t v, uint32_t mul) { return (v * mul + 128) >> 8; }
+
+inline uint32_t ScalePixel(uint32_t s, const KitPaint& p) {
+  return ScaleByte(s & 255, p.mul[0]) | ScaleByte((s >> 8) & 255, p.mul[1]) << 8 |
+         ScaleByte((s >> 16) & 255, p.mul[2]) << 16 | ScaleByte(s >> 24, p.mul[3]) << 24;
+}
+
+inline uint32_t OverPixel(uint32_t d, uint32_t s) {
+  uint32_t ia = 255 - (s >> 24);
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    uint32_t v = ((s >> shift) & 255) + Div255(((d >> shift) & 255) * ia);
+    out |= std::min<uint32_t>(v, 255) << shift;
+  }
+  return out;
+}
+
+inline uint32_t AddPixel(uint32_t d, uint32_t s) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    uint32_t v = ((s >> shift) & 255) + ((d >> shift) & 255);
+    out |= std::min<uint32_t>(v, 255) << shift;
+  }
+  return out;
+}
+
+template <bool Plain>
+void OverSpan(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
+  int i = 0;
+#if KIT_RASTER_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c128 = _mm_set1_epi16(128);
+  const __m128i c255 = _mm_set1_epi16(255);
+  const __m128i mul = _mm_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i slo = _mm_unpacklo_epi8(s, zero);
+    __m128i shi = _mm_unpackhi_epi8(s, zero);
+    if (!Plain) {
+      slo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(slo, mul), c128), 8);
+      shi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(shi, mul), c128), 8);
+    }
+    __m128i alo = _mm_sub_epi16(c255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF));
+    __m128i ahi = _mm_sub_epi16(c255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF));
+    __m128i tlo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), alo), c128);
+    __m128i thi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ahi), c128);
+    tlo = _mm_srli_epi16(_mm_add_epi16(tlo, _mm_srli_epi16(tlo, 8)), 8);
+    thi = _mm_srli_epi16(_mm_add_epi16(thi, _mm_srli_epi16(thi, 8)), 8);
+    __m128i out = _mm_packus_epi16(_mm_add_epi16(slo, tlo), _mm_add_epi16(shi, thi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+#endif
+  for (; i < n; ++i) dst[i] = OverPixel(dst[i], Plain ? src[i] : ScalePixel(src[i], p));
+}
+
+template <bool Plain>
+void AddSpan(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
+  int i = 0;
+#if KIT_RASTER_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c128 = _mm_set1_epi16(128);
+  const __m128i mul = _mm_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if (!Plain) {
+      __m128i slo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), mul), c128), 8);
+      __m128i shi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), mul), c128), 8);
+      s = _mm_packus_epi16(slo, shi);
+    }
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(d, s));
+  }
+#endif
+  for (; i < n; ++i) dst[i] = AddPixel(dst[i], Plain ? src[i] : ScalePixel(src[i], p));
+}
+
+// ---- sampling ----
+
+void SampleNearestRow(uint32_t* out, const uint32_t* row, int32_t u, int32_t du, int n) {
+  for (int i = 0; i < n; ++i, u += du) out[i] = row[u >> 16];
+}
+
+void SampleNearestAffine(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
+                         int32_t dv, int n) {
+  for (int i = 0; i < n; ++i, u += du, v += dv) out[i] = origin[(v >> 16) * stride + (u >> 16)];
+}
+
+// Weights are 7-bit (0..128): every product and sum stays inside 16 bits.
+inline uint32_t BilinearScalar(const uint32_t* p, int stride, int fx, int fy) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    uint32_t t0 = (p[0] >> shift) & 255, t1 = (p[1] >> shift) & 255;
+    uint32_t b0 = (p[stride] >> shift) & 255, b1 = (p[stride + 1] >> shift) & 255;
+    uint32_t l = (t0 * (128 - fy) + b0 * fy + 64) >> 7;
+    uint32_t r = (t1 * (128 - fy) + b1 * fy + 64) >> 7;
+    out |= ((l * (128 - fx) + r * fx + 64) >> 7) << shift;
+  }
+  return out;
+}
+
+// u and v are sample positions (pixel centres already taken off).
+void SampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
+                          int32_t dv, int n) {
+  int i = 0;
+#if KIT_RASTER_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c64 = _mm_set1_epi16(64);
+  const __m128i c64d = _mm_set1_epi32(64);
+  const __m128i c128 = _mm_set1_epi16(128);
+  for (; i < n; ++i, u += du, v += dv) {
+    const uint32_t* p = origin + (v >> 16) * stride + (u >> 16);
+    int fx = (u >> 9) & 127, fy = (v >> 9) & 127;
+    __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    __m128i bot = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
+    __m128i wy = _mm_set1_epi16(static_cast<short>(fy));
+    __m128i vv = _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(c128, wy)), _mm_mullo_epi16(bot, wy));
+    vv = _mm_srli_epi16(_mm_add_epi16(vv, c64), 7);
+    __m128i pair = _mm_unpacklo_epi16(vv, _mm_srli_si128(vv, 8));
+    __m128i h = _mm_madd_epi16(pair, _mm_set1_epi32((fx << 16) | (128 - fx)));
+    h = _mm_srli_epi32(_mm_add_epi32(h, c64d), 7);
+    h = _mm_packs_epi32(h, h);
+    out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(h, h)));
+  }
+#endif
+  for (; i < n; ++i, u += du, v += dv) {
+    const uint32_t* p = origin + (v >> 16) * stride + (u >> 16);
+    out[i] = BilinearScalar(p, stride, (u >> 9) & 127, (v >> 9) & 127);
+  }
+}
+
+// One target row of a filtered stretch: the two source rows are blended once per source
+// column (into 16-bit lanes), then every target pixel blends two neighbouring columns.
+struct StretchRowCache {
+  std::vector<uint16_t> lanes;  // 4 per column, from column `first`
+  int first = 0, last = -1;
+  const uint32_t* row = nullptr;
+  int fy = -1;
+};
+
+void BlendRows(StretchRowCache& cache, const uint32_t* row, int stride, int fy, int first, int last) {
+  if (cache.row == row && cache.fy == fy && cache.first <= first && cache.last >= last) return;
+  cache.row = row;
+  cache.fy = fy;
+  cache.first = first;
+  cache.last = last;
+  int count = last - first + 1;
+  cache.lanes.resize(static_cast<size_t>(count + 2) * 4);
+  uint16_t* out = cache.lanes.data();
+  const uint32_t* top = row + first;
+  const uint32_t* bot = top + stride;
+  int i = 0;
+#if KIT_RASTER_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c64 = _mm_set1_epi16(64);
+  const __m128i wy = _mm_set1_epi16(static_cast<short>(fy));
+  const __m128i wy1 = _mm_set1_epi16(static_cast<short>(128 - fy));
+  for (; i + 2 <= count; i += 2) {
+    __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + i)), zero);
+    __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bot + i)), zero);
+    __m128i vv = _mm_add_epi16(_mm_mullo_epi16(t, wy1), _mm_mullo_epi16(b, wy));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_srli_epi16(_mm_add_epi16(vv, c64), 7));
+  }
+#endif
+  for (; i < count; ++i) {
+    for (int c = 0; c < 4; ++c) {
+      uint32_t t = (top[i] >> (8 * c)) & 255, b = (bot[i] >> (8 * c)) & 255;
+      out[i * 4 + c] = static_cast<uint16_t>((t * (128 - fy) + b * fy + 64) >> 7);
+    }
+  }
+}
+
+// u is the sample position in 16.16 of the first pixel; columns are those of the cache.
+void SampleBilinearColumns(uint32_t* out, const StretchRowCache& cache, int32_t u, int32_t du, int n) {
+  const uint16_t* lanes = cache.lanes.data() - cache.first * 4;
+  int i = 0;
+#if KIT_RASTER_SSE2
+  const __m128i c64d = _mm_set1_epi32(64);
+  for (; i < n; ++i, u += du) {
+    int fx = (u >> 9) & 127;
+    __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + (u >> 16) * 4));
+    __m128i pair = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
+    __m128i h = _mm_madd_epi16(pair, _mm_set1_epi32((fx << 16) | (128 - fx)));
+    h = _mm_srli_epi32(_mm_add_epi32(h, c64d), 7);
+    h = _mm_packs_epi32(h, h);
+    out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(h, h)));
+  }
+#endif
+  for (; i < n; ++i, u += du) {
+    int fx = (u >> 9) & 127;
+    const uint16_t* l = lanes + (u >> 16) * 4;
+    uint32_t pixel = 0;
+    for (int c = 0; c < 4; ++c) pixel |= ((l[c] * (128 - fx) + l[c + 4] * fx + 64) >> 7) << (8 * c);
+    out[i] = pixel;
+  }
+}
+
+// ---- spans ----
+
+inline int ClampToInt(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
+
+// Narrows [*lo, *hi) to the pixels whose centre X = px + 0.5 gives 0 <= k*X + c < limit.
+void NarrowSpan(double k, double c, double limit, int* lo, int* hi) {
+  int start, end;
+  if (k == 0.0) {
+    if (c >= 0.0 && c < limit) return;
+    *hi = *lo;
+    return;
+  }
+  if (k > 0.0) {
+    start = ClampToInt(std::ceil(-c / k - 0.5));
+    end = ClampToInt(std::ceil((limit - c) / k - 0.5));
+  } else {
+    start = ClampToInt(std::floor((limit - c) / k - 0.5)) + 1;
+    end = ClampToInt(std::floor(-c / k - 0.5)) + 1;
+  }
+  *lo = std::max(*lo, start);
+  *hi = std::min(*hi, end);
+}
+
+inline int32_t ToFixed(double v) { return static_cast<int32_t>(std::llround(std::clamp(v, -32000.0, 32000.0) * 65536.0)); }
+
+// Drops pixels at either end of a span whose coordinate left [low, high]; rounding can push
+// the last pixel of a long span a hair outside the exact span.
+void TrimSpan(int32_t* u, int32_t du, int64_t low, int64_t high, int* start, int* count, int32_t* v = nullptr,
+              int32_t dv = 0, int64_t vlow = 0, int64_t vhigh = 0) {
+  auto outside = [&](int i) {
+    int64_t x = static_cast<int64_t>(*u) + static_cast<int64_t>(du) * i;
+    if (x < low || x > high) return true;
+    if (!v) return false;
+    int64_t y = static_cast<int64_t>(*v) + static_cast<int64_t>(dv) * i;
+    return y < vlow || y > vhigh;
+  };
+  while (*count > 0 && outside(0)) {
+    *u += du;
+    if (v) *v += dv;
+    ++*start;
+    --*count;
+  }
+  while (*count > 0 && outside(*count - 1)) --*count;
+}
+
+void ReverseCopy(uint32_t* out, const uint32_t* in, int n) {
+  for (int i = 0; i < n; ++i) out[i] = in[-i];
+}
+
+bool NearInteger(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+
+}  // namespace
+
+void KitPlane::Allocate(int width, int height, uint32_t fill) {
+  stride = width + 2;
+  store.assign(static_cast<size_t>(stride) * static_cast<size_t>(height + 2), fill);
+  origin = store.data() + stride + 1;
+  borderDirty = true;
+}
+
+void KitPlane::RefreshBorder(int width, int height) {
+  if (!borderDirty || !origin || width <= 0 || height <= 0) return;
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = origin + y * stride;
+    row[-1] = row[0];
+    row[width] = row[width - 1];
+  }
+  std::memcpy(origin - stride - 1, origin - 1, sizeof(uint32_t) * (width + 2));
+  std::memcpy(origin + height * stride - 1, origin + (height - 1) * stride - 1, sizeof(uint32_t) * (width + 2));
+  borderDirty = false;
+}
+
+const KitPlane& KitImage::SourcePlane(bool trans) {
+  if (trans || allOpaque) {
+    pixels.RefreshBorder(width, height);
+    return pixels;
+  }
+  if (straight.Empty() || straightStale) {
+    if (straight.Empty()) straight.Allocate(width, height, 0xFF000000u);
+    for (int y = 0; y < height; ++y) {
+      const uint32_t* in = pixels.origin + y * pixels.stride;
+      uint32_t* out = straight.origin + y * straight.stride;
+      for (int x = 0; x < width; ++x) out[x] = KitUnpremultiply(in[x]) | 0xFF000000u;
+    }
+    straight.borderDirty = true;
+    straightStale = false;
+  }
+  straight.RefreshBorder(width, height);
+  return straight;
+}
+
+uint32_t KitPremultiply(uint32_t argb) {
+  uint32_t a = argb >> 24;
+  if (a == 255) return argb;
+  if (a == 0) return 0;
+  uint32_t r = Div255(((argb >> 16) & 255) * a), g = Div255(((argb >> 8) & 255) * a), b = Div255((argb & 255) * a);
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+uint32_t KitUnpremultiply(uint32_t argb) {
+  uint32_t a = argb >> 24;
+  if (a == 255) return argb;
+  if (a == 0) return 0;
+  auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+  return a << 24 | un((argb >> 16) & 255) << 16 | un((argb >> 8) & 255) << 8 | un(argb & 255);
+}
+
+bool KitMakePaint(int mode, int param, int brightR, int brightG, int brightB, KitPaint* paint) {
+  param = mode == 0 ? 255 : std::clamp(param, 0, 255);
+  if (param == 0) return false;
+  auto factor = [param](int bright) {
+    return static_cast<uint16_t>((std::clamp(bright, 0, 255) * param * 256 + 32512) / 65025);
+  };
+  paint->op = mode == 2 ? KIT_OP_ADD : KIT_OP_OVER;
+  paint->mul[0] = factor(brightB);
+  paint->mul[1] = factor(brightG);
+  paint->mul[2] = factor(brightR);
+  paint->mul[3] = factor(255);
+  paint->plain = paint->mul[0] == 256 && paint->mul[1] == 256 && paint->mul[2] == 256 && paint->mul[3] == 256;
+  return true;
+}
+
+void KitCompositeSpan(uint32_t* dst, const uint32_t* src, int count, const KitPaint& paint, bool srcOpaque) {
+  if (count <= 0) return;
+  if (paint.op == KIT_OP_ADD) {
+    if (paint.plain)
+      AddSpan<true>(dst, src, count, paint);
+    else
+      AddSpan<false>(dst, src, count, paint);
+    return;
+  }
+  if (paint.plain && srcOpaque) {
+    std::memcpy(dst, src, sizeof(uint32_t) * static_cast<size_t>(count));
+  } else if (paint.plain) {
+    OverSpan<true>(dst, src, count, paint);
+  } else {
+    OverSpan<false>(dst, src, count, paint);
+  }
+}
+
+void KitRasterImage(const KitRasterTarget& target, const KitSourceRect& source, const KitAffine& m,
+                    bool bilinear, const KitPaint& paint) {
+  const int sw = source.width, sh = source.height;
+  if (sw <= 0 || sh <= 0 || target.clipX1 >= target.clipX2 || target.clipY1 >= target.clipY2) return;
+  const double det = m.a * m.e - m.b * m.d;
+  if (!(std::fabs(det) > 1e-12) || !std::isfinite(det) || !std::isfinite(m.c) || !std::isfinite(m.f)) return;
+  // A source pixel wider than 30,000 target pixels or the other way round draws nothing sensible.
+  if (std::fabs(m.a) + std::fabs(m.b) > 30000.0 || std::fabs(m.d) + std::fabs(m.e) > 30000.0) return;
+
+  const KitPlane& plane = *source.plane;
+  const uint32_t* base = plane.origin + source.y * plane.stride + source.x;
+  const int stride = plane.stride;
+  uint32_t buffer[kChunk];
+
+  // Rows that the source can reach: the target-space bounding box of its corners.
+  double ymin = 1e300, ymax = -1e300;
+  for (int corner = 0; corner < 4; ++corner) {
+    double u = (corner & 1) ? sw : 0, v = (corner & 2) ? sh : 0;
+    double y = (-m.d * (u - m.c) + m.a * (v - m.f)) / det;
+    ymin = std::min(ymin, y);
+    ymax = std::max(ymax, y);
+  }
+  const int rowFirst = std::max(target.clipY1, ClampToInt(std::floor(ymin)) - 1);
+  const int rowEnd = std::min(target.clipY2, ClampToInt(std::ceil(ymax)) + 1);
+
+  if (m.b == 0.0 && m.d == 0.0) {
+    int x0 = target.clipX1, x1 = target.clipX2, y0 = rowFirst, y1 = rowEnd;
+    NarrowSpan(m.a, m.c, sw, &x0, &x1);
+    NarrowSpan(m.e, m.f, sh, &y0, &y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    const double kx = m.a * 0.5 + m.c - 0.5, ky = m.e * 0.5 + m.f - 0.5;
+    if (std::fabs(m.a) == 1.0 && std::fabs(m.e) == 1.0 && NearInteger(kx) && NearInteger(ky)) {
+      // Whole pixels onto whole pixels: no sampling at all.
+      const int ox = static_cast<int>(std::lround(kx)), oy = static_cast<int>(std::lround(ky));
+      const int dx = static_cast<int>(m.a), dy = static_cast<int>(m.e);
+      for (int y = y0; y < y1; ++y) {
+        const uint32_t* row = base + (dy * y + oy) * stride;
+        uint32_t* out = target.origin + y * target.stride;
+        if (dx == 1) {
+          KitCompositeSpan(out + x0, row + x0 + ox, x1 - x0, paint, source.opaque);
+        } else {
+          for (int x = x0; x < x1; x += kChunk) {
+            int n = std::min(kChunk, x1 - x);
+            ReverseCopy(buffer, row + (ox - x), n);
+            KitCompositeSpan(out + x, buffer, n, paint, source.opaque);
+          }
+        }
+      }
+      return;
+    }
+    const int32_t du = ToFixed(m.a);
+    StretchRowCache cache;
+    for (int y = y0; y < y1; ++y) {
+      uint32_t* out = target.origin + y * target.stride;
+      int start = x0, count = x1 - x0;
+      int32_t u = ToFixed(m.a * (x0 + 0.5) + m.c);
+      double v = m.e * (y + 0.5) + m.f;
+      if (!bilinear) {
+        TrimSpan(&u, du, -65536, static_cast<int64_t>(sw + 1) * 65536 - 1, &start, &count);
+        const int iv = std::clamp(static_cast<int>(std::floor(v)), 0, sh - 1);
+        const uint32_t* row = base + iv * stride;
+        for (int i = 0; i < count; i += kChunk) {
+          int n = std::min(kChunk, count - i);
+          SampleNearestRow(buffer, row, u + du * i, du, n);
+          KitCompositeSpan(out + start + i, buffer, n, paint, source.opaque);
+        }
+        continue;
+      }
+      TrimSpan(&u, du, -32768, static_cast<int64_t>(sw) * 65536 + 32767, &start, &count);
+      if (count <= 0) continue;
+      u -= 32768;
+      int32_t vf = ToFixed(v - 0.5);
+      const int iv = std::clamp(vf >> 16, -1, sh - 1);
+      const int fy = iv == (vf >> 16) ? (vf >> 9) & 127 : 0;
+      int32_t uLast = u + du * (count - 1);
+      int first = std::min(u, uLast) >> 16, last = (std::max(u, uLast) >> 16) + 1;
+      BlendRows(cache, base + iv * stride, stride, fy, first, last);
+      for (int i = 0; i < count; i += kChunk) {
+        int n = std::min(kChunk, count - i);
+        SampleBilinearColumns(buffer, cache, u + du * i, du, n);
+        KitCompositeSpan(out + start + i, buffer, n, paint, source.opaque);
+      }
+    }
+    return;
+  }
+
+  // Rotated or sheared: per row, the span where both coordinates stay inside.
+  const int32_t du = ToFixed(m.a), dv = ToFixed(m.d);
+  for (int y = rowFirst; y < rowEnd; ++y) {
+    const double yc = y + 0.5;
+    int x0 = target.clipX1, x1 = target.clipX2;
+    NarrowSpan(m.a, m.b * yc + m.c, sw, &x0, &x1);
+    NarrowSpan(m.d, m.e * yc + m.f, sh, &x0, &x1);
+    if (x0 >= x1) continue;
+    int start = x0, count = x1 - x0;
+    int32_t u = ToFixed(m.a * (x0 + 0.5) + m.b * yc + m.c);
+    int32_t v = ToFixed(m.d * (x0 + 0.5) + m.e * yc + m.f);
+    uint32_t* out = target.origin + y * target.stride;
+    if (bilinear) {
+      TrimSpan(&u, du, -32768, static_cast<int64_t>(sw) * 65536 + 32767, &start, &count, &v, dv, -32768,
+               static_cast<int64_t>(sh) * 65536 + 32767);
+      u -= 32768;
+      v -= 32768;
+    } else {
+      TrimSpan(&u, du, -65536, static_cast<int64_t>(sw + 1) * 65536 - 1, &start, &count, &v, dv, -65536,
+               static_cast<int64_t>(sh + 1) * 65536 - 1);
+    }
+    for (int i = 0; i < count; i += kChunk) {
+      int n = std::min(kChunk, count - i);
+      if (bilinear)
+        SampleBilinearAffine(buffer, base, stride, u + du * i, v + dv * i, du, dv, n);
+      else
+        SampleNearestAffine(buffer, base, stride, u + du * i, v + dv * i, du, dv, n);
+      KitCompositeSpan(out + start + i, buffer, n, paint, source.opaque);
+    }
+  }
+}
+
+void KitRasterFill(const KitRasterTarget& target, int x1, int y1, int x2, int y2, uint32_t colour,
+                   const KitPaint& paint) {
+  x1 = std::max(x1, target.clipX1);
+  y1 = std::max(y1, target.clipY1);
+  x2 = std::min(x2, target.clipX2);
+  y2 = std::min(y2, target.clipY2);
+  if (x1 >= x2 || y1 >= y2) return;
+  const uint32_t pixel = 0xFF000000u | (colour & 0xFFFFFFu);
+  if (paint.op == KIT_OP_OVER && paint.plain) {
+    for (int y = y1; y < y2; ++y) std::fill_n(target.origin + y * target.stride + x1, x2 - x1, pixel);
+    return;
+  }
+  uint32_t buffer[kChunk];
+  std::fill_n(buffer, kChunk, pixel);
+  for (int y = y1; y < y2; ++y) {
+    uint32_t* out = target.origin + y * target.stride;
+    for (int x = x1; x < x2; x += kChunk) KitCompositeSpan(out + x, buffer, std::min(kChunk, x2 - x), paint, true);
+  }
+}
+
+void KitRasterLine(const KitRasterTarget& target, int x1, int y1, int x2, int y2, uint32_t colour,
+                   const KitPaint& paint) {
+  const uint32_t pixel = 0xFF000000u | (colour & 0xFFFFFFu);
+  // A line longer than any target could show is not drawn.
+  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  if (static_cast<int64_t>(dx) - dy > 200000) return;
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy, x = x1, y = y1;
+  while (x != x2 || y != y2) {
+    if (x >= target.clipX1 && x < target.clipX2 && y >= target.clipY1 && y < target.clipY2)
+      KitCompositeSpan(target.origin + y * target.stride + x, &pixel, 1, paint, true);
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+void KitRasterConvex(const KitRasterTarget& target, const double* xs, const double* ys, int count, uint32_t colour,
+                     const KitPaint& paint) {
+  if (count < 3) return;
+  double ymin = ys[0], ymax = ys[0];
+  for (int i = 1; i < count; ++i) {
+    ymin = std::min(ymin, ys[i]);
+    ymax = std::max(ymax, ys[i]);
+  }
+  const int rowFirst = std::max(target.clipY1, ClampToInt(std::floor(ymin)));
+  const int rowEnd = std::min(target.clipY2, ClampToInt(std::ceil(ymax)) + 1);
+  const uint32_t pixel = 0xFF000000u | (colour & 0xFFFFFFu);
+  uint32_t buffer[kChunk];
+  std::fill_n(buffer, kChunk, pixel);
+  for (int y = rowFirst; y < rowEnd; ++y) {
+    const double yc = y + 0.5;
+    double left = 1e300, right = -1e300;
+    for (int i = 0; i < count; ++i) {
+      int j = (i + 1) % count;
+      double ya = ys[i], yb = ys[j];
+      if ((ya <= yc && yc < yb) || (yb <= yc && yc < ya)) {
+        double x = xs[i] + (yc - ya) * (xs[j] - xs[i]) / (yb - ya);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    if (left > right) continue;
+    int x0 = std::max(target.clipX1, ClampToInt(std::ceil(left - 0.5)));
+    int x1 = std::min(target.clipX2, ClampToInt(std::ceil(right - 0.5)));
+    uint32_t* out = target.origin + y * target.stride;
+    for (int x = x0; x < x1; x += kChunk) KitCompositeSpan(out + x, buffer, std::min(kChunk, x1 - x), paint, true);
+  }
+}

@@ -1,0 +1,94 @@
+// The kit's software rasterizer: images in memory and the span routines every draw goes through.
+// Shared by kit_images.cpp, kit_draw.cpp, kit_present.cpp and kit_raster.cpp only.
+//
+// Pixels are ARGB8888 words (0xAARRGGBB) with premultiplied alpha, so filtering and blending
+// never bleed the colour of transparent pixels into their neighbours.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A picture with a one-pixel border that repeats its edge: filtered sampling at the edge and
+// rounding at the end of a span may read one pixel outside without any test in the inner loop.
+struct KitPlane {
+  std::vector<uint32_t> store;
+  uint32_t* origin = nullptr;  // pixel (0, 0)
+  int stride = 0;              // pixels from one row to the next
+  bool borderDirty = true;
+
+  void Allocate(int width, int height, uint32_t fill);
+  void RefreshBorder(int width, int height);
+  bool Empty() const { return origin == nullptr; }
+};
+
+struct KitImage {
+  int width = 0;
+  int height = 0;
+  bool screen = false;     // made by MakeScreenImage or the back buffer: may be a draw target
+  bool withAlpha = false;  // a screen that keeps an alpha channel
+  bool allOpaque = true;   // every pixel of `pixels` has alpha 255
+  KitPlane pixels;         // premultiplied: what a transparent draw shows
+  // Straight colours with alpha 255, what an opaque draw (trans 0) shows: colour-keyed pixels
+  // keep their key colour. Empty while allOpaque; rebuilt from `pixels` when stale.
+  KitPlane straight;
+  bool straightStale = false;
+
+  void Touch() {  // after drawing into it
+    pixels.borderDirty = true;
+    if (!allOpaque) straightStale = true;
+  }
+  // The plane to sample for a draw with or without transparency, border up to date.
+  const KitPlane& SourcePlane(bool trans);
+};
+
+struct KitRasterTarget {
+  uint32_t* origin;
+  int stride;
+  int clipX1, clipY1, clipX2, clipY2;  // end-exclusive, inside the target
+};
+
+enum KitRasterOp { KIT_OP_OVER = 0, KIT_OP_ADD = 1 };
+
+// How source pixels meet the target: each premultiplied channel is scaled by mul/256 (the
+// brightness and the blend parameter), then laid over or added to the target.
+struct KitPaint {
+  int op = KIT_OP_OVER;
+  uint16_t mul[4] = {256, 256, 256, 256};  // B, G, R, A, the byte order of an ARGB8888 word
+  bool plain = true;                       // every factor 256: nothing to scale
+};
+
+// The paint for a blend mode (0 none, 1 alpha, 2 additive), its parameter and brightness.
+// Returns false when the draw would leave the target unchanged (parameter 0).
+bool KitMakePaint(int mode, int param, int brightR, int brightG, int brightB, KitPaint* paint);
+
+// An affine map from target coordinates to source coordinates: u = a*x + b*y + c,
+// v = d*x + e*y + f, both measured from the top-left corner of the source rectangle.
+struct KitAffine {
+  double a, b, c, d, e, f;
+};
+
+struct KitSourceRect {
+  const KitPlane* plane;
+  int x, y, width, height;  // the part of the plane drawn
+  bool opaque;              // every pixel drawn has alpha 255
+};
+
+// Draws the source rectangle wherever the centre of a target pixel maps inside it.
+// toSource is the inverse of the placement; bilinear selects filtered sampling.
+void KitRasterImage(const KitRasterTarget& target, const KitSourceRect& source, const KitAffine& toSource,
+                    bool bilinear, const KitPaint& paint);
+
+// Fills [x1, x2) x [y1, y2) with a colour (0xRRGGBB, opaque before the paint).
+void KitRasterFill(const KitRasterTarget& target, int x1, int y1, int x2, int y2, uint32_t colour,
+                   const KitPaint& paint);
+// A one-pixel line from (x1, y1) up to, not including, (x2, y2).
+void KitRasterLine(const KitRasterTarget& target, int x1, int y1, int x2, int y2, uint32_t colour,
+                   const KitPaint& paint);
+// A convex polygon: the target pixels whose centres lie inside it.
+void KitRasterConvex(const KitRasterTarget& target, const double* xs, const double* ys, int count,
+                     uint32_t colour, const KitPaint& paint);
+
+// Span routines, exposed for the tests of the rasterizer and the present.
+void KitCompositeSpan(uint32_t* dst, const uint32_t* src, int count, const KitPaint& paint, bool srcOpaque);
+uint32_t KitPremultiply(uint32_t argb);
+uint32_t KitUnpremultiply(uint32_t argb);

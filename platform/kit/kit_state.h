@@ -1,0 +1,47 @@
+// State shared by the kit's core files (kit_core, kit_images, kit_draw, kit_present) only.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/kit/kit_internal.h"
+#include "platform/kit/kit_raster.h"
+
+// ---- kit_images.cpp ----
+// The image of a handle, KIT_BACK_BUFFER included; null for -1, unknown and freed handles.
+KitImage* KitFindImage(int handle);
+KitImage* KitBackBufferImage();
+void KitMakeBackBuffer(int width, int height);  // keeps nothing of the old picture
+void KitFreeAllImages();                        // shutdown: every image and the back buffer
+// An image from straight ARGB8888 pixels (pitch in pixels); colourKey: pixels of the current
+// colour key become transparent. -1 when the size is not acceptable.
+int KitImageFromPixels(const uint32_t* argb, int width, int height, int pitch, bool colourKey);
+
+// ---- kit_draw.cpp ----
+struct KitDrawState {
+  int target = KIT_BACK_BUFFER;
+  int blendMode = 0;
+  int blendParam = 255;
+  int bright[3] = {255, 255, 255};
+  int filter = 0;  // 0 nearest, 1 bilinear
+  bool clipSet = false;
+  int clip[4] = {0, 0, 0, 0};
+  int colourKey[3] = {32, 144, 144};
+  int clear[3] = {0, 0, 0};
+};
+KitDrawState& KitDraw();
+// The current target and its clip; false when there is none.
+bool KitCurrentTarget(KitImage** image, KitRasterTarget* target);
+void KitResetDrawState();  // InitKit: target back buffer, no clip (settings like the key stay)
+
+// ---- kit_present.cpp ----
+bool KitPresentOpen(const char* caption, int width, int height, bool windowed, int style);
+void KitPresentClose();
+bool KitPresentSetSize(int width, int height);
+bool KitPresentSetFullScreen(bool fullScreen, int width, int height);
+void KitPresentSetBordered(bool bordered);
+void KitPresentSetCaption(const char* caption);
+void KitPresentSetIcon(SDL_Surface* icon);
+void KitPresentShow(const KitImage& backBuffer);
+
+// ---- kit_core.cpp ----
+int KitCurrentFrame();  // the frame of the latest PumpMessages (0 before the first)

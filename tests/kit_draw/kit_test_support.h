@@ -1,0 +1,129 @@
+// A headless kit over a temporary data folder, tiny BMP fixtures and pixel reading.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/kit/kit.h"
+#include "platform/os/os.h"
+
+namespace kittest {
+
+constexpr uint32_t kKey = 0x209090;  // the colour key (32, 144, 144)
+
+inline uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(r << 16 | g << 8 | b); }
+
+// A 24-bit bottom-up BMP of 0xRRGGBB pixels, row by row from the top.
+inline std::vector<uint8_t> MakeBmp(int width, int height, const std::vector<uint32_t>& pixels) {
+  const int rowBytes = (width * 3 + 3) & ~3;
+  const uint32_t size = 54 + static_cast<uint32_t>(rowBytes * height);
+  std::vector<uint8_t> out(size, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = (v >> (8 * i)) & 255;
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  out[26] = 1;
+  out[28] = 24;
+  put32(34, static_cast<uint32_t>(rowBytes * height));
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = out.data() + 54 + (height - 1 - y) * rowBytes;
+    for (int x = 0; x < width; ++x) {
+      uint32_t p = pixels[y * width + x];
+      row[x * 3] = p & 255;
+      row[x * 3 + 1] = (p >> 8) & 255;
+      row[x * 3 + 2] = (p >> 16) & 255;
+    }
+  }
+  return out;
+}
+
+// Starts the headless kit with a fresh data folder as the program's folder.
+class KitFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kit_draw_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    previousFolder_ = OsGetProgramFolder();
+    OsSetProgramFolder(Utf8ToWide(root_));
+    SetKitBackend(KIT_BACKEND_HEADLESS);
+    BeforeInit();
+    ASSERT_EQ(InitKit(), 0);
+  }
+  void TearDown() override {
+    ShutdownKit();
+    SetKitFrameLimit(-1);
+    SetDisplayMode(640, 480, 32, 60);
+    SetColorKey(32, 144, 144);
+    SetBlendState(0, 255);
+    SetDrawBrightness(255, 255, 255);
+    SetTextureFiltering(0);
+    SetPresentHook(nullptr);
+    OsSetProgramFolder(previousFolder_);
+    std::filesystem::remove_all(root_);
+  }
+  virtual void BeforeInit() {}
+
+  void WriteDataFile(const std::string& relative, const std::vector<uint8_t>& bytes) {
+    std::filesystem::path path = std::filesystem::path(root_) / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  // Writes a BMP fixture at "<root>/<name>" and loads it as ".\<name>".
+  int LoadBmp(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels) {
+    WriteDataFile(name, MakeBmp(width, height, pixels));
+    return LoadImageFile(Utf8ToWide(".\\" + name).c_str());
+  }
+  // A screen image of the size, cleared to a colour and selected as the target.
+  int MakeCanvas(int width, int height, uint32_t colour) {
+    int canvas = MakeScreenImage(width, height, 0);
+    EXPECT_GE(canvas, 0);
+    EXPECT_EQ(SelectDrawTarget(canvas), 0);
+    SetClearColor(colour >> 16, (colour >> 8) & 255, colour & 255);
+    ClearDrawTarget();
+    return canvas;
+  }
+
+  std::string root_;
+  std::wstring previousFolder_;
+};
+
+struct Picture {
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+inline Picture Read(int handle) {
+  Picture picture;
+  EXPECT_TRUE(ReadImagePixels(handle, picture.pixels, &picture.width, &picture.height));
+  return picture;
+}
+
+// Channels within tolerance of each other.
+inline ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    int a = (actual >> shift) & 255, e = (expected >> shift) & 255;
+    if (std::abs(a - e) > tolerance) {
+      char text[96];
+      snprintf(text, sizeof text, "got %06X, expected %06X (tolerance %d)", actual, expected, tolerance);
+      return ::testing::AssertionFailure() << text;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace kittest

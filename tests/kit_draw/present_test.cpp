@@ -1,0 +1,131 @@
+// The present as the game does it (bars and the stretched render target on the back buffer),
+// the present hook and draw state that outlives a frame.
+#include "kit_test_support.h"
+
+using namespace kittest;
+
+namespace {
+
+const uint32_t kBar = Rgb(10, 10, 10);
+
+// The game's letterboxed present of its 640x480 render target into a W x H back buffer.
+void PresentLikeTheGame(int renderTarget) {
+  int W = 0, H = 0;
+  GetBackBufferSize(&W, &H);
+  int w, h;
+  if (static_cast<double>(W) / H >= 1.34) {
+    h = H;
+    w = (4 * H - 1920) / 3 + 640;
+  } else {
+    w = W;
+    h = 3 * (W - 640) / 4 + 480;
+  }
+  SelectDrawTarget(KIT_BACK_BUFFER);
+  SetTextureFiltering(1);
+  DrawRectangle(0, 0, W, H, kBar, 1);
+  DrawImageStretched(W / 2 - w / 2, H / 2 - h / 2, W / 2 + w / 2, H / 2 + h / 2, renderTarget, 0);
+  PresentFrame();
+  SelectDrawTarget(renderTarget);
+}
+
+struct WindowSize {
+  int width, height;
+  int barX, barY;  // width of the side bars, height of the top and bottom bars
+};
+
+class LetterboxTest : public KitFixture, public ::testing::WithParamInterface<WindowSize> {
+ protected:
+  void BeforeInit() override { SetDisplayMode(GetParam().width, GetParam().height, 32, 60); }
+};
+
+}  // namespace
+
+TEST_P(LetterboxTest, BarsSurroundTheScaledPicture) {
+  const WindowSize size = GetParam();
+  const uint32_t red = Rgb(200, 30, 30), blue = Rgb(30, 30, 200);
+  int target = MakeCanvas(640, 480, red);
+  DrawRectangle(320, 0, 640, 480, blue, 1);
+  PresentLikeTheGame(target);
+
+  Picture back = Read(KIT_BACK_BUFFER);
+  ASSERT_EQ(back.width, size.width);
+  ASSERT_EQ(back.height, size.height);
+  for (int y = 0; y < size.height; y += 7) {
+    for (int x = 0; x < size.width; ++x) {
+      const bool bar = x < size.barX || x >= size.width - size.barX || y < size.barY || y >= size.height - size.barY;
+      if (bar) {
+        ASSERT_EQ(back.at(x, y), kBar) << x << "," << y;
+      } else {
+        ASSERT_NE(back.at(x, y), kBar) << x << "," << y;
+      }
+    }
+  }
+  const int midY = size.height / 2;
+  EXPECT_EQ(back.at(size.barX, midY), red);
+  EXPECT_EQ(back.at(size.width - size.barX - 1, midY), blue);
+  EXPECT_EQ(back.at(size.width / 2 - 4, midY), red);
+  EXPECT_EQ(back.at(size.width / 2 + 4, midY), blue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LetterboxTest,
+                         ::testing::Values(WindowSize{1280, 720, 160, 0}, WindowSize{1280, 1024, 0, 32},
+                                           WindowSize{640, 480, 0, 0}));
+
+class PresentTest : public KitFixture {};
+
+TEST_F(PresentTest, SameSizePresentCopiesTheRenderTargetExactly) {
+  std::vector<uint32_t> pattern(640 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) pattern[y * 640 + x] = Rgb(x & 255, y & 255, (x * 7 + y * 3) & 255);
+  int picture = LoadBmp("pattern.bmp", 640, 480, pattern);
+  ASSERT_GE(picture, 0);
+  int target = MakeCanvas(640, 480, 0);
+  DrawImage(0, 0, picture, 0);
+  PresentLikeTheGame(target);
+  Picture back = Read(KIT_BACK_BUFFER);
+  ASSERT_EQ(back.pixels.size(), pattern.size());
+  EXPECT_TRUE(back.pixels == pattern);
+  EXPECT_EQ(GetDrawTarget(), target);
+}
+
+std::vector<int> g_HookFrames;
+
+TEST_F(PresentTest, HookSeesEveryPresentWithItsFrame) {
+  g_HookFrames.clear();
+  SetPresentHook([](int frame) { g_HookFrames.push_back(frame); });
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(PumpMessages(), 0);
+    EXPECT_EQ(PresentFrame(), 0);
+  }
+  EXPECT_EQ(g_HookFrames, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(PresentTest, DrawStatePersistsAcrossFrames) {
+  int target = MakeCanvas(8, 8, 0);
+  SetBlendState(1, 128);
+  SetDrawBrightness(255, 0, 255);
+  SetClipRect(0, 0, 4, 8);
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_EQ(PumpMessages(), 0);
+    PresentFrame();
+  }
+  EXPECT_EQ(GetDrawTarget(), target);
+  DrawRectangle(0, 0, 8, 8, Rgb(200, 200, 200), 1);
+  Picture p = Read(target);
+  EXPECT_TRUE(Near(p.at(1, 1), Rgb(100, 0, 100), 1));
+  EXPECT_EQ(p.at(5, 1), 0u);
+}
+
+TEST_F(PresentTest, BackBufferChangesSizeWithTheDisplayMode) {
+  EXPECT_EQ(SetDisplayMode(800, 600, 32, 60), 0);
+  int w = 0, h = 0;
+  GetBackBufferSize(&w, &h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  EXPECT_EQ(SetDisplayMode(0, 600, 32, 60), -1);
+  GetBackBufferSize(&w, &h);
+  EXPECT_EQ(w, 800);
+  SelectDrawTarget(KIT_BACK_BUFFER);
+  EXPECT_EQ(DrawRectangle(0, 0, 800, 600, Rgb(1, 2, 3), 1), 0);
+  EXPECT_EQ(Read(KIT_BACK_BUFFER).at(799, 599), Rgb(1, 2, 3));
+}
