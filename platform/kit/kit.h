@@ -112,6 +112,8 @@ int MeasureStringWidth(const wchar_t* text, int length, int font);
 int GetFontLineHeight(int font);
 // Default font, narrow printf-style format (ASCII).
 int DrawTextFormatted(int x, int y, unsigned colour, const char* format, ...);
+// Glyphs rendered so far (tests and benchmarks): drawing text that is still cached renders none.
+int GetKitGlyphRenderCount();
 
 // Frees a font, sound or file handle.
 int ReleaseHandle(int handle);
@@ -174,10 +176,14 @@ int StopSoundHandle(int handle);
 // Paths are written as the game writes them (".\texture\背景\x.bmp"), resolved under the
 // program's folder, exactly and then case-insensitively, then from "<top folder>.dat".
 int OpenFileRead(const wchar_t* path, int async = 0);      // 0 on failure
+// Text files are UTF-16LE (a byte-order mark is skipped); lines end with CR LF or LF. One call
+// reads one line: what does not fit in maxChars - 1 characters is dropped.
 int ReadLine(int handle, wchar_t* buffer, int maxChars);   // chars read, -1 at end or error
 int IsFileEnd(int handle);
-// A small scanf: %d (int*), %f (float*), %s (wchar_t*, up to 260 with terminator, or %Ns),
-// blanks skip blanks, other characters must match. Returns items stored, -1 at end of file.
+// A small scanf: %d (int*), %f (float*), %lf (double*), %s (wchar_t*, one word of up to 259
+// characters and the terminator, or %Ns: up to N; the rest of a longer word is skipped), %%;
+// blanks skip blanks (line ends included), other characters must match. Returns items stored,
+// -1 when the file ends before the first.
 int ScanFile(int handle, const wchar_t* format, ...);
 // Whole file of the data tree; false when missing or outside the tree.
 bool ReadDataFile(const wchar_t* path, std::vector<uint8_t>& bytes);

@@ -46,6 +46,16 @@ struct InputState {
   size_t scriptNext = 0;
 };
 
+void ResetPadKeys(InputState& s) {
+  for (auto& pad : s.padKeys)
+    for (auto& keys : pad) keys.fill(-1);
+  // Pad 1 read together with the keyboard moves with the arrow keys until the game rebinds.
+  s.padKeys[0][0] = {208, -1, -1, -1};  // down
+  s.padKeys[0][1] = {203, -1, -1, -1};  // left
+  s.padKeys[0][2] = {205, -1, -1, -1};  // right
+  s.padKeys[0][3] = {200, -1, -1, -1};  // up
+}
+
 InputState& Input() {
   static InputState state = [] {
     InputState s;
@@ -54,13 +64,7 @@ InputState& Input() {
       s.scancodesOfKey[row.keyCode].push_back(row.scancode);
       if (s.vkOfKey[row.keyCode] == 0) s.vkOfKey[row.keyCode] = row.vk;
     }
-    for (auto& pad : s.padKeys)
-      for (auto& keys : pad) keys.fill(-1);
-    // Pad 1 read together with the keyboard moves with the arrow keys until the game rebinds.
-    s.padKeys[0][0] = {208, -1, -1, -1};  // down
-    s.padKeys[0][1] = {203, -1, -1, -1};  // left
-    s.padKeys[0][2] = {205, -1, -1, -1};  // right
-    s.padKeys[0][3] = {200, -1, -1, -1};  // up
+    ResetPadKeys(s);
     return s;
   }();
   return state;
@@ -257,6 +261,7 @@ void KitInputInit() {
   in.sdlKeys.fill(false);
   in.virtualPad.fill(false);
   in.scriptNext = 0;
+  ResetPadKeys(in);
   if (!KitIsHeadless()) {
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
       if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
