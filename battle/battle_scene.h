@@ -1,0 +1,4 @@
+// The battle scene (scene 4).
+#pragma once
+
+void UpdateBattleScene();

@@ -1,0 +1,4 @@
+// The developer's direct-connection battle test (scene 7).
+#pragma once
+
+void BattleTestScene();

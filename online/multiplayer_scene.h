@@ -1,0 +1,4 @@
+// The multiplayer scene (scene 5).
+#pragma once
+
+void MultiplayerScene();

@@ -1,0 +1,4 @@
+// The splash screen (scene 1).
+#pragma once
+
+void SplashScene();

@@ -1,0 +1,4 @@
+// The title screen (scene 2).
+#pragma once
+
+void TitleScene();

@@ -1,0 +1,4 @@
+// The developer's script-test screen (scene 6).
+#pragma once
+
+void ScriptTestScene();

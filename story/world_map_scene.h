@@ -1,0 +1,4 @@
+// The story's world map (scene 3).
+#pragma once
+
+void WorldMapScene();

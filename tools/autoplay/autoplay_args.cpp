@@ -1,0 +1,125 @@
+#include "autoplay_args.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+bool ParseCount(const std::string& text, int minimum, int& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value < minimum || value > 1000000000L) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+std::vector<std::string> SplitBlanks(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+}  // namespace
+
+bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptions& options, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "--data-home") {
+      if (!value(options.dataHome)) return false;
+      if (options.dataHome.empty()) {
+        error = "--data-home needs a folder";
+        return false;
+      }
+    } else if (arg == "--frames") {
+      if (!value(text)) return false;
+      if (!ParseCount(text, 0, options.frames)) {
+        error = "--frames needs a count of 0 or more, not '" + text + "'";
+        return false;
+      }
+    } else if (arg == "--input") {
+      if (!value(options.inputFile)) return false;
+    } else if (arg == "--capture") {
+      if (!value(text)) return false;
+      const size_t colon = text.find(':');
+      int frame = 0;
+      if (colon == std::string::npos || !ParseCount(text.substr(0, colon), 0, frame) || colon + 1 >= text.size()) {
+        error = "--capture needs FRAME:PATH.png, not '" + text + "'";
+        return false;
+      }
+      options.captures.emplace(frame, text.substr(colon + 1));
+    } else if (arg == "--capture-every") {
+      if (!value(text)) return false;
+      if (!ParseCount(text, 1, options.captureEvery)) {
+        error = "--capture-every needs a count of 1 or more, not '" + text + "'";
+        return false;
+      }
+    } else if (arg == "--capture-dir") {
+      if (!value(options.captureDir)) return false;
+    } else {
+      error = "unknown argument '" + arg + "'";
+      return false;
+    }
+  }
+  if ((options.captureEvery > 0) != !options.captureDir.empty()) {
+    error = "--capture-every and --capture-dir go together";
+    return false;
+  }
+  return true;
+}
+
+bool ParseInputScript(const std::string& text, std::vector<KitScriptEvent>& events, std::string& error) {
+  std::istringstream in(text);
+  int lineNumber = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string> words = SplitBlanks(line);
+    if (words.empty() || words[0][0] == '#') continue;
+    auto fail = [&](const std::string& why) {
+      error = "input line " + std::to_string(lineNumber) + ": " + why + ": " + line;
+      return false;
+    };
+    KitScriptEvent event{};
+    if (!ParseCount(words[0], 0, event.frame)) return fail("a frame number comes first");
+    if (words.size() < 2) return fail("an event kind follows the frame");
+    const std::string& kind = words[1];
+    if (kind == "key" || kind == "pad") {
+      // Names may hold blanks ("Left Shift"): everything between the kind and the last word.
+      if (words.size() < 4) return fail("a name and down or up follow '" + kind + "'");
+      const std::string& state = words.back();
+      if (state != "down" && state != "up") return fail("the last word is down or up");
+      std::string name = words[2];
+      for (size_t w = 3; w + 1 < words.size(); ++w) name += " " + words[w];
+      event.kind = kind == "key" ? KitScriptEvent::KEY : KitScriptEvent::PAD;
+      event.code = kind == "key" ? KitScancodeFromName(name.c_str()) : KitPadButtonFromName(name.c_str());
+      if (event.code < 0) return fail("unknown " + std::string(kind == "key" ? "key" : "pad button") + " '" + name + "'");
+      event.down = state == "down";
+    } else if (kind == "text") {
+      // The text is the rest of the line after "text" and one blank, blanks included.
+      const size_t at = line.find("text");
+      event.kind = KitScriptEvent::TEXT;
+      event.text = at + 5 <= line.size() ? line.substr(at + 5) : "";
+      if (event.text.empty()) return fail("'text' needs the text to type");
+    } else if (kind == "close") {
+      if (words.size() != 2) return fail("'close' takes nothing more");
+      event.kind = KitScriptEvent::CLOSE;
+    } else {
+      return fail("unknown event '" + kind + "'");
+    }
+    events.push_back(event);
+  }
+  return true;
+}

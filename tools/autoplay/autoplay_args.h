@@ -1,0 +1,23 @@
+// The command line and the input script of vellamor-autoplay.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/kit/kit.h"
+
+struct CAutoplayOptions {
+  std::string dataHome;                       // becomes XDG_DATA_HOME; empty: left as it is
+  int frames = -1;                            // frame limit; -1: until the game ends
+  std::string inputFile;
+  std::multimap<int, std::string> captures;   // frame -> PNG path
+  int captureEvery = 0;                       // 0: off
+  std::string captureDir;
+};
+
+// False with a message for the user when the arguments are not understood.
+bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptions& options, std::string& error);
+// One event a line: "FRAME key NAME down|up", "FRAME pad BUTTON down|up", "FRAME text UTF8",
+// "FRAME close". Blank lines and lines starting with '#' are skipped.
+bool ParseInputScript(const std::string& text, std::vector<KitScriptEvent>& events, std::string& error);
