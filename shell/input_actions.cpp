@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "shell/app_main.h"
 #include "shell/settings.h"
 
 const uint16_t g_ActionMaskBits[ACTION_COUNT] = {
@@ -239,8 +240,13 @@ bool BindPadButton(int32_t bindings[ACTION_COUNT], int code, int action) {
   if (holder < 0 && action == ACT_DECIDE && bindings[ACT_CANCEL] == code) holder = ACT_CANCEL;
   if (holder < 0 && action == ACT_CANCEL && bindings[ACT_DECIDE] == code) holder = ACT_DECIDE;
   // Other actions keep a shared code: two of them may end up on the same button.
-  if (holder >= 0) bindings[holder] = *slot;
+  if (holder >= 0) {
+    DebugLog("Replacing action #%d button bind %d with action #%d's old bind %d.", holder, bindings[holder], action,
+             *slot);
+    bindings[holder] = *slot;
+  }
   *slot = code;
+  DebugLog("Bound button %d to action #%d.", code, action);
   return true;
 }
 
@@ -249,11 +255,13 @@ bool BindKey(int32_t bindings[ACTION_COUNT], int keyCode, int action) {
   if (!slot || !IsBindableKey(keyCode)) return false;
   for (int a = 0; a < ACTION_COUNT; ++a) {
     if (a != action && bindings[a] == keyCode) {
+      DebugLog("Replacing action #%d keybind %d with action #%d's old keybind %d.", a, bindings[a], action, *slot);
       bindings[a] = *slot;
       break;
     }
   }
   *slot = keyCode;
+  DebugLog("Bound key %d (library key #%d) to button #%d.", KeyCodeToVk(keyCode), keyCode, action);
   return true;
 }
 
