@@ -45,10 +45,16 @@ std::wstring OsGetUserDataFolder() {
   return Utf8ToWide(StripTrailingSeparators(home) + "/.local/share");
 }
 
+// Missing parents are made too: on a fresh account even ~/.local/share may not exist yet.
+// Folders are private to the user, as SDL_GetPrefPath makes them.
 bool OsCreateDirectory(const std::wstring& path) {
-  std::string native = StripTrailingSeparators(OsNativePath(path));
+  const std::string native = StripTrailingSeparators(OsNativePath(path));
   if (native.empty()) return false;
-  if (mkdir(native.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  for (size_t slash = native.find('/', 1); ; slash = native.find('/', slash + 1)) {
+    const std::string part = native.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
   struct stat st;
   return stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

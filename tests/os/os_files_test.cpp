@@ -119,14 +119,21 @@ TEST_F(OsFiles, FoldersListingAndBackslashes) {
   EXPECT_TRUE(OsCreateDirectory(maker + L"\\Vellamor!")) << "an existing folder is success";
   EXPECT_TRUE(fs::is_directory(dir_ + "/Quillmoor/Vellamor!"));
   EXPECT_TRUE(OsDirectoryExists(maker));
-  EXPECT_FALSE(OsCreateDirectory(W("a/b/c"))) << "one level at a time";
+  EXPECT_TRUE(OsCreateDirectory(W("a/b\\c/"))) << "missing parents are made too";
+  EXPECT_TRUE(fs::is_directory(dir_ + "/a/b/c"));
+  EXPECT_EQ(fs::status(dir_ + "/a/b").permissions() & fs::perms::all, fs::perms::owner_all);
+  Put("plain", "x");
+  EXPECT_FALSE(OsCreateDirectory(W("plain"))) << "a file is not a folder";
+  EXPECT_FALSE(OsCreateDirectory(W("plain/sub")));
+  EXPECT_FALSE(OsCreateDirectory(L""));
 
   Put("b.txt", "1");
   Put("a.txt", "2");
   Put("\xE3\x82\xAB.txt", "3");
   EXPECT_TRUE(OsFileExists(W("a.txt")));
   EXPECT_FALSE(OsFileExists(W("Quillmoor")));
-  EXPECT_EQ(OsListFiles(Utf8ToWide(dir_)), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"カ.txt"}));
+  EXPECT_EQ(OsListFiles(Utf8ToWide(dir_)),
+            (std::vector<std::wstring>{L"a.txt", L"b.txt", L"plain", L"カ.txt"}));
   EXPECT_TRUE(OsListFiles(W("missing")).empty());
 }
 

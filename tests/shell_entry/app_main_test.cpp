@@ -107,6 +107,14 @@ TEST_F(Entry, StartUpAndShutdownRunInTheirOrder) {
   EXPECT_EQ(g_KeyBuffer, nullptr);
 }
 
+TEST_F(Entry, SaveFolderIsMadeEvenWhenTheDataHomeIsMissing) {
+  const std::string fresh = home_ + "/fresh/.local/share";
+  setenv("XDG_DATA_HOME", fresh.c_str(), 1);
+  ASSERT_TRUE(InitApp(nullptr));
+  EXPECT_TRUE(fs::is_directory(fresh + "/Quillmoor/Vellamor!/screen"));
+  EXPECT_EQ(WideToUtf8(g_AppState.saveFolder), fresh + "/Quillmoor/Vellamor!");
+}
+
 TEST_F(Entry, InitAppResetsTheState) {
   g_AppState.scene = 5;
   g_AppState.previousScene = 3;
