@@ -7,10 +7,9 @@
 
 namespace {
 
-constexpr int kCell = 136, kInner = 128, kColumns = 16;
 
 // Box-filtered down or nearest-neighbour up, to fit kInner, keeping the aspect ratio.
-Image FitToCell(const Image& src) {
+Image FitToCell(const Image& src, int kInner) {
   double s = std::min(double(kInner) / src.w, double(kInner) / src.h);
   if (s > 1) s = std::min(4.0, double(int(s)));  // small icons: whole-number zoom
   int w = std::max(1, int(src.w * s)), h = std::max(1, int(src.h * s));
@@ -37,7 +36,9 @@ Image FitToCell(const Image& src) {
 
 }  // namespace
 
-void WriteContactSheet(const std::string& treeDir, const std::vector<std::string>& images, const std::string& pngPath) {
+void WriteContactSheet(const std::string& treeDir, const std::vector<std::string>& images, const std::string& pngPath,
+                       int kInner, int kColumns) {
+  const int kCell = kInner + 8;
   // System images first, then the cards, each group in path order.
   std::vector<std::string> order = images;
   std::stable_sort(order.begin(), order.end(), [](const std::string& a, const std::string& b) {
@@ -51,7 +52,7 @@ void WriteContactSheet(const std::string& treeDir, const std::vector<std::string
     Image img;
     if (!ReadWholeFile(treeDir + "/" + order[i], bytes) || !DecodeBmp24(bytes, img))
       throw BakeError("cannot read the image " + order[i]);
-    Image fit = FitToCell(img);
+    Image fit = FitToCell(img, kInner);
     int cx = int(i % kColumns) * kCell + (kCell - fit.w) / 2;
     int cy = int(i / kColumns) * kCell + (kCell - fit.h) / 2;
     for (int y = 0; y < fit.h; ++y)

@@ -5,4 +5,6 @@
 #include <vector>
 
 // images: data-tree paths of BMP files. Throws BakeError when a file cannot be read.
-void WriteContactSheet(const std::string& treeDir, const std::vector<std::string>& images, const std::string& pngPath);
+// cell: the square each image is fitted into (128 for the review sheet; larger to see detail).
+void WriteContactSheet(const std::string& treeDir, const std::vector<std::string>& images, const std::string& pngPath,
+                       int cell = 128, int columns = 16);

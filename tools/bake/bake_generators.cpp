@@ -1,5 +1,75 @@
 #include "bake_generators.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+uint64_t HashOfInput(const std::string& path) {
+  if (!path.empty() && path.back() == '/') {
+    std::error_code ec;
+    if (!fs::is_directory(fs::path(path), ec)) return 0;
+    std::vector<std::string> names;
+    for (auto it = fs::directory_iterator(fs::path(path), ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+      names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    uint64_t h = HashString("folder");
+    for (const auto& n : names) h = HashString(n + "\n", h);
+    return h;
+  }
+  Bytes b;
+  if (!ReadWholeFile(path, b)) return 0;
+  return HashBytes(b.data(), b.size());
+}
+
+std::vector<std::string> BakeContext::ListFolder(const std::string& path) {
+  std::string dir = path;
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(fs::path(dir), ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (it->is_regular_file()) names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  if (!HasInput(dir)) inputs.emplace_back(dir, HashOfInput(dir));
+  return names;
+}
+
+bool BakeContext::HasInput(const std::string& path) const {
+  for (const auto& i : inputs)
+    if (i.first == path) return true;
+  return false;
+}
+
+void BakeContext::Merge(BakeContext&& other) {
+  for (auto& i : other.inputs)
+    if (!HasInput(i.first)) inputs.push_back(i);
+  for (auto& o : other.outputs) Emit(o.path, std::move(o.bytes));
+}
+
+void ParallelFor(size_t count, const std::function<void(size_t)>& fn) {
+  std::vector<std::exception_ptr> errors(count);
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < count;) {
+      try {
+        fn(i);
+      } catch (...) {
+        errors[i] = std::current_exception();
+      }
+    }
+  };
+  size_t n = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < n; ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+  for (auto& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
 Bytes BakeContext::ReadInput(const std::string& path, const std::string& package) {
   Bytes bytes;
   if (!ReadWholeFile(path, bytes)) {
@@ -8,16 +78,16 @@ Bytes BakeContext::ReadInput(const std::string& path, const std::string& package
                       " (scripts/install-deps installs it)");
     throw BakeError("cannot read " + path);
   }
-  inputs.emplace_back(path, HashBytes(bytes.data(), bytes.size()));
+  if (!HasInput(path)) inputs.emplace_back(path, HashBytes(bytes.data(), bytes.size()));
   return bytes;
 }
 
 bool BakeContext::ReadOptionalInput(const std::string& path, Bytes& bytes) {
   if (!ReadWholeFile(path, bytes)) {
-    inputs.emplace_back(path, 0);  // 0: absent
+    if (!HasInput(path)) inputs.emplace_back(path, 0);  // 0: absent
     return false;
   }
-  inputs.emplace_back(path, HashBytes(bytes.data(), bytes.size()));
+  if (!HasInput(path)) inputs.emplace_back(path, HashBytes(bytes.data(), bytes.size()));
   return true;
 }
 
@@ -36,9 +106,13 @@ void GenerateCopy(const Recipe& r, BakeContext& ctx) {
 }
 
 const std::vector<GeneratorEntry>& BakeGenerators() {
-  static const std::vector<GeneratorEntry> table = {
-      {"copy", GenerateCopy},
-  };
+  static const std::vector<GeneratorEntry> table = [] {
+    std::vector<GeneratorEntry> t = {{"copy", GenerateCopy}};
+    RegisterSystemGenerators(t);
+    RegisterCardGenerators(t);
+    RegisterSoundGenerators(t);
+    return t;
+  }();
   return table;
 }
 

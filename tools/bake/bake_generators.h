@@ -1,6 +1,7 @@
 // The generators a recipe can name, and what a generator gets and gives.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,21 @@ struct BakeContext {
   // Records that an optional input is absent (so its appearance later re-runs the recipe).
   bool ReadOptionalInput(const std::string& path, Bytes& bytes);
   void Emit(const std::string& path, Bytes bytes);
+  // Records the names in a folder (so a file appearing there re-runs the recipe) and
+  // returns them sorted.
+  std::vector<std::string> ListFolder(const std::string& path);
+  // Takes over what a helper context (one per worker thread) read and made.
+  void Merge(BakeContext&& other);
+  bool HasInput(const std::string& path) const;
 };
+
+// Hash of a folder's sorted names, or of a file's bytes; 0 when absent. Paths ending in '/'
+// are folders. The stamps compare these.
+uint64_t HashOfInput(const std::string& path);
+
+// Runs fn(i) for i in 0..count-1 on the machine's cores and waits; an exception thrown by
+// any call is rethrown (the first by index).
+void ParallelFor(size_t count, const std::function<void(size_t)>& fn);
 
 using GeneratorFn = void (*)(const Recipe&, BakeContext&);
 
@@ -38,6 +53,11 @@ struct GeneratorEntry {
 // Every generator, by the name recipes use.
 const std::vector<GeneratorEntry>& BakeGenerators();
 GeneratorFn FindGenerator(const std::string& name);
+
+// Each family of generators adds itself to the table.
+void RegisterSystemGenerators(std::vector<GeneratorEntry>& table);
+void RegisterCardGenerators(std::vector<GeneratorEntry>& table);
+void RegisterSoundGenerators(std::vector<GeneratorEntry>& table);
 
 // Plain copy of a file the system provides (fonts from Debian packages).
 void GenerateCopy(const Recipe& r, BakeContext& ctx);

@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Options {
-  std::string source, out, stamps, repo, contactSheet;
+  std::string source, out, stamps, repo, contactSheet, contactOnly;
+  int contactCell = 128;
   int jobs = 0;
   bool force = false;
 };
@@ -46,7 +47,7 @@ struct Job {
   std::fprintf(stderr, "vellamor-bake: %s\n", why);
   std::fprintf(stderr,
                "usage: vellamor-bake --source DIR --out DIR --stamps DIR [--repo DIR] [--jobs N] [--force]\n"
-               "                     [--contact-sheet FILE.png]\n");
+               "                     [--contact-sheet FILE.png [--contact-only TEXT] [--contact-cell PIXELS]]\n");
   std::exit(2);
 }
 
@@ -89,16 +90,10 @@ bool ReadStamp(const std::string& path, Stamp& st) {
   return !st.key.empty();
 }
 
-uint64_t HashOfFileOrZero(const std::string& path) {
-  Bytes b;
-  if (!ReadWholeFile(path, b)) return 0;
-  return HashBytes(b.data(), b.size());
-}
-
 bool StampIsCurrent(const Stamp& st, const std::string& key, const std::string& outDir) {
   if (st.key != key) return false;
   for (const auto& [hash, path] : st.inputs)
-    if (HexOf(HashOfFileOrZero(path)) != hash) return false;
+    if (HexOf(HashOfInput(path)) != hash) return false;
   for (const auto& [size, path] : st.outputs) {
     std::error_code ec;
     auto actual = fs::file_size(fs::path(outDir + "/" + path), ec);
@@ -166,6 +161,8 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--stamps")) opt.stamps = need("--stamps");
     else if (!std::strcmp(argv[i], "--repo")) opt.repo = need("--repo");
     else if (!std::strcmp(argv[i], "--contact-sheet")) opt.contactSheet = need("--contact-sheet");
+    else if (!std::strcmp(argv[i], "--contact-only")) opt.contactOnly = need("--contact-only");
+    else if (!std::strcmp(argv[i], "--contact-cell")) opt.contactCell = std::atoi(need("--contact-cell").c_str());
     else if (!std::strcmp(argv[i], "--jobs")) opt.jobs = std::atoi(need("--jobs").c_str());
     else if (!std::strcmp(argv[i], "--force")) opt.force = true;
     else Usage((std::string("unknown argument ") + argv[i]).c_str());
@@ -267,9 +264,10 @@ int main(int argc, char** argv) {
   if (!opt.contactSheet.empty()) {
     std::vector<std::string> images;
     for (const auto& [o, by] : madeBy)
-      if (o.ends_with(".bmp")) images.push_back(o);
+      if (o.ends_with(".bmp") && o.find(opt.contactOnly) != std::string::npos) images.push_back(o);
     try {
-      WriteContactSheet(opt.out, images, opt.contactSheet);
+      int cell = std::clamp(opt.contactCell, 16, 512);
+      WriteContactSheet(opt.out, images, opt.contactSheet, cell, std::max(1, 2048 / (cell + 8)));
     } catch (const std::exception& e) {
       std::fprintf(stderr, "vellamor-bake: contact sheet: %s\n", e.what());
       return 1;

@@ -19,8 +19,16 @@ Recipe ParseRecipe(const std::string& file, const std::string& text) {
     std::string line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
-    size_t hash = line.find('#');
-    if (hash != std::string::npos) line.erase(hash);
+    // A comment is a '#' standing alone as a word ("# text"); "#RRGGBB" is a value.
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] != '#') continue;
+      bool startsWord = i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t';
+      bool endsWord = i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t';
+      if (startsWord && endsWord) {
+        line.erase(i);
+        break;
+      }
+    }
     line = Trim(line);
     if (line.empty()) {
       if (end == text.size()) break;

@@ -1,6 +1,6 @@
 // Recipes: one text file under content/recipes/ describes one output file or a family of them.
 //
-//   # comment
+//   # comment (a '#' standing alone as a word)
 //   generator = frame_sheet
 //   output    = texture/システム/frame.bmp
 //   size      = 48x32

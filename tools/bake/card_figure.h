@@ -1,0 +1,38 @@
+// The figure on a card picture: a character built from a body plan and parts, or an item.
+// A recipe row describes one with words ("body=blob hue=200 top=antenna hold=sword").
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bake_paint.h"
+
+struct FigureSpec {
+  std::string body = "kid";  // body plan, or "item"
+  float hue = 30;            // main colour (skin, fur, metal)
+  float sat = 0.55f;
+  float val = 0.92f;
+  float hue2 = 210;          // clothes and second colour
+  std::string head = "round";
+  std::string eyes = "round";
+  std::string mouth = "smile";
+  std::string top = "none";
+  std::string hold = "none";
+  std::string wear = "none";
+  std::string extra = "none";
+  std::string aura = "none";
+  std::string item;          // item kind when body is "item"
+  float size = 1.0f;         // figure scale
+  std::vector<std::string> group;  // pair or trio: the identifiers shown together
+};
+
+// Reads "key=value" words over a base spec. Unknown keys or values throw BakeError.
+void ApplyFigureWords(FigureSpec& spec, const std::vector<std::string>& words, size_t first);
+
+// Paints one figure centred on (cx, cy), about `height` pixels tall, onto the canvas.
+// hurt: the picture of the card taking a blow (squeezed eyes, sweat, a wince).
+void PaintFigure(Canvas& cv, const FigureSpec& spec, float cx, float cy, float height, bool hurt);
+
+// The words a recipe may use, for error messages and the recipe's documentation.
+const std::map<std::string, std::vector<std::string>>& FigureVocabulary();

@@ -1,0 +1,3 @@
+#include "bake_generators.h"
+
+void RegisterSoundGenerators(std::vector<GeneratorEntry>&) {}
