@@ -30,7 +30,7 @@ struct SoundState {
   bool ownsAudioSubsystem = false;
   bool headless = false;
   int channelCount = 0;
-  int bytesPerMs = 0;
+  int64_t bytesPerSecond = 0;
   std::map<int, Sound> sounds;
 };
 
@@ -112,7 +112,7 @@ void KitSoundInit() {
   int rate = kMixRate, channels = kMixChannels;
   Uint16 format = AUDIO_S16SYS;
   Mix_QuerySpec(&rate, &format, &channels);
-  s.bytesPerMs = std::max(1, rate * channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) / 1000);
+  s.bytesPerSecond = std::max<int64_t>(1, int64_t{rate} * channels * (SDL_AUDIO_BITSIZE(format) / 8));
   s.channelCount = Mix_AllocateChannels(kFirstChannelCount);
   s.open = true;
 }
@@ -160,7 +160,7 @@ int LoadSound(const wchar_t* path, int /*bufferCount*/, int /*unused*/) {
   Sound sound;
   sound.chunk = chunk;
   Mix_VolumeChunk(chunk, MIX_MAX_VOLUME);
-  sound.lengthMs = static_cast<int>(chunk->alen / static_cast<Uint32>(s.bytesPerMs));
+  sound.lengthMs = static_cast<int>(int64_t{chunk->alen} * 1000 / s.bytesPerSecond);
   const int handle = KitNewHandle();
   s.sounds[handle] = sound;
   return handle;

@@ -50,6 +50,9 @@ void OsReleaseInstanceLock();
 // ---- fonts ----
 // File in the data tree that stands for a face name the game asks for ("" when unknown).
 std::string OsFontFileForFace(const std::wstring& face);
+// File in the data tree whose glyphs stand in for the ones a face lacks (symbols, full-width
+// letters); it may be absent.
+std::string OsFallbackFontFile();
 // Embedded font resources 999 and 998: a handle to remember and remove at exit.
 int OsAddFontResource(int resourceId);
 void OsRemoveFontResource(int handle);

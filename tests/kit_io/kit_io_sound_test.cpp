@@ -1,0 +1,133 @@
+// Sounds on the headless backend: decoded for real, "playing" for their length on the virtual
+// clock.
+#include <gtest/gtest.h>
+
+#include "kit_io_fixture.h"
+#include "platform/kit/kit.h"
+#include "platform/os/os.h"
+
+namespace {
+
+// A mono 16-bit PCM WAV file of `ms` milliseconds of a quiet square wave.
+std::vector<uint8_t> MakeWav(int ms, int rate = 22050) {
+  const uint32_t samples = static_cast<uint32_t>(rate) * static_cast<uint32_t>(ms) / 1000u;
+  const uint32_t dataBytes = samples * 2;
+  std::vector<uint8_t> out;
+  out.reserve(44 + dataBytes);
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto u16 = [&](uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+  };
+  tag("RIFF");
+  u32(36 + dataBytes);
+  tag("WAVE");
+  tag("fmt ");
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(static_cast<uint32_t>(rate));
+  u32(static_cast<uint32_t>(rate) * 2);
+  u16(2);
+  u16(16);
+  tag("data");
+  u32(dataBytes);
+  for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>((i / 50) % 2 ? 2000 : -2000));
+  return out;
+}
+
+// Frames, counting the current one, during which the sound reads as playing.
+int FramesPlaying(int handle, int limit = 500) {
+  int frames = 0;
+  while (frames < limit && IsSoundPlaying(handle)) {
+    ++frames;
+    PumpMessages();
+  }
+  return frames;
+}
+
+class KitSound : public HeadlessKit {
+ protected:
+  void SetUp() override {
+    tree_.Write("sound/se/half.wav", MakeWav(500));
+    tree_.Write("sound/se/short.WAV", MakeWav(100, 44100));
+    tree_.Write("sound/se/broken.wav", std::string("RIFF....WAVEnot really"));
+    HeadlessKit::SetUp();
+  }
+};
+
+}  // namespace
+
+TEST_F(KitSound, MissingOrBrokenSoundsGiveNoHandle) {
+  for (const wchar_t* path : {L".\\sound\\se\\missing.wav", L".\\sound\\se\\broken.wav", L"..\\sound\\se\\half.wav", L""}) {
+    EXPECT_EQ(LoadSound(path), -1) << WideToUtf8(path);
+  }
+  // Every call on a handle that is not a sound does nothing.
+  for (int handle : {-1, 0, 123456}) {
+    EXPECT_EQ(IsSoundPlaying(handle), 0);
+    EXPECT_EQ(PlaySoundHandle(handle, KIT_PLAY_BACK), -1);
+    EXPECT_EQ(SetSoundVolume(128, handle), -1);
+    EXPECT_EQ(StopSoundHandle(handle), -1);
+  }
+}
+
+TEST_F(KitSound, PlayingTimeFollowsTheVirtualClock) {
+  const int half = LoadSound(L".\\sound\\se\\half.wav");
+  const int shortOne = LoadSound(L".\\sound\\se\\short.wav");  // found ignoring letter case
+  ASSERT_NE(half, -1);
+  ASSERT_NE(shortOne, -1);
+  EXPECT_EQ(IsSoundPlaying(half), 0);  // loaded, not started
+  EXPECT_EQ(SetSoundVolume(127, half), 0);
+
+  // 16 ms frames: a 500 ms sound plays in the frames starting at 0, 16, ... 496 ms after it began.
+  ASSERT_EQ(PlaySoundHandle(half, KIT_PLAY_BACK), 0);
+  EXPECT_EQ(FramesPlaying(half), 32);
+  EXPECT_EQ(IsSoundPlaying(half), 0);
+  ASSERT_EQ(PlaySoundHandle(shortOne, KIT_PLAY_BACK), 0);
+  EXPECT_EQ(FramesPlaying(shortOne), 7);
+
+  // A finished sound plays again from its start.
+  ASSERT_EQ(PlaySoundHandle(shortOne, KIT_PLAY_BACK), 0);
+  EXPECT_EQ(FramesPlaying(shortOne), 7);
+}
+
+TEST_F(KitSound, RestartLoopStopAndRelease) {
+  const int half = LoadSound(L".\\sound\\se\\half.wav");
+  ASSERT_NE(half, -1);
+
+  // Without fromStart a playing sound goes on; with it the sound starts over.
+  PlaySoundHandle(half, KIT_PLAY_BACK);
+  for (int i = 0; i < 10; ++i) PumpMessages();
+  PlaySoundHandle(half, KIT_PLAY_BACK, 0);
+  EXPECT_EQ(FramesPlaying(half), 22);
+  PlaySoundHandle(half, KIT_PLAY_BACK);
+  for (int i = 0; i < 10; ++i) PumpMessages();
+  PlaySoundHandle(half, KIT_PLAY_BACK, 1);
+  EXPECT_EQ(FramesPlaying(half), 32);
+
+  // A loop plays until it is stopped.
+  PlaySoundHandle(half, KIT_PLAY_LOOP);
+  EXPECT_EQ(FramesPlaying(half, 200), 200);
+  EXPECT_EQ(StopSoundHandle(half), 0);
+  EXPECT_EQ(IsSoundPlaying(half), 0);
+
+  PlaySoundHandle(half, KIT_PLAY_LOOP);
+  EXPECT_EQ(ReleaseHandle(half), 0);
+  EXPECT_EQ(IsSoundPlaying(half), 0);
+  EXPECT_EQ(PlaySoundHandle(half, KIT_PLAY_BACK), -1);
+  EXPECT_EQ(ReleaseHandle(half), -1);
+
+  // Every load is a sound of its own: two copies of one file play side by side.
+  const int a = LoadSound(L".\\sound\\se\\half.wav"), b = LoadSound(L".\\sound\\se\\half.wav");
+  ASSERT_NE(a, b);
+  PlaySoundHandle(a, KIT_PLAY_BACK);
+  for (int i = 0; i < 5; ++i) PumpMessages();
+  PlaySoundHandle(b, KIT_PLAY_BACK);
+  EXPECT_EQ(FramesPlaying(a), 27);
+  EXPECT_EQ(FramesPlaying(b), 5);
+}
