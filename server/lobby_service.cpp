@@ -1,0 +1,961 @@
+#include "server/lobby_service.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/steam/steam_id.h"
+#include "platform/steam/steam_types.h"
+#include "server/sha256.h"
+
+namespace lobby {
+
+namespace {
+
+constexpr size_t kMaxListReplyBytes = 200 * 1024;
+constexpr uint64_t kSweepIntervalMs = 100;
+
+std::string U(uint64_t steamId) { return std::to_string(CSteamID(steamId).GetAccountID()); }
+
+bool IsUserId(uint64_t id) {
+  CSteamID s(id);
+  return s.IsValid() && s.BIndividualAccount() && s.GetEUniverse() == k_EUniversePublic;
+}
+
+bool IsSecretText(const std::string& s) {
+  if (s.size() != kSecretHexLength) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+bool IsKey(const std::string& key) { return !key.empty() && key.size() <= kMaxLobbyKeyBytes && IsCleanText(key); }
+
+bool IsValue(const std::string& value) {
+  return value.size() <= kMaxLobbyValueBytes && value.find('\0') == std::string::npos;
+}
+
+size_t DataBytes(const std::map<std::string, std::string>& data) {
+  size_t n = 0;
+  for (const auto& [k, v] : data) n += k.size() + v.size();
+  return n;
+}
+
+bool ParseInt(const std::string& s, int64_t& out) {
+  if (s.empty() || s.size() > 19) return false;
+  size_t i = 0;
+  bool negative = false;
+  if (s[0] == '-' || s[0] == '+') {
+    negative = s[0] == '-';
+    i = 1;
+    if (s.size() == 1) return false;
+  }
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  out = negative ? -v : v;
+  return true;
+}
+
+bool Compare(int64_t lobbyValue, int64_t wanted, int comparison) {
+  switch (comparison) {
+    case -2: return lobbyValue <= wanted;
+    case -1: return lobbyValue < wanted;
+    case 0: return lobbyValue == wanted;
+    case 1: return lobbyValue > wanted;
+    case 2: return lobbyValue >= wanted;
+    case 3: return lobbyValue != wanted;
+    default: return false;
+  }
+}
+
+std::vector<uint8_t> Welcome(uint32_t result, uint64_t user) {
+  Writer w(S_WELCOME);
+  w.U32(result);
+  w.U64(user);
+  return w.Frame();
+}
+
+}  // namespace
+
+CLobbyService::CLobbyService(ILobbyStore& store, IServiceOutput& output, const ServiceConfig& config,
+                             std::function<void(const std::string&)> log)
+    : m_store(store), m_output(output), m_config(config), m_log(std::move(log)), m_schema(GameSchema()) {}
+
+CLobbyService::Conn* CLobbyService::UserConn(uint64_t user) {
+  auto it = m_online.find(user);
+  if (it == m_online.end()) return nullptr;
+  auto c = m_conns.find(it->second);
+  return c == m_conns.end() ? nullptr : &c->second;
+}
+
+bool CLobbyService::SendToUser(uint64_t user, const std::vector<uint8_t>& frame) {
+  Conn* c = UserConn(user);
+  if (!c) return false;
+  Send(*c, frame);
+  return true;
+}
+
+void CLobbyService::OnConnect(ConnId conn, uint64_t nowMs) {
+  Conn c;
+  c.id = conn;
+  c.connectedAt = nowMs;
+  c.lastSeen = nowMs;
+  m_conns[conn] = std::move(c);
+}
+
+void CLobbyService::Drop(ConnId conn, const char* why, uint64_t nowMs) {
+  auto it = m_conns.find(conn);
+  if (it == m_conns.end()) return;
+  Log(std::string("closing connection ") + std::to_string(conn) + ": " + why);
+  OnDisconnect(conn, nowMs);
+  m_output.Close(conn);
+}
+
+void CLobbyService::OnDisconnect(ConnId conn, uint64_t) {
+  auto it = m_conns.find(conn);
+  if (it == m_conns.end()) return;
+  Conn& c = it->second;
+  if (c.welcomed) {
+    LeaveLobby(c, MEMBER_DISCONNECTED);
+    EndSessionsOf(c.user, true);
+    auto o = m_online.find(c.user);
+    if (o != m_online.end() && o->second == conn) m_online.erase(o);
+    Log("user " + U(c.user) + " offline");
+    c.welcomed = false;
+    NotifyPresence(c);
+  }
+  m_conns.erase(it);
+}
+
+void CLobbyService::OnFrame(ConnId conn, const uint8_t* body, size_t size, uint64_t nowMs) {
+  auto it = m_conns.find(conn);
+  if (it == m_conns.end()) return;
+  Conn& c = it->second;
+  c.lastSeen = nowMs;
+  Reader r(body, size);
+  const uint16_t type = r.Type();
+  if (!c.welcomed) {
+    if (type != C_HELLO) {
+      Drop(conn, "message before logon", nowMs);
+      return;
+    }
+    OnHello(c, r, nowMs);
+    return;
+  }
+  bool ok = true;
+  switch (type) {
+    case C_PING: {
+      uint64_t token = r.U64();
+      if (!(ok = r.Done())) break;
+      Writer w(S_PONG);
+      w.U64(token);
+      Send(c, w.Frame());
+      break;
+    }
+    case C_CREATE_LOBBY: OnCreateLobby(c, r); ok = r.Ok(); break;
+    case C_JOIN_LOBBY: OnJoinLobby(c, r); ok = r.Ok(); break;
+    case C_LEAVE_LOBBY: {
+      uint64_t lobbyId = r.U64();
+      if (!(ok = r.Done())) break;
+      if (c.lobby == lobbyId && lobbyId != 0) {
+        LeaveLobby(c, MEMBER_LEFT);
+        Writer w(S_LOBBY_LEFT);
+        w.U64(lobbyId);
+        Send(c, w.Frame());
+        NotifyPresence(c);
+      }
+      break;
+    }
+    case C_SET_LOBBY_DATA: OnSetLobbyData(c, r); ok = r.Ok(); break;
+    case C_SET_MEMBER_DATA: OnSetMemberData(c, r); ok = r.Ok(); break;
+    case C_SET_JOINABLE: OnSetJoinable(c, r); ok = r.Ok(); break;
+    case C_SET_OWNER: OnSetOwner(c, r); ok = r.Ok(); break;
+    case C_REQUEST_LOBBY_LIST: OnLobbyList(c, r); ok = r.Ok(); break;
+    case C_REQUEST_LOBBY_DATA: OnLobbyData(c, r); ok = r.Ok(); break;
+    case C_P2P_SEND: OnP2PSend(c, r, nowMs); ok = r.Ok(); break;
+    case C_P2P_ACCEPT: {
+      uint64_t remote = r.U64();
+      if (!(ok = r.Done())) break;
+      if (IsUserId(remote) && remote != c.user) Accept(c.user, remote);
+      break;
+    }
+    case C_P2P_CLOSE: {
+      uint64_t remote = r.U64();
+      if (!(ok = r.Done())) break;
+      SessionKey key{c.user, remote};
+      m_sessions.erase(key);
+      m_requests.erase(key);
+      break;
+    }
+    case C_REQUEST_STATS:
+      if (!(ok = r.Done())) break;
+      OnStats(c);
+      break;
+    case C_STORE_STATS: OnStoreStats(c, r); ok = r.Ok(); break;
+    case C_REQUEST_GLOBAL_STATS: OnGlobalStats(c, r); ok = r.Ok(); break;
+    case C_FIND_LEADERBOARD: OnFindLeaderboard(c, r); ok = r.Ok(); break;
+    default: ok = false; break;
+  }
+  if (!ok) Drop(conn, ("malformed message type " + std::to_string(type)).c_str(), nowMs);
+}
+
+// ---- logon ----
+
+void CLobbyService::OnHello(Conn& c, Reader& r, uint64_t nowMs) {
+  HelloMsg hello;
+  const ConnId conn = c.id;
+  if (!DecodeHello(r, hello)) {
+    Drop(conn, "malformed logon", nowMs);
+    return;
+  }
+  uint32_t refusal = k_EResultOK;
+  if (hello.version != kProtocolVersion) {
+    refusal = k_EResultInvalidProtocolVer;
+  } else if (hello.appId != m_schema.appId || !IsUserId(hello.user) || !IsSecretText(hello.secret) ||
+             hello.persona.empty() || !IsCleanText(hello.persona)) {
+    refusal = k_EResultInvalidParam;
+  }
+  std::string digest;
+  if (refusal == k_EResultOK) {
+    const std::string presented = Sha256Hex(hello.secret);
+    int found = m_store.FindUser(hello.user, digest);
+    if (found < 0) {
+      refusal = k_EResultFail;
+    } else if (found == 0) {
+      if (!m_store.CreateUser(hello.user, presented, hello.persona)) refusal = k_EResultFail;
+      else Log("user " + U(hello.user) + " bound to its secret");
+    } else if (!ConstantTimeEquals(digest, presented)) {
+      refusal = k_EResultAccessDenied;
+    } else {
+      m_store.TouchUser(hello.user, hello.persona);
+    }
+  }
+  if (refusal != k_EResultOK) {
+    Log("logon of user " + U(hello.user) + " refused (result " + std::to_string(refusal) + ")");
+    Send(c, Welcome(refusal, hello.user));
+    Drop(conn, "logon refused", nowMs);
+    return;
+  }
+  if (Conn* old = UserConn(hello.user)) Drop(old->id, "logged on again elsewhere", nowMs);
+  Conn& me = m_conns[conn];
+  me.welcomed = true;
+  me.user = hello.user;
+  me.persona = hello.persona;
+  me.friends.clear();
+  for (uint64_t f : hello.friends)
+    if (IsUserId(f) && f != hello.user) me.friends.push_back(f);
+  m_online[me.user] = conn;
+  Log("user " + U(me.user) + " online as \"" + LogSafe(me.persona) + "\"");
+  Send(me, Welcome(k_EResultOK, me.user));
+  // Friends who name each other see each other's game.
+  for (uint64_t f : me.friends) {
+    Conn* other = UserConn(f);
+    if (other && MutualFriends(*other, me.user)) Send(me, PresenceFrame(*other));
+  }
+  NotifyPresence(me);
+}
+
+bool CLobbyService::MutualFriends(const Conn& a, uint64_t b) const {
+  if (std::find(a.friends.begin(), a.friends.end(), b) == a.friends.end()) return false;
+  auto it = m_online.find(b);
+  if (it == m_online.end()) return true;
+  auto bc = m_conns.find(it->second);
+  if (bc == m_conns.end()) return false;
+  const std::vector<uint64_t>& bf = bc->second.friends;
+  return std::find(bf.begin(), bf.end(), a.user) != bf.end();
+}
+
+std::vector<uint8_t> CLobbyService::PresenceFrame(const Conn& about) const {
+  Writer w(S_FRIEND_PRESENCE);
+  w.U64(about.user);
+  w.Str(about.welcomed ? about.persona : std::string());
+  w.U8(about.welcomed ? 1 : 0);
+  w.U32(about.welcomed ? m_schema.appId : 0);
+  uint64_t shown = 0;
+  auto it = m_lobbies.find(about.lobby);
+  if (about.welcomed && it != m_lobbies.end() &&
+      (it->second.type == k_ELobbyTypePublic || it->second.type == k_ELobbyTypeFriendsOnly))
+    shown = about.lobby;
+  w.U64(shown);
+  return w.Frame();
+}
+
+void CLobbyService::NotifyPresence(const Conn& c) {
+  if (c.user == 0) return;
+  std::vector<uint8_t> frame;
+  for (uint64_t f : c.friends) {
+    Conn* other = UserConn(f);
+    if (!other || other->id == c.id) continue;
+    const std::vector<uint64_t>& of = other->friends;
+    if (std::find(of.begin(), of.end(), c.user) == of.end()) continue;
+    if (frame.empty()) frame = PresenceFrame(c);
+    Send(*other, frame);
+  }
+}
+
+// ---- lobbies ----
+
+LobbySnapshot CLobbyService::Snapshot(const Lobby& l, bool withMembers) {
+  LobbySnapshot s;
+  s.id = l.id;
+  s.owner = l.owner;
+  s.type = l.type;
+  s.maxMembers = l.maxMembers;
+  s.joinable = l.joinable ? 1 : 0;
+  s.memberCount = static_cast<int32_t>(l.members.size());
+  for (const auto& [k, v] : l.data) s.data.push_back(KeyValue{k, v});
+  if (withMembers) {
+    for (uint64_t m : l.members) {
+      LobbyMemberInfo mi;
+      mi.id = m;
+      if (Conn* mc = UserConn(m)) mi.name = mc->persona;
+      auto md = l.memberData.find(m);
+      if (md != l.memberData.end())
+        for (const auto& [k, v] : md->second) mi.data.push_back(KeyValue{k, v});
+      s.members.push_back(std::move(mi));
+    }
+  }
+  return s;
+}
+
+void CLobbyService::Broadcast(const Lobby& l, const std::vector<uint8_t>& frame, uint64_t except) {
+  for (uint64_t m : l.members)
+    if (m != except) SendToUser(m, frame);
+}
+
+void CLobbyService::OnCreateLobby(Conn& c, Reader& r) {
+  uint64_t call = r.U64();
+  uint8_t type = r.U8();
+  int32_t maxMembers = r.I32();
+  if (!r.Done()) return r.Fail();
+  auto reply = [&](uint32_t result, uint64_t lobbyId) {
+    Writer w(S_LOBBY_CREATED);
+    w.U64(call);
+    w.U32(result);
+    w.U64(lobbyId);
+    Send(c, w.Frame());
+  };
+  if (type > k_ELobbyTypeInvisible || maxMembers < 1 || maxMembers > kMaxLobbyMembers) {
+    reply(k_EResultInvalidParam, 0);
+    return;
+  }
+  if (m_lobbies.size() >= m_config.maxLobbies) {
+    reply(k_EResultLimitExceeded, 0);
+    return;
+  }
+  LeaveLobby(c, MEMBER_LEFT);
+  Lobby l;
+  do {
+    l.id = MakeLobbySteamID(m_nextLobby++).ConvertToUint64();
+    if (m_nextLobby == 0) m_nextLobby = 1;
+  } while (m_lobbies.count(l.id));
+  l.owner = c.user;
+  l.type = type;
+  l.maxMembers = maxMembers;
+  l.members.push_back(c.user);
+  c.lobby = l.id;
+  Log("lobby " + U(l.id) + " created by user " + U(c.user) + " (type " + std::to_string(type) + ", " +
+      std::to_string(maxMembers) + " members)");
+  Lobby& stored = m_lobbies[l.id] = std::move(l);
+  Writer w(S_LOBBY_STATE);
+  WriteSnapshot(w, Snapshot(stored, true));
+  Send(c, w.Frame());
+  reply(k_EResultOK, stored.id);
+  NotifyPresence(c);
+}
+
+void CLobbyService::OnJoinLobby(Conn& c, Reader& r) {
+  uint64_t call = r.U64();
+  uint64_t lobbyId = r.U64();
+  if (!r.Done()) return r.Fail();
+  auto reply = [&](uint32_t response) {
+    Writer w(S_LOBBY_ENTER);
+    w.U64(call);
+    w.U64(lobbyId);
+    w.U32(response);
+    Send(c, w.Frame());
+  };
+  auto it = m_lobbies.find(lobbyId);
+  if (it == m_lobbies.end()) {
+    reply(k_EChatRoomEnterResponseDoesntExist);
+    return;
+  }
+  Lobby* l = &it->second;
+  if (c.lobby == lobbyId) {
+    Writer w(S_LOBBY_STATE);
+    WriteSnapshot(w, Snapshot(*l, true));
+    Send(c, w.Frame());
+    reply(k_EChatRoomEnterResponseSuccess);
+    return;
+  }
+  if (!l->joinable || l->type == k_ELobbyTypePrivate) {
+    reply(k_EChatRoomEnterResponseNotAllowed);
+    return;
+  }
+  if (static_cast<int32_t>(l->members.size()) >= l->maxMembers) {
+    reply(k_EChatRoomEnterResponseFull);
+    return;
+  }
+  LeaveLobby(c, MEMBER_LEFT);
+  // Leaving may have emptied and removed another lobby; this one still stands.
+  l = &m_lobbies[lobbyId];
+  l->members.push_back(c.user);
+  c.lobby = lobbyId;
+  Log("user " + U(c.user) + " joined lobby " + U(lobbyId));
+  Writer entered(S_LOBBY_MEMBER);
+  entered.U64(lobbyId);
+  entered.U64(c.user);
+  entered.Str(c.persona);
+  entered.U32(MEMBER_ENTERED);
+  entered.U64(c.user);
+  Broadcast(*l, entered.Frame(), c.user);
+  Writer w(S_LOBBY_STATE);
+  WriteSnapshot(w, Snapshot(*l, true));
+  Send(c, w.Frame());
+  reply(k_EChatRoomEnterResponseSuccess);
+  NotifyPresence(c);
+}
+
+void CLobbyService::LeaveLobby(Conn& c, uint32_t change) {
+  if (c.lobby == 0) return;
+  auto it = m_lobbies.find(c.lobby);
+  const uint64_t lobbyId = c.lobby;
+  c.lobby = 0;
+  if (it == m_lobbies.end()) return;
+  Lobby& l = it->second;
+  l.members.erase(std::remove(l.members.begin(), l.members.end(), c.user), l.members.end());
+  l.memberData.erase(c.user);
+  Log("user " + U(c.user) + (change == MEMBER_LEFT ? " left lobby " : " dropped from lobby ") + U(lobbyId));
+  if (l.members.empty()) {
+    Log("lobby " + U(lobbyId) + " is empty and gone");
+    m_lobbies.erase(it);
+    return;
+  }
+  Writer w(S_LOBBY_MEMBER);
+  w.U64(lobbyId);
+  w.U64(c.user);
+  w.Str(c.persona);
+  w.U32(change);
+  w.U64(c.user);
+  Broadcast(l, w.Frame());
+  if (l.owner == c.user) {
+    l.owner = l.members.front();
+    Log("lobby " + U(lobbyId) + " now owned by user " + U(l.owner));
+    Writer o(S_LOBBY_OWNER);
+    o.U64(lobbyId);
+    o.U64(l.owner);
+    Broadcast(l, o.Frame());
+  }
+}
+
+void CLobbyService::OnSetLobbyData(Conn& c, Reader& r) {
+  uint64_t lobbyId = r.U64();
+  std::string key = r.Str(kMaxLobbyKeyBytes);
+  std::string value = r.Str(kMaxLobbyValueBytes);
+  if (!r.Done()) return r.Fail();
+  auto it = m_lobbies.find(lobbyId);
+  if (it == m_lobbies.end() || c.lobby != lobbyId || it->second.owner != c.user) {
+    Log("lobby-data write refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
+    return;
+  }
+  Lobby& l = it->second;
+  if (!IsKey(key) || !IsValue(value)) {
+    Log("lobby-data write refused: bad key or value from user " + U(c.user));
+    return;
+  }
+  if (!value.empty()) {
+    auto old = l.data.find(key);
+    size_t bytes = DataBytes(l.data) - (old == l.data.end() ? 0 : old->first.size() + old->second.size()) +
+                   key.size() + value.size();
+    if ((old == l.data.end() && l.data.size() >= kMaxLobbyKeys) || bytes > kMaxLobbyDataBytes) {
+      Log("lobby-data write refused: lobby " + U(lobbyId) + " is full of data");
+      return;
+    }
+    l.data[key] = value;
+  } else {
+    l.data.erase(key);
+  }
+  Log("lobby-data lobby=" + U(lobbyId) + " by=" + U(c.user) + " key=" + LogSafe(key) + " value=\"" +
+      LogSafe(value) + "\" (" + std::to_string(value.size()) + " bytes)");
+  Writer w(S_LOBBY_DATA);
+  w.U64(lobbyId);
+  w.U64(lobbyId);
+  w.Str(key);
+  w.Str(value);
+  Broadcast(l, w.Frame());
+}
+
+void CLobbyService::OnSetMemberData(Conn& c, Reader& r) {
+  uint64_t lobbyId = r.U64();
+  std::string key = r.Str(kMaxLobbyKeyBytes);
+  std::string value = r.Str(kMaxLobbyValueBytes);
+  if (!r.Done()) return r.Fail();
+  auto it = m_lobbies.find(lobbyId);
+  if (it == m_lobbies.end() || c.lobby != lobbyId || !IsKey(key) || !IsValue(value)) {
+    Log("member-data write refused for user " + U(c.user));
+    return;
+  }
+  std::map<std::string, std::string>& data = it->second.memberData[c.user];
+  if (!value.empty()) {
+    auto old = data.find(key);
+    size_t bytes = DataBytes(data) - (old == data.end() ? 0 : old->first.size() + old->second.size()) +
+                   key.size() + value.size();
+    if ((old == data.end() && data.size() >= kMaxMemberKeys) || bytes > kMaxMemberDataBytes) {
+      Log("member-data write refused: too much data for user " + U(c.user));
+      return;
+    }
+    data[key] = value;
+  } else {
+    data.erase(key);
+  }
+  Log("member-data lobby=" + U(lobbyId) + " by=" + U(c.user) + " key=" + LogSafe(key) + " (" +
+      std::to_string(value.size()) + " bytes)");
+  Writer w(S_LOBBY_DATA);
+  w.U64(lobbyId);
+  w.U64(c.user);
+  w.Str(key);
+  w.Str(value);
+  Broadcast(it->second, w.Frame());
+}
+
+void CLobbyService::OnSetJoinable(Conn& c, Reader& r) {
+  uint64_t lobbyId = r.U64();
+  uint8_t joinable = r.U8();
+  if (!r.Done()) return r.Fail();
+  auto it = m_lobbies.find(lobbyId);
+  if (it == m_lobbies.end() || it->second.owner != c.user || c.lobby != lobbyId) {
+    Log("joinable change refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
+    return;
+  }
+  it->second.joinable = joinable != 0;
+  Writer w(S_LOBBY_JOINABLE);
+  w.U64(lobbyId);
+  w.U8(joinable ? 1 : 0);
+  Broadcast(it->second, w.Frame());
+}
+
+void CLobbyService::OnSetOwner(Conn& c, Reader& r) {
+  uint64_t lobbyId = r.U64();
+  uint64_t owner = r.U64();
+  if (!r.Done()) return r.Fail();
+  auto it = m_lobbies.find(lobbyId);
+  if (it == m_lobbies.end() || it->second.owner != c.user || c.lobby != lobbyId) {
+    Log("owner change refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
+    return;
+  }
+  Lobby& l = it->second;
+  if (owner == c.user || std::find(l.members.begin(), l.members.end(), owner) == l.members.end()) return;
+  l.owner = owner;
+  Log("lobby " + U(lobbyId) + " handed to user " + U(owner));
+  Writer w(S_LOBBY_OWNER);
+  w.U64(lobbyId);
+  w.U64(owner);
+  Broadcast(l, w.Frame());
+}
+
+void CLobbyService::OnLobbyList(Conn& c, Reader& r) {
+  LobbyListRequest q;
+  if (!DecodeLobbyListRequest(r, q)) return r.Fail();
+  int wanted = q.maxResults <= 0 ? 50 : std::min(q.maxResults, kMaxLobbyListResults);
+  Writer w(S_LOBBY_LIST);
+  w.U64(q.call);
+  std::vector<LobbySnapshot> rows;
+  size_t bytes = 0;
+  // Newest first.
+  for (auto it = m_lobbies.rbegin(); it != m_lobbies.rend() && static_cast<int>(rows.size()) < wanted; ++it) {
+    const Lobby& l = it->second;
+    if (l.type != k_ELobbyTypePublic || !l.joinable || l.members.empty()) continue;
+    if (q.slotsAvailable >= 0 && l.maxMembers - static_cast<int>(l.members.size()) < q.slotsAvailable) continue;
+    bool match = true;
+    for (const StringFilter& f : q.strings) {
+      auto d = l.data.find(f.key);
+      const std::string have = d == l.data.end() ? std::string() : d->second;
+      bool ok;
+      if (f.comparison == 0) ok = have == f.value;
+      else if (f.comparison == 3) ok = have != f.value;
+      else ok = Compare(have.compare(f.value), 0, f.comparison);
+      if (!ok) match = false;
+    }
+    for (const NumberFilter& f : q.numbers) {
+      auto d = l.data.find(f.key);
+      int64_t have = 0;
+      if (d == l.data.end() || !ParseInt(d->second, have) || !Compare(have, f.value, f.comparison)) match = false;
+    }
+    if (!match) continue;
+    LobbySnapshot s = Snapshot(l, false);
+    size_t size = 64 + DataBytes(l.data) + l.data.size() * 4;
+    if (bytes + size > kMaxListReplyBytes) break;
+    bytes += size;
+    rows.push_back(std::move(s));
+  }
+  w.U32(static_cast<uint32_t>(rows.size()));
+  for (const LobbySnapshot& s : rows) WriteSnapshot(w, s);
+  Send(c, w.Frame());
+}
+
+void CLobbyService::OnLobbyData(Conn& c, Reader& r) {
+  uint64_t lobbyId = r.U64();
+  if (!r.Done()) return r.Fail();
+  auto it = m_lobbies.find(lobbyId);
+  Writer w(S_LOBBY_DATA_RESULT);
+  w.U64(lobbyId);
+  if (it == m_lobbies.end() || (it->second.type == k_ELobbyTypePrivate && c.lobby != lobbyId)) {
+    w.U8(0);
+  } else {
+    w.U8(1);
+    WriteSnapshot(w, Snapshot(it->second, false));
+  }
+  Send(c, w.Frame());
+}
+
+// ---- peer-to-peer ----
+
+void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
+  uint64_t to = r.U64();
+  int32_t channel = r.I32();
+  r.U8();  // send type: everything travels reliably over the service
+  std::vector<uint8_t> data = r.Blob(kMaxP2PPayload);
+  if (!r.Done()) return r.Fail();
+  auto fail = [&](uint8_t error) {
+    Writer w(S_P2P_CONNECT_FAIL);
+    w.U64(to);
+    w.U8(error);
+    Send(c, w.Frame());
+  };
+  if (!IsUserId(to) || to == c.user || channel < 0 || channel > kMaxP2PChannel) {
+    Log("relay refused: bad target or channel from user " + U(c.user));
+    return;
+  }
+  Conn* target = UserConn(to);
+  if (!target) {
+    Log("relay refused: user " + U(to) + " is not online (from user " + U(c.user) + ")");
+    fail(k_EP2PSessionErrorDestinationNotLoggedIn);
+    return;
+  }
+  if (c.lobby == 0 || target->lobby != c.lobby) {
+    Log("relay refused: users " + U(c.user) + " and " + U(to) + " share no lobby");
+    fail(k_EP2PSessionErrorNoRightsToApp);
+    return;
+  }
+  // Sending accepts the receiver's messages in return.
+  Accept(c.user, to);
+  Writer w(S_P2P_MESSAGE);
+  w.U64(c.user);
+  w.I32(channel);
+  w.Blob(data.data(), data.size());
+  if (m_config.logRelays) {
+    char line[128];
+    std::snprintf(line, sizeof line, "relay from=%s to=%s channel=%d size=%zu", U(c.user).c_str(), U(to).c_str(),
+                  channel, data.size());
+    Log(line);
+  }
+  SessionKey key{to, c.user};
+  Session& s = m_sessions[key];
+  m_sessionPeers[to].insert(c.user);
+  m_sessionPeers[c.user].insert(to);
+  ++m_relayed;
+  if (s.accepted) {
+    Send(*target, w.Frame());
+    return;
+  }
+  if (s.held.size() >= m_config.maxHeldMessages || s.heldBytes + data.size() > m_config.maxHeldBytes) {
+    Log("relay dropped: too much waiting for user " + U(to) + " to accept user " + U(c.user));
+    --m_relayed;
+    return;
+  }
+  s.held.push_back(w.Frame());
+  s.heldBytes += data.size();
+  if (!s.requested) {
+    s.requested = true;
+    s.requestedAt = nowMs;
+    m_requests.insert(key);
+    Writer q(S_P2P_SESSION_REQUEST);
+    q.U64(c.user);
+    Send(*target, q.Frame());
+  }
+}
+
+void CLobbyService::Accept(uint64_t receiver, uint64_t sender) {
+  SessionKey key{receiver, sender};
+  Session& s = m_sessions[key];
+  m_sessionPeers[receiver].insert(sender);
+  m_sessionPeers[sender].insert(receiver);
+  s.accepted = true;
+  if (s.requested) {
+    s.requested = false;
+    m_requests.erase(key);
+  }
+  if (!s.held.empty()) {
+    Conn* c = UserConn(receiver);
+    for (const std::vector<uint8_t>& frame : s.held)
+      if (c) Send(*c, frame);
+    s.held.clear();
+    s.heldBytes = 0;
+  }
+}
+
+void CLobbyService::EndSessionsOf(uint64_t user, bool notifySenders) {
+  auto peers = m_sessionPeers.find(user);
+  if (peers == m_sessionPeers.end()) return;
+  for (uint64_t other : peers->second) {
+    SessionKey incoming{user, other};
+    auto s = m_sessions.find(incoming);
+    if (s != m_sessions.end()) {
+      if (notifySenders && s->second.requested) {
+        // The sender waited for this user, who is gone.
+        Writer w(S_P2P_CONNECT_FAIL);
+        w.U64(user);
+        w.U8(k_EP2PSessionErrorDestinationNotLoggedIn);
+        SendToUser(other, w.Frame());
+      }
+      m_sessions.erase(s);
+    }
+    m_requests.erase(incoming);
+    SessionKey outgoing{other, user};
+    m_sessions.erase(outgoing);
+    m_requests.erase(outgoing);
+    auto op = m_sessionPeers.find(other);
+    if (op != m_sessionPeers.end()) {
+      op->second.erase(user);
+      if (op->second.empty()) m_sessionPeers.erase(op);
+    }
+  }
+  m_sessionPeers.erase(user);
+}
+
+// ---- stats ----
+
+bool CLobbyService::EnsureStats(Conn& c) {
+  if (c.statsLoaded) return true;
+  if (!m_store.LoadStats(c.user, c.stats, c.achievements)) return false;
+  c.statsLoaded = true;
+  return true;
+}
+
+void CLobbyService::SendStats(Conn& c, uint16_t type, uint32_t result, const std::vector<std::string>* unlocked) {
+  Writer w(type);
+  w.U32(result);
+  std::vector<StatValue> stats;
+  for (const StatSchema& s : m_schema.stats) {
+    StatValue v;
+    v.name = s.name;
+    v.type = s.type;
+    v.ivalue = s.defaultValue;
+    v.fvalue = static_cast<float>(s.defaultValue);
+    auto it = c.stats.find(s.name);
+    if (it != c.stats.end()) {
+      v.ivalue = it->second.ivalue;
+      v.fvalue = it->second.fvalue;
+    }
+    stats.push_back(v);
+  }
+  WriteStats(w, stats);
+  if (type == S_STATS) {
+    std::vector<AchievementState> rows;
+    for (const AchievementSchema& a : m_schema.achievements) {
+      AchievementState row;
+      row.name = a.name;
+      auto it = c.achievements.find(a.name);
+      row.achieved = it != c.achievements.end() ? 1 : 0;
+      row.unlockTime = it != c.achievements.end() ? it->second : 0;
+      row.displayName = a.displayName;
+      row.description = a.description;
+      rows.push_back(row);
+    }
+    WriteAchievements(w, rows);
+  } else {
+    w.U32(unlocked ? static_cast<uint32_t>(unlocked->size()) : 0);
+    if (unlocked)
+      for (const std::string& name : *unlocked) w.Str(name);
+  }
+  Send(c, w.Frame());
+}
+
+void CLobbyService::OnStats(Conn& c) {
+  if (!EnsureStats(c)) {
+    Log("stats of user " + U(c.user) + " cannot be read");
+    SendStats(c, S_STATS, k_EResultFail, nullptr);
+    return;
+  }
+  SendStats(c, S_STATS, k_EResultOK, nullptr);
+}
+
+void CLobbyService::OnStoreStats(Conn& c, Reader& r) {
+  std::vector<StatValue> stats;
+  ReadStats(r, stats);
+  uint32_t n = r.Count(kMaxStatRows);
+  std::vector<std::string> achieved;
+  for (uint32_t i = 0; i < n && r.Ok(); ++i) achieved.push_back(r.Str(kMaxStatNameBytes));
+  if (!r.Done()) return r.Fail();
+  if (!EnsureStats(c)) {
+    SendStats(c, S_STATS_STORED, k_EResultFail, nullptr);
+    return;
+  }
+  uint32_t result = k_EResultOK;
+  std::map<std::string, StoredStat> changed;
+  std::map<std::string, int64_t> increments;
+  for (const StatValue& v : stats) {
+    const StatSchema* s = FindStatSchema(m_schema, v.name);
+    if (!s || s->type != v.type) {
+      result = k_EResultInvalidParam;
+      continue;
+    }
+    auto it = c.stats.find(v.name);
+    const int32_t old = it != c.stats.end() ? it->second.ivalue : s->defaultValue;
+    if (s->type == STAT_TYPE_INT) {
+      if (v.ivalue < s->minValue || v.ivalue > s->maxValue || (s->incrementOnly && v.ivalue < old)) {
+        Log("stat " + LogSafe(v.name) + " of user " + U(c.user) + " refused: " + std::to_string(v.ivalue) +
+            " after " + std::to_string(old));
+        result = k_EResultInvalidParam;
+        continue;
+      }
+      if (v.ivalue == old && it != c.stats.end()) continue;
+      changed[v.name] = StoredStat{v.ivalue, static_cast<float>(v.ivalue)};
+      if (s->aggregate && v.ivalue > old) increments[s->aggregate] += v.ivalue - old;
+    } else {
+      if (!(v.fvalue == v.fvalue)) {  // NaN
+        result = k_EResultInvalidParam;
+        continue;
+      }
+      changed[v.name] = StoredStat{0, v.fvalue};
+    }
+  }
+  std::map<std::string, uint32_t> unlocked;
+  const uint32_t now = static_cast<uint32_t>(std::time(nullptr));
+  for (const std::string& name : achieved) {
+    if (!FindAchievementSchema(m_schema, name)) {
+      result = k_EResultInvalidParam;
+      continue;
+    }
+    if (!c.achievements.count(name)) unlocked[name] = now;
+  }
+  if ((!changed.empty() || !unlocked.empty()) && !m_store.SaveStats(c.user, changed, unlocked, increments)) {
+    Log("stats of user " + U(c.user) + " cannot be stored");
+    SendStats(c, S_STATS_STORED, k_EResultFail, nullptr);
+    return;
+  }
+  for (const auto& [name, v] : changed) c.stats[name] = v;
+  std::vector<std::string> newly;
+  for (const auto& [name, t] : unlocked) {
+    c.achievements[name] = t;
+    newly.push_back(name);
+    Log("user " + U(c.user) + " unlocked " + LogSafe(name));
+  }
+  SendStats(c, S_STATS_STORED, result, &newly);
+}
+
+void CLobbyService::OnGlobalStats(Conn& c, Reader& r) {
+  uint64_t call = r.U64();
+  r.I32();  // days of history: the service keeps totals only
+  if (!r.Done()) return r.Fail();
+  std::map<std::string, int64_t> values;
+  bool ok = m_store.LoadGlobalStats(values);
+  Writer w(S_GLOBAL_STATS);
+  w.U64(call);
+  w.U32(ok ? k_EResultOK : k_EResultFail);
+  std::vector<std::pair<std::string, int64_t>> rows;
+  if (ok)
+    for (const std::string& name : m_schema.globalStats) rows.emplace_back(name, values[name]);
+  w.U32(static_cast<uint32_t>(rows.size()));
+  for (const auto& [name, v] : rows) {
+    w.Str(name);
+    w.I64(v);
+  }
+  Send(c, w.Frame());
+}
+
+void CLobbyService::OnFindLeaderboard(Conn& c, Reader& r) {
+  uint64_t call = r.U64();
+  std::string name = r.Str(kMaxStatNameBytes);
+  if (!r.Done()) return r.Fail();
+  uint64_t handle = 0;
+  int entries = 0;
+  bool found = m_store.FindLeaderboard(name, handle, entries);
+  Writer w(S_LEADERBOARD_FOUND);
+  w.U64(call);
+  w.U8(found ? 1 : 0);
+  w.U64(found ? handle : 0);
+  w.Str(found ? name : std::string());
+  w.I32(entries);
+  Send(c, w.Frame());
+}
+
+// ---- time ----
+
+void CLobbyService::Tick(uint64_t nowMs) {
+  if (nowMs - m_lastSweep < kSweepIntervalMs && m_lastSweep != 0) return;
+  m_lastSweep = nowMs;
+  std::vector<SessionKey> expired;
+  for (const SessionKey& key : m_requests) {
+    auto s = m_sessions.find(key);
+    if (s == m_sessions.end() || nowMs - s->second.requestedAt >= m_config.sessionRequestTimeoutMs)
+      expired.push_back(key);
+  }
+  for (const SessionKey& key : expired) {
+    m_requests.erase(key);
+    auto s = m_sessions.find(key);
+    if (s == m_sessions.end()) continue;
+    Log("session request from user " + U(key.second) + " to user " + U(key.first) + " expired, " +
+        std::to_string(s->second.held.size()) + " messages dropped");
+    m_sessions.erase(s);
+    Writer w(S_P2P_CONNECT_FAIL);
+    w.U64(key.first);
+    w.U8(k_EP2PSessionErrorTimeout);
+    SendToUser(key.second, w.Frame());
+  }
+  std::vector<std::pair<ConnId, const char*>> stale;
+  for (const auto& [id, c] : m_conns) {
+    if (!c.welcomed && nowMs - c.connectedAt >= m_config.helloTimeoutMs) stale.emplace_back(id, "no logon");
+    else if (c.welcomed && nowMs - c.lastSeen >= m_config.idleTimeoutMs) stale.emplace_back(id, "silent");
+  }
+  for (const auto& [id, why] : stale) Drop(id, why, nowMs);
+}
+
+// ---- checks ----
+
+std::vector<CLobbyService::LobbyView> CLobbyService::Lobbies() const {
+  std::vector<LobbyView> out;
+  for (const auto& [id, l] : m_lobbies) out.push_back(LobbyView{id, l.owner, l.joinable, l.members});
+  return out;
+}
+
+bool CLobbyService::CheckConsistency(std::string& fault) const {
+  for (const auto& [id, l] : m_lobbies) {
+    if (l.members.empty()) {
+      fault = "empty lobby " + U(id);
+      return false;
+    }
+    if (std::find(l.members.begin(), l.members.end(), l.owner) == l.members.end()) {
+      fault = "owner of lobby " + U(id) + " is not a member";
+      return false;
+    }
+    std::set<uint64_t> seen;
+    for (uint64_t m : l.members) {
+      if (!seen.insert(m).second) {
+        fault = "user " + U(m) + " twice in lobby " + U(id);
+        return false;
+      }
+      auto o = m_online.find(m);
+      auto c = o == m_online.end() ? m_conns.end() : m_conns.find(o->second);
+      if (c == m_conns.end() || c->second.lobby != id) {
+        fault = "member " + U(m) + " of lobby " + U(id) + " is not there";
+        return false;
+      }
+    }
+  }
+  for (const auto& [id, c] : m_conns) {
+    if (c.lobby == 0) continue;
+    auto l = m_lobbies.find(c.lobby);
+    if (l == m_lobbies.end() ||
+        std::find(l->second.members.begin(), l->second.members.end(), c.user) == l->second.members.end()) {
+      fault = "user " + U(c.user) + " is in a lobby that does not list it";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace lobby

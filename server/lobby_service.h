@@ -1,0 +1,158 @@
+// CLobbyService: the lobby service's rules, without sockets. The daemon (lobbyd_main.cpp) and
+// the in-process test hub feed it frame bodies from connections and carry its frames back.
+//
+// Users log on with a user id and a secret; the first contact binds the id to the secret's
+// digest, and later logons must present the same secret. A user is in at most one lobby.
+// Lobby data is written by the owner only; ownership passes to the longest-standing member
+// when the owner leaves; an empty lobby is gone. Peer-to-peer messages go only between members
+// of the same lobby, with the sender taken from the connection; the first message to a user
+// who has not accepted the sender is held and raises that user's session request, which
+// expires after a while with a connect failure for the sender.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/steam/lobby_protocol.h"
+#include "server/lobby_schema.h"
+#include "server/lobby_store.h"
+
+namespace lobby {
+
+typedef uint64_t ConnId;
+
+struct ServiceConfig {
+  uint32_t sessionRequestTimeoutMs = 10000;
+  uint32_t helloTimeoutMs = 10000;
+  uint32_t idleTimeoutMs = 60000;
+  size_t maxLobbies = 20000;
+  size_t maxHeldMessages = 256;        // per receiver and sender while a request waits
+  size_t maxHeldBytes = 1024 * 1024;
+  bool logRelays = true;
+};
+
+class IServiceOutput {
+ public:
+  virtual ~IServiceOutput() = default;
+  virtual void Send(ConnId conn, const std::vector<uint8_t>& frame) = 0;
+  // The service is done with the connection; it will not name it again.
+  virtual void Close(ConnId conn) = 0;
+};
+
+class CLobbyService {
+ public:
+  CLobbyService(ILobbyStore& store, IServiceOutput& output, const ServiceConfig& config,
+                std::function<void(const std::string&)> log);
+
+  void OnConnect(ConnId conn, uint64_t nowMs);
+  // One frame body. A malformed or unexpected one closes the connection.
+  void OnFrame(ConnId conn, const uint8_t* body, size_t size, uint64_t nowMs);
+  void OnDisconnect(ConnId conn, uint64_t nowMs);
+  // Expires session requests, silent connections and unfinished logons.
+  void Tick(uint64_t nowMs);
+
+  // For tests and the load check.
+  struct LobbyView {
+    uint64_t id;
+    uint64_t owner;
+    bool joinable;
+    std::vector<uint64_t> members;
+  };
+  std::vector<LobbyView> Lobbies() const;
+  size_t OnlineUsers() const { return m_online.size(); }
+  size_t Connections() const { return m_conns.size(); }
+  uint64_t RelayedMessages() const { return m_relayed; }
+  // Every lobby has members and an owner among them, every member is online and in that
+  // lobby, and every user's lobby lists them. False with the first fault found.
+  bool CheckConsistency(std::string& fault) const;
+
+ private:
+  struct Conn {
+    ConnId id = 0;
+    bool welcomed = false;
+    uint64_t user = 0;
+    std::string persona;
+    std::vector<uint64_t> friends;
+    uint64_t lobby = 0;
+    uint64_t connectedAt = 0;
+    uint64_t lastSeen = 0;
+    bool statsLoaded = false;
+    std::map<std::string, StoredStat> stats;
+    std::map<std::string, uint32_t> achievements;
+  };
+  struct Lobby {
+    uint64_t id = 0;
+    uint64_t owner = 0;
+    uint8_t type = 0;
+    int32_t maxMembers = 0;
+    bool joinable = true;
+    std::vector<uint64_t> members;  // in order of entry
+    std::map<std::string, std::string> data;
+    std::map<uint64_t, std::map<std::string, std::string>> memberData;
+  };
+  struct Session {
+    bool accepted = false;  // the receiver accepts the sender
+    bool requested = false;
+    uint64_t requestedAt = 0;
+    std::deque<std::vector<uint8_t>> held;
+    size_t heldBytes = 0;
+  };
+  typedef std::pair<uint64_t, uint64_t> SessionKey;  // (receiver, sender)
+
+  void Log(const std::string& line) { if (m_log) m_log(line); }
+  void Send(const Conn& c, const std::vector<uint8_t>& frame) { m_output.Send(c.id, frame); }
+  bool SendToUser(uint64_t user, const std::vector<uint8_t>& frame);
+  void Drop(ConnId conn, const char* why, uint64_t nowMs);
+  Conn* UserConn(uint64_t user);
+
+  void OnHello(Conn& c, Reader& r, uint64_t nowMs);
+  void OnCreateLobby(Conn& c, Reader& r);
+  void OnJoinLobby(Conn& c, Reader& r);
+  void OnSetLobbyData(Conn& c, Reader& r);
+  void OnSetMemberData(Conn& c, Reader& r);
+  void OnSetJoinable(Conn& c, Reader& r);
+  void OnSetOwner(Conn& c, Reader& r);
+  void OnLobbyList(Conn& c, Reader& r);
+  void OnLobbyData(Conn& c, Reader& r);
+  void OnP2PSend(Conn& c, Reader& r, uint64_t nowMs);
+  void OnStats(Conn& c);
+  void OnStoreStats(Conn& c, Reader& r);
+  void OnGlobalStats(Conn& c, Reader& r);
+  void OnFindLeaderboard(Conn& c, Reader& r);
+
+  void LeaveLobby(Conn& c, uint32_t change);
+  void Broadcast(const Lobby& l, const std::vector<uint8_t>& frame, uint64_t except = 0);
+  LobbySnapshot Snapshot(const Lobby& l, bool withMembers);
+  void SendStats(Conn& c, uint16_t type, uint32_t result, const std::vector<std::string>* unlocked);
+  bool EnsureStats(Conn& c);
+
+  void Accept(uint64_t receiver, uint64_t sender);
+  void EndSessionsOf(uint64_t user, bool notifySenders);
+  void NotifyPresence(const Conn& c);
+  bool MutualFriends(const Conn& a, uint64_t b) const;
+  std::vector<uint8_t> PresenceFrame(const Conn& about) const;
+
+  ILobbyStore& m_store;
+  IServiceOutput& m_output;
+  ServiceConfig m_config;
+  std::function<void(const std::string&)> m_log;
+  const AppSchema& m_schema;
+
+  std::unordered_map<ConnId, Conn> m_conns;
+  std::unordered_map<uint64_t, ConnId> m_online;
+  std::map<uint64_t, Lobby> m_lobbies;
+  uint32_t m_nextLobby = 1;
+  std::map<SessionKey, Session> m_sessions;
+  std::unordered_map<uint64_t, std::set<uint64_t>> m_sessionPeers;
+  std::set<SessionKey> m_requests;
+  uint64_t m_relayed = 0;
+  uint64_t m_lastSweep = 0;
+};
+
+}  // namespace lobby
