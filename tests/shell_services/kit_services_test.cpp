@@ -7,6 +7,7 @@
 #include "shell/fades_screenshots.h"
 #include "shell/key_buffer.h"
 #include "shell/settings.h"
+#include "data/character_table.h"
 
 namespace {
 
@@ -176,6 +177,44 @@ TEST_F(TypedTextTest, OneDispatchOfJapaneseAndAnEmojiComesOutWhole) {
   PumpMessages();
   EXPECT_EQ(buffer.TakeText(), L"ok");
   g_KeyBuffer = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+class CardPictureTest : public HeadlessKitTest {
+ protected:
+  void WriteDataFiles() override {
+    BuildCharacterTable();
+    id_ = GetCharacterRow(0).id;
+    WriteDataFile("texture/キャラクター/" + WideToUtf8(id_) + "_00.bmp",
+                  MakeBmp(2, 2, std::vector<uint32_t>(4, Rgb(1, 2, 3))));
+  }
+  void TearDown() override {
+    ReleaseCharacterTextures();
+    ClearCharacterTable();
+    HeadlessKitTest::TearDown();
+  }
+  std::wstring id_;
+};
+
+TEST_F(CardPictureTest, KnownCardsAreLoadedOnceAndCached) {
+  ASSERT_TRUE(IsKnownCharacter(id_.c_str())) << "the character table is still a stand-in";
+  const int front = GetCharacterTexture(id_, 0);
+  EXPECT_GE(front, 0);
+  EXPECT_EQ(GetCharacterTexture(id_, 1), -1);  // no such file: remembered as missing
+  EXPECT_EQ(GetCharacterTexture(id_, 0), front);
+  EXPECT_EQ(g_CharacterTextures.size(), 1u);
+  EXPECT_EQ(GetCharacterTexture(id_, 2), -1);
+
+  // A file that turns up later is read once the cache is emptied (after a display change).
+  WriteDataFile("texture/キャラクター/" + WideToUtf8(id_) + "_01.bmp", MakeBmp(2, 2, std::vector<uint32_t>(4, 0)));
+  EXPECT_EQ(GetCharacterTexture(id_, 1), -1);
+  ReleaseCharacterTextures();
+  EXPECT_TRUE(g_CharacterTextures.empty());
+  EXPECT_GE(GetCharacterTexture(id_, 1), 0);
+  EXPECT_NE(GetCharacterTexture(id_, 0), front);  // loaded anew
 }
 
 }  // namespace
