@@ -62,8 +62,16 @@ void OverSpan(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
   const __m128i c128 = _mm_set1_epi16(128);
   const __m128i c255 = _mm_set1_epi16(255);
   const __m128i mul = _mm_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (; i + 4 <= n; i += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    // Whole groups of clear pixels (the corners of sprites) change nothing; opaque ones replace.
+    const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), zero));
+    if (clear == 0xFFFF) continue;
+    if (Plain && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+      continue;
+    }
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     __m128i slo = _mm_unpacklo_epi8(s, zero);
     __m128i shi = _mm_unpackhi_epi8(s, zero);
@@ -93,6 +101,7 @@ void AddSpan(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
   const __m128i mul = _mm_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
   for (; i + 4 <= n; i += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) continue;
     if (!Plain) {
       __m128i slo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), mul), c128), 8);
       __m128i shi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), mul), c128), 8);
@@ -116,41 +125,57 @@ void SampleNearestAffine(uint32_t* out, const uint32_t* origin, int stride, int3
   for (int i = 0; i < n; ++i, u += du, v += dv) out[i] = origin[(v >> 16) * stride + (u >> 16)];
 }
 
-// Weights are 7-bit (0..128): every product and sum stays inside 16 bits.
+// Weights are 7-bit (0..128). The rotated sampler keeps the vertical blend unrounded (14 bits)
+// and rounds once; the stretch sampler rounds its cached row blend to 8 bits.
 inline uint32_t BilinearScalar(const uint32_t* p, int stride, int fx, int fy) {
   uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
     uint32_t t0 = (p[0] >> shift) & 255, t1 = (p[1] >> shift) & 255;
     uint32_t b0 = (p[stride] >> shift) & 255, b1 = (p[stride + 1] >> shift) & 255;
-    uint32_t l = (t0 * (128 - fy) + b0 * fy + 64) >> 7;
-    uint32_t r = (t1 * (128 - fy) + b1 * fy + 64) >> 7;
-    out |= ((l * (128 - fx) + r * fx + 64) >> 7) << shift;
+    uint32_t l = t0 * (128 - fy) + b0 * fy;
+    uint32_t r = t1 * (128 - fy) + b1 * fy;
+    out |= ((l * (128 - fx) + r * fx + 8192) >> 14) << shift;
   }
   return out;
 }
+
+
+#if KIT_RASTER_SSE2
+// Weight pairs (128 - f, f) of four 16.16 coordinates, one pair per 32-bit lane.
+inline __m128i WeightPairs(__m128i coords) {
+  const __m128i f = _mm_and_si128(_mm_srli_epi32(coords, 9), _mm_set1_epi32(127));
+  return _mm_or_si128(_mm_slli_epi32(f, 16), _mm_sub_epi32(_mm_set1_epi32(128), f));
+}
+
+inline __m128i BilinearPixel(const uint32_t* p, int stride, __m128i wx, __m128i wy) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i tb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)));
+  __m128i pair = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(tb, zero), wy),
+                                 _mm_madd_epi16(_mm_unpackhi_epi8(tb, zero), wy));
+  __m128i lanes = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
+  return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(lanes, wx), _mm_set1_epi32(8192)), 14);
+}
+#endif
 
 // u and v are sample positions (pixel centres already taken off).
 void SampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
                           int32_t dv, int n) {
   int i = 0;
 #if KIT_RASTER_SSE2
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i c64 = _mm_set1_epi16(64);
-  const __m128i c64d = _mm_set1_epi32(64);
-  const __m128i c128 = _mm_set1_epi16(128);
-  for (; i < n; ++i, u += du, v += dv) {
-    const uint32_t* p = origin + (v >> 16) * stride + (u >> 16);
-    int fx = (u >> 9) & 127, fy = (v >> 9) & 127;
-    __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-    __m128i bot = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
-    __m128i wy = _mm_set1_epi16(static_cast<short>(fy));
-    __m128i vv = _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(c128, wy)), _mm_mullo_epi16(bot, wy));
-    vv = _mm_srli_epi16(_mm_add_epi16(vv, c64), 7);
-    __m128i pair = _mm_unpacklo_epi16(vv, _mm_srli_si128(vv, 8));
-    __m128i h = _mm_madd_epi16(pair, _mm_set1_epi32((fx << 16) | (128 - fx)));
-    h = _mm_srli_epi32(_mm_add_epi32(h, c64d), 7);
-    h = _mm_packs_epi32(h, h);
-    out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(h, h)));
+  const __m128i stepU = _mm_setr_epi32(0, du, 2 * du, 3 * du), stepV = _mm_setr_epi32(0, dv, 2 * dv, 3 * dv);
+  for (; i + 4 <= n; i += 4, u += 4 * du, v += 4 * dv) {
+    const __m128i wx = WeightPairs(_mm_add_epi32(_mm_set1_epi32(u), stepU));
+    const __m128i wy = WeightPairs(_mm_add_epi32(_mm_set1_epi32(v), stepV));
+    const uint32_t* p0 = origin + (v >> 16) * stride + (u >> 16);
+    const uint32_t* p1 = origin + ((v + dv) >> 16) * stride + ((u + du) >> 16);
+    const uint32_t* p2 = origin + ((v + 2 * dv) >> 16) * stride + ((u + 2 * du) >> 16);
+    const uint32_t* p3 = origin + ((v + 3 * dv) >> 16) * stride + ((u + 3 * du) >> 16);
+    __m128i a = _mm_packs_epi32(BilinearPixel(p0, stride, _mm_shuffle_epi32(wx, 0x00), _mm_shuffle_epi32(wy, 0x00)),
+                                BilinearPixel(p1, stride, _mm_shuffle_epi32(wx, 0x55), _mm_shuffle_epi32(wy, 0x55)));
+    __m128i b = _mm_packs_epi32(BilinearPixel(p2, stride, _mm_shuffle_epi32(wx, 0xAA), _mm_shuffle_epi32(wy, 0xAA)),
+                                BilinearPixel(p3, stride, _mm_shuffle_epi32(wx, 0xFF), _mm_shuffle_epi32(wy, 0xFF)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
   }
 #endif
   for (; i < n; ++i, u += du, v += dv) {
@@ -160,9 +185,11 @@ void SampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int
 }
 
 // One target row of a filtered stretch: the two source rows are blended once per source
-// column (into 16-bit lanes), then every target pixel blends two neighbouring columns.
+// column, and each column is stored beside its right neighbour (16-bit lanes B, B', G, G', R,
+// R', A, A'), so that every target pixel is one multiply-add of two neighbouring columns.
 struct StretchRowCache {
-  std::vector<uint16_t> lanes;  // 4 per column, from column `first`
+  std::vector<uint16_t> columns;  // 4 lanes per column, from column `first`
+  std::vector<uint16_t> pairs;    // 8 lanes per column, from column `first`
   int first = 0, last = -1;
   const uint32_t* row = nullptr;
   int fy = -1;
@@ -174,9 +201,10 @@ void BlendRows(StretchRowCache& cache, const uint32_t* row, int stride, int fy, 
   cache.fy = fy;
   cache.first = first;
   cache.last = last;
-  int count = last - first + 1;
-  cache.lanes.resize(static_cast<size_t>(count + 2) * 4);
-  uint16_t* out = cache.lanes.data();
+  const int count = last - first + 1;
+  cache.columns.resize(static_cast<size_t>(count + 2) * 4);
+  cache.pairs.resize(static_cast<size_t>(count + 1) * 8);
+  uint16_t* out = cache.columns.data();
   const uint32_t* top = row + first;
   const uint32_t* bot = top + stride;
   int i = 0;
@@ -198,29 +226,45 @@ void BlendRows(StretchRowCache& cache, const uint32_t* row, int stride, int fy, 
       out[i * 4 + c] = static_cast<uint16_t>((t * (128 - fy) + b * fy + 64) >> 7);
     }
   }
+  uint16_t* pairs = cache.pairs.data();
+  i = 0;
+#if KIT_RASTER_SSE2
+  for (; i + 1 < count; ++i) {
+    __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i * 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + i * 8), _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8)));
+  }
+#endif
+  for (; i + 1 < count; ++i) {
+    for (int c = 0; c < 4; ++c) {
+      pairs[i * 8 + 2 * c] = out[i * 4 + c];
+      pairs[i * 8 + 2 * c + 1] = out[(i + 1) * 4 + c];
+    }
+  }
 }
 
 // u is the sample position in 16.16 of the first pixel; columns are those of the cache.
 void SampleBilinearColumns(uint32_t* out, const StretchRowCache& cache, int32_t u, int32_t du, int n) {
-  const uint16_t* lanes = cache.lanes.data() - cache.first * 4;
+  const uint16_t* pairs = cache.pairs.data() - cache.first * 8;
   int i = 0;
 #if KIT_RASTER_SSE2
-  const __m128i c64d = _mm_set1_epi32(64);
-  for (; i < n; ++i, u += du) {
-    int fx = (u >> 9) & 127;
-    __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + (u >> 16) * 4));
-    __m128i pair = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
-    __m128i h = _mm_madd_epi16(pair, _mm_set1_epi32((fx << 16) | (128 - fx)));
-    h = _mm_srli_epi32(_mm_add_epi32(h, c64d), 7);
-    h = _mm_packs_epi32(h, h);
-    out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(h, h)));
+  const __m128i round = _mm_set1_epi32(64);
+  const __m128i step = _mm_setr_epi32(0, du, 2 * du, 3 * du);
+  auto one = [&](int32_t at, __m128i w) {
+    __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + (at >> 16) * 8));
+    return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(lanes, w), round), 7);
+  };
+  for (; i + 4 <= n; i += 4, u += 4 * du) {
+    const __m128i w = WeightPairs(_mm_add_epi32(_mm_set1_epi32(u), step));
+    __m128i a = _mm_packs_epi32(one(u, _mm_shuffle_epi32(w, 0x00)), one(u + du, _mm_shuffle_epi32(w, 0x55)));
+    __m128i b = _mm_packs_epi32(one(u + 2 * du, _mm_shuffle_epi32(w, 0xAA)), one(u + 3 * du, _mm_shuffle_epi32(w, 0xFF)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
   }
 #endif
   for (; i < n; ++i, u += du) {
-    int fx = (u >> 9) & 127;
-    const uint16_t* l = lanes + (u >> 16) * 4;
+    const int fx = (u >> 9) & 127;
+    const uint16_t* l = pairs + (u >> 16) * 8;
     uint32_t pixel = 0;
-    for (int c = 0; c < 4; ++c) pixel |= ((l[c] * (128 - fx) + l[c + 4] * fx + 64) >> 7) << (8 * c);
+    for (int c = 0; c < 4; ++c) pixel |= ((l[2 * c] * (128 - fx) + l[2 * c + 1] * fx + 64) >> 7) << (8 * c);
     out[i] = pixel;
   }
 }
@@ -272,6 +316,15 @@ void TrimSpan(int32_t* u, int32_t du, int64_t low, int64_t high, int* start, int
 
 void ReverseCopy(uint32_t* out, const uint32_t* in, int n) {
   for (int i = 0; i < n; ++i) out[i] = in[-i];
+}
+
+void FillPixels(uint32_t* out, int n, uint32_t pixel) {
+  int i = 0;
+#if KIT_RASTER_SSE2
+  const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+#endif
+  for (; i < n; ++i) out[i] = pixel;
 }
 
 bool NearInteger(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
@@ -492,7 +545,7 @@ void KitRasterFill(const KitRasterTarget& target, int x1, int y1, int x2, int y2
   if (x1 >= x2 || y1 >= y2) return;
   const uint32_t pixel = 0xFF000000u | (colour & 0xFFFFFFu);
   if (paint.op == KIT_OP_OVER && paint.plain) {
-    for (int y = y1; y < y2; ++y) std::fill_n(target.origin + y * target.stride + x1, x2 - x1, pixel);
+    for (int y = y1; y < y2; ++y) FillPixels(target.origin + y * target.stride + x1, x2 - x1, pixel);
     return;
   }
   uint32_t buffer[kChunk];
