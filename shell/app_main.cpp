@@ -120,6 +120,9 @@ namespace {
 const CEntryCalls& call = g_EntryCalls;
 
 void CopySaveFolder(const std::wstring& folder) {
+  if (folder.size() >= SAVE_FOLDER_CHARS) {
+    OsLog("the save folder path is longer than %d characters; settings and saves will fail", SAVE_FOLDER_CHARS - 1);
+  }
   std::wcsncpy(g_AppState.saveFolder, folder.c_str(), SAVE_FOLDER_CHARS - 1);
   g_AppState.saveFolder[SAVE_FOLDER_CHARS - 1] = L'\0';
 }

@@ -102,6 +102,10 @@ TEST_F(Autoplay, SecondInstanceOnTheSameSaveFolderIsRefused) {
   // The first instance: the game itself on the headless backend, running until stopped.
   const pid_t first = StartProgram(GamePath(), {}, {"XDG_DATA_HOME=" + home_, "VELLAMOR_HEADLESS=1"});
   ASSERT_GT(first, 0);
+  struct StopOnExit {
+    pid_t child;
+    ~StopOnExit() { StopProgram(child); }  // never leave the unbounded run behind
+  } stopFirst{first};
   fs::create_directories(home_);
   bool held = false;
   for (int i = 0; i < 500 && !held && IsRunning(first); ++i) {
@@ -119,6 +123,7 @@ TEST_F(Autoplay, SecondInstanceOnTheSameSaveFolderIsRefused) {
 
   EXPECT_TRUE(IsRunning(first)) << "the first instance keeps running";
   StopProgram(first);
+  stopFirst.child = 0;
 
   // Once the first is gone the folder is free again.
   EXPECT_EQ(RunProgram(AutoplayPath(), {"--data-home", home_, "--frames", "2"}).status, 0);

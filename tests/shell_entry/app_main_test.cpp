@@ -312,13 +312,18 @@ TEST_F(FrameLoop, EmptySlotKeepsPresenting) {
   EXPECT_EQ(g_HandlerRuns, 0);
 }
 
-TEST_F(FrameLoop, TypedCharactersHookAnswersZero) {
+TEST_F(FrameLoop, TypedCharactersGoToTheKeyBuffer) {
   g_KeyBuffer = nullptr;
-  EXPECT_EQ(CharMessageHook(nullptr, KIT_WM_CHAR, 'a', 0), 0);
-  EXPECT_EQ(CharMessageHook(nullptr, 0x100, 'a', 0), 0);
+  EXPECT_EQ(CharMessageHook(nullptr, KIT_WM_CHAR, 'a', 0), 0) << "no buffer yet: nothing happens";
   CKeyBuffer buffer;
+  buffer.Enable();
   g_KeyBuffer = &buffer;
-  EXPECT_EQ(CharMessageHook(nullptr, KIT_WM_CHAR, 'a', 0), 0);
+  const struct {
+    unsigned message;
+    uintptr_t wParam;
+  } messages[] = {{KIT_WM_CHAR, 'V'}, {0x100 /* key down */, 'x'}, {KIT_WM_CHAR, 0x6226}, {0x101, 'y'}};
+  for (const auto& m : messages) EXPECT_EQ(CharMessageHook(nullptr, m.message, m.wParam, 0), 0);
+  EXPECT_EQ(buffer.TakeText(), L"V\u6226") << "only character messages are typed text";
   g_KeyBuffer = nullptr;
 }
 
