@@ -65,42 +65,48 @@ int LoadImageFile(const wchar_t* path, int unused = 0);  // BMP (and PNG); -1 wh
 int FreeGraphic(int handle);
 int QueryImageSize(int handle, int* width, int* height);
 int MakeScreenImage(int width, int height, int withAlpha);
-int SelectDrawTarget(int handle);                // an image from MakeScreenImage, or KIT_BACK_BUFFER
+// An image from MakeScreenImage, or KIT_BACK_BUFFER. Selecting a target clears the clip rect.
+// Freeing the target or DeleteAllGraphics selects the back buffer.
+int SelectDrawTarget(int handle);
 int GetDrawTarget();
 int DeleteAllGraphics();                         // every image handle becomes invalid
 int SetImageSplitting(int on);                   // accepted and ignored
-int SetColorKey(int r, int g, int b);            // default (32, 144, 144)
+int SetColorKey(int r, int g, int b);            // default (32, 144, 144); for images loaded afterwards
 
-int SetBlendState(int mode, int param);          // 0 none, 1 alpha, 2 additive; param 0..255
-int SetDrawBrightness(int r, int g, int b);      // 0..255 per channel, multiplies drawn colours
+int SetBlendState(int mode, int param);          // 0 none, 1 alpha, 2 additive; param 0..255; -1: unknown mode
+int SetDrawBrightness(int r, int g, int b);      // 0..255 per channel, multiplies drawn colours (shapes too)
 int SetTextureFiltering(int mode);               // 0 nearest, 1 bilinear
 int SetClipRect(int x1, int y1, int x2, int y2); // end-exclusive
 int ResetClipRect();
 int SetClearColor(int r, int g, int b);
-int ClearDrawTarget();
+int ClearDrawTarget();                           // the whole target; a screen with alpha becomes clear
 
 // trans: 1 = colour-keyed pixels (and alpha) are transparent, 0 = drawn opaque.
 int DrawImage(int x, int y, int handle, int trans);
 int DrawImageMirrored(int x, int y, int handle, int trans);
-int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int trans);
+int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int trans);  // reversed corners mirror
+// What of the part lies outside the image is left out; the rest is drawn where it would have been.
 int DrawImagePart(int dstX, int dstY, int srcX, int srcY, int w, int h, int handle, int trans, int mirror = 0);
 // Centred on (x, y), scaled and rotated by angle radians (clockwise on screen).
 int DrawImageRotated(double x, double y, double scale, double angle, int handle, int trans, int mirror = 0);
-// (cx, cy) is the point of the image placed at (x, y); separate x and y scale.
+// (cx, cy) is the point of the image placed at (x, y); separate x and y scale. mirror flips the
+// picture first: (cx, cy) is a point of the flipped picture.
 int DrawImageTransformed(double x, double y, double cx, double cy, double scaleX, double scaleY,
                          double angle, int handle, int trans, int mirror = 0);
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int fill);
 int DrawLineSegment(int x1, int y1, int x2, int y2, unsigned colour, int thickness = 1);
 
 int PresentFrame();
-// Saves an area of the current draw target as a BMP file at a file-system path (written atomically).
+// Saves an area of the current draw target at a file-system path (written atomically): format 0
+// BMP, 2 PNG, anything else -1.
 int SaveScreenArea(int x1, int y1, int x2, int y2, const wchar_t* path, int format = 0, int quality = 100,
                    int unused1 = 1, int unused2 = -1);
 // Tools: the pixels of an image as 0xRRGGBB, row by row, and a PNG of it.
 bool ReadImagePixels(int handle, std::vector<uint32_t>& pixels, int* width, int* height);
 bool SaveImagePng(int handle, const char* path);
 
-// Called at the start of every PresentFrame with the frame number (tools and tests).
+// Called at the start of every PresentFrame with the frame number, the frame of the latest
+// PumpMessages (tools and tests).
 using PresentHook = void (*)(int frame);
 void SetPresentHook(PresentHook hook);
 
@@ -156,9 +162,9 @@ struct KitScriptEvent {
   std::string text;  // TEXT: UTF-8
 };
 void SetKitInputScript(const std::vector<KitScriptEvent>& events);
-// Stops the headless run at the start of frame n (PumpMessages returns nonzero); -1 never.
+// Stops the run at the start of frame n (PumpMessages returns nonzero); -1 never.
 void SetKitFrameLimit(int frames);
-int GetKitFrameCount();
+int GetKitFrameCount();                         // frames begun since InitKit
 // Names used by input scripts: SDL scancode and controller button names.
 int KitScancodeFromName(const char* name);     // -1 unknown
 int KitPadButtonFromName(const char* name);    // -1 unknown
