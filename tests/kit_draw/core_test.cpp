@@ -112,8 +112,10 @@ TEST_F(CoreTest, SecondInstanceIsRefusedWhileAnotherProcessHoldsTheLock) {
 }
 
 TEST(CoreWindowTest, WindowBackendStartsDrawsAndPresents) {
-  const char* driver = getenv("SDL_VIDEODRIVER");
-  if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
+  // SDL's dummy video driver: a window and a renderer without a display.
+  const char* previous = getenv("SDL_VIDEODRIVER");
+  const std::string saved = previous ? previous : "";
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
   SetKitBackend(KIT_BACKEND_WINDOW);
   SetWindowCaption(L"kit test");
   ASSERT_EQ(InitKit(), 0);
@@ -126,4 +128,9 @@ TEST(CoreWindowTest, WindowBackendStartsDrawsAndPresents) {
   EXPECT_EQ(Read(KIT_BACK_BUFFER).at(5, 5), Rgb(1, 2, 3));
   EXPECT_EQ(ShutdownKit(), 0);
   SetKitBackend(KIT_BACKEND_HEADLESS);
+  if (previous) {
+    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  } else {
+    unsetenv("SDL_VIDEODRIVER");
+  }
 }

@@ -180,3 +180,27 @@ TEST_F(DrawBlendTest, LinesLeaveOutTheirEndPoint) {
     FreeGraphic(canvas);
   }
 }
+
+TEST_F(DrawBlendTest, ScreensWithAlphaKeepWhatWasDrawnIntoThem) {
+  const uint32_t blue = Rgb(0, 0, 200), red = Rgb(200, 0, 0);
+  int layer = MakeScreenImage(3, 1, 1);
+  ASSERT_GE(layer, 0);
+  ASSERT_EQ(SelectDrawTarget(layer), 0);
+  ClearDrawTarget();
+  SetBlendState(1, 128);
+  DrawRectangle(0, 0, 1, 1, red, 1);  // half red
+  SetBlendState(0, 255);
+  DrawRectangle(1, 0, 2, 1, red, 1);  // red; the third pixel stays clear
+
+  int canvas = MakeCanvas(6, 1, blue);
+  DrawImage(0, 0, layer, 1);
+  DrawImage(3, 0, layer, 0);
+  Picture p = Read(canvas);
+  EXPECT_TRUE(Near(p.at(0, 0), Rgb(100, 0, 100), 1));
+  EXPECT_EQ(p.at(1, 0), red);
+  EXPECT_EQ(p.at(2, 0), blue);
+  // Drawn opaque, the layer shows its colours without their coverage.
+  EXPECT_TRUE(Near(p.at(3, 0), red, 2));
+  EXPECT_EQ(p.at(4, 0), red);
+  EXPECT_EQ(p.at(5, 0), 0u);
+}
