@@ -1,10 +1,15 @@
-// Sounds on SDL2_mixer: every sound is a decoded chunk played on a channel of its own. On the
-// headless backend nothing is played: a sound counts as playing for its decoded length on the
+// Sounds on SDL2_mixer. A short sound is decoded into a chunk and played on a channel of its
+// own; a long one (music) is streamed from its file bytes through the mixer's one music stream,
+// so starting a tune never stalls a frame decoding minutes of audio. A long sound that finds
+// the stream taken by another playing one is decoded and played as a chunk instead.
+//
+// On the headless backend nothing is played: a sound counts as playing for its length on the
 // virtual clock, so a headless run waits on sounds exactly as long as a player would.
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "platform/kit/kit_internal.h"
 #include "platform/os/os.h"
@@ -15,12 +20,15 @@ constexpr int kMixRate = 44100;
 constexpr int kMixChannels = 2;
 constexpr int kFirstChannelCount = 32;
 constexpr int kMaxChannelCount = 1024;
+constexpr size_t kStreamFromBytes = 1u << 20;  // files this large are streamed
 
 struct Sound {
-  Mix_Chunk* chunk = nullptr;
+  Mix_Chunk* chunk = nullptr;  // decoded samples, or null while the sound is streamed
+  Mix_Music* music = nullptr;  // the stream over `bytes`
+  std::shared_ptr<std::vector<uint8_t>> bytes;
   int volume = 255;
   int lengthMs = 0;
-  int channel = -1;      // window: the channel it was last started on
+  int channel = -1;      // window: the channel its chunk was last started on
   int startMs = -1;      // headless: virtual start time, -1 when stopped
   bool looping = false;  // headless
 };
@@ -31,6 +39,7 @@ struct SoundState {
   bool headless = false;
   int channelCount = 0;
   int64_t bytesPerSecond = 0;
+  int streamOwner = -1;  // the sound last started on the music stream
   std::map<int, Sound> sounds;
 };
 
@@ -70,15 +79,21 @@ void CloseAudio() {
   s.ownsAudioSubsystem = false;
 }
 
-bool IsPlaying(const Sound& sound) {
-  if (Sounds().headless) {
+int MixVolume(int volume) { return volume * MIX_MAX_VOLUME / 255; }
+
+bool OnStream(int handle) { return Sounds().streamOwner == handle && handle != -1; }
+
+bool IsPlaying(int handle, const Sound& sound) {
+  SoundState& s = Sounds();
+  if (s.headless) {
     if (sound.startMs < 0) return false;
     return sound.looping || KitNowMs() - sound.startMs < sound.lengthMs;
   }
-  return sound.channel >= 0 && Mix_Playing(sound.channel) && Mix_GetChunk(sound.channel) == sound.chunk;
+  if (sound.chunk && sound.channel >= 0) {
+    return Mix_Playing(sound.channel) && Mix_GetChunk(sound.channel) == sound.chunk;
+  }
+  return OnStream(handle) && Mix_PlayingMusic();
 }
-
-int MixVolume(int volume) { return volume * MIX_MAX_VOLUME / 255; }
 
 // A free channel, allocating more when every channel is busy.
 int PlayOnFreeChannel(Mix_Chunk* chunk, int loops) {
@@ -88,6 +103,43 @@ int PlayOnFreeChannel(Mix_Chunk* chunk, int loops) {
     if (channel >= 0 || s.channelCount >= kMaxChannelCount) return channel;
     s.channelCount = Mix_AllocateChannels(std::min(s.channelCount * 2, kMaxChannelCount));
   }
+}
+
+Mix_Chunk* DecodeChunk(const std::vector<uint8_t>& bytes) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+}
+
+// A long sound whose stream is taken: its samples are decoded once, now that it must play.
+bool DecodeStreamedSound(Sound& sound) {
+  if (sound.chunk) return true;
+  if (!sound.bytes) return false;
+  sound.chunk = DecodeChunk(*sound.bytes);
+  if (!sound.chunk) return false;
+  Mix_VolumeChunk(sound.chunk, MixVolume(sound.volume));
+  return true;
+}
+
+void Halt(int handle, Sound& sound) {
+  if (Sounds().headless) {
+    sound.startMs = -1;
+    return;
+  }
+  if (sound.chunk && sound.channel >= 0 && Mix_Playing(sound.channel) && Mix_GetChunk(sound.channel) == sound.chunk) {
+    Mix_HaltChannel(sound.channel);
+  }
+  sound.channel = -1;
+  if (OnStream(handle)) {
+    Mix_HaltMusic();
+    Sounds().streamOwner = -1;
+  }
+}
+
+void FreeSound(Sound& sound) {
+  if (sound.chunk) Mix_FreeChunk(sound.chunk);
+  if (sound.music) Mix_FreeMusic(sound.music);
+  sound.chunk = nullptr;
+  sound.music = nullptr;
 }
 
 }  // namespace
@@ -114,14 +166,19 @@ void KitSoundInit() {
   Mix_QuerySpec(&rate, &format, &channels);
   s.bytesPerSecond = std::max<int64_t>(1, int64_t{rate} * channels * (SDL_AUDIO_BITSIZE(format) / 8));
   s.channelCount = Mix_AllocateChannels(kFirstChannelCount);
+  s.streamOwner = -1;
   s.open = true;
 }
 
 void KitSoundShutdown() {
   SoundState& s = Sounds();
-  if (s.open) Mix_HaltChannel(-1);
-  for (auto& [handle, sound] : s.sounds) Mix_FreeChunk(sound.chunk);
+  if (s.open) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+  }
+  for (auto& [handle, sound] : s.sounds) FreeSound(sound);
   s.sounds.clear();
+  s.streamOwner = -1;
   CloseAudio();
   Mix_Quit();
 }
@@ -132,15 +189,15 @@ void KitSoundTick() {
   SoundState& s = Sounds();
   if (!s.headless) return;
   for (auto& [handle, sound] : s.sounds) {
-    if (sound.startMs >= 0 && !IsPlaying(sound)) sound.startMs = -1;
+    if (sound.startMs >= 0 && !IsPlaying(handle, sound)) sound.startMs = -1;
   }
 }
 
 bool KitReleaseSound(int handle) {
   Sound* sound = FindSound(handle);
   if (!sound) return false;
-  if (!Sounds().headless && IsPlaying(*sound)) Mix_HaltChannel(sound->channel);
-  Mix_FreeChunk(sound->chunk);
+  Halt(handle, *sound);
+  FreeSound(*sound);
   Sounds().sounds.erase(handle);
   return true;
 }
@@ -148,21 +205,33 @@ bool KitReleaseSound(int handle) {
 int LoadSound(const wchar_t* path, int /*bufferCount*/, int /*unused*/) {
   SoundState& s = Sounds();
   if (!s.open) return -1;
-  std::vector<uint8_t> bytes;
-  if (!ReadDataFile(path, bytes) || bytes.empty()) return -1;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return -1;
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
-  if (!chunk) {
-    OsLog("kit: sound %s cannot be decoded: %s", NormaliseDataPath(path).c_str(), Mix_GetError());
-    return -1;
-  }
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  if (!ReadDataFile(path, *bytes) || bytes->empty() || bytes->size() > INT32_MAX) return -1;
   Sound sound;
-  sound.chunk = chunk;
-  Mix_VolumeChunk(chunk, MIX_MAX_VOLUME);
-  sound.lengthMs = static_cast<int>(int64_t{chunk->alen} * 1000 / s.bytesPerSecond);
+  if (bytes->size() >= kStreamFromBytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    sound.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    const double seconds = sound.music ? Mix_MusicDuration(sound.music) : -1.0;
+    if (seconds > 0) {
+      sound.bytes = bytes;
+      sound.lengthMs = static_cast<int>(seconds * 1000.0);
+    } else if (sound.music) {
+      // A stream that cannot tell its length is decoded like a short sound.
+      Mix_FreeMusic(sound.music);
+      sound.music = nullptr;
+    }
+  }
+  if (!sound.music) {
+    sound.chunk = DecodeChunk(*bytes);
+    if (!sound.chunk) {
+      OsLog("kit: sound %s cannot be decoded: %s", NormaliseDataPath(path).c_str(), Mix_GetError());
+      return -1;
+    }
+    Mix_VolumeChunk(sound.chunk, MIX_MAX_VOLUME);
+    sound.lengthMs = static_cast<int>(int64_t{sound.chunk->alen} * 1000 / s.bytesPerSecond);
+  }
   const int handle = KitNewHandle();
-  s.sounds[handle] = sound;
+  s.sounds[handle] = std::move(sound);
   return handle;
 }
 
@@ -172,23 +241,35 @@ int SetSoundVolume(int volume, int handle) {
   sound->volume = std::clamp(volume, 0, 255);
   // Each sound owns its chunk, so the chunk's volume is the sound's: it holds from the first
   // sample, whatever channel the sound lands on.
-  Mix_VolumeChunk(sound->chunk, MixVolume(sound->volume));
+  if (sound->chunk) Mix_VolumeChunk(sound->chunk, MixVolume(sound->volume));
+  if (OnStream(handle)) Mix_VolumeMusic(MixVolume(sound->volume));
   return 0;
 }
 
 int PlaySoundHandle(int handle, int playType, int fromStart) {
+  SoundState& s = Sounds();
   Sound* sound = FindSound(handle);
   if (!sound) return -1;
   const bool loop = playType == KIT_PLAY_LOOP;
   // Without fromStart a sound that is still playing goes on where it is.
-  if (IsPlaying(*sound)) {
+  if (IsPlaying(handle, *sound)) {
     if (!fromStart) return 0;
-    StopSoundHandle(handle);
+    Halt(handle, *sound);
   }
-  if (Sounds().headless) {
+  if (s.headless) {
     sound->startMs = KitNowMs();
     sound->looping = loop;
     return 0;
+  }
+  if (sound->music && !sound->chunk) {
+    Sound* owner = FindSound(s.streamOwner);
+    if (!owner || !IsPlaying(s.streamOwner, *owner)) {
+      Mix_VolumeMusic(MixVolume(sound->volume));
+      if (Mix_PlayMusic(sound->music, loop ? -1 : 0) != 0) return -1;
+      s.streamOwner = handle;
+      return 0;
+    }
+    if (!DecodeStreamedSound(*sound)) return -1;
   }
   sound->channel = PlayOnFreeChannel(sound->chunk, loop ? -1 : 0);
   return sound->channel < 0 ? -1 : 0;
@@ -196,17 +277,12 @@ int PlaySoundHandle(int handle, int playType, int fromStart) {
 
 int IsSoundPlaying(int handle) {
   Sound* sound = FindSound(handle);
-  return sound && IsPlaying(*sound) ? 1 : 0;
+  return sound && IsPlaying(handle, *sound) ? 1 : 0;
 }
 
 int StopSoundHandle(int handle) {
   Sound* sound = FindSound(handle);
   if (!sound) return -1;
-  if (Sounds().headless) {
-    sound->startMs = -1;
-  } else if (IsPlaying(*sound)) {
-    Mix_HaltChannel(sound->channel);
-  }
-  sound->channel = -1;
+  Halt(handle, *sound);
   return 0;
 }

@@ -57,6 +57,7 @@ class KitSound : public HeadlessKit {
     tree_.Write("sound/se/half.wav", MakeWav(500));
     tree_.Write("sound/se/short.WAV", MakeWav(100, 44100));
     tree_.Write("sound/se/broken.wav", std::string("RIFF....WAVEnot really"));
+    tree_.Write("bgm/long.wav", MakeWav(12000, 44100));  // over 1 MB: streamed
     HeadlessKit::SetUp();
   }
 };
@@ -130,4 +131,63 @@ TEST_F(KitSound, RestartLoopStopAndRelease) {
   PlaySoundHandle(b, KIT_PLAY_BACK);
   EXPECT_EQ(FramesPlaying(a), 27);
   EXPECT_EQ(FramesPlaying(b), 5);
+}
+
+TEST_F(KitSound, LongSoundsAreStreamedAndTimedLikeShortOnes) {
+  const int tune = LoadSound(L".\\bgm\\long.wav");
+  ASSERT_NE(tune, -1);
+  PlaySoundHandle(tune, KIT_PLAY_BACK);
+  EXPECT_EQ(FramesPlaying(tune, 1000), 750);  // 12 s in 16 ms frames
+  PlaySoundHandle(tune, KIT_PLAY_LOOP);
+  EXPECT_EQ(FramesPlaying(tune, 1000), 1000);
+  ReleaseHandle(tune);
+}
+
+// The window backend plays for real (on the silent driver in tests): only what holds right
+// after each call is checked, never how long anything lasts.
+class KitSoundWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.Write("bgm/a.wav", MakeWav(12000, 44100));
+    tree_.Write("bgm/b.wav", MakeWav(12000, 44100));
+    tree_.Write("sound/se/long_effect.wav", MakeWav(8000));
+    SetKitBackend(KIT_BACKEND_WINDOW);
+    started_ = InitKit() == 0;
+  }
+  void TearDown() override {
+    if (started_) ShutdownKit();
+    SetKitBackend(KIT_BACKEND_HEADLESS);
+  }
+  TempDataTree tree_;
+  bool started_ = false;
+};
+
+TEST_F(KitSoundWindow, TwoTunesAndAnEffectPlayTogether) {
+  if (!started_) GTEST_SKIP() << "no window backend here";
+  const int a = LoadSound(L"bgm\\a.wav"), b = LoadSound(L"bgm\\b.wav");
+  const int effect = LoadSound(L"sound\\se\\long_effect.wav");
+  ASSERT_NE(a, -1);
+  ASSERT_NE(b, -1);
+  ASSERT_NE(effect, -1);
+  EXPECT_EQ(PlaySoundHandle(a, KIT_PLAY_LOOP), 0);
+  EXPECT_EQ(PlaySoundHandle(b, KIT_PLAY_LOOP), 0);  // the stream is taken: b plays decoded
+  EXPECT_EQ(PlaySoundHandle(effect, KIT_PLAY_BACK), 0);
+  EXPECT_EQ(IsSoundPlaying(a), 1);
+  EXPECT_EQ(IsSoundPlaying(b), 1);
+  EXPECT_EQ(IsSoundPlaying(effect), 1);
+  EXPECT_EQ(SetSoundVolume(100, a), 0);
+  EXPECT_EQ(StopSoundHandle(a), 0);
+  EXPECT_EQ(IsSoundPlaying(a), 0);
+  EXPECT_EQ(IsSoundPlaying(b), 1);
+  // With a free stream again a tune starts on it; the others play on.
+  EXPECT_EQ(PlaySoundHandle(a, KIT_PLAY_BACK), 0);
+  EXPECT_EQ(IsSoundPlaying(a), 1);
+  EXPECT_EQ(IsSoundPlaying(b), 1);
+  EXPECT_EQ(ReleaseHandle(b), 0);
+  EXPECT_EQ(IsSoundPlaying(a), 1);
+  EXPECT_EQ(IsSoundPlaying(effect), 1);
+  EXPECT_EQ(StopSoundHandle(effect), 0);
+  EXPECT_EQ(IsSoundPlaying(effect), 0);
+  EXPECT_EQ(ReleaseHandle(a), 0);
+  EXPECT_EQ(IsSoundPlaying(a), 0);
 }
