@@ -5,6 +5,7 @@
 #include "shell/app_state.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "shell/input_actions.h"
 #include "shell/key_buffer.h"
 #include "shell/settings.h"
 #include "data/character_table.h"
@@ -215,6 +216,42 @@ TEST_F(CardPictureTest, KnownCardsAreLoadedOnceAndCached) {
   EXPECT_TRUE(g_CharacterTextures.empty());
   EXPECT_GE(GetCharacterTexture(id_, 1), 0);
   EXPECT_NE(GetCharacterTexture(id_, 0), front);  // loaded anew
+}
+
+}  // namespace
+
+namespace {
+
+class KeyboardTest : public HeadlessKitTest {};
+
+TEST_F(KeyboardTest, ScriptedKeysReachTheActionMaskAndKeyStates) {
+  SetDefaultKeyBindings(g_GameConfig.keyBindings[0]);
+  SetDefaultPadBindings(g_GameConfig.padBindings[0], true);
+  InitPadTables();
+  const int z = KitScancodeFromName("Z"), down = KitScancodeFromName("Down");
+  ASSERT_GE(z, 0);
+  const int f = GetKitFrameCount();
+  SetKitInputScript({{KitScriptEvent::KEY, f, z, true, ""},
+                     {KitScriptEvent::KEY, f + 1, down, true, ""},
+                     {KitScriptEvent::KEY, f + 2, z, false, ""},
+                     {KitScriptEvent::KEY, f + 2, down, false, ""}});
+  struct Expect {
+    uint16_t mask;
+    int32_t zState;
+  };
+  const Expect frames[] = {{0x10, AS_PRESSED}, {0x12, AS_HELD}, {0x00, AS_RELEASED}, {0x00, AS_UP}};
+  int32_t keyStates[256] = {};
+  CActionStates actions{};
+  for (const Expect& e : frames) {
+    PumpMessages();
+    uint16_t mask = 0xFFFF;
+    ReadPlayerInput(0, &mask);
+    UpdateActionStates(&mask, &actions, true);
+    UpdateKeyStates(keyStates);
+    EXPECT_EQ(mask, e.mask);
+    EXPECT_EQ(keyStates[44], e.zState);
+    EXPECT_EQ(actions.decide, e.zState);
+  }
 }
 
 }  // namespace
