@@ -225,7 +225,9 @@ TEST(KitScanFile, Conversions) {
     EXPECT_EQ(result, c.result) << c.text;
     EXPECT_EQ(number, c.number) << c.text;
     EXPECT_EQ(real, c.real) << c.text;
-    if (c.word) EXPECT_STREQ(word, c.word) << c.text;
+    if (c.word) {
+      EXPECT_STREQ(word, c.word) << c.text;
+    }
     ReleaseHandle(handle);
   }
 }
