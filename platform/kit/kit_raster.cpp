@@ -141,6 +141,13 @@ inline uint32_t BilinearScalar(const uint32_t* p, int stride, int fx, int fy) {
 
 
 #if KIT_RASTER_SSE2
+// 0, d, 2d, 3d: the offsets of four neighbouring pixels (wrapping like the lanes they fill).
+inline __m128i Steps(int32_t d) {
+  const __m128i one = _mm_set1_epi32(d);
+  return _mm_setr_epi32(0, _mm_cvtsi128_si32(one), _mm_cvtsi128_si32(_mm_add_epi32(one, one)),
+                        _mm_cvtsi128_si32(_mm_add_epi32(_mm_add_epi32(one, one), one)));
+}
+
 // Weight pairs (128 - f, f) of four 16.16 coordinates, one pair per 32-bit lane.
 inline __m128i WeightPairs(__m128i coords) {
   const __m128i f = _mm_and_si128(_mm_srli_epi32(coords, 9), _mm_set1_epi32(127));
@@ -163,7 +170,7 @@ void SampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int
                           int32_t dv, int n) {
   int i = 0;
 #if KIT_RASTER_SSE2
-  const __m128i stepU = _mm_setr_epi32(0, du, 2 * du, 3 * du), stepV = _mm_setr_epi32(0, dv, 2 * dv, 3 * dv);
+  const __m128i stepU = Steps(du), stepV = Steps(dv);
   for (; i + 4 <= n; i += 4, u += 4 * du, v += 4 * dv) {
     const __m128i wx = WeightPairs(_mm_add_epi32(_mm_set1_epi32(u), stepU));
     const __m128i wy = WeightPairs(_mm_add_epi32(_mm_set1_epi32(v), stepV));
@@ -248,7 +255,7 @@ void SampleBilinearColumns(uint32_t* out, const StretchRowCache& cache, int32_t 
   int i = 0;
 #if KIT_RASTER_SSE2
   const __m128i round = _mm_set1_epi32(64);
-  const __m128i step = _mm_setr_epi32(0, du, 2 * du, 3 * du);
+  const __m128i step = Steps(du);
   auto one = [&](int32_t at, __m128i w) {
     __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + (at >> 16) * 8));
     return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(lanes, w), round), 7);
