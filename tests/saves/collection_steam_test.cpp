@@ -1,0 +1,86 @@
+// The collection scan reports to Steam through the Steam manager, here on the in-process hub.
+#include <memory>
+
+#include "online/steam_ach_stats.h"
+#include "online/steam_manager.h"
+#include "platform/steam/steam_api.h"
+#include "platform/steam/steam_hub.h"
+#include "saves_fixture.h"
+
+namespace {
+
+class CollectionSteamTest : public SavesTest {
+ protected:
+  void SetUp() override {
+    SavesTest::SetUp();
+    ResetSteamTables();
+    hub_ = std::make_unique<CSteamHub>(1);
+    ASSERT_TRUE(hub_->LogOnAll());
+    hub_->Use(0);
+    manager_ = std::make_unique<CSteamManager>();
+    ASSERT_TRUE(manager_->Initialize());
+    g_SteamManager = manager_.get();
+    for (int i = 0; i < 5; ++i) manager_->RunCallbacks();
+  }
+  void TearDown() override {
+    g_SteamManager = nullptr;
+    manager_.reset();
+    hub_.reset();
+    ResetSteamTables();
+    SavesTest::TearDown();
+  }
+  bool Achieved(const char* name) {
+    bool achieved = false;
+    return SteamUserStats()->GetAchievement(name, &achieved) && achieved;
+  }
+  int32_t Stat(const char* name) {
+    int32_t value = -1;
+    SteamUserStats()->GetStat(name, &value);
+    return value;
+  }
+  std::unique_ptr<CSteamHub> hub_;
+  std::unique_ptr<CSteamManager> manager_;
+};
+
+TEST_F(CollectionSteamTest, ScanUnlocksAchievementsAndKeepsTheLargestCounts) {
+  AddCard(L"CHR_ZB", false, 30, 14720);
+  AddCard(L"CHR_ZB", false, 1, 0);
+  AddCard(L"CHR_PR", false, 1, 0);
+  AddCard(L"CHR_ECHO", false, 1, 0);
+  AddCard(L"ITM_OD", false, 1, 0);
+  int32_t common = -1;
+  EXPECT_EQ(ScanCardCollection(&common), 3);
+  EXPECT_EQ(common, 0);
+  manager_->RunCallbacks();
+
+  EXPECT_TRUE(Achieved("ACH_FIRSTFRIEND"));
+  EXPECT_TRUE(Achieved("ACH_FLYINGFRIEND"));
+  EXPECT_FALSE(Achieved("ACH_COMEDYTRIO"));
+  EXPECT_TRUE(Achieved("ACH_FULLYGROWN"));
+  EXPECT_TRUE(Achieved("ACH_PHANTOMCARD"));
+  EXPECT_TRUE(Achieved("ACH_SANTA"));
+  EXPECT_EQ(manager_->GetStat(STAT_INDEX_UNIQUE_CHARACTERS), 3);
+  EXPECT_EQ(manager_->GetStat(STAT_INDEX_HIGHEST_CARDS_OWNED), 5);
+  EXPECT_EQ(Stat("STAT_HIGHEST_CARDS_OWNED"), 5);  // stored at once
+
+  // A smaller collection later (cards sold) leaves the best counts in place.
+  NewGameData(1);
+  AddCard(L"CHR_ALPHA", false, 1, 0);
+  EXPECT_EQ(ScanCardCollection(&common), 1);
+  EXPECT_EQ(common, 1);
+  EXPECT_EQ(manager_->GetStat(STAT_INDEX_UNIQUE_CHARACTERS), 3);
+  EXPECT_EQ(manager_->GetStat(STAT_INDEX_HIGHEST_CARDS_OWNED), 5);
+}
+
+TEST_F(CollectionSteamTest, TenDistinctCharactersEarnTheCountAchievement) {
+  for (int i = 0; i < 10; ++i) {
+    std::wstring id = L"CHR_TEN_" + std::to_wstring(i);
+    AddTestCharacter(id.c_str(), CATEGORY_CHARACTER, RARITY_UC, L"Ten");
+    AddCard(id.c_str(), false, 1, 0);
+  }
+  EXPECT_FALSE(Achieved("ACH_TRADER"));
+  EXPECT_EQ(ScanCardCollection(nullptr), 10);
+  EXPECT_TRUE(Achieved("ACH_TRADER"));
+}
+
+}  // namespace
