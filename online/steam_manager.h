@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CSteamAchStats;
 class CSteamLeaderboards;
@@ -78,9 +79,24 @@ class CSteamManager {
   CSteamLeaderboards* GetLeaderboards() const { return m_leaderboards; }
 
  private:
+  // What the game reported before Steam's copy of the stats arrived: applied again on top of
+  // Steam's values once they are there, so nothing the player earned meanwhile is lost.
+  struct CEarlyReport {
+    bool unlock;
+    int index;
+    int value;
+    int progressFlag;
+    bool storeNow;
+  };
+  void ApplyEarlyReports();
+  void RequestStatsWhileMissing();
+
   uint8_t m_initialized = 0;
   CSteamAchStats* m_achStats = nullptr;
   CSteamLeaderboards* m_leaderboards = nullptr;
+  std::vector<CEarlyReport> m_earlyReports;
+  uint32_t m_lastStatsRequest = 0;
+  bool m_inUpdateStat = false;
 };
 
 extern CSteamManager* g_SteamManager;

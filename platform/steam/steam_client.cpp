@@ -83,7 +83,7 @@ uint32_t SteamMonotonicMs() {
   return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
-uint32_t CSteamClient::Now() const { return m_clock ? m_clock() : SteamMonotonicMs(); }
+uint32_t CSteamClient::Now() const { return m_clock ? *m_clock : SteamMonotonicMs(); }
 
 // ---- connection ----
 

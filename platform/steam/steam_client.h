@@ -61,7 +61,7 @@ class CSteamClient {
   const CSteamIdentity& Identity() const { return m_identity; }
   // Milliseconds for the connection's timers (keep-alive, reconnect); a monotonic clock unless
   // a test hub gives its own.
-  void SetClock(uint32_t (*clock)()) { m_clock = clock; }
+  void SetClock(const uint32_t* nowMs) { m_clock = nowMs; }
 
   // Registration (steam_callbacks.h).
   void RegisterCallback(CCallbackBase* callback, int iCallback);
@@ -163,7 +163,7 @@ class CSteamClient {
 
   CSteamIdentity m_identity;
   std::unique_ptr<ISteamTransport> m_transport;
-  uint32_t (*m_clock)() = nullptr;
+  const uint32_t* m_clock = nullptr;
   State m_state = STATE_OFFLINE;
   bool m_initialized = false;
   bool m_refused = false;
