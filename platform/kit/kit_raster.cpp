@@ -170,20 +170,28 @@ void SampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int
                           int32_t dv, int n) {
   int i = 0;
 #if KIT_RASTER_SSE2
-  const __m128i stepU = Steps(du), stepV = Steps(dv);
-  for (; i + 4 <= n; i += 4, u += 4 * du, v += 4 * dv) {
-    const __m128i wx = WeightPairs(_mm_add_epi32(_mm_set1_epi32(u), stepU));
-    const __m128i wy = WeightPairs(_mm_add_epi32(_mm_set1_epi32(v), stepV));
-    const uint32_t* p0 = origin + (v >> 16) * stride + (u >> 16);
-    const uint32_t* p1 = origin + ((v + dv) >> 16) * stride + ((u + du) >> 16);
-    const uint32_t* p2 = origin + ((v + 2 * dv) >> 16) * stride + ((u + 2 * du) >> 16);
-    const uint32_t* p3 = origin + ((v + 3 * dv) >> 16) * stride + ((u + 3 * du) >> 16);
-    __m128i a = _mm_packs_epi32(BilinearPixel(p0, stride, _mm_shuffle_epi32(wx, 0x00), _mm_shuffle_epi32(wy, 0x00)),
-                                BilinearPixel(p1, stride, _mm_shuffle_epi32(wx, 0x55), _mm_shuffle_epi32(wy, 0x55)));
-    __m128i b = _mm_packs_epi32(BilinearPixel(p2, stride, _mm_shuffle_epi32(wx, 0xAA), _mm_shuffle_epi32(wy, 0xAA)),
-                                BilinearPixel(p3, stride, _mm_shuffle_epi32(wx, 0xFF), _mm_shuffle_epi32(wy, 0xFF)));
+  // Four pixels at a time: coordinates, weights and texel offsets in vector lanes. The offset
+  // (v >> 16) * stride + (u >> 16) is one multiply-add of 16-bit halves (both fit: images are at
+  // most 16384 pixels wide, the stride two more).
+  __m128i uu = _mm_add_epi32(_mm_set1_epi32(u), Steps(du)), vv = _mm_add_epi32(_mm_set1_epi32(v), Steps(dv));
+  const __m128i stepU = _mm_slli_epi32(_mm_set1_epi32(du), 2), stepV = _mm_slli_epi32(_mm_set1_epi32(dv), 2);
+  const __m128i low16 = _mm_set1_epi32(0xFFFF), rowStep = _mm_set1_epi32(stride << 16 | 1);
+  alignas(16) int32_t at[4];
+  for (; i + 4 <= n; i += 4) {
+    const __m128i wx = WeightPairs(uu), wy = WeightPairs(vv);
+    const __m128i halves =
+        _mm_or_si128(_mm_and_si128(_mm_srai_epi32(uu, 16), low16), _mm_slli_epi32(_mm_srai_epi32(vv, 16), 16));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(halves, rowStep));
+    __m128i a = _mm_packs_epi32(BilinearPixel(origin + at[0], stride, _mm_shuffle_epi32(wx, 0x00), _mm_shuffle_epi32(wy, 0x00)),
+                                BilinearPixel(origin + at[1], stride, _mm_shuffle_epi32(wx, 0x55), _mm_shuffle_epi32(wy, 0x55)));
+    __m128i b = _mm_packs_epi32(BilinearPixel(origin + at[2], stride, _mm_shuffle_epi32(wx, 0xAA), _mm_shuffle_epi32(wy, 0xAA)),
+                                BilinearPixel(origin + at[3], stride, _mm_shuffle_epi32(wx, 0xFF), _mm_shuffle_epi32(wy, 0xFF)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    uu = _mm_add_epi32(uu, stepU);
+    vv = _mm_add_epi32(vv, stepV);
   }
+  u = _mm_cvtsi128_si32(uu);
+  v = _mm_cvtsi128_si32(vv);
 #endif
   for (; i < n; ++i, u += du, v += dv) {
     const uint32_t* p = origin + (v >> 16) * stride + (u >> 16);
