@@ -3,6 +3,7 @@
 #include "data/network_profile.h"
 
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "data/match_codes.h"
@@ -38,7 +39,7 @@ constexpr size_t lobbyPassword = 952;
 constexpr size_t kNameUnits = 256;
 constexpr size_t kShortTextUnits = 64;
 
-std::wstring ProfilePath(const wchar_t* name) { return std::wstring(g_AppState.saveFolder) + L"/" + name; }
+std::wstring ProfilePath(const wchar_t* name) { return std::wstring(g_AppState.saveFolder, wcsnlen(g_AppState.saveFolder, SAVE_FOLDER_CHARS)) + L"/" + name; }
 
 // Reads a match code: its first six characters, a shorter one padded with 0.
 void ReadCode(const CIniFile& ini, const wchar_t* key, uint8_t address[4]) {
@@ -116,7 +117,8 @@ void ApplyNetcfgBytes(const uint8_t* bytes, size_t size, CNetworkProfile& p) {
 
 bool LoadNetworkProfile() {
   std::vector<uint8_t> bytes;
-  if (OsReadFile(ProfilePath(L"network.sav"), bytes)) {
+  const bool haveFolder = g_AppState.saveFolder[0] != 0;
+  if (haveFolder && OsReadFile(ProfilePath(L"network.sav"), bytes)) {
     if (bytes.size() != NETWORK_PROFILE_FILE_SIZE)
       OsLog("LoadNetworkProfile: network.sav has %zu bytes instead of %zu", bytes.size(), NETWORK_PROFILE_FILE_SIZE);
     ApplyNetworkProfileBytes(bytes.data(), bytes.size(), g_NetworkProfile);
@@ -124,13 +126,17 @@ bool LoadNetworkProfile() {
     g_NetworkProfile.exists = 0;
   }
   std::vector<uint8_t> ini;
-  if (!OsReadFile(ProfilePath(L"netcfg.ini"), ini)) ini.clear();
+  if (!haveFolder || !OsReadFile(ProfilePath(L"netcfg.ini"), ini)) ini.clear();
   ApplyNetcfgBytes(ini.data(), ini.size(), g_NetworkProfile);
   return true;
 }
 
 bool SaveNetworkProfile() {
   g_NetworkProfile.version = NETWORK_PROFILE_VERSION;
+  if (g_AppState.saveFolder[0] == 0) {
+    OsLog("SaveNetworkProfile: no save folder");
+    return false;
+  }
   uint8_t bytes[NETWORK_PROFILE_FILE_SIZE];
   SerializeNetworkProfile(g_NetworkProfile, bytes);
   // The file holds the default lobby password: readable by its owner only.

@@ -96,7 +96,7 @@ bool ValidSlot(int32_t slot) { return slot >= 0 && slot < SAVE_SLOT_COUNT; }
 }  // namespace
 
 std::wstring SlotFilePath(int32_t slot) {
-  return std::wstring(g_AppState.saveFolder) + L"/slot0" + std::to_wstring(slot) + L".sav";
+  return std::wstring(g_AppState.saveFolder, wcsnlen(g_AppState.saveFolder, SAVE_FOLDER_CHARS)) + L"/slot0" + std::to_wstring(slot) + L".sav";
 }
 
 void SerializeSlotImage(const CSaveSlotImage& image, uint8_t* out) {
@@ -159,6 +159,10 @@ bool SaveSlot(int32_t slot) {
     OsLog("SaveSlot: no slot %d", slot);
     return false;
   }
+  if (g_AppState.saveFolder[0] == 0) {
+    OsLog("SaveSlot: no save folder");
+    return false;
+  }
   auto image = std::make_unique<CSaveSlotImage>();
   MakeSlotImage(*image);
   std::vector<uint8_t> bytes(SAVE_SLOT_FILE_SIZE);
@@ -171,7 +175,7 @@ bool SaveSlot(int32_t slot) {
 }
 
 bool LoadSlotImage(int32_t slot, CSaveSlotImage* image) {
-  if (!image || !ValidSlot(slot)) return false;
+  if (!image || !ValidSlot(slot) || g_AppState.saveFolder[0] == 0) return false;
   std::vector<uint8_t> bytes;
   if (!OsReadFile(SlotFilePath(slot), bytes)) return false;
   if (!ParseSlotImage(bytes.data(), bytes.size(), *image)) {

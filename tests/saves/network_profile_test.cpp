@@ -173,6 +173,17 @@ TEST_F(NetworkProfileTest, OddProfileFiles) {
   }
 }
 
+TEST_F(NetworkProfileTest, NoSaveFolderMeansNoProfile) {
+  g_NetworkProfile.exists = 1;
+  const wchar_t first = g_AppState.saveFolder[0];
+  g_AppState.saveFolder[0] = 0;
+  EXPECT_FALSE(SaveNetworkProfile());
+  EXPECT_TRUE(LoadNetworkProfile());
+  EXPECT_EQ(g_NetworkProfile.exists, 0);
+  g_AppState.saveFolder[0] = first;
+  EXPECT_FALSE(std::filesystem::exists(Profile()));
+}
+
 TEST_F(NetworkProfileTest, CreatingTheProfileClearsTheCounters) {
   for (int i = 0; i < 10; ++i) g_NetworkProfile.onlineGames[i] = g_NetworkProfile.onlineWins[i] = g_NetworkProfile.onlineDraws[i] = 5;
   CopyText(g_NetworkProfile.playerName, 256, L"Kai");

@@ -237,6 +237,14 @@ TEST_F(SlotFileTest, MissingSlotCannotBeLoaded) {
   EXPECT_FALSE(LoadSlotImage(-1, image.get()));
   EXPECT_FALSE(SaveSlot(3));
   EXPECT_FALSE(SaveSlot(-1));
+  // Without a save folder nothing is read or written (never a file at the root).
+  ASSERT_TRUE(SaveSlot(0));
+  const wchar_t first = g_AppState.saveFolder[0];
+  g_AppState.saveFolder[0] = 0;
+  EXPECT_FALSE(SaveSlot(0));
+  EXPECT_FALSE(LoadSlotImage(0, image.get()));
+  g_AppState.saveFolder[0] = first;
+  EXPECT_TRUE(LoadSlotImage(0, image.get()));
 }
 
 TEST_F(SlotFileTest, SummariesOfTheThreeSlots) {
