@@ -1,7 +1,8 @@
 // vellamor-bake: fills the data tree from content/.
 //
 //   vellamor-bake --source content --out build/game --stamps build/bake-stamps
-//                 [--repo .] [--jobs N] [--force] [--contact-sheet sheet.png]
+//                 [--repo .] [--jobs N] [--force] [--with-awaiting]
+//                 [--contact-sheet sheet.png [--contact-only TEXT] [--contact-cell PIXELS]]
 //
 // Text files under content/ (all but recipes/ and README.md files) are converted to the
 // game's text form at the same relative path. Each recipe under content/recipes/ runs its
@@ -32,6 +33,7 @@ struct Options {
   int contactCell = 128;
   int jobs = 0;
   bool force = false;
+  bool withAwaiting = false;  // also bake recipes whose files the game does not name yet
 };
 
 struct Job {
@@ -46,7 +48,7 @@ struct Job {
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr, "vellamor-bake: %s\n", why);
   std::fprintf(stderr,
-               "usage: vellamor-bake --source DIR --out DIR --stamps DIR [--repo DIR] [--jobs N] [--force]\n"
+               "usage: vellamor-bake --source DIR --out DIR --stamps DIR [--repo DIR] [--jobs N] [--force] [--with-awaiting]\n"
                "                     [--contact-sheet FILE.png [--contact-only TEXT] [--contact-cell PIXELS]]\n");
   std::exit(2);
 }
@@ -113,6 +115,10 @@ void RunRecipe(Job& job, const Options& opt, uint64_t programHash) {
   std::string text = ReadTextFile(path);
   std::string key = HexOf(HashString(text, HashString(job.rel, programHash)));
   std::string stampPath = opt.stamps + "/" + StampName(job.rel);
+  Recipe recipe = ParseRecipe(job.rel, text);
+  // A recipe made ahead of the code that will load its file stays out of the tree, so the
+  // tree holds only what the game names.
+  if (recipe.Has("awaiting") && !opt.withAwaiting) return;
   Stamp old;
   if (!opt.force && ReadStamp(stampPath, old) && StampIsCurrent(old, key, opt.out)) {
     for (const auto& o : old.outputs) job.outputs.push_back(o.second);
@@ -120,7 +126,6 @@ void RunRecipe(Job& job, const Options& opt, uint64_t programHash) {
   }
   std::error_code ec;
   fs::remove(fs::path(stampPath), ec);
-  Recipe recipe = ParseRecipe(job.rel, text);
   const std::string& genName = recipe.Get("generator");
   GeneratorFn gen = FindGenerator(genName);
   if (!gen) throw BakeError("unknown generator \"" + genName + "\"");
@@ -165,6 +170,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--contact-cell")) opt.contactCell = std::atoi(need("--contact-cell").c_str());
     else if (!std::strcmp(argv[i], "--jobs")) opt.jobs = std::atoi(need("--jobs").c_str());
     else if (!std::strcmp(argv[i], "--force")) opt.force = true;
+    else if (!std::strcmp(argv[i], "--with-awaiting")) opt.withAwaiting = true;
     else Usage((std::string("unknown argument ") + argv[i]).c_str());
   }
   if (opt.source.empty() || opt.out.empty() || opt.stamps.empty()) Usage("--source, --out and --stamps are needed");

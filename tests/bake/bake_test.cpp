@@ -1,0 +1,353 @@
+// vellamor-bake run as a program on small content trees and on the game's own content.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+struct BakeRun {
+  int exit = -1;
+  std::string out, err;
+};
+
+// A scratch folder with content/, the tree and the stamps.
+class BakeFolder {
+ public:
+  BakeFolder() {
+    std::string pattern = (fs::temp_directory_path() / "bake-test-XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+  }
+  ~BakeFolder() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  fs::path Content() const { return root_ / "content"; }
+  fs::path Tree() const { return root_ / "game"; }
+  fs::path Stamps() const { return root_ / "stamps"; }
+  void Put(const std::string& rel, const std::string& text) const { WriteText(Content() / rel, text); }
+
+  BakeRun Bake(const std::string& extra = "", const std::string& source = "") const {
+    BakeRun r;
+    fs::path out = root_ / "out.txt", err = root_ / "err.txt";
+    std::string cmd = std::string("'") + VELLAMOR_BIN_DIR + "/vellamor-bake' --source '" +
+                      (source.empty() ? Content().string() : source) + "' --out '" + Tree().string() + "' --stamps '" +
+                      Stamps().string() + "' --repo '" + VELLAMOR_SOURCE_DIR + "' " + extra + " >'" + out.string() +
+                      "' 2>'" + err.string() + "'";
+    int status = std::system(cmd.c_str());
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto text = [](const fs::path& p) {
+      Bytes b = ReadAll(p);
+      return std::string(b.begin(), b.end());
+    };
+    r.out = text(out), r.err = text(err);
+    return r;
+  }
+
+ private:
+  fs::path root_;
+};
+
+Bytes Utf16(std::initializer_list<uint16_t> units) {
+  Bytes b;
+  for (uint16_t u : units) b.push_back(uint8_t(u & 0xFF)), b.push_back(uint8_t(u >> 8));
+  return b;
+}
+
+TEST(BakeText, SourcesBecomeUtf16WithByteOrderMarkAndCrLf) {
+  struct Case {
+    const char* name;
+    std::string source;
+    Bytes expected;
+  };
+  const std::vector<Case> cases = {
+      {"lf", "a\nb\n", Utf16({0xFEFF, 'a', 13, 10, 'b', 13, 10})},
+      {"crlf kept as one line end", "a\r\nb", Utf16({0xFEFF, 'a', 13, 10, 'b'})},
+      {"utf-8 bom dropped", "\xEF\xBB\xBFx\n", Utf16({0xFEFF, 'x', 13, 10})},
+      {"kana and full-width", "ＢＧＭ\tす\n", Utf16({0xFEFF, 0xFF22, 0xFF27, 0xFF2D, '\t', 0x3059, 13, 10})},
+      {"outside the basic plane", "\xF0\x9F\x82\xA1", Utf16({0xFEFF, 0xD83C, 0xDCA1})},
+      {"empty", "", Utf16({0xFEFF})},
+  };
+  BakeFolder f;
+  for (size_t i = 0; i < cases.size(); ++i) f.Put("csv/t" + std::to_string(i) + ".txt", cases[i].source);
+  f.Put("README.md", "not data\n");
+  BakeRun r = f.Bake();
+  ASSERT_EQ(r.exit, 0) << r.err;
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(ReadAll(f.Tree() / ("csv/t" + std::to_string(i) + ".txt")), cases[i].expected) << cases[i].name;
+  EXPECT_FALSE(fs::exists(f.Tree() / "README.md"));
+}
+
+TEST(BakeErrors, ABadSourceOrRecipeStopsTheBakeNamingIt) {
+  const std::string font = "/usr/share/fonts/opentype/mplus/Mplus1Code-Medium.otf";
+  struct Case {
+    const char* name;
+    std::string file, text, reason;
+  };
+  const std::vector<Case> cases = {
+      {"text that is not UTF-8", "csv/bad.txt", "ok\n\xC3\x28\n", "not UTF-8 at byte 3"},
+      {"no generator", "recipes/a.recipe", "output = x.bmp\n", "\"generator\" is missing"},
+      {"unknown generator", "recipes/a.recipe", "generator = paint_it\noutput = x.bmp\n", "unknown generator \"paint_it\""},
+      {"misspelt setting", "recipes/a.recipe", "generator = copy\noutput = font/a.otf\nsource = " + font + "\npakage = x\n",
+       "unknown setting \"pakage\""},
+      {"line without =", "recipes/a.recipe", "generator = copy\njust words\n", "line 2: expected \"key = value\""},
+      {"a key set twice", "recipes/a.recipe", "generator = copy\ngenerator = copy\n", "line 2: \"generator\" is set twice"},
+      {"missing package file", "recipes/a.recipe",
+       "generator = copy\noutput = font/x.otf\nsource = /nonexistent/x.otf\npackage = fonts-nothing\n",
+       "install the Debian package fonts-nothing"},
+      {"output outside the tree", "recipes/a.recipe", "generator = copy\noutput = ../x.otf\nsource = " + font + "\n",
+       "must be a relative path inside the data tree"},
+      {"bad colour", "recipes/a.recipe", "generator = cursors\nfill = #12345\n[rows]\ntexture/c.bmp right 24\n",
+       "\"#12345\" is not a colour"},
+      {"unknown figure word", "recipes/a.recipe",
+       "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\nname_font = " + font +
+           "\n[rows]\nCHR_A power C body=tentacle\n",
+       "line 7: body=tentacle is not known"},
+      {"group naming no earlier card", "recipes/a.recipe",
+       "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\nname_font = " + font +
+           "\n[rows]\nCHR_AB power UC group=CHR_A,CHR_B\n",
+       "group member CHR_A names no earlier row"},
+      {"music bar of the wrong length", "recipes/a.recipe",
+       "generator = music\noutput = bgm/a.wav\nbars = 1\ntrack.lead = square\n[rows]\nlead | C5:4 D5:4 E5:4 |\n",
+       "a bar of 12 steps before the bar line"},
+      {"not a note", "recipes/a.recipe",
+       "generator = music\noutput = bgm/a.wav\nbars = 1\ntrack.lead = square\n[rows]\nlead | H5:16 |\n", "\"H5\" is not a note"},
+      {"sound layer with a click", "recipes/a.recipe",
+       "generator = sound_effect\noutput = sound/a.wav\n[rows]\n0 0.1 sine 440 440 0.5 0 0.05\n", "times and frequencies out of range"},
+  };
+  for (const auto& c : cases) {
+    BakeFolder f;
+    f.Put(c.file, c.text);
+    BakeRun r = f.Bake();
+    EXPECT_EQ(r.exit, 1) << c.name;
+    EXPECT_NE(r.err.find("content/" + c.file), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << ": " << r.err;
+  }
+}
+
+TEST(BakeErrors, TwoRecipesMakingOneFileIsAnError) {
+  BakeFolder f;
+  const std::string recipe = "generator = window_icon\noutput = system/icon.bmp\nsize = 32x32\n";
+  f.Put("recipes/a.recipe", recipe);
+  f.Put("recipes/b.recipe", recipe);
+  BakeRun r = f.Bake();
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("both make system/icon.bmp"), std::string::npos) << r.err;
+}
+
+// The game's own content, baked once for the tests below.
+class GameContent : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new BakeFolder();
+    BakeRun r = folder_->Bake("--with-awaiting", std::string(VELLAMOR_SOURCE_DIR) + "/content");
+    ASSERT_EQ(r.exit, 0) << r.err;
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  static std::map<std::string, Bytes> Files(const fs::path& root) {
+    std::map<std::string, Bytes> out;
+    for (auto& e : fs::recursive_directory_iterator(root))
+      if (e.is_regular_file()) out[fs::relative(e.path(), root).string()] = ReadAll(e.path());
+    return out;
+  }
+  static BakeFolder* folder_;
+};
+BakeFolder* GameContent::folder_ = nullptr;
+
+TEST_F(GameContent, TheSameContentBakesToTheSameBytesWhateverTheWorkerCount) {
+  BakeFolder other;
+  BakeRun r = other.Bake("--with-awaiting --jobs 1", std::string(VELLAMOR_SOURCE_DIR) + "/content");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  auto a = Files(folder_->Tree()), b = Files(other.Tree());
+  ASSERT_EQ(a.size(), b.size());
+  for (const auto& [name, bytes] : a) {
+    ASSERT_TRUE(b.count(name)) << name;
+    EXPECT_TRUE(bytes == b[name]) << name << " differs between two bakes";
+  }
+}
+
+struct Bmp {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;  // 0xRRGGBB, top row first
+  uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
+};
+
+Bmp ReadBmp(const Bytes& b) {
+  Bmp out;
+  auto u32 = [&](size_t o) { return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24; };
+  if (b.size() < 54 || b[0] != 'B' || b[28] != 24) return out;
+  out.w = int(u32(18)), out.h = int(u32(22));
+  size_t stride = (size_t(out.w) * 3 + 3) & ~size_t(3), off = u32(10);
+  out.px.resize(size_t(out.w) * out.h);
+  for (int y = 0; y < out.h; ++y)
+    for (int x = 0; x < out.w; ++x) {
+      size_t p = off + stride * (out.h - 1 - y) + 3 * x;
+      out.px[size_t(y) * out.w + x] = uint32_t(b[p + 2]) << 16 | uint32_t(b[p + 1]) << 8 | b[p];
+    }
+  return out;
+}
+
+constexpr uint32_t kKey = 0x209090;  // (32, 144, 144)
+
+TEST_F(GameContent, CardPicturesAreAllDifferentWithTransparentCorners) {
+  std::set<Bytes> seen;
+  int cards = 0;
+  for (const auto& [name, bytes] : Files(folder_->Tree())) {
+    if (name.find("texture/キャラクター/") != 0) continue;
+    ++cards;
+    EXPECT_TRUE(seen.insert(bytes).second) << name << " is a copy of another picture";
+    Bmp bmp = ReadBmp(bytes);
+    ASSERT_GT(bmp.w, 0) << name;
+    // Rounded corners are cut out with the key colour; the middle is the picture itself.
+    for (auto [x, y] : {std::pair{0, 0}, {bmp.w - 1, 0}, {0, bmp.h - 1}, {bmp.w - 1, bmp.h - 1}})
+      EXPECT_EQ(bmp.at(x, y), kKey) << name << " corner " << x << "," << y;
+    EXPECT_NE(bmp.at(bmp.w / 2, bmp.h / 2), kKey) << name;
+    EXPECT_NE(bmp.at(bmp.w / 2, 4), kKey) << name << ": the frame is opaque";
+  }
+  EXPECT_EQ(cards, 208);
+}
+
+TEST_F(GameContent, FrameTilesAreOpaqueOnTheirMiddleLineAndTransparentOutside) {
+  Bmp sheet = ReadBmp(ReadAll(folder_->Tree() / "texture/システム/frame.bmp"));
+  ASSERT_EQ(sheet.w, 48);
+  ASSERT_EQ(sheet.h, 32);
+  struct Probe {
+    int x, y;
+    bool opaque;
+  };
+  // Top/bottom edge tile at (32,0): the line runs across its middle row; left/right edge tile
+  // at (32,16): down its middle column. Corners join the two.
+  const std::vector<Probe> probes = {
+      {32, 8, true},  {47, 8, true},  {40, 1, false}, {40, 15, false},  // top/bottom edge
+      {40, 16, true}, {40, 31, true}, {33, 24, false}, {47, 24, false},  // left/right edge
+      {8, 8, true},   {15, 8, true},  {8, 15, true},  {1, 1, false},    // top-left corner
+      {24, 24, true}, {30, 30, false},                                 // bottom-right corner
+  };
+  for (const auto& p : probes) EXPECT_EQ(sheet.at(p.x, p.y) != kKey, p.opaque) << p.x << "," << p.y;
+}
+
+struct Wav {
+  int channels = 0, rate = 0, bits = 0;
+  std::vector<int16_t> samples;
+};
+Wav ReadWav(const Bytes& b) {
+  Wav w;
+  if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF") return w;
+  w.channels = b[22] | b[23] << 8;
+  w.rate = int(b[24] | b[25] << 8 | b[26] << 16 | uint32_t(b[27]) << 24);
+  w.bits = b[34] | b[35] << 8;
+  for (size_t i = 44; i + 1 < b.size(); i += 2) w.samples.push_back(int16_t(b[i] | b[i + 1] << 8));
+  return w;
+}
+
+TEST_F(GameContent, SoundsStartAndEndAtSilenceAndAreHeard) {
+  int checked = 0;
+  for (const auto& [name, bytes] : Files(folder_->Tree())) {
+    if (!name.ends_with(".wav") && !name.ends_with(".WAV")) continue;
+    Wav w = ReadWav(bytes);
+    ASSERT_EQ(w.rate, 44100) << name;
+    ASSERT_EQ(w.bits, 16) << name;
+    ASSERT_GT(w.samples.size(), 1000u) << name;
+    int peak = 0;
+    for (int16_t s : w.samples) peak = std::max(peak, std::abs(int(s)));
+    EXPECT_GT(peak, 8000) << name << " is nearly silent";
+    EXPECT_LT(peak, 32767) << name << " clips";
+    // No click at either end.
+    EXPECT_LT(std::abs(int(w.samples.front())), 200) << name;
+    EXPECT_LT(std::abs(int(w.samples.back())), 200) << name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST_F(GameContent, Mp3TunesAreMpegAudioStreams) {
+  int checked = 0;
+  for (const auto& [name, bytes] : Files(folder_->Tree())) {
+    if (!name.ends_with(".mp3")) continue;
+    ASSERT_GT(bytes.size(), 10000u) << name;
+    // An MPEG-1 layer III frame sync at the start.
+    EXPECT_EQ(bytes[0], 0xFF) << name;
+    EXPECT_EQ(bytes[1] & 0xFE, 0xFA) << name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST(BakeStamps, OnlyChangedRecipesRunAgainAndRemovedOnesLeaveTheTree) {
+  BakeFolder f;
+  const std::string icon = "generator = window_icon\noutput = system/icon.bmp\nsize = 32x32\n";
+  f.Put("recipes/icon.recipe", icon);
+  f.Put("recipes/cursors.recipe", "generator = cursors\n[rows]\ntexture/a.bmp right 24\ntexture/b.bmp down 16\n");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* expect;  // the summary's count of files made again
+  };
+  const std::vector<Step> steps = {
+      {"first bake", [] {}, "2 re-made"},
+      {"nothing changed", [] {}, "0 re-made"},
+      {"one recipe edited", [&] { f.Put("recipes/icon.recipe", icon + "# a comment\n"); }, "1 re-made"},
+      {"an output deleted by hand", [&] { fs::remove(f.Tree() / "texture/a.bmp"); }, "1 re-made"},
+      {"a recipe removed", [&] { fs::remove(f.Content() / "recipes/cursors.recipe"); }, "0 re-made"},
+  };
+  for (const auto& s : steps) {
+    s.change();
+    BakeRun r = f.Bake();
+    ASSERT_EQ(r.exit, 0) << s.what << ": " << r.err;
+    EXPECT_NE(r.out.find(s.expect), std::string::npos) << s.what << ": " << r.out;
+  }
+  EXPECT_TRUE(fs::exists(f.Tree() / "system/icon.bmp"));
+  EXPECT_FALSE(fs::exists(f.Tree() / "texture/a.bmp"));
+  EXPECT_FALSE(fs::exists(f.Tree() / "texture/b.bmp"));
+}
+
+TEST(BakeStamps, AwaitingRecipesStayOutOfTheTreeUnlessAsked) {
+  BakeFolder f;
+  f.Put("recipes/a.recipe", "generator = window_icon\nawaiting = a screen\noutput = system/icon.bmp\nsize = 32x32\n");
+  ASSERT_EQ(f.Bake().exit, 0);
+  EXPECT_FALSE(fs::exists(f.Tree() / "system/icon.bmp"));
+  ASSERT_EQ(f.Bake("--with-awaiting").exit, 0);
+  EXPECT_TRUE(fs::exists(f.Tree() / "system/icon.bmp"));
+  ASSERT_EQ(f.Bake().exit, 0);
+  EXPECT_FALSE(fs::exists(f.Tree() / "system/icon.bmp"));
+}
+
+TEST(BakeContactSheet, ShowsEveryImageOnOnePng) {
+  BakeFolder f;
+  f.Put("recipes/c.recipe", "generator = cursors\n[rows]\ntexture/a.bmp right 24\ntexture/b.bmp down 16\n");
+  fs::path sheet = f.Tree().parent_path() / "sheet.png";
+  BakeRun r = f.Bake("--contact-sheet '" + sheet.string() + "'");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  Bytes png = ReadAll(sheet);
+  ASSERT_GT(png.size(), 100u);
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+}
+
+}  // namespace
