@@ -80,6 +80,7 @@ CSteamIdentity MakeDefaultIdentity() {
     id.secret += kHex[bytes[i] & 15];
   }
   id.personaName = DefaultPersona(id.accountId);
+  id.servicePort = lobby::kDefaultPort;
   return id;
 }
 

@@ -184,7 +184,14 @@ bool ISteamMatchmaking::SetLobbyData(CSteamID lobbyId, const char* key, const ch
   if (!m_client->IsLoggedOn() || !ValidKey(key) || !ValidValue(value)) return false;
   CSteamClient::Lobby* l = m_client->FindMemberLobby(lobbyId);
   if (!l || l->owner != m_client->GetSteamID()) return false;
-  if (*value && !l->data.count(key) && l->data.size() >= lobby::kMaxLobbyKeys) return false;
+  if (*value) {
+    // The service refuses what would pass the lobby's caps: say so here.
+    size_t bytes = 0;
+    for (const auto& [k, v] : l->data)
+      if (k != key) bytes += k.size() + v.size();
+    if (bytes + std::strlen(key) + std::strlen(value) > lobby::kMaxLobbyDataBytes) return false;
+    if (!l->data.count(key) && l->data.size() >= lobby::kMaxLobbyKeys) return false;
+  }
   lobby::Writer w(lobby::C_SET_LOBBY_DATA);
   w.U64(lobbyId.ConvertToUint64());
   w.Str(key);
