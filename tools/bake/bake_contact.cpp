@@ -34,6 +34,36 @@ Image FitToCell(const Image& src, int kInner) {
   return out;
 }
 
+// A panel laid out from the frame sheet the way the game's framed windows are (the dark box
+// inset by 8, tiles around it), so the sheet shows the border as players see it.
+Image PanelPreview(const Image& sheet, int w, int h) {
+  Image out(w + 16, h + 16, {0.30f, 0.38f, 0.55f, 1});
+  auto put = [&](int dx, int dy, int sx, int sy) {
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const Rgba& p = sheet.at(sx + x, sy + y);
+        if (p.a > 0.5f) out.at(8 + dx + x, 8 + dy + y) = p;
+      }
+  };
+  for (int y = 8; y < h - 8; ++y)
+    for (int x = 8; x < w - 8; ++x) {
+      Rgba& d = out.at(8 + x, 8 + y);
+      d.r *= 0.25f, d.g *= 0.25f, d.b *= 0.25f;
+    }
+  int cols = w / 16, rows = h / 16;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      int x = 16 * c, y = 16 * r;
+      if (r == 0 && c == 0) put(x, y, 0, 0);
+      else if (r == rows - 1 && c == cols - 1) put(x, y, 16, 16);
+      else if (r == rows - 1 && c == 0) put(x, y, 0, 16);
+      else if (r == 0 && c == cols - 1) put(x, y, 16, 0);
+      else if (r == 0 || r == rows - 1) put(x, y, 32, 0);
+      else if (c == 0 || c == cols - 1) put(x, y, 32, 16);
+    }
+  return out;
+}
+
 }  // namespace
 
 void WriteContactSheet(const std::string& treeDir, const std::vector<std::string>& images, const std::string& pngPath,
@@ -52,6 +82,7 @@ void WriteContactSheet(const std::string& treeDir, const std::vector<std::string
     Image img;
     if (!ReadWholeFile(treeDir + "/" + order[i], bytes) || !DecodeBmp24(bytes, img))
       throw BakeError("cannot read the image " + order[i]);
+    if (order[i].ends_with("frame.bmp") && img.w == 48 && img.h == 32) img = PanelPreview(img, 112, 64);
     Image fit = FitToCell(img, kInner);
     int cx = int(i % kColumns) * kCell + (kCell - fit.w) / 2;
     int cy = int(i / kColumns) * kCell + (kCell - fit.h) / 2;

@@ -483,6 +483,13 @@ void GenerateMusic(const Recipe& r, BakeContext& ctx) {
     for (size_t i = 0; i < pieceSamples; ++i) out.l[i] = dry.l[pieceSamples + i], out.r[i] = dry.r[pieceSamples + i];
   } else {
     out = std::move(dry);
+    // A tune played once ends where its last echo dies away.
+    float loudest = 0;
+    for (size_t i = 0; i < out.size(); ++i) loudest = std::max({loudest, std::fabs(out.l[i]), std::fabs(out.r[i])});
+    const float quiet = loudest * 0.002f;  // about -54 dB
+    size_t last = out.size();
+    while (last > 0 && std::fabs(out.l[last - 1]) < quiet && std::fabs(out.r[last - 1]) < quiet) --last;
+    out.Resize(std::min(out.size(), last + size_t(0.05 * kSampleRate)));
     FadeEnds(out, 0.0f, 0.5f);
   }
   Master(out, float(r.GetNumberOr("peak", 0.8)));

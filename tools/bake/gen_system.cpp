@@ -124,16 +124,14 @@ void DrawSymbol(Canvas& cv, const std::string& symbol, float S) {
   } else if (symbol == "bolt") {
     cv.Draw(Polygon({P(74, 14), P(36, 70), P(60, 70), P(48, 114), P(94, 52), P(68, 52), P(84, 14)}), white);
   } else if (symbol == "sparkle") {
-    Shape ring = Ring(P(64, 64), 34 * k, 8 * k);
-    cv.Draw(Rotated(Ellipse(P(64, 64), 44 * k, 16 * k), -0.5f, P(64, 64)), Flat(FromHex(0xFFF8EC), 0));
-    cv.Draw(Rotated(Ellipse(P(64, 64), 38 * k, 10 * k), -0.5f, P(64, 64)), Flat(FromHex(0x2E8F57), 0));
-    (void)ring;
-    cv.Draw(Star(P(64, 64), 40 * k, 11 * k, 4), white);
-    cv.Draw(Star(P(96, 30), 14 * k, 4 * k, 4), white);
+    // One bright four-point star with two small ones: skill and finesse.
+    cv.Draw(Star(P(58, 68), 46 * k, 12 * k, 4), white);
+    cv.Draw(Star(P(98, 30), 18 * k, 5 * k, 4), white);
+    cv.Draw(Star(P(100, 96), 12 * k, 4 * k, 4), white);
   } else if (symbol == "strike") {
-    cv.Draw(Star(P(70, 58), 44 * k, 20 * k, 8, 0.2f), white);
-    cv.Draw(Capsule(P(22, 108), P(66, 64), 7 * k), white);
-    cv.Draw(Polygon({P(58, 58), P(92, 24), P(100, 32), P(66, 66)}), white);
+    // A single heavy impact: a jagged burst with a bright core.
+    cv.Draw(Star(P(64, 64), 52 * k, 22 * k, 8, 0.2f), white);
+    cv.Draw(Star(P(64, 64), 26 * k, 12 * k, 8, 0.6f), Flat(FromHex(0xFFD36A)));
   } else if (symbol == "barrage") {
     const Vec2 orbs[5] = {{34, 36}, {70, 26}, {98, 50}, {48, 76}, {84, 92}};
     for (const Vec2& o : orbs) {
