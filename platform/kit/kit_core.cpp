@@ -319,18 +319,27 @@ int GetKitFrameCount() { return g_Core.frames; }
 
 // ---- display -----------------------------------------------------------------------------
 
+// Window sizes offered beside the monitor's own modes: a window needs no display mode of its
+// size, and some displays (virtual ones especially) report only their current size.
+static const KitDisplayMode kCommonWindowSizes[] = {
+    {1920, 1080, 32}, {1680, 1050, 32}, {1600, 900, 32}, {1366, 768, 32}, {1280, 1024, 32},
+    {1280, 960, 32},  {1280, 720, 32},  {1024, 768, 32}, {800, 600, 32},  {640, 480, 32}};
+
 std::vector<KitDisplayMode> GetKitDisplayModes() {
-  if (Headless()) {
-    return {{1920, 1080, 32}, {1680, 1050, 32}, {1600, 900, 32}, {1366, 768, 32}, {1280, 1024, 32},
-            {1280, 960, 32},  {1280, 720, 32},  {1024, 768, 32}, {800, 600, 32},  {640, 480, 32}};
-  }
   std::vector<KitDisplayMode> modes;
-  if (!VideoForQueries()) return modes;
-  const int count = SDL_GetNumDisplayModes(0);
-  for (int i = 0; i < count; ++i) {
-    SDL_DisplayMode mode;
-    if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
-    modes.push_back({mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8});
+  if (!Headless()) {
+    if (!VideoForQueries()) return modes;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+      SDL_DisplayMode mode;
+      if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+      modes.push_back({mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8});
+    }
+  }
+  int desktopW = 0, desktopH = 0;
+  GetKitDesktopSize(&desktopW, &desktopH);
+  for (const KitDisplayMode& size : kCommonWindowSizes) {
+    if (size.width <= desktopW && size.height <= desktopH) modes.push_back(size);
   }
   return modes;
 }
