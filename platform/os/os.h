@@ -25,6 +25,8 @@ std::vector<std::wstring> OsListFiles(const std::wstring& folder);
 
 // ---- files ----
 bool OsReadFile(const std::wstring& path, std::vector<uint8_t>& bytes);
+// The same for a path already in the file system's own (UTF-8) form.
+bool OsReadNativeFile(const std::string& path, std::vector<uint8_t>& bytes);
 // Writes a temporary file beside the target, checks every byte, flushes and renames it over
 // the target. mode is the permission of a new file. False (and a log line) on any failure.
 bool OsWriteFileAtomic(const std::wstring& path, const void* data, size_t size, unsigned mode = 0644);

@@ -41,8 +41,11 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 bool OsReadFile(const std::wstring& path, std::vector<uint8_t>& bytes) {
+  return OsReadNativeFile(OsNativePath(path), bytes);
+}
+
+bool OsReadNativeFile(const std::string& native, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  std::string native = OsNativePath(path);
   int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -50,6 +53,7 @@ bool OsReadFile(const std::wstring& path, std::vector<uint8_t>& bytes) {
     close(fd);
     return false;
   }
+  if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
   uint8_t chunk[65536];
   for (;;) {
     ssize_t n = read(fd, chunk, sizeof chunk);
