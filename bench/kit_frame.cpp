@@ -21,32 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::vector<uint8_t> MakeBmp(int width, int height, const std::vector<uint32_t>& pixels) {
-  const int rowBytes = (width * 3 + 3) & ~3;
-  const uint32_t size = 54 + static_cast<uint32_t>(rowBytes * height);
-  std::vector<uint8_t> out(size, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = (v >> (8 * i)) & 255;
-  };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  out[26] = 1;
-  out[28] = 24;
-  put32(34, static_cast<uint32_t>(rowBytes * height));
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = out.data() + 54 + (height - 1 - y) * rowBytes;
-    for (int x = 0; x < width; ++x) {
-      uint32_t p = pixels[y * width + x];
-      row[x * 3] = p & 255;
-      row[x * 3 + 1] = (p >> 8) & 255;
-      row[x * 3 + 2] = (p >> 16) & 255;
-    }
-  }
-  return out;
+  return EncodeBmp(pixels, width, height);
 }
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

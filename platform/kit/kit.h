@@ -104,6 +104,8 @@ int SaveScreenArea(int x1, int y1, int x2, int y2, const wchar_t* path, int form
 // Tools: the pixels of an image as 0xRRGGBB, row by row, and a PNG of it.
 bool ReadImagePixels(int handle, std::vector<uint32_t>& pixels, int* width, int* height);
 bool SaveImagePng(int handle, const char* path);
+// A 24-bit BMP file of 0xRRGGBB pixels given row by row from the top.
+std::vector<uint8_t> EncodeBmp(const std::vector<uint32_t>& rgb, int width, int height);
 
 // Called at the start of every PresentFrame with the frame number, the frame of the latest
 // PumpMessages (tools and tests).

@@ -60,41 +60,6 @@ int LoadPng(const std::vector<uint8_t>& bytes) {
                             static_cast<int>(image.width), !anyAlpha);
 }
 
-std::vector<uint8_t> EncodeBmp(const std::vector<uint32_t>& rgb, int width, int height) {
-  const int rowBytes = (width * 3 + 3) & ~3;
-  const uint32_t dataSize = static_cast<uint32_t>(rowBytes) * static_cast<uint32_t>(height);
-  std::vector<uint8_t> out(54 + dataSize, 0);
-  auto put16 = [&](size_t at, uint32_t v) {
-    out[at] = v & 255;
-    out[at + 1] = (v >> 8) & 255;
-  };
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = (v >> (8 * i)) & 255;
-  };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(2, 54 + dataSize);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));  // positive: rows bottom-up
-  put16(26, 1);
-  put16(28, 24);
-  put32(34, dataSize);
-  put32(38, 2835);  // 72 dots per inch
-  put32(42, 2835);
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = out.data() + 54 + static_cast<size_t>(height - 1 - y) * rowBytes;
-    for (int x = 0; x < width; ++x) {
-      uint32_t p = rgb[static_cast<size_t>(y) * width + x];
-      row[x * 3] = p & 255;
-      row[x * 3 + 1] = (p >> 8) & 255;
-      row[x * 3 + 2] = (p >> 16) & 255;
-    }
-  }
-  return out;
-}
-
 // Straight ARGB words of an area, alpha kept (255 for opaque pictures).
 void ReadArea(KitImage& image, int x1, int y1, int x2, int y2, std::vector<uint32_t>& out) {
   const KitPlane& plane = image.pixels;
@@ -133,6 +98,41 @@ bool EncodePng(const std::vector<uint32_t>& argb, int width, int height, bool wi
 }
 
 }  // namespace
+
+std::vector<uint8_t> EncodeBmp(const std::vector<uint32_t>& rgb, int width, int height) {
+  const int rowBytes = (width * 3 + 3) & ~3;
+  const uint32_t dataSize = static_cast<uint32_t>(rowBytes) * static_cast<uint32_t>(height);
+  std::vector<uint8_t> out(54 + dataSize, 0);
+  auto put16 = [&](size_t at, uint32_t v) {
+    out[at] = v & 255;
+    out[at + 1] = (v >> 8) & 255;
+  };
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = (v >> (8 * i)) & 255;
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, 54 + dataSize);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));  // positive: rows bottom-up
+  put16(26, 1);
+  put16(28, 24);
+  put32(34, dataSize);
+  put32(38, 2835);  // 72 dots per inch
+  put32(42, 2835);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = out.data() + 54 + static_cast<size_t>(height - 1 - y) * rowBytes;
+    for (int x = 0; x < width; ++x) {
+      uint32_t p = rgb[static_cast<size_t>(y) * width + x];
+      row[x * 3] = p & 255;
+      row[x * 3 + 1] = (p >> 8) & 255;
+      row[x * 3 + 2] = (p >> 16) & 255;
+    }
+  }
+  return out;
+}
 
 // ---- shared with the other kit files ----------------------------------------------------
 
