@@ -93,13 +93,21 @@ void PaintItem(Canvas& cv, const FigureSpec& sp, float cx, float cy, float heigh
     }
     Sparkles(cv, k, {1, 1, 0.85f}, 6, 46);
   } else if (it == "wing") {
-    for (int i = 0; i < 5; ++i) {
-      float len = 40 - i * 5.0f;
-      Shape f = Ellipse(k.P(-4 + i * 3.0f, -10 + i * 10.0f), k.L(len * 0.5f), k.L(6), -0.5f + i * 0.12f);
-      cv.Draw(Rotated(f, 0, {}), S(Lighten(main, 0.1f * i), k, 1.5f));
+    // Long flight feathers fanned out from the shoulder, covert feathers over their roots.
+    Vec2 root{-26, 30};
+    for (int i = 0; i < 6; ++i) {
+      float ang = -1.85f + i * 0.25f, len = 44 + i * 5.0f;
+      Vec2 dir{std::cos(ang), std::sin(ang)};
+      Vec2 mid = root + dir * (len * 0.55f);
+      cv.Draw(Ellipse(k.P(mid.x, mid.y), k.L(len * 0.5f), k.L(7.5f), ang), S(Lighten(main, 0.05f * i), k, 1.6f));
     }
-    cv.Draw(Ellipse(k.P(-10, -18), k.L(26), k.L(14), -0.6f), S(Lighten(main, 0.2f), k, 1.8f, 0.4f));
-    cv.Draw(Circle(k.P(-26, -30), k.L(6)), S(second, k, 1.5f, 0.7f));
+    for (int i = 0; i < 4; ++i) {
+      float ang = -1.6f + i * 0.3f;
+      Vec2 dir{std::cos(ang), std::sin(ang)};
+      Vec2 mid = root + dir * 16.0f;
+      cv.Draw(Ellipse(k.P(mid.x, mid.y), k.L(16), k.L(8), ang), S(Lighten(main, 0.35f), k, 1.4f, 0.3f));
+    }
+    cv.Draw(Circle(k.P(root.x, root.y), k.L(7)), S(second, k, 1.5f, 0.7f));
     Sparkles(cv, k, {1, 1, 1}, 4, 44);
   } else if (it == "heart") {
     Glow(cv.img, k.P(0, 0), k.L(52), {1.0f, 0.5f, 0.2f}, 0.6f);
