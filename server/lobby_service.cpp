@@ -188,6 +188,7 @@ void CLobbyService::OnFrame(ConnId conn, const uint8_t* body, size_t size, uint6
       SessionKey key{c.user, remote};
       m_sessions.erase(key);
       m_requests.erase(key);
+      UnlinkPeersIfUnused(c.user, remote);
       break;
     }
     case C_REQUEST_STATS:
@@ -434,6 +435,8 @@ void CLobbyService::LeaveLobby(Conn& c, uint32_t change) {
     m_lobbies.erase(it);
     return;
   }
+  // Users who no longer share a lobby have no session: a later message asks again.
+  ForgetIdleSessions(c.user, l.members);
   Writer w(S_LOBBY_MEMBER);
   w.U64(lobbyId);
   w.U64(c.user);
@@ -726,6 +729,38 @@ void CLobbyService::EndSessionsOf(uint64_t user, bool notifySenders) {
   m_sessionPeers.erase(user);
 }
 
+void CLobbyService::UnlinkPeersIfUnused(uint64_t a, uint64_t b) {
+  if (m_sessions.count(SessionKey{a, b}) || m_sessions.count(SessionKey{b, a})) return;
+  for (auto [x, y] : {std::pair<uint64_t, uint64_t>{a, b}, std::pair<uint64_t, uint64_t>{b, a}}) {
+    auto it = m_sessionPeers.find(x);
+    if (it == m_sessionPeers.end()) continue;
+    it->second.erase(y);
+    if (it->second.empty()) m_sessionPeers.erase(it);
+  }
+}
+
+void CLobbyService::ForgetIdleSessions(uint64_t user, const std::vector<uint64_t>& others) {
+  auto peers = m_sessionPeers.find(user);
+  if (peers == m_sessionPeers.end()) return;
+  for (uint64_t other : others) {
+    if (!peers->second.count(other)) continue;
+    // Messages still waiting for an answer keep their session until it comes or expires.
+    auto in = m_sessions.find(SessionKey{user, other});
+    auto out = m_sessions.find(SessionKey{other, user});
+    bool held = (in != m_sessions.end() && in->second.requested) || (out != m_sessions.end() && out->second.requested);
+    if (held) continue;
+    if (in != m_sessions.end()) m_sessions.erase(in);
+    if (out != m_sessions.end()) m_sessions.erase(out);
+    peers->second.erase(other);
+    auto op = m_sessionPeers.find(other);
+    if (op != m_sessionPeers.end()) {
+      op->second.erase(user);
+      if (op->second.empty()) m_sessionPeers.erase(op);
+    }
+  }
+  if (peers->second.empty()) m_sessionPeers.erase(peers);
+}
+
 // ---- stats ----
 
 bool CLobbyService::EnsureStats(Conn& c) {
@@ -901,6 +936,7 @@ void CLobbyService::Tick(uint64_t nowMs) {
     Log("session request from user " + U(key.second) + " to user " + U(key.first) + " expired, " +
         std::to_string(s->second.held.size()) + " messages dropped");
     m_sessions.erase(s);
+    UnlinkPeersIfUnused(key.first, key.second);
     Writer w(S_P2P_CONNECT_FAIL);
     w.U64(key.first);
     w.U8(k_EP2PSessionErrorTimeout);

@@ -134,6 +134,8 @@ class CLobbyService {
 
   void Accept(uint64_t receiver, uint64_t sender);
   void EndSessionsOf(uint64_t user, bool notifySenders);
+  void ForgetIdleSessions(uint64_t user, const std::vector<uint64_t>& others);
+  void UnlinkPeersIfUnused(uint64_t a, uint64_t b);
   void NotifyPresence(const Conn& c);
   bool MutualFriends(const Conn& a, uint64_t b) const;
   std::vector<uint8_t> PresenceFrame(const Conn& about) const;

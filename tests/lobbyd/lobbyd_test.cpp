@@ -28,7 +28,9 @@ class LobbydTest : public ::testing::Test {
     ASSERT_TRUE(service.Start(dir + "/lobbyd.db", dir + "/lobbyd.log")) << "vellamor-lobbyd did not start";
   }
   void TearDown() override {
-    if (service.Running()) EXPECT_EQ(service.Stop(), 0) << "vellamor-lobbyd did not stop cleanly on SIGTERM";
+    if (service.Running()) {
+      EXPECT_EQ(service.Stop(), 0) << "vellamor-lobbyd did not stop cleanly on SIGTERM";
+    }
     if (HasFailure()) {
       std::ifstream log(dir + "/lobbyd.log");
       std::string text((std::istreambuf_iterator<char>(log)), {});
@@ -365,6 +367,27 @@ TEST_F(LobbydTest, AClientOutlivesAServiceThatVanishesMidCall) {
   service.Kill();
   c.Say("gone");
   EXPECT_EQ(c.Wait(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The load test program, briefly: 1,000 clients, 500 lobbies, twelve seconds. Run it by hand
+// for the full minute: bench_lobbyd_load --seconds 60.
+TEST(LobbydLoad, ThousandClientsInFiveHundredLobbies) {
+  const std::string exe = std::string(VELLAMOR_BIN_DIR) + "/bench_lobbyd_load";
+  ASSERT_TRUE(std::filesystem::exists(exe)) << exe << " is not built";
+  const std::string command = exe + " --seconds 12 --clients 1000 --lobbies 500 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string output;
+  char line[512];
+  while (std::fgets(line, sizeof line, p)) output += line;
+  int status = pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("load test passed"), std::string::npos) << output;
+  std::printf("%s", output.c_str());
 }
 
 }  // namespace
