@@ -1,0 +1,234 @@
+// The splash, title and settings screens in the real game on a fresh data home: what a player
+// sees (captures kept in the build's captures folder) and what the game keeps on disk.
+#include <filesystem>
+
+#include "data/save_slots.h"
+#include "screens_run.h"
+#include "shell/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int T0 = TITLE_FIRST_FRAME;
+
+TEST_F(ScreensE2e, TheSplashShowsItsCardsAndThenTheTitle) {
+  const std::vector<std::pair<int, std::string>> shots = {
+      {50, CapturePath("splash_dark.png")},   {250, CapturePath("splash.png")},
+      {552, CapturePath("splash_card2.png")}, {854, CapturePath("splash_card3.png")},
+      {T0 - 1, CapturePath("splash_last.png")}, {T0, CapturePath("title_first.png")},
+      {T0 + 30, CapturePath("title.png")}};
+  const CScreensRun run = Run(T0 + 40, {}, shots);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.scene, 2);
+
+  const CCapture dark = ReadCapture(shots[0].second);
+  ASSERT_EQ(dark.width, 640);
+  EXPECT_EQ(dark.Brightest(0, 0, 640, 480), 10) << "the dark pause is the background only";
+  for (size_t card = 1; card <= 3; ++card) {
+    const CCapture shot = ReadCapture(shots[card].second);
+    ASSERT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.Brightest(200, 220, 440, 262), 255) << "card " << card << " is fully bright mid-way";
+    EXPECT_GT(shot.CountBrighter(200, 220, 440, 262, 128), 100) << "card " << card;
+    EXPECT_EQ(shot.CountBrighter(0, 0, 640, 200, 10), 0) << "nothing but the card";
+  }
+  const CCapture last = ReadCapture(shots[4].second);
+  EXPECT_EQ(last.Brightest(0, 0, 640, 480), 10) << "the last card has faded out";
+  const CCapture first = ReadCapture(shots[5].second);
+  EXPECT_GT(first.CountBrighter(50, 50, 242, 226, 100), 500) << "the menu panel shows at once";
+  EXPECT_GT(first.CountBrighter(500, 400, 640, 464, 100), 100) << "and the key help";
+}
+
+TEST_F(ScreensE2e, NewGameOnSlotOneEntersTheStoryWithANewGame) {
+  CInputScript input;
+  input.Tap(T0 + 10, "Z");  // New Game
+  input.Tap(T0 + 20, "Z");  // slot 1 is empty: chosen
+  const std::string slots = CapturePath("slots_fresh.png");
+  // The choice is made in frame T0 + 20 and the title is left in the next one.
+  const CScreensRun atTheStory = Run(T0 + 22, input, {{T0 + 15, slots}});
+  ASSERT_EQ(atTheStory.status, 0) << atTheStory.output;
+  EXPECT_EQ(atTheStory.scene, 3) << atTheStory.output;
+  EXPECT_FALSE(fs::exists(SlotPath(0))) << "the title itself writes no slot";
+  const CCapture list = ReadCapture(slots);
+  EXPECT_GT(list.CountBrighter(64, 128, 544, 256, 100), 500) << "the slot window is shown";
+
+  // The story writes the slot it was handed as it starts: a new game in slot 1.
+  const CScreensRun later = Run(T0 + 40, input);
+  ASSERT_EQ(later.status, 0) << later.output;
+  EXPECT_EQ(later.scene, 2) << "the story stand-in has handed back to the title";
+  const std::vector<uint8_t> file = ReadFileBytes(SlotPath(0));
+  ASSERT_EQ(file.size(), SAVE_SLOT_FILE_SIZE);
+  EXPECT_EQ(Int32At(file, SlotOffset::version), SAVE_SLOT_VERSION);
+  EXPECT_EQ(Int32At(file, SlotOffset::cardCount), 0);
+  EXPECT_EQ(Int32At(file, SlotOffset::stars), 100);
+  EXPECT_EQ(Int32At(file, SlotOffset::nextCardKey), 100);
+  EXPECT_EQ(Int32At(file, SlotOffset::playthrough), 1);
+  EXPECT_EQ(Int32At(file, SlotOffset::storyStage), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Int32At(file, SlotOffset::partyKeys + 4 * i), 0);
+  EXPECT_FALSE(fs::exists(SlotPath(1)));
+  EXPECT_FALSE(fs::exists(SlotPath(2)));
+}
+
+TEST_F(ScreensE2e, AUsedSlotShowsItsSummaryAndAsksBeforeItIsOverwritten) {
+  const std::vector<uint8_t> saved =
+      MakeSlotFile(7, {L"CHR_ZUBBI", L"CHR_WIBBO", L"CHR_ZENK", L"CHR_ZUBBI"}, 350, 1);
+  WriteFileBytes(SlotPath(0), saved);
+
+  // Answer No, back out, then load the slot: the story writes back exactly what it was given.
+  CInputScript input;
+  int f = input.Taps(T0 + 10, {"Up", "Z"});  // the menu starts on Load Game; New Game, slot list
+  const int listFrame = f;
+  f = input.Taps(f + 5, {"Z"});  // slot 1 is used: the question
+  const int questionFrame = f;
+  f = input.Taps(f + 5, {"Down", "Z", "X"});  // No, back to the list, back to the menu
+  f = input.Taps(f, {"Down", "Z"});           // Load Game
+  const int loadFrame = f;
+  f = input.Taps(f + 5, {"Z"});
+  const std::string list = CapturePath("slots_used.png");
+  const std::string question = CapturePath("overwrite_question.png");
+  const std::string load = CapturePath("load_list.png");
+  const CScreensRun run = Run(f + 20, input, {{listFrame, list}, {questionFrame, question}, {loadFrame, load}});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.scene, 2);
+  EXPECT_EQ(ReadFileBytes(SlotPath(0)), saved) << "No kept the slot, and the load handed it on unchanged";
+
+  const CCapture listShot = ReadCapture(list);
+  const CCapture questionShot = ReadCapture(question);
+  ASSERT_EQ(questionShot.width, 640);
+  EXPECT_GT(listShot.CountBrighter(216, 148, 540, 168, 200), 100) << "progress and card count on slot 1";
+  EXPECT_GT(questionShot.CountBrighter(392, 260, 520, 356, 100), 300) << "the Yes/No panel";
+  EXPECT_EQ(listShot.CountBrighter(392, 260, 520, 356, 100), 0) << "no question before the choice";
+
+  // Yes replaces it with a new game.
+  CInputScript yes;
+  f = yes.Taps(T0 + 10, {"Up", "Z", "Z", "Z"});
+  const CScreensRun overwritten = Run(f + 20, yes);
+  ASSERT_EQ(overwritten.status, 0) << overwritten.output;
+  const std::vector<uint8_t> file = ReadFileBytes(SlotPath(0));
+  ASSERT_EQ(file.size(), SAVE_SLOT_FILE_SIZE);
+  EXPECT_EQ(Int32At(file, SlotOffset::cardCount), 0);
+  EXPECT_EQ(Int32At(file, SlotOffset::storyStage), 1);
+  EXPECT_EQ(Int32At(file, SlotOffset::stars), 100);
+}
+
+TEST_F(ScreensE2e, ACorruptSlotShowsNoDataIsRefusedForLoadingAndIsNeverLost) {
+  std::vector<uint8_t> corrupt(5000);
+  for (size_t i = 0; i < corrupt.size(); ++i) corrupt[i] = static_cast<uint8_t>(i * 37);
+  WriteFileBytes(SlotPath(0), corrupt);
+  const std::vector<uint8_t> good = MakeSlotFile(3, {L"CHR_FENNORY"}, 90, 1);
+  WriteFileBytes(SlotPath(1), good);
+
+  CInputScript input;
+  int f = input.Taps(T0 + 10, {"Z", "Z"});  // Load Game (a readable slot exists), slot 1
+  const int refusedFrame = f + 3;
+  f = input.Taps(f + 10, {"X", "Up", "Z", "Z"});  // New Game, slot 1: it asks first
+  const int askedFrame = f + 3;
+  f = input.Taps(f + 10, {"Down", "Z", "X", "X"});  // No, back to the menu
+  const std::string refused = CapturePath("load_refused.png");
+  const std::string asked = CapturePath("overwrite_unreadable.png");
+  const CScreensRun run = Run(f + 20, input, {{refusedFrame, refused}, {askedFrame, asked}});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.scene, 2) << "the story was never entered";
+  EXPECT_EQ(ReadFileBytes(SlotPath(0)), corrupt);
+  EXPECT_EQ(ReadFileBytes(SlotPath(1)), good);
+
+  const CCapture refusedShot = ReadCapture(refused);
+  const CCapture askedShot = ReadCapture(asked);
+  ASSERT_EQ(refusedShot.width, 640);
+  EXPECT_GT(refusedShot.CountBrighter(216, 244, 504, 260, 200), 100) << "the reason under the list";
+  EXPECT_GT(askedShot.CountBrighter(392, 260, 520, 356, 100), 300) << "the overwrite question";
+}
+
+TEST_F(ScreensE2e, TheSettingsPagesChangeTheMusicScreenModeAndKeysAndKeepThem) {
+  CInputScript input;
+  int f = input.Taps(T0 + 10, {"Down", "Down", "Down", "Z"});  // Settings
+  f = input.Taps(f, {"Down", "Down", "Down", "Left", "Left"});  // BGM Volume 5 -> 3
+  f = input.Taps(f, {"Up", "Up", "Up", "Left"});               // Screen Mode: Fullscreen Window
+  const int settingsFrame = f;
+  f = input.Taps(f + 5, {"Down", "Down", "Down", "Down", "Down", "Z"});  // Controls
+  const int controlsFrame = f;
+  f = input.Taps(f + 5, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Z"});  // Fast-forward
+  const int waitingFrame = f;
+  f = input.Taps(f + 5, {"A"});  // the new key
+  f = input.Taps(f, {"Down", "Down", "Down", "Down", "Down", "Z"});  // Apply
+  f = input.Taps(f, {"Down", "Z"});  // Back: the display change and the file
+  const int menuFrame = f + 5;
+  f = input.Taps(f + 10, {"Down", "Z"});  // Exit Game
+  const std::string settings = CapturePath("settings.png");
+  const std::string controls = CapturePath("controls.png");
+  const std::string waiting = CapturePath("controls_waiting.png");
+  const std::string menu = CapturePath("title_after_settings.png");
+  const int limit = f + 200;
+  const CScreensRun run =
+      Run(limit, input, {{settingsFrame, settings}, {controlsFrame, controls}, {waitingFrame, waiting}, {menuFrame, menu}});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.exit, 0);
+  EXPECT_EQ(run.scene, 8) << "Exit Game ended the program";
+  EXPECT_LT(run.frames, limit);
+
+  const std::vector<uint8_t> cfg = ReadFileBytes(SaveFolder() / "game.cfg");
+  ASSERT_EQ(cfg.size(), GAME_CONFIG_FILE_SIZE);
+  EXPECT_EQ(Int32At(cfg, CFG_OFS_VERSION), GAME_CONFIG_VERSION);
+  EXPECT_EQ(cfg[CFG_OFS_BGM_VOLUME], 3);
+  EXPECT_EQ(cfg[CFG_OFS_SOUND_VOLUME], 5);
+  EXPECT_EQ(Int32At(cfg, CFG_OFS_SCREEN_MODE), SCREEN_DESKTOP_WINDOW);
+  EXPECT_EQ(Int32At(cfg, CFG_OFS_WIDTH), 1920);
+  EXPECT_EQ(Int32At(cfg, CFG_OFS_HEIGHT), 1080);
+  for (int player = 0; player < 2; ++player) {
+    const size_t at = CFG_OFS_KEY_BINDINGS + 4 * (15 * player + 7);
+    EXPECT_EQ(Int32At(cfg, at), 30) << "fast-forward on A for player " << player;
+  }
+
+  const CCapture settingsShot = ReadCapture(settings);
+  const CCapture controlsShot = ReadCapture(controls);
+  const CCapture waitingShot = ReadCapture(waiting);
+  const CCapture menuShot = ReadCapture(menu);
+  ASSERT_EQ(settingsShot.width, 640);
+  EXPECT_GT(settingsShot.CountBrighter(296, 254, 500, 274, 200), 50) << "the music level marks";
+  EXPECT_GT(controlsShot.CountBrighter(32, 48, 608, 464, 100), 3000) << "the controls page";
+  // While waiting, the rows but the selected one are grey.
+  EXPECT_EQ(waitingShot.Brightest(68, 68, 240, 88), 192) << "the Up row is grey";
+  EXPECT_EQ(waitingShot.Brightest(68, 264, 240, 284), 255) << "the Fast-forward row is selected";
+  EXPECT_GT(menuShot.CountBrighter(50, 50, 242, 226, 100), 500) << "the title after the display change";
+}
+
+TEST_F(ScreensE2e, ExitGameEndsTheProgramWithStatusZero) {
+  CInputScript input;
+  input.Taps(T0 + 10, {"Escape", "Z"});  // Cancel moves to Exit Game
+  const CScreensRun run = Run(T0 + 500, input);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.exit, 0);
+  EXPECT_EQ(run.scene, 8);
+  EXPECT_LT(run.frames, T0 + 30);
+  EXPECT_TRUE(fs::exists(SaveFolder() / "game.cfg"));
+}
+
+TEST_F(ScreensE2e, MashingDuringTransitionsNeverLeavesAScreenStuck) {
+  // Bursts of keys and pad buttons pressed together, across the splash's end, the title's
+  // start, the slot list, the settings and the controls pages.
+  CInputScript input;
+  const std::vector<std::string> keys = {"Z", "X", "Escape", "Return", "Up", "Down", "Left", "Right"};
+  const std::vector<std::string> pads = {"a", "b", "start", "dpdown"};
+  for (int burst = 0; burst < 60; ++burst) {
+    const int f = T0 - 20 + 4 * burst;
+    for (size_t k = 0; k < keys.size(); ++k) {
+      if ((burst + k) % 3 != 0) input.Tap(f, keys[k], 1 + static_cast<int>(k % 2));
+    }
+    for (size_t p = 0; p < pads.size(); ++p) {
+      if ((burst + p) % 2 == 0) input.TapPad(f, pads[p], 2);
+    }
+  }
+  // Then plain presses into every page and out again, each right after the last.
+  int f = T0 + 240;
+  f = input.Taps(f, {"Escape", "Escape", "Up", "Z", "Z", "Up", "Up", "Z", "Z", "Escape", "Escape", "Z"}, 3);
+  // From wherever that led: Pause twice and Decide, again and again, ends the program.
+  for (int i = 0; i < 8; ++i) f = input.Taps(f + 10, {"Escape", "Escape", "Z"}, 4);
+  const int limit = f + 300;
+  const CScreensRun run = Run(limit, input);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.exit, 0);
+  EXPECT_EQ(run.scene, 8) << "the game still answered and could be left";
+  EXPECT_LT(run.frames, limit);
+}
+
+}  // namespace
