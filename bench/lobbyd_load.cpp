@@ -138,7 +138,13 @@ class CLoad {
     if (m_totals.sent != m_totals.delivered + m_totals.refused)
       failures += Fail("messages lost: sent " + std::to_string(m_totals.sent) + ", accounted " +
                        std::to_string(m_totals.delivered + m_totals.refused));
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps freed memory aside, so resident memory says nothing here; its leak
+    // check at the service's exit does the work instead.
+    (void)rssEnd;
+#else
     if (rssWarm > 0 && rssEnd > rssWarm * 3 / 2 + 16 * 1024) failures += Fail("service memory grew");
+#endif
     failures += CheckMembership();
     int status = m_service.Stop();
     if (status != 0) failures += Fail("the service did not stop cleanly: " + std::to_string(status));

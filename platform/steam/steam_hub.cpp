@@ -118,9 +118,10 @@ CSteamHub::CSteamHub(int users, std::vector<std::string> names) {
 
 CSteamHub::~CSteamHub() {
   SteamClient_SetCurrent(nullptr);
+  // The service goes first, so users closing their connections tell nobody.
+  m_service.reset();
   m_clients.clear();
   m_transports.clear();
-  m_service.reset();
 }
 
 void CSteamHub::StartService() {

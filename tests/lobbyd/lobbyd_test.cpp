@@ -391,3 +391,37 @@ TEST(LobbydLoad, ThousandClientsInFiveHundredLobbies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LobbydAbsent, WithoutAServiceSteamIsNotRunningAndTheGameGoesOn) {
+  const std::string dir = MakeTempDir("noservice");
+  ASSERT_FALSE(dir.empty());
+  // A port nobody listens on: bind one, note it, let it go.
+  int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
+  const uint16_t port = ntohs(a.sin_port);
+  close(probe);
+  Child c;
+  c.Start(dir + "/home", 1001, SecretOf('d'), "Lone", port, [](Child&) {
+    ResetSteamTables();
+    CHILD_CHECK(!SteamAPI_IsSteamRunning());
+    CSteamManager manager;
+    CHILD_CHECK(!manager.Initialize());
+    manager.RunCallbacks();
+    manager.UpdateStat(STAT_INDEX_GAMES, 1, STAT_PROGRESS_NONE, true);
+    CHILD_CHECK(manager.GetStat(STAT_INDEX_GAMES) == -1);
+    CHILD_CHECK(SteamUser() == nullptr && SteamMatchmaking() == nullptr && SteamNetworking() == nullptr);
+    CHILD_CHECK(!SteamAPI_Init());
+    return 0;
+  });
+  EXPECT_EQ(c.Wait(), 0);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
