@@ -48,6 +48,36 @@ TEST_F(HubTest, NothingArrivesOutsideRunCallbacks) {
   EXPECT_TRUE(SteamNetworking()->IsP2PPacketAvailable(&size, 0));
 }
 
+TEST_F(HubTest, ACallResultSlotHoldsOneCallAndRebindingCancels) {
+  hub.Use(ALICE);
+  const SteamAPICall_t first = SteamMatchmaking()->RequestLobbyList();
+  const SteamAPICall_t second = SteamMatchmaking()->RequestLobbyList();
+  ASSERT_NE(first, k_uAPICallInvalid);
+  ASSERT_NE(first, second);
+  int delivered = 0;
+  struct Counting {
+    explicit Counting(int* c) : count(c) {}
+    int* count;
+    CCallResult<Counting, LobbyMatchList_t> slot;
+    void On(LobbyMatchList_t*, bool) { ++*count; }
+  } counting(&delivered);
+  counting.slot.Set(first, &counting, &Counting::On);
+  counting.slot.Set(second, &counting, &Counting::On);  // the first result is never delivered
+  EXPECT_TRUE(counting.slot.IsActive());
+  Run(ALICE);
+  EXPECT_EQ(delivered, 1);
+  EXPECT_FALSE(counting.slot.IsActive());
+  // A cancelled slot gets nothing; a slot destroyed before its result is simply forgotten.
+  counting.slot.Set(SteamMatchmaking()->RequestLobbyList(), &counting, &Counting::On);
+  counting.slot.Cancel();
+  {
+    Counting gone(&delivered);
+    gone.slot.Set(SteamMatchmaking()->RequestLobbyList(), &gone, &Counting::On);
+  }
+  Run(ALICE);
+  EXPECT_EQ(delivered, 1);
+}
+
 TEST_F(HubTest, LobbyDataIsWrittenByTheOwnerOnly) {
   const CSteamID lobby = CreateLobby(ALICE);
   ASSERT_EQ(Join(BOB, lobby), k_EChatRoomEnterResponseSuccess);
