@@ -56,13 +56,15 @@ class CLoad {
 
   int Run() {
     RaiseFileLimit();
-    std::string dir = (std::filesystem::temp_directory_path() / ("vellamor-load-" + std::to_string(getpid()))).string();
+    std::string dir =
+        (std::filesystem::temp_directory_path() / ("vellamor-load-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(dir);
     struct Cleanup {
       std::string d;
       ~Cleanup() { std::filesystem::remove_all(d); }
     } cleanup{dir};
-    if (!m_service.Start(m_options.lobbyd, dir + "/load.db", "/dev/null")) return Fail("the service did not start");
+    if (!m_service.Start(m_options.lobbyd, dir + "/load.db", "/dev/null"))
+      return Fail("the service did not start");
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
 
     // 1. Every client connects and logs on at once.
@@ -86,13 +88,19 @@ class CLoad {
       epoll_ctl(m_epoll, EPOLL_CTL_ADD, c.net.fd, &ev);
       m_byUser[c.net.user] = i;
     }
-    if (!Settle([&] { return m_welcomed == m_options.clients; }, 20000)) return Fail("not every client was welcomed");
-    std::printf("connected and logged on %d clients in %.1f ms\n", m_options.clients, (NowUs() - t0) / 1000.0);
+    if (!Settle([&] { return m_welcomed == m_options.clients; }, 20000))
+      return Fail("not every client was welcomed");
+    std::printf("connected and logged on %d clients in %.1f ms\n", m_options.clients,
+                (NowUs() - t0) / 1000.0);
 
     // 2. The lobbies.
-    for (int i = 0; i < m_options.lobbies && i < m_options.clients; ++i) Create(m_clients[static_cast<size_t>(i)]);
-    if (!Settle([&] { return std::none_of(m_clients.begin(), m_clients.end(), [](const Client& c) { return c.busy; }); },
-                20000))
+    for (int i = 0; i < m_options.lobbies && i < m_options.clients; ++i)
+      Create(m_clients[static_cast<size_t>(i)]);
+    if (!Settle(
+            [&] {
+              return std::none_of(m_clients.begin(), m_clients.end(), [](const Client& c) { return c.busy; });
+            },
+            20000))
       return Fail("lobbies were not made");
     std::printf("made %zu lobbies\n", m_known.size());
 
@@ -121,20 +129,27 @@ class CLoad {
 
     // 4. Let the traffic settle: nothing under way, nothing arriving for a while.
     Settle([&] { return false; }, 1500, true);
-    for (int round = 0; round < 20 && std::any_of(m_clients.begin(), m_clients.end(), [](const Client& c) { return c.busy; }); ++round)
+    for (int round = 0; round < 20 && std::any_of(m_clients.begin(), m_clients.end(),
+                                                  [](const Client& c) { return c.busy; });
+         ++round)
       Settle([&] { return false; }, 500, true);
     long rssEnd = m_service.RssKb();
 
-    std::printf("ran %.1f s: %" PRIu64 " creates, %" PRIu64 " joins (%" PRIu64 " refused), %" PRIu64 " leaves\n",
+    std::printf("ran %.1f s: %" PRIu64 " creates, %" PRIu64 " joins (%" PRIu64 " refused), %" PRIu64
+                " leaves\n",
                 seconds, m_totals.creates, m_totals.joins, m_totals.joinRefusals, m_totals.leaves);
-    std::printf("messages: %" PRIu64 " sent, %" PRIu64 " delivered, %" PRIu64 " answered with a connect failure; %.0f/s\n",
+    std::printf("messages: %" PRIu64 " sent, %" PRIu64 " delivered, %" PRIu64
+                " answered with a connect failure; %.0f/s\n",
                 m_totals.sent, m_totals.delivered, m_totals.refused, m_totals.delivered / seconds);
-    std::printf("service memory: %ld KiB after warm-up, %ld KiB peak, %ld KiB at the end\n", rssWarm, rssPeak, rssEnd);
+    std::printf("service memory: %ld KiB after warm-up, %ld KiB peak, %ld KiB at the end\n", rssWarm, rssPeak,
+                rssEnd);
 
     int failures = 0;
     if (!m_service.Alive()) failures += Fail("the service died");
-    if (m_totals.disorder) failures += Fail("messages out of order or twice: " + std::to_string(m_totals.disorder));
-    if (m_totals.foreign) failures += Fail("messages with a wrong sender or receiver: " + std::to_string(m_totals.foreign));
+    if (m_totals.disorder)
+      failures += Fail("messages out of order or twice: " + std::to_string(m_totals.disorder));
+    if (m_totals.foreign)
+      failures += Fail("messages with a wrong sender or receiver: " + std::to_string(m_totals.foreign));
     if (m_totals.sent != m_totals.delivered + m_totals.refused)
       failures += Fail("messages lost: sent " + std::to_string(m_totals.sent) + ", accounted " +
                        std::to_string(m_totals.delivered + m_totals.refused));
@@ -259,8 +274,10 @@ class CLoad {
         r.Str(lobby::kMaxPersonaBytes);
         uint32_t change = r.U32();
         if (id != c.lobby) break;
-        if (change & lobby::MEMBER_ENTERED) c.members.push_back(user);
-        else c.members.erase(std::remove(c.members.begin(), c.members.end(), user), c.members.end());
+        if (change & lobby::MEMBER_ENTERED)
+          c.members.push_back(user);
+        else
+          c.members.erase(std::remove(c.members.begin(), c.members.end(), user), c.members.end());
         break;
       }
       case lobby::S_LOBBY_LEFT: {
@@ -305,7 +322,9 @@ class CLoad {
         ++m_totals.delivered;
         break;
       }
-      case lobby::S_P2P_CONNECT_FAIL: ++m_totals.refused; break;
+      case lobby::S_P2P_CONNECT_FAIL:
+        ++m_totals.refused;
+        break;
       case lobby::S_LOBBY_LIST: {
         r.U64();
         uint32_t n = r.Count(lobby::kMaxLobbyListResults);
@@ -318,7 +337,8 @@ class CLoad {
         m_listArrived = true;
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -370,7 +390,8 @@ class CLoad {
       }
     }
     for (const auto& [id, users] : claims)
-      if (users.size() > static_cast<size_t>(kLobbySize)) failures += Fail("a lobby holds more than its limit");
+      if (users.size() > static_cast<size_t>(kLobbySize))
+        failures += Fail("a lobby holds more than its limit");
     // The service's list: every public lobby with its member count.
     m_listArrived = false;
     lobby::LobbyListRequest q;
@@ -384,13 +405,15 @@ class CLoad {
       for (const auto& [id, users] : claims) {
         auto it = m_listed.find(id);
         if (it == m_listed.end() || it->second != static_cast<int>(users.size())) {
-          failures += Fail("the service's list disagrees with the members about lobby " + std::to_string(id & 0xFFFFFFFF));
+          failures += Fail("the service's list disagrees with the members about lobby " +
+                           std::to_string(id & 0xFFFFFFFF));
           break;
         }
       }
       if (m_listed.size() != claims.size()) failures += Fail("the service lists lobbies nobody is in");
     }
-    std::printf("at the end: %zu lobbies, %zu of %d clients in one\n", claims.size(), inLobbies, m_options.clients);
+    std::printf("at the end: %zu lobbies, %zu of %d clients in one\n", claims.size(), inLobbies,
+                m_options.clients);
     return failures;
   }
 
@@ -415,10 +438,14 @@ int main(int argc, char** argv) {
   Options o;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
-    if (a == "--seconds") o.seconds = std::max(1, std::atoi(argv[i + 1]));
-    else if (a == "--clients") o.clients = std::max(2, std::atoi(argv[i + 1]));
-    else if (a == "--lobbies") o.lobbies = std::max(1, std::atoi(argv[i + 1]));
-    else if (a == "--lobbyd") o.lobbyd = argv[i + 1];
+    if (a == "--seconds")
+      o.seconds = std::max(1, std::atoi(argv[i + 1]));
+    else if (a == "--clients")
+      o.clients = std::max(2, std::atoi(argv[i + 1]));
+    else if (a == "--lobbies")
+      o.lobbies = std::max(1, std::atoi(argv[i + 1]));
+    else if (a == "--lobbyd")
+      o.lobbyd = argv[i + 1];
   }
   // However it goes, it ends: a hard limit well past the run's own length.
   alarm(static_cast<unsigned>(o.seconds + 120));

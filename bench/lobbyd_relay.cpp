@@ -193,7 +193,8 @@ void BM_RelayThroughput(benchmark::State& state) {
     relayed += received;
   }
   state.SetItemsProcessed(relayed);
-  state.counters["msgs_per_s"] = benchmark::Counter(static_cast<double>(relayed), benchmark::Counter::kIsRate);
+  state.counters["msgs_per_s"] =
+      benchmark::Counter(static_cast<double>(relayed), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RelayThroughput)->Arg(64)->Arg(872)->UseRealTime();
 

@@ -116,7 +116,8 @@ void FeedClient(const uint8_t* data, size_t size, size_t piece) {
     uint32_t n = 0;
     char buffer[16];
     CSteamID from;
-    while (client.m_networking.IsP2PPacketAvailable(&n, 0)) client.m_networking.ReadP2PPacket(buffer, sizeof buffer, &n, &from, 0);
+    while (client.m_networking.IsP2PPacketAvailable(&n, 0))
+      client.m_networking.ReadP2PPacket(buffer, sizeof buffer, &n, &from, 0);
   }
   SteamClient_SetCurrent(nullptr);
 }

@@ -17,6 +17,7 @@ struct CAchievementRow {
   const char* displayName;
 };
 
+// clang-format off
 const CAchievementRow kAchievementRows[ACHIEVEMENT_COUNT] = {
     {"ACH_VLMR",           "Vellamor!"},
     {"ACH_THROWGONKO",     "Who Threw the First Gonko?"},
@@ -47,6 +48,7 @@ const char* const kStatNames[STAT_ROW_COUNT] = {
     "STAT_LEVEL",       "STAT_EXP",        "STAT_ONLINE_GAMES", "STAT_ONLINE_GAMES_WINS", "STAT_ONLINE_GAMES_DRAWS",
     "STAT_GAMES",       "STAT_GAMES_WINS", "STAT_GAMES_DRAWS",  "STAT_UNIQUE_CHARACTERS", "STAT_HIGHEST_CARDS_OWNED",
 };
+// clang-format on
 
 void CopyCut(char* dest, size_t capacity, const char* text) {
   if (!text) text = "";
@@ -72,7 +74,8 @@ void ResetSteamTables() {
     row.achieved = false;
     row.icon = 0;
   }
-  for (int i = 0; i < STAT_ROW_COUNT; ++i) g_Stats[i] = CStatEntry{i, STAT_TYPE_INTEGER, kStatNames[i], 0, 0.0f, 0.0f, 0.0f};
+  for (int i = 0; i < STAT_ROW_COUNT; ++i)
+    g_Stats[i] = CStatEntry{i, STAT_TYPE_INTEGER, kStatNames[i], 0, 0.0f, 0.0f, 0.0f};
   g_GlobalStats[0] = CGlobalStatEntry{10, STAT_TYPE_INTEGER, "GSTAT_ONLINE_GAMES_TOTAL", 0};
 }
 
@@ -127,8 +130,10 @@ bool CSteamAchStats::SetAchievement(const char* apiName, int row) {
     SteamUserStats()->SetAchievement(apiName);
     result = SteamUserStats()->StoreStats();
   }
-  if (result) m_achievements[row].achieved = true;
-  else DebugLog("SetAchievement: %s not stored.", apiName);
+  if (result)
+    m_achievements[row].achieved = true;
+  else
+    DebugLog("SetAchievement: %s not stored.", apiName);
   return result;
 }
 
@@ -138,13 +143,19 @@ bool CSteamAchStats::StoreStats() {
   for (int i = 0; i < m_statCount; ++i) {
     CStatEntry& row = m_stats[i];
     switch (row.type) {
-      case STAT_TYPE_INTEGER: stats->SetStat(row.apiName, static_cast<int32_t>(row.value)); break;
-      case STAT_TYPE_FLOATING: stats->SetStat(row.apiName, row.floatValue); break;
+      case STAT_TYPE_INTEGER:
+        stats->SetStat(row.apiName, static_cast<int32_t>(row.value));
+        break;
+      case STAT_TYPE_FLOATING:
+        stats->SetStat(row.apiName, row.floatValue);
+        break;
       case STAT_TYPE_AVERAGE_RATE:
-        stats->UpdateAvgRateStat(row.apiName, row.avgRateNumerator, static_cast<double>(row.avgRateDenominator));
+        stats->UpdateAvgRateStat(row.apiName, row.avgRateNumerator,
+                                 static_cast<double>(row.avgRateDenominator));
         stats->GetStat(row.apiName, &row.floatValue);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return stats->StoreStats();
@@ -162,8 +173,10 @@ void CSteamAchStats::OnUserStatsReceived(UserStatsReceived_t* callback) {
   for (int i = 0; i < m_achievementCount; ++i) {
     CAchievementEntry& row = m_achievements[i];
     stats->GetAchievement(row.apiName, &row.achieved);
-    CopyCut(row.displayName, sizeof row.displayName, stats->GetAchievementDisplayAttribute(row.apiName, "name"));
-    CopyCut(row.description, sizeof row.description, stats->GetAchievementDisplayAttribute(row.apiName, "desc"));
+    CopyCut(row.displayName, sizeof row.displayName,
+            stats->GetAchievementDisplayAttribute(row.apiName, "name"));
+    CopyCut(row.description, sizeof row.description,
+            stats->GetAchievementDisplayAttribute(row.apiName, "desc"));
   }
   for (int i = 0; i < m_statCount; ++i) {
     CStatEntry& row = m_stats[i];

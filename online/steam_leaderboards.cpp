@@ -14,7 +14,9 @@ CSteamLeaderboards::CSteamLeaderboards(CLeaderboardEntry* table, int count)
   FindNextLeaderboard();
 }
 
-CSteamLeaderboards::~CSteamLeaderboards() { m_findCall.Cancel(); }
+CSteamLeaderboards::~CSteamLeaderboards() {
+  m_findCall.Cancel();
+}
 
 void CSteamLeaderboards::FindNextLeaderboard() {
   if (!SteamAPI_IsSteamRunning() || m_findInFlight) return;

@@ -19,7 +19,9 @@ constexpr size_t MAX_EARLY_REPORTS = 256;
 
 CSteamManager::CSteamManager() {}
 
-CSteamManager::~CSteamManager() { Shutdown(); }
+CSteamManager::~CSteamManager() {
+  Shutdown();
+}
 
 bool CSteamManager::Initialize() {
   if (!SteamAPI_IsSteamRunning() || !SteamAPI_Init()) {
@@ -41,9 +43,13 @@ bool CSteamManager::Initialize() {
   return true;
 }
 
-bool CSteamManager::IsInitialized() const { return m_initialized != 0; }
+bool CSteamManager::IsInitialized() const {
+  return m_initialized != 0;
+}
 
-bool CSteamManager::IsReady() const { return m_initialized != 0 && SteamAPI_IsSteamRunning(); }
+bool CSteamManager::IsReady() const {
+  return m_initialized != 0 && SteamAPI_IsSteamRunning();
+}
 
 bool CSteamManager::IsLoggedOn() const {
   ISteamUser* user = SteamUser();
@@ -149,7 +155,9 @@ void CSteamManager::UpdateStat(int stat, int value, int progressFlag, bool store
         stats->IndicateAchievementProgress("ACH_HOARDER", 50, 100);
       }
       break;
-    default: row.value += value; break;
+    default:
+      row.value += value;
+      break;
   }
   m_inUpdateStat = false;
   if (storeNow) m_achStats->StoreStats();

@@ -65,14 +65,14 @@ class CSteamManager {
 
   bool Initialize();
   bool IsInitialized() const;
-  bool IsReady() const;     // initialised and Steam running
+  bool IsReady() const;  // initialised and Steam running
   bool IsLoggedOn() const;
   void RunCallbacks();
   void Shutdown();
 
   void UnlockAchievement(int index);  // 1..22; row 0 follows when 1..22 are all set
   void UpdateStat(int stat, int value, int progressFlag, bool storeNow);
-  int GetStat(int index) const;       // -1 when not ready, not logged on or out of range
+  int GetStat(int index) const;  // -1 when not ready, not logged on or out of range
   int GetRequiredExp(int level) const;
 
   CSteamAchStats* GetAchStats() const { return m_achStats; }

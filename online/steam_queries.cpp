@@ -11,7 +11,9 @@ constexpr size_t FRIEND_NAME_MAX = 1023;
 
 }  // namespace
 
-bool CSteamQueries::IsSteamRunning() const { return SteamAPI_IsSteamRunning(); }
+bool CSteamQueries::IsSteamRunning() const {
+  return SteamAPI_IsSteamRunning();
+}
 
 std::wstring CSteamQueries::GetFriendName(CSteamID user) const {
   if (!SteamAPI_IsSteamRunning() || !SteamFriends()) return L"";

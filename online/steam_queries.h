@@ -9,8 +9,8 @@
 class CSteamQueries {
  public:
   bool IsSteamRunning() const;
-  std::wstring GetFriendName(CSteamID user) const;   // "" without Steam
-  CSteamID GetOwnSteamID() const;                    // invalid (0) without Steam or logon
+  std::wstring GetFriendName(CSteamID user) const;  // "" without Steam
+  CSteamID GetOwnSteamID() const;                   // invalid (0) without Steam or logon
   bool PassLobbyOwnership(CSteamID lobby, CSteamID newOwner) const;
 };
 

@@ -13,6 +13,7 @@ AppSchema MakeSchema() {
   AppSchema s;
   s.appId = k_VellamorAppId;
   // A new player starts at level 1: the online level-up counts from there.
+  // clang-format off
   s.stats = {
       {"STAT_LEVEL",               STAT_TYPE_INT, 1, 1, 999,       true, nullptr},
       {"STAT_EXP",                 STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr},
@@ -50,6 +51,7 @@ AppSchema MakeSchema() {
       {"ACH_CHAMPION",       "Champion",                    ""},
       {"ACH_STRONGEST",      "Mark of the Strongest",       ""},
   };
+  // clang-format on
   s.globalStats = {"GSTAT_ONLINE_GAMES_TOTAL"};
   s.leaderboards = {"LEADERBOARD_GAMES_PLAYED"};
   return s;

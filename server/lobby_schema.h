@@ -10,7 +10,7 @@ namespace lobby {
 
 struct StatSchema {
   const char* name;
-  uint8_t type;           // StatType
+  uint8_t type;  // StatType
   int32_t defaultValue;
   int32_t minValue;
   int32_t maxValue;

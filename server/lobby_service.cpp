@@ -15,7 +15,9 @@ namespace {
 constexpr size_t kMaxListReplyBytes = 200 * 1024;
 constexpr uint64_t kSweepIntervalMs = 100;
 
-std::string U(uint64_t steamId) { return std::to_string(CSteamID(steamId).GetAccountID()); }
+std::string U(uint64_t steamId) {
+  return std::to_string(CSteamID(steamId).GetAccountID());
+}
 
 bool IsUserId(uint64_t id) {
   CSteamID s(id);
@@ -29,7 +31,9 @@ bool IsSecretText(const std::string& s) {
   return true;
 }
 
-bool IsKey(const std::string& key) { return !key.empty() && key.size() <= kMaxLobbyKeyBytes && IsCleanText(key); }
+bool IsKey(const std::string& key) {
+  return !key.empty() && key.size() <= kMaxLobbyKeyBytes && IsCleanText(key);
+}
 
 bool IsValue(const std::string& value) {
   return value.size() <= kMaxLobbyValueBytes && value.find('\0') == std::string::npos;
@@ -61,13 +65,20 @@ bool ParseInt(const std::string& s, int64_t& out) {
 
 bool Compare(int64_t lobbyValue, int64_t wanted, int comparison) {
   switch (comparison) {
-    case -2: return lobbyValue <= wanted;
-    case -1: return lobbyValue < wanted;
-    case 0: return lobbyValue == wanted;
-    case 1: return lobbyValue > wanted;
-    case 2: return lobbyValue >= wanted;
-    case 3: return lobbyValue != wanted;
-    default: return false;
+    case -2:
+      return lobbyValue <= wanted;
+    case -1:
+      return lobbyValue < wanted;
+    case 0:
+      return lobbyValue == wanted;
+    case 1:
+      return lobbyValue > wanted;
+    case 2:
+      return lobbyValue >= wanted;
+    case 3:
+      return lobbyValue != wanted;
+    default:
+      return false;
   }
 }
 
@@ -155,8 +166,14 @@ void CLobbyService::OnFrame(ConnId conn, const uint8_t* body, size_t size, uint6
       Send(c, w.Frame());
       break;
     }
-    case C_CREATE_LOBBY: OnCreateLobby(c, r); ok = r.Ok(); break;
-    case C_JOIN_LOBBY: OnJoinLobby(c, r); ok = r.Ok(); break;
+    case C_CREATE_LOBBY:
+      OnCreateLobby(c, r);
+      ok = r.Ok();
+      break;
+    case C_JOIN_LOBBY:
+      OnJoinLobby(c, r);
+      ok = r.Ok();
+      break;
     case C_LEAVE_LOBBY: {
       uint64_t lobbyId = r.U64();
       if (!(ok = r.Done())) break;
@@ -169,13 +186,34 @@ void CLobbyService::OnFrame(ConnId conn, const uint8_t* body, size_t size, uint6
       }
       break;
     }
-    case C_SET_LOBBY_DATA: OnSetLobbyData(c, r); ok = r.Ok(); break;
-    case C_SET_MEMBER_DATA: OnSetMemberData(c, r); ok = r.Ok(); break;
-    case C_SET_JOINABLE: OnSetJoinable(c, r); ok = r.Ok(); break;
-    case C_SET_OWNER: OnSetOwner(c, r); ok = r.Ok(); break;
-    case C_REQUEST_LOBBY_LIST: OnLobbyList(c, r); ok = r.Ok(); break;
-    case C_REQUEST_LOBBY_DATA: OnLobbyData(c, r); ok = r.Ok(); break;
-    case C_P2P_SEND: OnP2PSend(c, r, nowMs); ok = r.Ok(); break;
+    case C_SET_LOBBY_DATA:
+      OnSetLobbyData(c, r);
+      ok = r.Ok();
+      break;
+    case C_SET_MEMBER_DATA:
+      OnSetMemberData(c, r);
+      ok = r.Ok();
+      break;
+    case C_SET_JOINABLE:
+      OnSetJoinable(c, r);
+      ok = r.Ok();
+      break;
+    case C_SET_OWNER:
+      OnSetOwner(c, r);
+      ok = r.Ok();
+      break;
+    case C_REQUEST_LOBBY_LIST:
+      OnLobbyList(c, r);
+      ok = r.Ok();
+      break;
+    case C_REQUEST_LOBBY_DATA:
+      OnLobbyData(c, r);
+      ok = r.Ok();
+      break;
+    case C_P2P_SEND:
+      OnP2PSend(c, r, nowMs);
+      ok = r.Ok();
+      break;
     case C_P2P_ACCEPT: {
       uint64_t remote = r.U64();
       if (!(ok = r.Done())) break;
@@ -195,10 +233,21 @@ void CLobbyService::OnFrame(ConnId conn, const uint8_t* body, size_t size, uint6
       if (!(ok = r.Done())) break;
       OnStats(c);
       break;
-    case C_STORE_STATS: OnStoreStats(c, r); ok = r.Ok(); break;
-    case C_REQUEST_GLOBAL_STATS: OnGlobalStats(c, r); ok = r.Ok(); break;
-    case C_FIND_LEADERBOARD: OnFindLeaderboard(c, r); ok = r.Ok(); break;
-    default: ok = false; break;
+    case C_STORE_STATS:
+      OnStoreStats(c, r);
+      ok = r.Ok();
+      break;
+    case C_REQUEST_GLOBAL_STATS:
+      OnGlobalStats(c, r);
+      ok = r.Ok();
+      break;
+    case C_FIND_LEADERBOARD:
+      OnFindLeaderboard(c, r);
+      ok = r.Ok();
+      break;
+    default:
+      ok = false;
+      break;
   }
   if (!ok) Drop(conn, ("malformed message type " + std::to_string(type)).c_str(), nowMs);
 }
@@ -226,8 +275,10 @@ void CLobbyService::OnHello(Conn& c, Reader& r, uint64_t nowMs) {
     if (found < 0) {
       refusal = k_EResultFail;
     } else if (found == 0) {
-      if (!m_store.CreateUser(hello.user, presented, hello.persona)) refusal = k_EResultFail;
-      else Log("user " + U(hello.user) + " bound to its secret");
+      if (!m_store.CreateUser(hello.user, presented, hello.persona))
+        refusal = k_EResultFail;
+      else
+        Log("user " + U(hello.user) + " bound to its secret");
     } else if (!ConstantTimeEquals(digest, presented)) {
       refusal = k_EResultAccessDenied;
     } else {
@@ -571,21 +622,26 @@ void CLobbyService::OnLobbyList(Conn& c, Reader& r) {
   for (auto it = m_lobbies.rbegin(); it != m_lobbies.rend() && static_cast<int>(rows.size()) < wanted; ++it) {
     const Lobby& l = it->second;
     if (l.type != k_ELobbyTypePublic || !l.joinable || l.members.empty()) continue;
-    if (q.slotsAvailable >= 0 && l.maxMembers - static_cast<int>(l.members.size()) < q.slotsAvailable) continue;
+    if (q.slotsAvailable >= 0 && l.maxMembers - static_cast<int>(l.members.size()) < q.slotsAvailable)
+      continue;
     bool match = true;
     for (const StringFilter& f : q.strings) {
       auto d = l.data.find(f.key);
       const std::string have = d == l.data.end() ? std::string() : d->second;
       bool ok;
-      if (f.comparison == 0) ok = have == f.value;
-      else if (f.comparison == 3) ok = have != f.value;
-      else ok = Compare(have.compare(f.value), 0, f.comparison);
+      if (f.comparison == 0)
+        ok = have == f.value;
+      else if (f.comparison == 3)
+        ok = have != f.value;
+      else
+        ok = Compare(have.compare(f.value), 0, f.comparison);
       if (!ok) match = false;
     }
     for (const NumberFilter& f : q.numbers) {
       auto d = l.data.find(f.key);
       int64_t have = 0;
-      if (d == l.data.end() || !ParseInt(d->second, have) || !Compare(have, f.value, f.comparison)) match = false;
+      if (d == l.data.end() || !ParseInt(d->second, have) || !Compare(have, f.value, f.comparison))
+        match = false;
     }
     if (!match) continue;
     LobbySnapshot s = Snapshot(l, false);
@@ -651,8 +707,8 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
   w.Blob(data.data(), data.size());
   if (m_config.logRelays) {
     char line[128];
-    std::snprintf(line, sizeof line, "relay from=%s to=%s channel=%d size=%zu", U(c.user).c_str(), U(to).c_str(),
-                  channel, data.size());
+    std::snprintf(line, sizeof line, "relay from=%s to=%s channel=%d size=%zu", U(c.user).c_str(),
+                  U(to).c_str(), channel, data.size());
     Log(line);
   }
   SessionKey key{to, c.user};
@@ -747,7 +803,8 @@ void CLobbyService::ForgetIdleSessions(uint64_t user, const std::vector<uint64_t
     // Messages still waiting for an answer keep their session until it comes or expires.
     auto in = m_sessions.find(SessionKey{user, other});
     auto out = m_sessions.find(SessionKey{other, user});
-    bool held = (in != m_sessions.end() && in->second.requested) || (out != m_sessions.end() && out->second.requested);
+    bool held = (in != m_sessions.end() && in->second.requested) ||
+                (out != m_sessions.end() && out->second.requested);
     if (held) continue;
     if (in != m_sessions.end()) m_sessions.erase(in);
     if (out != m_sessions.end()) m_sessions.erase(out);
@@ -770,7 +827,8 @@ bool CLobbyService::EnsureStats(Conn& c) {
   return true;
 }
 
-void CLobbyService::SendStats(Conn& c, uint16_t type, uint32_t result, const std::vector<std::string>* unlocked) {
+void CLobbyService::SendStats(Conn& c, uint16_t type, uint32_t result,
+                              const std::vector<std::string>* unlocked) {
   Writer w(type);
   w.U32(result);
   std::vector<StatValue> stats;
@@ -944,8 +1002,10 @@ void CLobbyService::Tick(uint64_t nowMs) {
   }
   std::vector<std::pair<ConnId, const char*>> stale;
   for (const auto& [id, c] : m_conns) {
-    if (!c.welcomed && nowMs - c.connectedAt >= m_config.helloTimeoutMs) stale.emplace_back(id, "no logon");
-    else if (c.welcomed && nowMs - c.lastSeen >= m_config.idleTimeoutMs) stale.emplace_back(id, "silent");
+    if (!c.welcomed && nowMs - c.connectedAt >= m_config.helloTimeoutMs)
+      stale.emplace_back(id, "no logon");
+    else if (c.welcomed && nowMs - c.lastSeen >= m_config.idleTimeoutMs)
+      stale.emplace_back(id, "silent");
   }
   for (const auto& [id, why] : stale) Drop(id, why, nowMs);
 }

@@ -32,7 +32,7 @@ struct ServiceConfig {
   uint32_t helloTimeoutMs = 10000;
   uint32_t idleTimeoutMs = 60000;
   size_t maxLobbies = 20000;
-  size_t maxHeldMessages = 256;        // per receiver and sender while a request waits
+  size_t maxHeldMessages = 256;  // per receiver and sender while a request waits
   size_t maxHeldBytes = 1024 * 1024;
   bool logRelays = true;
 };
@@ -105,7 +105,9 @@ class CLobbyService {
   };
   typedef std::pair<uint64_t, uint64_t> SessionKey;  // (receiver, sender)
 
-  void Log(const std::string& line) { if (m_log) m_log(line); }
+  void Log(const std::string& line) {
+    if (m_log) m_log(line);
+  }
   void Send(const Conn& c, const std::vector<uint8_t>& frame) { m_output.Send(c.id, frame); }
   bool SendToUser(uint64_t user, const std::vector<uint8_t>& frame);
   void Drop(ConnId conn, const char* why, uint64_t nowMs);

@@ -38,6 +38,7 @@ class ILobbyStore {
 // In memory, for the test hub.
 std::unique_ptr<ILobbyStore> MakeMemoryStore(const AppSchema& schema);
 // In an SQLite file (made when missing); null with a message when it cannot be opened.
-std::unique_ptr<ILobbyStore> OpenSqliteStore(const std::string& path, const AppSchema& schema, std::string& error);
+std::unique_ptr<ILobbyStore> OpenSqliteStore(const std::string& path, const AppSchema& schema,
+                                             std::string& error);
 
 }  // namespace lobby

@@ -74,6 +74,8 @@ class CMemoryStore : public ILobbyStore {
 
 }  // namespace
 
-std::unique_ptr<ILobbyStore> MakeMemoryStore(const AppSchema& schema) { return std::make_unique<CMemoryStore>(schema); }
+std::unique_ptr<ILobbyStore> MakeMemoryStore(const AppSchema& schema) {
+  return std::make_unique<CMemoryStore>(schema);
+}
 
 }  // namespace lobby

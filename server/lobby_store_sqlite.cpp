@@ -22,7 +22,8 @@ const char* const kSchemaSql =
     "CREATE TABLE IF NOT EXISTS achievements("
     "  user INTEGER NOT NULL, name TEXT NOT NULL, unlocked INTEGER NOT NULL, PRIMARY KEY(user, name));"
     "CREATE TABLE IF NOT EXISTS global_stats(name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS leaderboards(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS leaderboards(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT "
+    "NULL);"
     "CREATE TABLE IF NOT EXISTS leaderboard_entries("
     "  leaderboard INTEGER NOT NULL, user INTEGER NOT NULL, score INTEGER NOT NULL,"
     "  PRIMARY KEY(leaderboard, user));";
@@ -31,7 +32,9 @@ class CStatement {
  public:
   CStatement() = default;
   ~CStatement() { sqlite3_finalize(m_stmt); }
-  bool Prepare(sqlite3* db, const char* sql) { return sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) == SQLITE_OK; }
+  bool Prepare(sqlite3* db, const char* sql) {
+    return sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) == SQLITE_OK;
+  }
   sqlite3_stmt* Get() {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
@@ -74,11 +77,12 @@ class CSqliteStore : public ILobbyStore {
               m_touchUser.Prepare(m_db, "UPDATE users SET persona=?2, last_seen=?3 WHERE id=?1") &&
               m_loadStats.Prepare(m_db, "SELECT name, ivalue, fvalue FROM stats WHERE user=?1") &&
               m_loadAchievements.Prepare(m_db, "SELECT name, unlocked FROM achievements WHERE user=?1") &&
-              m_saveStat.Prepare(m_db,
-                                 "INSERT INTO stats(user, name, ivalue, fvalue) VALUES(?1, ?2, ?3, ?4) "
-                                 "ON CONFLICT(user, name) DO UPDATE SET ivalue=excluded.ivalue, fvalue=excluded.fvalue") &&
-              m_saveAchievement.Prepare(m_db,
-                                        "INSERT OR IGNORE INTO achievements(user, name, unlocked) VALUES(?1, ?2, ?3)") &&
+              m_saveStat.Prepare(
+                  m_db,
+                  "INSERT INTO stats(user, name, ivalue, fvalue) VALUES(?1, ?2, ?3, ?4) "
+                  "ON CONFLICT(user, name) DO UPDATE SET ivalue=excluded.ivalue, fvalue=excluded.fvalue") &&
+              m_saveAchievement.Prepare(
+                  m_db, "INSERT OR IGNORE INTO achievements(user, name, unlocked) VALUES(?1, ?2, ?3)") &&
               m_addGlobal.Prepare(m_db,
                                   "INSERT INTO global_stats(name, value) VALUES(?1, ?2) "
                                   "ON CONFLICT(name) DO UPDATE SET value=value+excluded.value") &&
@@ -230,13 +234,14 @@ class CSqliteStore : public ILobbyStore {
     }
   } m_database;
   sqlite3*& m_db = m_database.db;
-  CStatement m_findUser, m_createUser, m_touchUser, m_loadStats, m_loadAchievements, m_saveStat, m_saveAchievement,
-      m_addGlobal, m_loadGlobals, m_findBoard, m_countBoard, m_begin, m_commit, m_rollback;
+  CStatement m_findUser, m_createUser, m_touchUser, m_loadStats, m_loadAchievements, m_saveStat,
+      m_saveAchievement, m_addGlobal, m_loadGlobals, m_findBoard, m_countBoard, m_begin, m_commit, m_rollback;
 };
 
 }  // namespace
 
-std::unique_ptr<ILobbyStore> OpenSqliteStore(const std::string& path, const AppSchema& schema, std::string& error) {
+std::unique_ptr<ILobbyStore> OpenSqliteStore(const std::string& path, const AppSchema& schema,
+                                             std::string& error) {
   auto store = std::make_unique<CSqliteStore>();
   if (!store->Open(path, schema, error)) return nullptr;
   return store;

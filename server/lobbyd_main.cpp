@@ -60,9 +60,9 @@ struct Connection {
   lobby::FrameDecoder decoder;
   std::vector<uint8_t> out;
   size_t outPos = 0;
-  bool closing = false;     // the service is done with it: flush, then close
-  bool overflow = false;    // the peer does not read: drop it
-  bool writing = false;     // EPOLLOUT armed
+  bool closing = false;   // the service is done with it: flush, then close
+  bool overflow = false;  // the peer does not read: drop it
+  bool writing = false;   // EPOLLOUT armed
   uint64_t closingSince = 0;
   std::string peer;
 };
@@ -86,7 +86,8 @@ class CDaemon : public lobby::IServiceOutput {
     m_listen = socket(list->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     int one = 1;
     if (m_listen >= 0) setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    bool ok = m_listen >= 0 && bind(m_listen, list->ai_addr, list->ai_addrlen) == 0 && listen(m_listen, 1024) == 0;
+    bool ok =
+        m_listen >= 0 && bind(m_listen, list->ai_addr, list->ai_addrlen) == 0 && listen(m_listen, 1024) == 0;
     freeaddrinfo(list);
     if (!ok) {
       LogLine("cannot listen on " + address + ":" + portText + ": " + std::strerror(errno));
@@ -128,9 +129,12 @@ class CDaemon : public lobby::IServiceOutput {
       uint64_t now = NowMs();
       for (int i = 0; i < n; ++i) {
         lobby::ConnId id = events[i].data.u64;
-        if (id == kListenTag) Accept(now);
-        else if (id == kSignalTag) ReadSignals();
-        else OnEvent(id, events[i].events, now);
+        if (id == kListenTag)
+          Accept(now);
+        else if (id == kSignalTag)
+          ReadSignals();
+        else
+          OnEvent(id, events[i].events, now);
       }
       FlushAll(now);
       m_service.Tick(now);
@@ -257,7 +261,8 @@ class CDaemon : public lobby::IServiceOutput {
         if (again == m_conns.end() || again->second.closing) break;
         if (!again->second.decoder.Next(body)) {
           if (again->second.decoder.Broken()) {
-            LogLine("connection " + std::to_string(id) + " (" + again->second.peer + ") sent a bad frame; closed");
+            LogLine("connection " + std::to_string(id) + " (" + again->second.peer +
+                    ") sent a bad frame; closed");
             m_service.OnDisconnect(id, now);
             Destroy(id);
             return false;

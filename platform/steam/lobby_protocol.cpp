@@ -9,7 +9,9 @@ Writer::Writer(uint16_t type) {
   U16(type);
 }
 
-void Writer::U8(uint8_t v) { m_body.push_back(v); }
+void Writer::U8(uint8_t v) {
+  m_body.push_back(v);
+}
 void Writer::U16(uint16_t v) {
   m_body.push_back(static_cast<uint8_t>(v));
   m_body.push_back(static_cast<uint8_t>(v >> 8));
@@ -45,7 +47,9 @@ std::vector<uint8_t> Writer::Frame() const {
   return out;
 }
 
-Reader::Reader(const uint8_t* body, size_t size) : m_data(body), m_size(size) { m_type = U16(); }
+Reader::Reader(const uint8_t* body, size_t size) : m_data(body), m_size(size) {
+  m_type = U16();
+}
 
 bool Reader::Need(size_t n) {
   if (!m_ok || m_size - m_pos < n) {

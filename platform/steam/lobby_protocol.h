@@ -21,12 +21,12 @@ constexpr uint32_t kMaxP2PPayload = 32 * 1024;
 constexpr int kMaxP2PChannel = 65535;
 constexpr size_t kMaxLobbyKeyBytes = 255;
 constexpr size_t kMaxLobbyValueBytes = 8192;
-constexpr size_t kMaxLobbyKeys = 64;        // per lobby
-constexpr size_t kMaxMemberKeys = 16;       // per member of a lobby
+constexpr size_t kMaxLobbyKeys = 64;              // per lobby
+constexpr size_t kMaxMemberKeys = 16;             // per member of a lobby
 constexpr size_t kMaxLobbyDataBytes = 32 * 1024;  // keys and values of one lobby together
 constexpr size_t kMaxMemberDataBytes = 256;       // of one member
 constexpr size_t kMaxPersonaBytes = 64;
-constexpr size_t kSecretHexLength = 64;     // 32 random bytes as hex
+constexpr size_t kSecretHexLength = 64;  // 32 random bytes as hex
 constexpr int kMaxLobbyMembers = 250;
 constexpr int kMaxLobbyListResults = 500;
 constexpr size_t kMaxFriends = 250;
@@ -97,8 +97,8 @@ class Writer {
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
   void I64(int64_t v) { U64(static_cast<uint64_t>(v)); }
   void F32(float v);
-  void Str(const std::string& s);              // u16 length + bytes
-  void Blob(const void* data, size_t size);    // u32 length + bytes
+  void Str(const std::string& s);            // u16 length + bytes
+  void Blob(const void* data, size_t size);  // u32 length + bytes
   // The finished frame: length prefix and body.
   std::vector<uint8_t> Frame() const;
   const std::vector<uint8_t>& Body() const { return m_body; }

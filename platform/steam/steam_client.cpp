@@ -53,7 +53,9 @@ CSteamClient* SteamClient_Current() {
   return g_PlayerClient.get();
 }
 
-void SteamClient_SetCurrent(CSteamClient* client) { g_CurrentClient = client; }
+void SteamClient_SetCurrent(CSteamClient* client) {
+  g_CurrentClient = client;
+}
 
 CSteamClient::CSteamClient(const CSteamIdentity& identity, std::unique_ptr<ISteamTransport> transport)
     : m_identity(identity), m_transport(std::move(transport)) {
@@ -80,10 +82,13 @@ CSteamClient::~CSteamClient() {
 uint32_t SteamMonotonicMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+  return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
+                               static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
-uint32_t CSteamClient::Now() const { return m_clock ? *m_clock : SteamMonotonicMs(); }
+uint32_t CSteamClient::Now() const {
+  return m_clock ? *m_clock : SteamMonotonicMs();
+}
 
 // ---- connection ----
 
@@ -245,13 +250,21 @@ void CSteamClient::OnConnectionLost(const char* why) {
   pending.swap(m_pendingCalls);
   for (auto& [call, kind] : pending) {
     switch (kind) {
-      case CALL_LOBBY_CREATED: PostResult(call, true, LobbyCreated_t{k_EResultNoConnection, 0}); break;
+      case CALL_LOBBY_CREATED:
+        PostResult(call, true, LobbyCreated_t{k_EResultNoConnection, 0});
+        break;
       case CALL_LOBBY_ENTER:
         PostResult(call, true, LobbyEnter_t{0, 0, false, k_EChatRoomEnterResponseError});
         break;
-      case CALL_LOBBY_LIST: PostResult(call, true, LobbyMatchList_t{0}); break;
-      case CALL_GLOBAL_STATS: PostResult(call, true, GlobalStatsReceived_t{k_VellamorAppId, k_EResultNoConnection}); break;
-      case CALL_LEADERBOARD: PostResult(call, true, LeaderboardFindResult_t{0, 0}); break;
+      case CALL_LOBBY_LIST:
+        PostResult(call, true, LobbyMatchList_t{0});
+        break;
+      case CALL_GLOBAL_STATS:
+        PostResult(call, true, GlobalStatsReceived_t{k_VellamorAppId, k_EResultNoConnection});
+        break;
+      case CALL_LEADERBOARD:
+        PostResult(call, true, LeaderboardFindResult_t{0, 0});
+        break;
     }
   }
 }
@@ -312,7 +325,8 @@ void CSteamClient::Pump() {
 
 // ---- delivery ----
 
-void CSteamClient::PostRaw(int iCallback, SteamAPICall_t call, bool ioFailure, const void* data, size_t size) {
+void CSteamClient::PostRaw(int iCallback, SteamAPICall_t call, bool ioFailure, const void* data,
+                           size_t size) {
   Event e;
   e.iCallback = iCallback;
   e.call = call;
@@ -473,7 +487,10 @@ void CSteamClient::Process(const std::vector<uint8_t>& body) {
       if (m_state == STATE_HELLO_SENT) m_state = STATE_LOGGED_ON;
       return;
     }
-    case lobby::S_PONG: r.U64(); if (r.Done()) return; break;
+    case lobby::S_PONG:
+      r.U64();
+      if (r.Done()) return;
+      break;
     case lobby::S_LOBBY_CREATED: {
       uint64_t call = r.U64();
       uint32_t result = r.U32();
@@ -509,7 +526,8 @@ void CSteamClient::Process(const std::vector<uint8_t>& body) {
       if (!r.Done()) break;
       Lobby* l = FindMemberLobby(CSteamID(lobbyId));
       if (!l) return;
-      auto it = std::find_if(l->members.begin(), l->members.end(), [&](const Member& m) { return m.id.ConvertToUint64() == user; });
+      auto it = std::find_if(l->members.begin(), l->members.end(),
+                             [&](const Member& m) { return m.id.ConvertToUint64() == user; });
       if (change & lobby::MEMBER_ENTERED) {
         if (it == l->members.end()) {
           Member m;
@@ -533,11 +551,17 @@ void CSteamClient::Process(const std::vector<uint8_t>& body) {
       Lobby* l = FindMemberLobby(CSteamID(lobbyId));
       if (!l) return;
       if (member == lobbyId) {
-        if (value.empty()) l->data.erase(key); else l->data[key] = value;
+        if (value.empty())
+          l->data.erase(key);
+        else
+          l->data[key] = value;
       } else {
         for (Member& m : l->members)
           if (m.id.ConvertToUint64() == member) {
-            if (value.empty()) m.data.erase(key); else m.data[key] = value;
+            if (value.empty())
+              m.data.erase(key);
+            else
+              m.data[key] = value;
           }
       }
       Post(LobbyDataUpdate_t{lobbyId, member, 1});
@@ -720,10 +744,12 @@ void CSteamClient::Process(const std::vector<uint8_t>& body) {
       if (!r.Done()) break;
       if (!m_pendingCalls.erase(call)) return;
       if (found && handle != 0) m_leaderboards[handle] = {name, entries};
-      PostResult(call, false, LeaderboardFindResult_t{found ? handle : 0, static_cast<uint8_t>(found ? 1 : 0)});
+      PostResult(call, false,
+                 LeaderboardFindResult_t{found ? handle : 0, static_cast<uint8_t>(found ? 1 : 0)});
       return;
     }
-    default: break;
+    default:
+      break;
   }
   // The service speaks the same protocol; anything else means the stream cannot be trusted.
   OsLog("steam: malformed message %u from the lobby service", type);

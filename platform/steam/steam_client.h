@@ -87,7 +87,13 @@ class CSteamClient {
   friend class ISteamUtils;
 
   enum State { STATE_OFFLINE, STATE_CONNECTING, STATE_HELLO_SENT, STATE_LOGGED_ON };
-  enum CallKind { CALL_LOBBY_CREATED, CALL_LOBBY_ENTER, CALL_LOBBY_LIST, CALL_GLOBAL_STATS, CALL_LEADERBOARD };
+  enum CallKind {
+    CALL_LOBBY_CREATED,
+    CALL_LOBBY_ENTER,
+    CALL_LOBBY_LIST,
+    CALL_GLOBAL_STATS,
+    CALL_LEADERBOARD
+  };
 
   struct Member {
     CSteamID id;

@@ -61,7 +61,9 @@ class CHubTransport : public ISteamTransport {
   bool IsConnected() const override { return m_connected && !m_broken; }
   bool NeedsKeepAlive() const override { return false; }
 
-  void Deliver(const std::vector<uint8_t>& frame) { m_inbox.insert(m_inbox.end(), frame.begin(), frame.end()); }
+  void Deliver(const std::vector<uint8_t>& frame) {
+    m_inbox.insert(m_inbox.end(), frame.begin(), frame.end());
+  }
   void ClosedByService() { m_closedByService = true; }
   void Break() { m_broken = true; }
   uint64_t Conn() const { return m_connected ? m_conn : 0; }
@@ -103,15 +105,19 @@ CSteamHub::CSteamHub(int users, std::vector<std::string> names) {
   for (int i = 0; i < users; ++i) {
     CSteamIdentity id = MakeDefaultIdentity();
     id.accountId = 1001 + static_cast<uint32_t>(i);
-    if (static_cast<size_t>(i) < names.size()) id.personaName = names[static_cast<size_t>(i)];
-    else if (i < 8) id.personaName = kNames[i];
-    else id.personaName = "User" + std::to_string(i + 1);
+    if (static_cast<size_t>(i) < names.size())
+      id.personaName = names[static_cast<size_t>(i)];
+    else if (i < 8)
+      id.personaName = kNames[i];
+    else
+      id.personaName = "User" + std::to_string(i + 1);
     m_identities.push_back(id);
   }
   for (int i = 0; i < users; ++i) {
     auto transport = std::make_unique<CHubTransport>(*this);
     m_transports.push_back(transport.get());
-    m_clients.push_back(std::make_unique<CSteamClient>(m_identities[static_cast<size_t>(i)], std::move(transport)));
+    m_clients.push_back(
+        std::make_unique<CSteamClient>(m_identities[static_cast<size_t>(i)], std::move(transport)));
     m_clients.back()->SetClock(&m_now);
   }
 }
@@ -129,7 +135,9 @@ void CSteamHub::StartService() {
   m_service = std::make_unique<lobby::CLobbyService>(*m_store, *m_output, config, nullptr);
 }
 
-void CSteamHub::Use(int user) { SteamClient_SetCurrent(m_clients.at(static_cast<size_t>(user)).get()); }
+void CSteamHub::Use(int user) {
+  SteamClient_SetCurrent(m_clients.at(static_cast<size_t>(user)).get());
+}
 
 CSteamID CSteamHub::UserId(int user) const {
   return MakeUserSteamID(m_identities.at(static_cast<size_t>(user)).accountId);

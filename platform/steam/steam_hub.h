@@ -15,7 +15,7 @@
 namespace lobby {
 class CLobbyService;
 class ILobbyStore;
-}
+}  // namespace lobby
 
 class CHubTransport;
 

@@ -26,7 +26,9 @@ class CSteamID {
   constexpr void SetFromUint64(uint64_t value) { m_value = value; }
   constexpr void Clear() { m_value = 0; }
   constexpr uint32_t GetAccountID() const { return static_cast<uint32_t>(m_value & 0xFFFFFFFFu); }
-  constexpr uint32_t GetUnAccountInstance() const { return static_cast<uint32_t>((m_value >> 32) & 0xFFFFFu); }
+  constexpr uint32_t GetUnAccountInstance() const {
+    return static_cast<uint32_t>((m_value >> 32) & 0xFFFFFu);
+  }
   constexpr EAccountType GetEAccountType() const { return static_cast<EAccountType>((m_value >> 52) & 0xFu); }
   constexpr EUniverse GetEUniverse() const { return static_cast<EUniverse>((m_value >> 56) & 0xFFu); }
   constexpr bool BIndividualAccount() const { return GetEAccountType() == k_EAccountTypeIndividual; }
@@ -41,7 +43,8 @@ class CSteamID {
   constexpr bool operator!=(const CSteamID& other) const { return m_value != other.m_value; }
   constexpr bool operator<(const CSteamID& other) const { return m_value < other.m_value; }
 
-  static constexpr uint64_t Pack(uint32_t accountId, uint32_t instance, EUniverse universe, EAccountType type) {
+  static constexpr uint64_t Pack(uint32_t accountId, uint32_t instance, EUniverse universe,
+                                 EAccountType type) {
     return static_cast<uint64_t>(accountId) | (static_cast<uint64_t>(instance & 0xFFFFFu) << 32) |
            (static_cast<uint64_t>(type & 0xF) << 52) | (static_cast<uint64_t>(universe & 0xFF) << 56);
   }

@@ -44,7 +44,9 @@ std::string DefaultPersona(uint32_t accountId) {
   return "Player" + digits;
 }
 
-std::wstring SaveFolder() { return OsGetUserDataFolder() + L"/Quillmoor/Vellamor!"; }
+std::wstring SaveFolder() {
+  return OsGetUserDataFolder() + L"/Quillmoor/Vellamor!";
+}
 
 }  // namespace
 
@@ -62,7 +64,9 @@ bool FillRandomBytes(void* data, size_t size) {
   return true;
 }
 
-std::wstring IdentityFilePath() { return SaveFolder() + L"/" + IDENTITY_FILE_NAME; }
+std::wstring IdentityFilePath() {
+  return SaveFolder() + L"/" + IDENTITY_FILE_NAME;
+}
 
 CSteamIdentity MakeDefaultIdentity() {
   CSteamIdentity id;
@@ -106,7 +110,8 @@ bool ParseServiceAddress(const std::string& text, std::string& host, uint16_t& p
   }
   if (h.empty() || h.size() > 253) return false;
   for (char c : h)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '_')) return false;
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '_'))
+      return false;
   uint32_t v = lobby::kDefaultPort;
   if (!p.empty() && (!ParseUint32(p, v) || v == 0 || v > 65535)) return false;
   host = h;
@@ -122,8 +127,10 @@ std::string FormatIdentity(const CSteamIdentity& id) {
   out += "user_id=" + std::to_string(id.accountId) + "\n";
   out += "secret=" + id.secret + "\n";
   out += "persona_name=" + id.personaName + "\n";
-  std::string host = id.serviceHost.find(':') != std::string::npos ? "[" + id.serviceHost + "]" : id.serviceHost;
-  out += "service=" + host + ":" + std::to_string(id.servicePort ? id.servicePort : lobby::kDefaultPort) + "\n";
+  std::string host =
+      id.serviceHost.find(':') != std::string::npos ? "[" + id.serviceHost + "]" : id.serviceHost;
+  out +=
+      "service=" + host + ":" + std::to_string(id.servicePort ? id.servicePort : lobby::kDefaultPort) + "\n";
   out += "friends=";
   for (size_t i = 0; i < id.friends.size(); ++i) {
     if (i) out += ",";

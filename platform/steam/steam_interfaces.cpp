@@ -5,10 +5,18 @@
 #include "platform/os/os.h"
 #include "platform/steam/steam_client.h"
 
-bool SteamAPI_IsSteamRunning() { return SteamClient_Current()->IsRunning(); }
-bool SteamAPI_Init() { return SteamClient_Current()->Init(); }
-void SteamAPI_RunCallbacks() { SteamClient_Current()->Pump(); }
-void SteamAPI_Shutdown() { SteamClient_Current()->Shutdown(); }
+bool SteamAPI_IsSteamRunning() {
+  return SteamClient_Current()->IsRunning();
+}
+bool SteamAPI_Init() {
+  return SteamClient_Current()->Init();
+}
+void SteamAPI_RunCallbacks() {
+  SteamClient_Current()->Pump();
+}
+void SteamAPI_Shutdown() {
+  SteamClient_Current()->Shutdown();
+}
 
 void SteamAPI_RegisterCallback(CCallbackBase* callback, int iCallback) {
   SteamClient_Current()->RegisterCallback(callback, iCallback);
@@ -59,18 +67,26 @@ bool ValidKey(const char* key) {
   return n > 0 && n <= lobby::kMaxLobbyKeyBytes && lobby::IsCleanText(key);
 }
 
-bool ValidValue(const char* value) { return value && std::strlen(value) <= lobby::kMaxLobbyValueBytes; }
+bool ValidValue(const char* value) {
+  return value && std::strlen(value) <= lobby::kMaxLobbyValueBytes;
+}
 
 }  // namespace
 
 // ---- ISteamUser ----
 
-bool ISteamUser::BLoggedOn() { return m_client->IsLoggedOn(); }
-CSteamID ISteamUser::GetSteamID() { return m_client->GetSteamID(); }
+bool ISteamUser::BLoggedOn() {
+  return m_client->IsLoggedOn();
+}
+CSteamID ISteamUser::GetSteamID() {
+  return m_client->GetSteamID();
+}
 
 // ---- ISteamFriends ----
 
-const char* ISteamFriends::GetPersonaName() { return m_client->m_identity.personaName.c_str(); }
+const char* ISteamFriends::GetPersonaName() {
+  return m_client->m_identity.personaName.c_str();
+}
 
 const char* ISteamFriends::GetFriendPersonaName(CSteamID user) {
   if (user == m_client->GetSteamID()) return GetPersonaName();
@@ -141,7 +157,8 @@ void ISteamMatchmaking::AddRequestLobbyListStringFilter(const char* key, const c
   f.strings.push_back(lobby::StringFilter{key, value, comparison});
 }
 
-void ISteamMatchmaking::AddRequestLobbyListNumericalFilter(const char* key, int value, ELobbyComparison comparison) {
+void ISteamMatchmaking::AddRequestLobbyListNumericalFilter(const char* key, int value,
+                                                           ELobbyComparison comparison) {
   lobby::LobbyListRequest& f = m_client->m_listFilters;
   if (!ValidKey(key) || f.numbers.size() >= lobby::kMaxFilters) return;
   f.numbers.push_back(lobby::NumberFilter{key, value, comparison});
@@ -199,7 +216,9 @@ bool ISteamMatchmaking::SetLobbyData(CSteamID lobbyId, const char* key, const ch
   return m_client->SendFrame(w.Frame());
 }
 
-bool ISteamMatchmaking::DeleteLobbyData(CSteamID lobbyId, const char* key) { return SetLobbyData(lobbyId, key, ""); }
+bool ISteamMatchmaking::DeleteLobbyData(CSteamID lobbyId, const char* key) {
+  return SetLobbyData(lobbyId, key, "");
+}
 
 int ISteamMatchmaking::GetLobbyDataCount(CSteamID lobbyId) {
   CSteamClient::Lobby* l = m_client->FindLobby(lobbyId);
@@ -305,7 +324,8 @@ bool ISteamNetworking::IsP2PPacketAvailable(uint32_t* size, int channel) {
   return true;
 }
 
-bool ISteamNetworking::ReadP2PPacket(void* dest, uint32_t destSize, uint32_t* size, CSteamID* remote, int channel) {
+bool ISteamNetworking::ReadP2PPacket(void* dest, uint32_t destSize, uint32_t* size, CSteamID* remote,
+                                     int channel) {
   auto it = m_client->m_incoming.find(channel);
   if (it == m_client->m_incoming.end() || it->second.empty()) return false;
   CSteamClient::Packet packet = std::move(it->second.front());
@@ -419,13 +439,16 @@ const char* ISteamUserStats::GetAchievementDisplayAttribute(const char* name, co
   return kEmpty;
 }
 
-uint32_t ISteamUserStats::GetNumAchievements() { return static_cast<uint32_t>(m_client->m_achievements.size()); }
+uint32_t ISteamUserStats::GetNumAchievements() {
+  return static_cast<uint32_t>(m_client->m_achievements.size());
+}
 
 bool ISteamUserStats::StoreStats() {
   if (!m_client->IsLoggedOn() || !m_client->m_statsReceived) return false;
   lobby::Writer w(lobby::C_STORE_STATS);
   std::vector<lobby::StatValue> stats;
-  for (const auto& [name, s] : m_client->m_stats) stats.push_back(lobby::StatValue{name, s.type, s.ivalue, s.fvalue});
+  for (const auto& [name, s] : m_client->m_stats)
+    stats.push_back(lobby::StatValue{name, s.type, s.ivalue, s.fvalue});
   lobby::WriteStats(w, stats);
   std::vector<std::string> achieved;
   for (const auto& [name, a] : m_client->m_achievements)
@@ -493,4 +516,6 @@ int ISteamUserStats::GetLeaderboardEntryCount(SteamLeaderboard_t leaderboard) {
 
 // ---- ISteamUtils ----
 
-AppId_t ISteamUtils::GetAppID() { return k_VellamorAppId; }
+AppId_t ISteamUtils::GetAppID() {
+  return k_VellamorAppId;
+}

@@ -36,7 +36,8 @@ inline std::string ReadLine(int fd, int timeoutMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (true) {
     int left = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count());
     if (left <= 0) return "";
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, left) <= 0) continue;
@@ -171,12 +172,12 @@ class Child {
 };
 
 // Child side: fails the script with a message.
-#define CHILD_CHECK(cond)                                                           \
-  do {                                                                              \
-    if (!(cond)) {                                                                  \
+#define CHILD_CHECK(cond)                                                                   \
+  do {                                                                                      \
+    if (!(cond)) {                                                                          \
       std::fprintf(stderr, "child check failed at %s:%d: %s\n", __FILE__, __LINE__, #cond); \
-      return 1;                                                                     \
-    }                                                                               \
+      return 1;                                                                             \
+    }                                                                                       \
   } while (0)
 
 // Runs the callbacks until pred holds or the time is up.
@@ -190,7 +191,9 @@ inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000) 
   return false;
 }
 
-inline std::string SecretOf(char c) { return std::string(64, c); }
+inline std::string SecretOf(char c) {
+  return std::string(64, c);
+}
 
 }  // namespace lobbyd_test
 

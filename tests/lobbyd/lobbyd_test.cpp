@@ -34,7 +34,8 @@ class LobbydTest : public ::testing::Test {
     if (HasFailure()) {
       std::ifstream log(dir + "/lobbyd.log");
       std::string text((std::istreambuf_iterator<char>(log)), {});
-      std::fprintf(stderr, "--- lobbyd log (last part) ---\n%s\n", text.substr(text.size() > 4000 ? text.size() - 4000 : 0).c_str());
+      std::fprintf(stderr, "--- lobbyd log (last part) ---\n%s\n",
+                   text.substr(text.size() > 4000 ? text.size() - 4000 : 0).c_str());
     }
     fs::remove_all(dir);
   }
@@ -52,7 +53,9 @@ class LobbydTest : public ::testing::Test {
   Lobbyd service;
 };
 
-std::string Text(int channel, char who, int i) { return std::string(1, who) + std::to_string(channel) + "-" + std::to_string(i); }
+std::string Text(int channel, char who, int i) {
+  return std::string(1, who) + std::to_string(channel) + "-" + std::to_string(i);
+}
 
 // Reads every message of the channel; false when one is not the next expected from sender.
 bool ReadInOrder(int channel, CSteamID sender, char who, int& next) {
@@ -63,8 +66,8 @@ bool ReadInOrder(int channel, CSteamID sender, char who, int& next) {
     CSteamID from;
     if (!SteamNetworking()->ReadP2PPacket(buffer, sizeof buffer, &read, &from, channel)) return false;
     if (from != sender || std::string(buffer, read) != Text(channel, who, next)) {
-      std::fprintf(stderr, "channel %d: got \"%.*s\" from %u, wanted %s\n", channel, static_cast<int>(read), buffer,
-                   from.GetAccountID(), Text(channel, who, next).c_str());
+      std::fprintf(stderr, "channel %d: got \"%.*s\" from %u, wanted %s\n", channel, static_cast<int>(read),
+                   buffer, from.GetAccountID(), Text(channel, who, next).c_str());
       return false;
     }
     ++next;
@@ -84,7 +87,8 @@ int HostScript(Child& self) {
   const CSteamID lobby(created.got.m_ulSteamIDLobby);
   CHILD_CHECK(SteamMatchmaking()->SetLobbyData(lobby, "lobbyname", "Mira's room"));
   CHILD_CHECK(SteamMatchmaking()->SetLobbyData(lobby, "players", "1"));
-  CHILD_CHECK(PumpUntil([&] { return std::string(SteamMatchmaking()->GetLobbyData(lobby, "players")) == "1"; }));
+  CHILD_CHECK(
+      PumpUntil([&] { return std::string(SteamMatchmaking()->GetLobbyData(lobby, "players")) == "1"; }));
   self.Say("ready");
 
   CHILD_CHECK(PumpUntil([&] { return SteamMatchmaking()->GetNumLobbyMembers(lobby) == 2; }));
@@ -109,7 +113,8 @@ int HostScript(Child& self) {
   for (int channel : kChannels)
     for (int i = 0; i < kPerChannel; ++i) {
       std::string t = Text(channel, 'H', i);
-      CHILD_CHECK(SteamNetworking()->SendP2PPacket(guest, t.data(), static_cast<uint32_t>(t.size()), k_EP2PSendReliable, channel));
+      CHILD_CHECK(SteamNetworking()->SendP2PPacket(guest, t.data(), static_cast<uint32_t>(t.size()),
+                                                   k_EP2PSendReliable, channel));
     }
   // The guest leaves; the lobby is the host's alone.
   CHILD_CHECK(PumpUntil([&] { return SteamMatchmaking()->GetNumLobbyMembers(lobby) == 1; }));
@@ -151,7 +156,8 @@ int GuestScript(Child& self, CSteamID host) {
   for (int channel : kChannels)
     for (int i = 0; i < kPerChannel; ++i) {
       std::string t = Text(channel, 'J', i);
-      CHILD_CHECK(SteamNetworking()->SendP2PPacket(host, t.data(), static_cast<uint32_t>(t.size()), k_EP2PSendReliable, channel));
+      CHILD_CHECK(SteamNetworking()->SendP2PPacket(host, t.data(), static_cast<uint32_t>(t.size()),
+                                                   k_EP2PSendReliable, channel));
     }
   int next[sizeof kChannels / sizeof kChannels[0]] = {};
   bool ordered = true;
@@ -319,7 +325,8 @@ TEST_F(LobbydTest, AnyByteStreamClosesOnlyItsOwnConnection) {
   const uint32_t big = lobby::kMaxFrameBody + 1;
   const Case cases[] = {
       {"garbage", garbage},
-      {"oversized length", {uint8_t(big), uint8_t(big >> 8), uint8_t(big >> 16), uint8_t(big >> 24), 1, 2, 3}},
+      {"oversized length",
+       {uint8_t(big), uint8_t(big >> 8), uint8_t(big >> 16), uint8_t(big >> 24), 1, 2, 3}},
       {"zero length", {0, 0, 0, 0}},
       {"a message before logon", goodFrame},
   };

@@ -56,7 +56,8 @@ TEST(Identity, ParsesWhatItWritesAndRefusesWhatItCannotTrust) {
   }
   // Names and addresses that cannot be used fall back to the defaults.
   CSteamIdentity fallback;
-  ASSERT_TRUE(ParseIdentity(good + "persona_name=bad\x01name\nservice=host:99999\nfriends=1,x,,3\n", fallback, error));
+  ASSERT_TRUE(ParseIdentity(good + "persona_name=bad\x01name\nservice=host:99999\nfriends=1,x,,3\n", fallback,
+                            error));
   EXPECT_EQ(fallback.personaName, "Player0009");
   EXPECT_EQ(fallback.serviceHost, "127.0.0.1");
   EXPECT_EQ(fallback.servicePort, lobby::kDefaultPort);
@@ -104,8 +105,10 @@ class IdentityFile : public ::testing::Test {
     setenv("XDG_DATA_HOME", dir_.c_str(), 1);
   }
   void TearDown() override {
-    if (hadHome_) setenv("XDG_DATA_HOME", oldHome_.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (hadHome_)
+      setenv("XDG_DATA_HOME", oldHome_.c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
     fs::remove_all(dir_);
   }
   std::string Path() const { return dir_ + "/Quillmoor/Vellamor!/online_identity.txt"; }

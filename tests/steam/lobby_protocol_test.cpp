@@ -104,10 +104,18 @@ TEST(LobbyProtocol, CleanText) {
     bool clean;
   };
   const Case cases[] = {
-      {"lobbyname", true},        {"Ålice 猫 🎴", true},   {"", true},
-      {"tab\there", false},       {std::string("nul\0x", 5), false},       {"\x7f", false},
-      {"\xc3", false},            {"\xc0\xaf", false},     {"\xed\xa0\x80", false},
-      {"\xf4\x90\x80\x80", false}, {"\xc2\x85", false},    {"\xe2\x82", false},
+      {"lobbyname", true},
+      {"Ålice 猫 🎴", true},
+      {"", true},
+      {"tab\there", false},
+      {std::string("nul\0x", 5), false},
+      {"\x7f", false},
+      {"\xc3", false},
+      {"\xc0\xaf", false},
+      {"\xed\xa0\x80", false},
+      {"\xf4\x90\x80\x80", false},
+      {"\xc2\x85", false},
+      {"\xe2\x82", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsCleanText(c.text), c.clean) << LogSafe(c.text);
   EXPECT_EQ(LogSafe("a\nb\\"), "a\\x0ab\\x5c");

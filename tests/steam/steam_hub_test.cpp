@@ -36,7 +36,8 @@ TEST_F(HubTest, NothingArrivesOutsideRunCallbacks) {
   EXPECT_EQ(SteamMatchmaking()->GetNumLobbyMembers(lobby), 2);
   ASSERT_EQ(aliceUpdates.got.size(), 1u);
   EXPECT_EQ(aliceUpdates.got[0].m_ulSteamIDUserChanged, Id(BOB).ConvertToUint64());
-  EXPECT_EQ(aliceUpdates.got[0].m_rgfChatMemberStateChange, static_cast<uint32_t>(k_EChatMemberStateChangeEntered));
+  EXPECT_EQ(aliceUpdates.got[0].m_rgfChatMemberStateChange,
+            static_cast<uint32_t>(k_EChatMemberStateChangeEntered));
   ASSERT_TRUE(Send(ALICE, BOB, "hello", 0));
   hub.Use(BOB);
   SteamNetworking()->AcceptP2PSessionWithUser(Id(ALICE));
@@ -169,7 +170,8 @@ TEST_F(HubTest, OwnershipPassesOnAndEmptyLobbiesVanish) {
   }
   ASSERT_EQ(carolUpdates.got.size(), 1u);
   EXPECT_EQ(carolUpdates.got[0].m_ulSteamIDUserChanged, Id(ALICE).ConvertToUint64());
-  EXPECT_EQ(carolUpdates.got[0].m_rgfChatMemberStateChange, static_cast<uint32_t>(k_EChatMemberStateChangeLeft));
+  EXPECT_EQ(carolUpdates.got[0].m_rgfChatMemberStateChange,
+            static_cast<uint32_t>(k_EChatMemberStateChangeLeft));
   hub.Use(ALICE);
   EXPECT_EQ(SteamMatchmaking()->GetNumLobbyMembers(lobby), 0);
   hub.Use(CAROL);
@@ -220,9 +222,12 @@ TEST_F(HubTest, MessagesKeepTheirOrderPerChannelAndTheTrueSender) {
   Run(BOB);
   std::vector<std::string> fromAlice0, fromAlice106, fromCarol;
   for (auto& [from, text] : Drain(BOB, 0)) {
-    if (from == Id(ALICE)) fromAlice0.push_back(text);
-    else if (from == Id(CAROL)) fromCarol.push_back(text);
-    else ADD_FAILURE() << "unexpected sender";
+    if (from == Id(ALICE))
+      fromAlice0.push_back(text);
+    else if (from == Id(CAROL))
+      fromCarol.push_back(text);
+    else
+      ADD_FAILURE() << "unexpected sender";
     EXPECT_EQ(text[0], from == Id(ALICE) ? 'a' : 'c');
   }
   for (auto& [from, text] : Drain(BOB, 106)) {
@@ -296,9 +301,15 @@ TEST_F(HubTest, SessionRequestsAreHeldAcceptedOrExpire) {
     EXPECT_FALSE(SteamNetworking()->IsP2PPacketAvailable(&size, 100));  // held until accepted
 
     switch (c.answer) {
-      case ACCEPT: SteamNetworking()->AcceptP2PSessionWithUser(local.UserId(ALICE)); break;
-      case NO_ANSWER: local.AdvanceTime(10000); break;
-      case RECEIVER_LEAVES: local.Client(BOB).Shutdown(); break;
+      case ACCEPT:
+        SteamNetworking()->AcceptP2PSessionWithUser(local.UserId(ALICE));
+        break;
+      case NO_ANSWER:
+        local.AdvanceTime(10000);
+        break;
+      case RECEIVER_LEAVES:
+        local.Client(BOB).Shutdown();
+        break;
       case RECEIVER_SENDS:
         ASSERT_TRUE(SteamNetworking()->SendP2PPacket(local.UserId(ALICE), "hi", 2, k_EP2PSendReliable, 101));
         break;
@@ -319,8 +330,10 @@ TEST_F(HubTest, SessionRequestsAreHeldAcceptedOrExpire) {
         got.emplace_back(buffer, read);
       }
     }
-    if (c.delivered) EXPECT_EQ(got, (std::vector<std::string>{"one", "two"}));
-    else EXPECT_TRUE(got.empty());
+    if (c.delivered)
+      EXPECT_EQ(got, (std::vector<std::string>{"one", "two"}));
+    else
+      EXPECT_TRUE(got.empty());
     if (c.failCode < 0) {
       EXPECT_TRUE(aliceFails.got.empty());
     } else {
@@ -375,13 +388,15 @@ TEST_F(HubTest, ListingShowsPublicJoinableLobbiesThroughTheFilters) {
     hub.Use(DAVE);
     SteamMatchmaking()->AddRequestLobbyListDistanceFilter(k_ELobbyDistanceFilterWorldwide);
     SteamMatchmaking()->AddRequestLobbyListResultCountFilter(100);
-    if (c.gametype) SteamMatchmaking()->AddRequestLobbyListNumericalFilter("gametype", c.gametype, k_ELobbyComparisonEqual);
+    if (c.gametype)
+      SteamMatchmaking()->AddRequestLobbyListNumericalFilter("gametype", c.gametype, k_ELobbyComparisonEqual);
     Result<LobbyMatchList_t> list;
     list.Wait(SteamMatchmaking()->RequestLobbyList());
     Run(DAVE);
     ASSERT_TRUE(list.got.has_value());
     ASSERT_EQ(list.got->m_nLobbiesMatching, c.expected.size());
-    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(SteamMatchmaking()->GetLobbyByIndex(static_cast<int>(i)), c.expected[i]);
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_EQ(SteamMatchmaking()->GetLobbyByIndex(static_cast<int>(i)), c.expected[i]);
     EXPECT_EQ(SteamMatchmaking()->GetLobbyByIndex(static_cast<int>(c.expected.size())), CSteamID());
   }
   // A listed lobby's data is readable by whoever listed it; a requested one's as well.
@@ -393,7 +408,8 @@ TEST_F(HubTest, ListingShowsPublicJoinableLobbiesThroughTheFilters) {
   EXPECT_EQ(SteamMatchmaking()->GetNumLobbyMembers(open), 0);  // members are for members
   Recorder<LobbyDataUpdate_t> daveData;
   EXPECT_TRUE(SteamMatchmaking()->RequestLobbyData(hidden));
-  EXPECT_TRUE(SteamMatchmaking()->RequestLobbyData(CSteamID(CSteamID::Pack(999, 0, k_EUniversePublic, k_EAccountTypeChat))));
+  EXPECT_TRUE(SteamMatchmaking()->RequestLobbyData(
+      CSteamID(CSteamID::Pack(999, 0, k_EUniversePublic, k_EAccountTypeChat))));
   Run(DAVE);
   ASSERT_EQ(daveData.got.size(), 2u);
   EXPECT_EQ(daveData.got[0].m_ulSteamIDLobby, hidden.ConvertToUint64());

@@ -13,13 +13,16 @@
 namespace {
 
 uint32_t g_FakeTicks = 0;
-uint32_t FakeTicks() { return g_FakeTicks; }
+uint32_t FakeTicks() {
+  return g_FakeTicks;
+}
 
 // Progress notices of one achievement (the unlock records carry no progress).
 std::vector<uint32_t> ProgressOf(const Recorder<UserAchievementStored_t>& r, const char* name) {
   std::vector<uint32_t> out;
   for (const UserAchievementStored_t& a : r.got)
-    if (a.m_nMaxProgress != 0 && std::string(a.m_rgchAchievementName) == name) out.push_back(a.m_nCurProgress);
+    if (a.m_nMaxProgress != 0 && std::string(a.m_rgchAchievementName) == name)
+      out.push_back(a.m_nCurProgress);
   return out;
 }
 
@@ -143,11 +146,9 @@ TEST_F(SteamManagerTest, DistinctCharactersDriveTraderAndCollector) {
     int after;
   };
   const Case cases[] = {
-      {0, 9, 0, false, false, false, 9},
-      {0, 10, 0, true, false, false, 10},
-      {0, 25, 1, false, false, true, 25},   // the notice takes the place of Trader in that call
-      {25, 25, 1, false, false, true, 25},
-      {0, 25, 0, true, false, false, 25},
+      {0, 9, 0, false, false, false, 9},   {0, 10, 0, true, false, false, 10},
+      {0, 25, 1, false, false, true, 25},  // the notice takes the place of Trader in that call
+      {25, 25, 1, false, false, true, 25}, {0, 25, 0, true, false, false, 25},
       {30, 25, 1, true, false, false, 30},  // a larger stored value: no notice
       {0, 50, 0, true, true, false, 50},    // both thresholds count on the first report
       {80, 60, 0, true, true, false, 80},   // the maximum is kept; the report decides
@@ -163,7 +164,8 @@ TEST_F(SteamManagerTest, DistinctCharactersDriveTraderAndCollector) {
     EXPECT_EQ(g_Stats[STAT_INDEX_UNIQUE_CHARACTERS].value, c.after);
     EXPECT_EQ(g_Achievements[ACH_INDEX_TRADER].achieved, c.trader);
     EXPECT_EQ(g_Achievements[ACH_INDEX_COLLECTOR].achieved, c.collector);
-    EXPECT_EQ(ProgressOf(*notices, "ACH_COLLECTOR"), c.progress ? std::vector<uint32_t>{25} : std::vector<uint32_t>{});
+    EXPECT_EQ(ProgressOf(*notices, "ACH_COLLECTOR"),
+              c.progress ? std::vector<uint32_t>{25} : std::vector<uint32_t>{});
   }
 }
 
@@ -174,8 +176,8 @@ TEST_F(SteamManagerTest, CardsOwnedDriveHoarder) {
     int after;
   };
   const Case cases[] = {
-      {0, 49, 1, false, false, 49},  {0, 50, 1, false, true, 50},   {50, 50, 1, false, true, 50},
-      {60, 50, 1, false, false, 60}, {0, 50, 0, false, false, 50},  {0, 100, 0, true, false, 100},
+      {0, 49, 1, false, false, 49},    {0, 50, 1, false, true, 50},  {50, 50, 1, false, true, 50},
+      {60, 50, 1, false, false, 60},   {0, 50, 0, false, false, 50}, {0, 100, 0, true, false, 100},
       {150, 100, 0, true, false, 150}, {0, 99, 1, false, false, 99},
   };
   for (const Case& c : cases) {
@@ -187,7 +189,8 @@ TEST_F(SteamManagerTest, CardsOwnedDriveHoarder) {
     manager->RunCallbacks();
     EXPECT_EQ(g_Stats[STAT_INDEX_HIGHEST_CARDS_OWNED].value, c.after);
     EXPECT_EQ(g_Achievements[ACH_INDEX_HOARDER].achieved, c.hoarder);
-    EXPECT_EQ(ProgressOf(*notices, "ACH_HOARDER"), c.progress ? std::vector<uint32_t>{50} : std::vector<uint32_t>{});
+    EXPECT_EQ(ProgressOf(*notices, "ACH_HOARDER"),
+              c.progress ? std::vector<uint32_t>{50} : std::vector<uint32_t>{});
   }
 }
 
@@ -214,8 +217,8 @@ TEST_F(SteamManagerTest, RequiredExperience) {
     int level, statLevel, expected;
   };
   const Case cases[] = {
-      {1, 1, 70},   {2, 1, 155},  {10, 1, 1375}, {998, 1, 7532405}, {0, 3, 255},
-      {-4, 1, 70},  {999, 2, 155}, {0, 0, -2},   {0, 999, -2},      {1000, 0, -2},
+      {1, 1, 70},  {2, 1, 155},   {10, 1, 1375}, {998, 1, 7532405}, {0, 3, 255},
+      {-4, 1, 70}, {999, 2, 155}, {0, 0, -2},    {0, 999, -2},      {1000, 0, -2},
   };
   for (const Case& c : cases) {
     g_Stats[STAT_INDEX_LEVEL].value = c.statLevel;
