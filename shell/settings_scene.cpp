@@ -17,24 +17,31 @@ namespace {
 
 CTitleSceneState& T = g_TitleScene;
 
-const wchar_t* const kSettingsLabels[SETTINGS_ROW_COUNT] = {L"Screen Mode",  L"Window Size", L"Aspect Ratio",
-                                                            L"BGM Volume",   L"Sound Volume", L"Controls",
-                                                            L"Back"};
+const wchar_t* const kSettingsLabels[SETTINGS_ROW_COUNT] = {
+    L"Screen Mode", L"Window Size", L"Aspect Ratio", L"BGM Volume", L"Sound Volume", L"Controls", L"Back"};
 const wchar_t* const kScreenModeNames[3] = {L"Windowed", L"Fullscreen", L"Fullscreen Window"};
 const wchar_t* const kAspectNames[2] = {L"Original", L"Stretch"};
 const wchar_t* const kControlsLabels[CONTROLS_ROW_COUNT] = {
-    L"Up",          L"Down",          L"Left",          L"Right", L"Decide", L"Cancel",  L"Pause",
-    L"Fast-forward", L"Scroll up",    L"Scroll down",   L"Scroll to top",    L"Scroll to end", L"Apply",
-    L"Cancel",      L"Defaults"};
+    L"Up",    L"Down",         L"Left",      L"Right",       L"Decide",        L"Cancel",
+    L"Pause", L"Fast-forward", L"Scroll up", L"Scroll down", L"Scroll to top", L"Scroll to end",
+    L"Apply", L"Cancel",       L"Defaults"};
 
 constexpr int kCursorArrow = 1;
 constexpr int kVolumeTop = 10;
 
-bool Pressed(int32_t state) { return state == AS_PRESSED; }
-unsigned White() { return PackScreenColor(255, 255, 255); }
+bool Pressed(int32_t state) {
+  return state == AS_PRESSED;
+}
+unsigned White() {
+  return PackScreenColor(255, 255, 255);
+}
 
-void Confirm() { PlaySoundEffect(TITLE_CONFIRM_SOUND); }
-void Refuse() { PlaySoundEffect(TITLE_REFUSAL_SOUND); }
+void Confirm() {
+  PlaySoundEffect(TITLE_CONFIRM_SOUND);
+}
+void Refuse() {
+  PlaySoundEffect(TITLE_REFUSAL_SOUND);
+}
 
 void SetPageState(int32_t state) {
   T.state = state;
@@ -56,7 +63,9 @@ int32_t StepAspect(int32_t value, int32_t delta) {
   return value;
 }
 
-int ClampLevel(int level) { return level < 0 ? 0 : level > kVolumeTop ? kVolumeTop : level; }
+int ClampLevel(int level) {
+  return level < 0 ? 0 : level > kVolumeTop ? kVolumeTop : level;
+}
 
 void RebuildBindingNames() {
   // Names of unbound actions are cleared first, so a name never outlives its binding.
@@ -141,7 +150,8 @@ void DrawSettingsPanel() {
   DrawFrameWindow(100, 150, 432, 240, 255);
   for (int row = 0; row < SETTINGS_ROW_COUNT; ++row) {
     const int32_t y = 170 + 28 * row;
-    const unsigned colour = row == SETTINGS_WINDOW_SIZE && T.pendingScreenMode != SCREEN_WINDOWED ? grey : White();
+    const unsigned colour =
+        row == SETTINGS_WINDOW_SIZE && T.pendingScreenMode != SCREEN_WINDOWED ? grey : White();
     DrawTitleText(136, y, kSettingsLabels[row], colour, font);
     switch (row) {
       case SETTINGS_SCREEN_MODE:
@@ -163,14 +173,21 @@ void DrawSettingsPanel() {
         break;
       }
       case SETTINGS_ASPECT:
-        if (T.pendingAspect >= 0 && T.pendingAspect <= 1) DrawTitleText(296, y, kAspectNames[T.pendingAspect], colour, font);
+        if (T.pendingAspect >= 0 && T.pendingAspect <= 1)
+          DrawTitleText(296, y, kAspectNames[T.pendingAspect], colour, font);
         break;
-      case SETTINGS_BGM_VOLUME: DrawLevelMarks(y, g_GameConfig.bgmVolume, font); break;
-      case SETTINGS_SOUND_VOLUME: DrawLevelMarks(y, g_GameConfig.soundVolume, font); break;
-      default: break;
+      case SETTINGS_BGM_VOLUME:
+        DrawLevelMarks(y, g_GameConfig.bgmVolume, font);
+        break;
+      case SETTINGS_SOUND_VOLUME:
+        DrawLevelMarks(y, g_GameConfig.soundVolume, font);
+        break;
+      default:
+        break;
     }
   }
-  if (T.state == TITLE_SETTINGS) DrawBlinkingCursor(kCursorArrow, 108, 166 + 28 * T.settingsCursor, T.stateTimer);
+  if (T.state == TITLE_SETTINGS)
+    DrawBlinkingCursor(kCursorArrow, 108, 166 + 28 * T.settingsCursor, T.stateTimer);
 }
 
 void DrawControlsPage() {
@@ -211,7 +228,8 @@ int ControlsRowAction(int row) {
 
 void OpenSettingsPage() {
   T.pendingScreenMode = g_GameConfig.screenMode;
-  T.pendingSizeIndex = T.currentSizeIndex = FindDisplayModeIndex(g_DisplayModes, g_GameConfig.width, g_GameConfig.height);
+  T.pendingSizeIndex = T.currentSizeIndex =
+      FindDisplayModeIndex(g_DisplayModes, g_GameConfig.width, g_GameConfig.height);
   T.pendingAspect = g_GameConfig.aspectMode;
   T.settingsCursor = 0;
   T.notice.clear();
@@ -241,7 +259,8 @@ void UpdateSettingsMenu() {
   }
   // The last display mode is the desktop size, kept for the desktop window and never offered.
   const int32_t lastSize = static_cast<int32_t>(g_DisplayModes.size()) - 2;
-  if (cursor == SETTINGS_WINDOW_SIZE && T.pendingScreenMode == SCREEN_WINDOWED && lastSize >= 0 && (left || right)) {
+  if (cursor == SETTINGS_WINDOW_SIZE && T.pendingScreenMode == SCREEN_WINDOWED && lastSize >= 0 &&
+      (left || right)) {
     int32_t& index = T.pendingSizeIndex;
     if (left) index = index <= 0 || index > lastSize ? lastSize : index - 1;
     if (right) index = index < 0 || index >= lastSize ? 0 : index + 1;

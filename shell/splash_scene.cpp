@@ -16,7 +16,9 @@ const wchar_t* const kCards[SPLASH_CARDS] = {L"Tamberlin", L"Quillmoor", L"Vella
 
 }  // namespace
 
-const wchar_t* SplashCardText(int32_t phase) { return phase >= 1 && phase <= SPLASH_CARDS ? kCards[phase - 1] : L""; }
+const wchar_t* SplashCardText(int32_t phase) {
+  return phase >= 1 && phase <= SPLASH_CARDS ? kCards[phase - 1] : L"";
+}
 
 int32_t SplashCardBrightness(int32_t t) {
   int32_t b = 255;

@@ -33,10 +33,16 @@ const wchar_t* const kUnreadableSlotNotice = L"Save data could not be read.";
 
 constexpr int kCursorArrow = 1;  // the large right arrow
 
-bool Pressed(int32_t state) { return state == AS_PRESSED; }
+bool Pressed(int32_t state) {
+  return state == AS_PRESSED;
+}
 
-unsigned White() { return PackScreenColor(255, 255, 255); }
-unsigned Grey() { return PackScreenColor(128, 128, 128); }
+unsigned White() {
+  return PackScreenColor(255, 255, 255);
+}
+unsigned Grey() {
+  return PackScreenColor(128, 128, 128);
+}
 
 void SetState(int32_t state) {
   T.state = state;
@@ -62,9 +68,13 @@ bool MoveCursor(int32_t& cursor, int32_t count) {
   return moved;
 }
 
-bool CancelPressed() { return Pressed(T.actions.cancel) || Pressed(T.actions.pause); }
+bool CancelPressed() {
+  return Pressed(T.actions.cancel) || Pressed(T.actions.pause);
+}
 
-int32_t SlotCursor() { return T.slotCursor >= 0 && T.slotCursor < SAVE_SLOT_COUNT ? T.slotCursor : 0; }
+int32_t SlotCursor() {
+  return T.slotCursor >= 0 && T.slotCursor < SAVE_SLOT_COUNT ? T.slotCursor : 0;
+}
 
 // Marks the title to be left for a scene once this update has drawn it.
 void ChooseLeave(int32_t nextScene, int32_t leaveMode) {
@@ -200,7 +210,8 @@ bool IsAnySlotMultiplayerReady() {
 
 void RefreshTitleSlots() {
   ReadSlotSummaries(T.slots, SAVE_SLOT_COUNT);
-  for (int32_t slot = 0; slot < SAVE_SLOT_COUNT; ++slot) T.slotFileExists[slot] = OsFileExists(SlotFilePath(slot)) ? 1 : 0;
+  for (int32_t slot = 0; slot < SAVE_SLOT_COUNT; ++slot)
+    T.slotFileExists[slot] = OsFileExists(SlotFilePath(slot)) ? 1 : 0;
 }
 
 void DrawTitleText(int32_t x, int32_t y, const std::wstring& text, unsigned colour, int32_t font) {
@@ -374,8 +385,8 @@ void LeaveTitleScene() {
   if (loads && !T.chosenImage && !ReadChosenSlot(slot)) {
     const std::wstring why = T.notice;
     SetState(T.leaveMode == TITLE_LEAVE_LOAD_FOR_MULTIPLAYER ? TITLE_MULTIPLAYER
-             : T.leaveMode == TITLE_LEAVE_LOAD                ? TITLE_LOAD
-                                                              : TITLE_NEW_GAME);
+             : T.leaveMode == TITLE_LEAVE_LOAD               ? TITLE_LOAD
+                                                             : TITLE_NEW_GAME);
     T.notice = why;
     T.leaveMode = -1;
     return;
@@ -410,8 +421,8 @@ void DrawTitleScene() {
   SetClearColor(10, 10, 10);
   ClearDrawTarget();
   DrawMenuPanel();
-  const bool slotList = (T.state >= TITLE_NEW_GAME && T.state <= 199) || T.state == TITLE_LOAD ||
-                        T.state == TITLE_MULTIPLAYER;
+  const bool slotList =
+      (T.state >= TITLE_NEW_GAME && T.state <= 199) || T.state == TITLE_LOAD || T.state == TITLE_MULTIPLAYER;
   if (slotList) DrawSlotPanel();
   if (T.state == TITLE_USE_CLEAR_DATA || T.state == TITLE_OVERWRITE) {
     DrawQuestion();
@@ -434,16 +445,32 @@ void TitleScene() {
 
   bool leave = false;
   switch (T.state) {
-    case TITLE_MENU: UpdateTitleMenu(); break;
+    case TITLE_MENU:
+      UpdateTitleMenu();
+      break;
     case TITLE_NEW_GAME:
     case TITLE_USE_CLEAR_DATA:
-    case TITLE_OVERWRITE: UpdateNewGameSlotMenu(); break;
-    case TITLE_LOAD: UpdateLoadSlotMenu(); break;
-    case TITLE_MULTIPLAYER: UpdateMultiplayerSlotMenu(); break;
-    case TITLE_SETTINGS: UpdateSettingsMenu(); break;
-    case TITLE_CONTROLS: UpdateControlsMenu(); break;
-    case TITLE_LEAVE: leave = true; break;
-    default: SetState(TITLE_MENU); break;  // never entered; the menu is the safe place
+    case TITLE_OVERWRITE:
+      UpdateNewGameSlotMenu();
+      break;
+    case TITLE_LOAD:
+      UpdateLoadSlotMenu();
+      break;
+    case TITLE_MULTIPLAYER:
+      UpdateMultiplayerSlotMenu();
+      break;
+    case TITLE_SETTINGS:
+      UpdateSettingsMenu();
+      break;
+    case TITLE_CONTROLS:
+      UpdateControlsMenu();
+      break;
+    case TITLE_LEAVE:
+      leave = true;
+      break;
+    default:
+      SetState(TITLE_MENU);
+      break;  // never entered; the menu is the safe place
   }
   T.frames += 1;
   T.stateTimer += 1;

@@ -40,7 +40,7 @@ enum TitleMenuEntry {
   TITLE_ENTRY_COUNT = 5,
 };
 
-constexpr int32_t TITLE_CLEARED_STAGE = 21;     // a slot at this story stage or later has been cleared
+constexpr int32_t TITLE_CLEARED_STAGE = 21;      // a slot at this story stage or later has been cleared
 constexpr int32_t MULTIPLAYER_COMMON_CARDS = 3;  // distinct common character cards that unlock multiplayer
 constexpr int TITLE_RAW_PAD_STATES = 22;
 constexpr int TITLE_KEY_STATES = 256;

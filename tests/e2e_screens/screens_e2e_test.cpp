@@ -14,8 +14,8 @@ constexpr int T0 = TITLE_FIRST_FRAME;
 
 TEST_F(ScreensE2e, TheSplashShowsItsCardsAndThenTheTitle) {
   const std::vector<std::pair<int, std::string>> shots = {
-      {50, CapturePath("splash_dark.png")},   {250, CapturePath("splash.png")},
-      {552, CapturePath("splash_card2.png")}, {854, CapturePath("splash_card3.png")},
+      {50, CapturePath("splash_dark.png")},     {250, CapturePath("splash.png")},
+      {552, CapturePath("splash_card2.png")},   {854, CapturePath("splash_card3.png")},
       {T0 - 1, CapturePath("splash_last.png")}, {T0, CapturePath("title_first.png")},
       {T0 + 30, CapturePath("title.png")}};
   const CScreensRun run = Run(T0 + 40, {}, shots);
@@ -87,7 +87,8 @@ TEST_F(ScreensE2e, AUsedSlotShowsItsSummaryAndAsksBeforeItIsOverwritten) {
   const std::string list = CapturePath("slots_used.png");
   const std::string question = CapturePath("overwrite_question.png");
   const std::string load = CapturePath("load_list.png");
-  const CScreensRun run = Run(f + 20, input, {{listFrame, list}, {questionFrame, question}, {loadFrame, load}});
+  const CScreensRun run =
+      Run(f + 20, input, {{listFrame, list}, {questionFrame, question}, {loadFrame, load}});
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.scene, 2);
   EXPECT_EQ(ReadFileBytes(SlotPath(0)), saved) << "No kept the slot, and the load handed it on unchanged";
@@ -141,17 +142,17 @@ TEST_F(ScreensE2e, ACorruptSlotShowsNoDataIsRefusedForLoadingAndIsNeverLost) {
 
 TEST_F(ScreensE2e, TheSettingsPagesChangeTheMusicScreenModeAndKeysAndKeepThem) {
   CInputScript input;
-  int f = input.Taps(T0 + 10, {"Down", "Down", "Down", "Z"});  // Settings
+  int f = input.Taps(T0 + 10, {"Down", "Down", "Down", "Z"});   // Settings
   f = input.Taps(f, {"Down", "Down", "Down", "Left", "Left"});  // BGM Volume 5 -> 3
-  f = input.Taps(f, {"Up", "Up", "Up", "Left"});               // Screen Mode: Fullscreen Window
+  f = input.Taps(f, {"Up", "Up", "Up", "Left"});                // Screen Mode: Fullscreen Window
   const int settingsFrame = f;
   f = input.Taps(f + 5, {"Down", "Down", "Down", "Down", "Down", "Z"});  // Controls
   const int controlsFrame = f;
   f = input.Taps(f + 5, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Z"});  // Fast-forward
   const int waitingFrame = f;
-  f = input.Taps(f + 5, {"A"});  // the new key
+  f = input.Taps(f + 5, {"A"});                                      // the new key
   f = input.Taps(f, {"Down", "Down", "Down", "Down", "Down", "Z"});  // Apply
-  f = input.Taps(f, {"Down", "Z"});  // Back: the display change and the file
+  f = input.Taps(f, {"Down", "Z"});                                  // Back: the display change and the file
   const int menuFrame = f + 5;
   f = input.Taps(f + 10, {"Down", "Z"});  // Exit Game
   const std::string settings = CapturePath("settings.png");
@@ -160,7 +161,8 @@ TEST_F(ScreensE2e, TheSettingsPagesChangeTheMusicScreenModeAndKeysAndKeepThem) {
   const std::string menu = CapturePath("title_after_settings.png");
   const int limit = f + 200;
   const CScreensRun run =
-      Run(limit, input, {{settingsFrame, settings}, {controlsFrame, controls}, {waitingFrame, waiting}, {menuFrame, menu}});
+      Run(limit, input,
+          {{settingsFrame, settings}, {controlsFrame, controls}, {waitingFrame, waiting}, {menuFrame, menu}});
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.exit, 0);
   EXPECT_EQ(run.scene, 8) << "Exit Game ended the program";

@@ -53,9 +53,13 @@ void ScreensE2e::TearDown() {
   fs::remove_all(dir_, ignored);
 }
 
-fs::path ScreensE2e::CapturesFolder() { return fs::path(VELLAMOR_BIN_DIR).parent_path() / "captures"; }
+fs::path ScreensE2e::CapturesFolder() {
+  return fs::path(VELLAMOR_BIN_DIR).parent_path() / "captures";
+}
 
-std::string ScreensE2e::CapturePath(const std::string& name) const { return (CapturesFolder() / name).string(); }
+std::string ScreensE2e::CapturePath(const std::string& name) const {
+  return (CapturesFolder() / name).string();
+}
 
 CScreensRun ScreensE2e::Run(int frames, const CInputScript& input,
                             const std::vector<std::pair<int, std::string>>& captures) {
@@ -91,7 +95,8 @@ CScreensRun ScreensE2e::Run(int frames, const CInputScript& input,
   }
   close(pipeFds[1]);
   char buffer[4096];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    run.output.append(buffer, static_cast<size_t>(n));
   close(pipeFds[0]);
   int status = 0;
   if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
@@ -118,7 +123,8 @@ void WriteFileBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
 
 int32_t Int32At(const std::vector<uint8_t>& b, size_t at) {
   if (at + 4 > b.size()) return INT32_MIN;
-  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                              static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 std::vector<uint8_t> MakeSlotFile(int32_t stage, const std::vector<const wchar_t*>& cards, int32_t stars,
@@ -169,7 +175,8 @@ CCapture ReadCapture(const std::string& path) {
   SetKitBackend(KIT_BACKEND_HEADLESS);
   if (InitKit() == 0) {
     const int image = LoadImageFile(Utf8ToWide(".\\" + file.filename().string()).c_str(), 0);
-    if (image >= 0 && !ReadImagePixels(image, capture.pixels, &capture.width, &capture.height)) capture.pixels.clear();
+    if (image >= 0 && !ReadImagePixels(image, capture.pixels, &capture.width, &capture.height))
+      capture.pixels.clear();
     ShutdownKit();
   }
   OsSetProgramFolder(previous);

@@ -35,9 +35,12 @@ class ScreensE2e : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  CScreensRun Run(int frames, const CInputScript& input, const std::vector<std::pair<int, std::string>>& captures = {});
+  CScreensRun Run(int frames, const CInputScript& input,
+                  const std::vector<std::pair<int, std::string>>& captures = {});
   std::filesystem::path SaveFolder() const { return home_ / "Quillmoor" / "Vellamor!"; }
-  std::filesystem::path SlotPath(int slot) const { return SaveFolder() / ("slot0" + std::to_string(slot) + ".sav"); }
+  std::filesystem::path SlotPath(int slot) const {
+    return SaveFolder() / ("slot0" + std::to_string(slot) + ".sav");
+  }
   // Where a capture of this test goes: the shared captures folder for the named screens, the
   // test's own folder for the rest.
   std::string CapturePath(const std::string& name) const;

@@ -28,7 +28,8 @@ class SettingsPages : public TitleScreenTest {
   }
   std::vector<uint8_t> ConfigFile() const { return FileBytes(folder_ / "game.cfg"); }
   static int32_t Int32At(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+    return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                static_cast<uint32_t>(b[at + 3]) << 24);
   }
 };
 
@@ -266,14 +267,31 @@ struct CWaitCase {
 TEST_F(SettingsPages, WhatAnswersTheWaitForABinding) {
   const CWaitCase cases[] = {
       {"a free key", 8, {{"A"}}, BOUND, true, 30, TITLE_CONFIRM_SOUND},
-      {"Right Alt with the Left Ctrl it brings", 7, {{"Left Ctrl"}, {"Right Alt"}}, BOUND, true, 184,
+      {"Right Alt with the Left Ctrl it brings",
+       7,
+       {{"Left Ctrl"}, {"Right Alt"}},
+       BOUND,
+       true,
+       184,
        TITLE_CONFIRM_SOUND},
       {"Enter cannot be bound", 4, {{"Return"}}, STILL_WAITING, true, 44, TITLE_REFUSAL_SOUND},
       {"a function key cannot be bound", 0, {{"F5"}}, STILL_WAITING, true, 200, TITLE_REFUSAL_SOUND},
-      {"Esc stops waiting and keeps the binding", 5, {{"Escape"}}, LEFT_WAITING, true, 45, TITLE_REFUSAL_SOUND},
+      {"Esc stops waiting and keeps the binding",
+       5,
+       {{"Escape"}},
+       LEFT_WAITING,
+       true,
+       45,
+       TITLE_REFUSAL_SOUND},
       {"keys do nothing on the Pause row", CONTROLS_PAUSE_ROW, {{"A"}}, STILL_WAITING, true, 1, nullptr},
       {"Esc on the Pause row", CONTROLS_PAUSE_ROW, {{"Escape"}}, LEFT_WAITING, true, 1, TITLE_REFUSAL_SOUND},
-      {"a pad button on the Pause row", CONTROLS_PAUSE_ROW, {{"y", true}}, BOUND, false, 3, TITLE_CONFIRM_SOUND},
+      {"a pad button on the Pause row",
+       CONTROLS_PAUSE_ROW,
+       {{"y", true}},
+       BOUND,
+       false,
+       3,
+       TITLE_CONFIRM_SOUND},
       {"a pad button before a key", 9, {{"a", true}, {"S"}}, BOUND, false, 0, TITLE_CONFIRM_SOUND},
       {"the direction pad", 1, {{"dpdown", true}}, BOUND, false, PAD_BIND_DPAD_DOWN, TITLE_CONFIRM_SOUND},
   };

@@ -33,7 +33,8 @@ std::vector<CSplashFrame> RunSplash(bool mash) {
         events.push_back({KitScriptEvent::KEY, 0, KitScancodeFromName(keys[k]), (update + k) % 3 == 0, ""});
       }
       for (int b = 0; b < 3; ++b) {
-        events.push_back({KitScriptEvent::PAD, 0, KitPadButtonFromName(buttons[b]), (update + b) % 2 == 0, ""});
+        events.push_back(
+            {KitScriptEvent::PAD, 0, KitPadButtonFromName(buttons[b]), (update + b) % 2 == 0, ""});
       }
     }
     SetKitInputScript(events);

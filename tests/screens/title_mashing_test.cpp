@@ -10,23 +10,41 @@ namespace {
 
 using TitleMashing = TitleScreenTest;
 
-const CInput kMashed[] = {
-    {"Z"},  {"X"},         {"Escape"},    {"Up"},     {"Down"},   {"Left"},   {"Right"},  {"Return"},
-    {"A"},  {"Left Ctrl"}, {"Right Alt"}, {"PageUp"}, {"F5"},     {"a", true}, {"b", true}, {"x", true},
-    {"y", true}, {"start", true}, {"back", true}, {"dpup", true}, {"dpdown", true}, {"dpleft", true},
-    {"leftshoulder", true}};
+const CInput kMashed[] = {{"Z"},
+                          {"X"},
+                          {"Escape"},
+                          {"Up"},
+                          {"Down"},
+                          {"Left"},
+                          {"Right"},
+                          {"Return"},
+                          {"A"},
+                          {"Left Ctrl"},
+                          {"Right Alt"},
+                          {"PageUp"},
+                          {"F5"},
+                          {"a", true},
+                          {"b", true},
+                          {"x", true},
+                          {"y", true},
+                          {"start", true},
+                          {"back", true},
+                          {"dpup", true},
+                          {"dpdown", true},
+                          {"dpleft", true},
+                          {"leftshoulder", true}};
 constexpr size_t kMashedCount = sizeof kMashed / sizeof kMashed[0];
 
 // Key names of every key code that can end up bound to Decide: the mashed keys and the keys of
 // the default bindings that swaps hand around.
 const std::map<int32_t, const char*> kKeyNames = {
-    {1, "Escape"},   {14, "Backspace"}, {28, "Return"},    {29, "Left Ctrl"}, {30, "A"},       {44, "Z"},
-    {45, "X"},       {184, "Right Alt"}, {199, "Home"},    {200, "Up"},       {201, "PageUp"}, {203, "Left"},
-    {205, "Right"},  {207, "End"},      {208, "Down"},     {209, "PageDown"}, {211, "Delete"}};
+    {1, "Escape"},  {14, "Backspace"},  {28, "Return"}, {29, "Left Ctrl"}, {30, "A"},       {44, "Z"},
+    {45, "X"},      {184, "Right Alt"}, {199, "Home"},  {200, "Up"},       {201, "PageUp"}, {203, "Left"},
+    {205, "Right"}, {207, "End"},       {208, "Down"},  {209, "PageDown"}, {211, "Delete"}};
 
-const std::set<int32_t> kStates = {TITLE_MENU,      TITLE_NEW_GAME,    TITLE_USE_CLEAR_DATA, TITLE_OVERWRITE,
-                                   TITLE_LOAD,      TITLE_MULTIPLAYER, TITLE_SETTINGS,       TITLE_CONTROLS,
-                                   TITLE_LEAVE};
+const std::set<int32_t> kStates = {TITLE_MENU,      TITLE_NEW_GAME, TITLE_USE_CLEAR_DATA,
+                                   TITLE_OVERWRITE, TITLE_LOAD,     TITLE_MULTIPLAYER,
+                                   TITLE_SETTINGS,  TITLE_CONTROLS, TITLE_LEAVE};
 
 uint32_t g_Seed = 12345;
 uint32_t NextRandom() {
@@ -97,8 +115,9 @@ TEST_F(TitleMashing, MashedInputNeverLeavesTheTitleStuck) {
       const auto decide = kKeyNames.find(g_GameConfig.keyBindings[0][ACT_DECIDE]);
       ASSERT_NE(decide, kKeyNames.end()) << g_GameConfig.keyBindings[0][ACT_DECIDE];
       const CTitleSceneState& t = Title();
-      const bool onBack = (t.state == TITLE_SETTINGS && t.settingsCursor == SETTINGS_BACK) ||
-                          (t.state == TITLE_CONTROLS && !t.waitingForBinding && t.controlsCursor == CONTROLS_CANCEL);
+      const bool onBack =
+          (t.state == TITLE_SETTINGS && t.settingsCursor == SETTINGS_BACK) ||
+          (t.state == TITLE_CONTROLS && !t.waitingForBinding && t.controlsCursor == CONTROLS_CANCEL);
       if (t.state == TITLE_LEAVE) {
         Update();
       } else {
@@ -121,7 +140,8 @@ TEST_F(TitleMashing, MashedInputNeverLeavesTheTitleStuck) {
     EXPECT_EQ(Title().menuCursor, (cursor + 1) % TITLE_ENTRY_COUNT);
   }
   // The mashing went through the screens it is meant to test.
-  for (int32_t state : std::vector<int32_t>{TITLE_MENU, TITLE_NEW_GAME, TITLE_LOAD, TITLE_SETTINGS, TITLE_CONTROLS, -1}) {
+  for (int32_t state :
+       std::vector<int32_t>{TITLE_MENU, TITLE_NEW_GAME, TITLE_LOAD, TITLE_SETTINGS, TITLE_CONTROLS, -1}) {
     EXPECT_TRUE(visited.count(state)) << "never reached state " << state;
   }
   EXPECT_FALSE(leftTo.empty()) << "no choice ever left the title";

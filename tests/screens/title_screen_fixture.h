@@ -55,11 +55,16 @@ inline int Volume(int volume, int handle) {
   return 0;
 }
 inline int Play(int handle, int, int) {
-  if (handle >= 1 && handle <= static_cast<int>(Loaded().size())) PlayedSounds().push_back(Loaded()[handle - 1]);
+  if (handle >= 1 && handle <= static_cast<int>(Loaded().size()))
+    PlayedSounds().push_back(Loaded()[handle - 1]);
   return 0;
 }
-inline int NotPlaying(int) { return 0; }
-inline int Nothing(int) { return 0; }
+inline int NotPlaying(int) {
+  return 0;
+}
+inline int Nothing(int) {
+  return 0;
+}
 }  // namespace title_fixture
 
 // A key or pad button going down or up in the next update.
@@ -72,9 +77,9 @@ class TitleScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("vellamor_screens_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-               std::to_string(::getpid()));
+    folder_ =
+        std::filesystem::temp_directory_path() / ("vellamor_screens_" + std::string(info->test_suite_name()) +
+                                                  "_" + info->name() + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     std::memset(g_AppState.saveFolder, 0, sizeof g_AppState.saveFolder);
@@ -169,7 +174,9 @@ class TitleScreenTest : public ::testing::Test {
     for (int i = 0; i < limit && g_AppState.scene == SCENE_TITLE; ++i) Update();
   }
 
-  std::filesystem::path SlotPath(int slot) const { return folder_ / ("slot0" + std::to_string(slot) + ".sav"); }
+  std::filesystem::path SlotPath(int slot) const {
+    return folder_ / ("slot0" + std::to_string(slot) + ".sav");
+  }
   std::vector<uint8_t> FileBytes(const std::filesystem::path& p) const {
     std::ifstream in(p, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -202,4 +209,6 @@ class TitleScreenTest : public ::testing::Test {
   std::wstring previousProgramFolder_;
 };
 
-inline CTitleSceneState& Title() { return g_TitleScene; }
+inline CTitleSceneState& Title() {
+  return g_TitleScene;
+}
