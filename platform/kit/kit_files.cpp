@@ -35,6 +35,13 @@ struct DataTree {
   std::mutex lock;
   ArchiveSettings archives;
   std::map<std::string, zip_t*> openArchives;  // by file-system path; null: could not be opened
+
+  // Archives read without a running kit (tools, tests) are closed at exit.
+  ~DataTree() {
+    for (auto& [path, archive] : openArchives) {
+      if (archive) zip_discard(archive);
+    }
+  }
 };
 
 DataTree& Tree() {

@@ -1,5 +1,6 @@
 #include "bake_util.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,9 +36,12 @@ bool WriteFileIfChanged(const std::string& path, const Bytes& bytes) {
   fs::path target = fs::path(path);
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  // Written beside the target and renamed, so a stopped bake never leaves half a file.
+  // Written beside the target and renamed, so a stopped bake never leaves half a file. Each write
+  // has its own temporary name: two recipes that claim one output must both get as far as the
+  // check that reports them, not trip over each other's temporary file.
+  static std::atomic<unsigned> writes{0};
   fs::path temp = target;
-  temp += ".bake-tmp";
+  temp += "." + std::to_string(writes.fetch_add(1)) + ".bake-tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) throw BakeError("cannot write " + path);
