@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/steam/lobby_protocol.h"
+#include "server/lobbyd_process.h"
 #include "platform/steam/steam_id.h"
 #include "platform/steam/steam_types.h"
 
@@ -41,72 +42,8 @@ inline void RaiseFileLimit() {
   }
 }
 
-class Service {
- public:
-  ~Service() { Stop(); }
-  // Starts the service (its log to logPath) on a free port; false when it did not come up.
-  bool Start(const std::string& exe, const std::string& db, const std::string& logPath) {
-    int out[2];
-    if (pipe(out) != 0) return false;
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      int err = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (err >= 0) dup2(err, STDERR_FILENO);
-      close(out[0]);
-      execl(exe.c_str(), exe.c_str(), "--port", "0", "--db", db.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    pollfd p{out[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0) {
-      char c;
-      if (read(out[0], &c, 1) != 1 || c == '\n') break;
-      line += c;
-    }
-    close(out[0]);
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (line.rfind(prefix, 0) != 0) return false;
-    m_port = static_cast<uint16_t>(std::atoi(line.c_str() + prefix.size()));
-    return m_port != 0;
-  }
-  // SIGTERM and the exit status; -1 when it did not stop within ten seconds.
-  int Stop() {
-    if (m_pid <= 0) return -1;
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 1000; ++i) {
-      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      usleep(10000);
-    }
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
-    m_pid = -1;
-    return -1;
-  }
-  bool Alive() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
-  // Resident memory of the service in KiB (0 when unknown).
-  long RssKb() const {
-    std::string path = "/proc/" + std::to_string(m_pid) + "/status";
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, f))
-      if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::atol(line + 6);
-    std::fclose(f);
-    return kb;
-  }
-  uint16_t Port() const { return m_port; }
-
- private:
-  pid_t m_pid = -1;
-  uint16_t m_port = 0;
-};
+// The service under measurement, started on a free loopback port.
+using Service = CLobbydProcess;
 
 // A bare protocol client: frames out through a buffer, frames in through a decoder.
 struct RawClient {

@@ -122,7 +122,7 @@ class CLoad {
         if (now >= warm && rssWarm == 0) rssWarm = rss;
         rssPeak = std::max(rssPeak, rss);
         nextSample = now + 1000000;
-        if (!m_service.Alive()) return Fail("the service died");
+        if (!m_service.Running()) return Fail("the service died");
       }
     }
     const double seconds = (NowUs() - start) / 1e6;
@@ -145,7 +145,7 @@ class CLoad {
                 rssEnd);
 
     int failures = 0;
-    if (!m_service.Alive()) failures += Fail("the service died");
+    if (!m_service.Running()) failures += Fail("the service died");
     if (m_totals.disorder)
       failures += Fail("messages out of order or twice: " + std::to_string(m_totals.disorder));
     if (m_totals.foreign)

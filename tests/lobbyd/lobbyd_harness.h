@@ -21,6 +21,7 @@
 #include "platform/os/os.h"
 #include "platform/steam/steam_api.h"
 #include "platform/steam/steam_identity.h"
+#include "server/lobbyd_process.h"
 
 namespace lobbyd_test {
 
@@ -30,81 +31,15 @@ inline std::string MakeTempDir(const char* tag) {
   return pattern;
 }
 
-// Reads one line from fd within timeoutMs; "" on timeout or end.
-inline std::string ReadLine(int fd, int timeoutMs) {
-  std::string line;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (true) {
-    int left = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-            .count());
-    if (left <= 0) return "";
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, left) <= 0) continue;
-    char c;
-    ssize_t n = read(fd, &c, 1);
-    if (n <= 0) return "";
-    if (c == '\n') return line;
-    line += c;
-  }
-}
+inline std::string ReadLine(int fd, int timeoutMs) { return CLobbydProcess::ReadLine(fd, timeoutMs); }
 
-class Lobbyd {
+// The service from the game folder, with a temporary database.
+class Lobbyd : public CLobbydProcess {
  public:
-  ~Lobbyd() { Kill(); }
-  // Starts the service on a free port; false when it did not say it listens.
   bool Start(const std::string& db, const std::string& log) {
-    int out[2];
-    if (pipe(out) != 0) return false;
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      int err = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-      if (err >= 0) dup2(err, STDERR_FILENO);
-      close(out[0]);
-      std::string exe = std::string(VELLAMOR_GAME_DIR) + "/vellamor-lobbyd";
-      execl(exe.c_str(), exe.c_str(), "--port", "0", "--db", db.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line = ReadLine(out[0], 10000);
-    close(out[0]);
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (line.rfind(prefix, 0) != 0) return false;
-    m_port = static_cast<uint16_t>(std::atoi(line.c_str() + prefix.size()));
-    return m_port != 0;
+    return CLobbydProcess::Start(std::string(VELLAMOR_GAME_DIR) + "/vellamor-lobbyd", db, log);
   }
-  // SIGTERM; the exit status (0 for a clean stop), -1 when it did not stop.
-  int Stop() {
-    if (m_pid <= 0) return -1;
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 500; ++i) {
-      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      usleep(10000);
-    }
-    return -1;
-  }
-  void Signal(int sig) {
-    if (m_pid > 0) kill(m_pid, sig);
-  }
-  void Kill() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-      m_pid = -1;
-    }
-  }
-  bool Running() const { return m_pid > 0 && kill(m_pid, 0) == 0; }
-  uint16_t Port() const { return m_port; }
-  pid_t Pid() const { return m_pid; }
-
- private:
-  pid_t m_pid = -1;
-  uint16_t m_port = 0;
+  int Stop() { return CLobbydProcess::Stop(5000); }
 };
 
 // A client of the game in a child process: its own data folder, an identity for the given
