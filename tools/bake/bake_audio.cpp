@@ -105,14 +105,6 @@ void AddEcho(Stereo& s, float delaySeconds, float feedback, float wet) {
   }
 }
 
-static void Put16(Bytes& b, unsigned v) {
-  b.push_back(v & 0xFF);
-  b.push_back((v >> 8) & 0xFF);
-}
-static void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
 static int16_t ToPcm(float v) {
   float c = std::clamp(v, -1.0f, 1.0f);
   return int16_t(std::lround(c * 32767.0f));

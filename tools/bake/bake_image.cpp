@@ -11,14 +11,6 @@ static uint8_t To8(float v) {
   return static_cast<uint8_t>(std::lround(v * 255.0f));
 }
 
-static void Put16(Bytes& b, unsigned v) {
-  b.push_back(v & 0xFF);
-  b.push_back((v >> 8) & 0xFF);
-}
-static void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
 
 Bytes EncodeBmp24(const Image& img) {
   const uint32_t stride = (uint32_t(img.w) * 3 + 3) & ~3u;
