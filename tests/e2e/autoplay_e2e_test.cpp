@@ -109,7 +109,7 @@ TEST_F(Autoplay, SecondInstanceOnTheSameSaveFolderIsRefused) {
   fs::create_directories(home_);
   bool held = false;
   for (int i = 0; i < 500 && !held && IsRunning(first); ++i) {
-    held = IsInstanceLockHeld(SaveFolder());
+    held = IsInstanceLockHeldBy(first, SaveFolder());
     if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(held) << "the first instance did not take the lock";
@@ -121,7 +121,12 @@ TEST_F(Autoplay, SecondInstanceOnTheSameSaveFolderIsRefused) {
   EXPECT_EQ(closing.exit, -1);
   EXPECT_EQ(closing.frames, 0) << "the second instance never runs a frame";
 
+  // The game itself refuses the same way, before it would open a window.
+  const CRunResult game = RunProgram(GamePath(), {}, {"XDG_DATA_HOME=" + home_, "VELLAMOR_HEADLESS=1"});
+  EXPECT_EQ(game.status, 255) << game.output;
+
   EXPECT_TRUE(IsRunning(first)) << "the first instance keeps running";
+  EXPECT_TRUE(IsInstanceLockHeldBy(first, SaveFolder())) << "and keeps its lock";
   StopProgram(first);
   stopFirst.child = 0;
 

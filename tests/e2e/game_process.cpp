@@ -2,13 +2,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -64,12 +66,24 @@ void StopProgram(pid_t child) {
   waitpid(child, &status, 0);
 }
 
-bool IsInstanceLockHeld(const std::string& saveFolder) {
-  int fd = open((saveFolder + "/.instance.lock").c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
-  close(fd);  // also drops the lock when this test took it
-  return held;
+bool IsInstanceLockHeldBy(pid_t process, const std::string& saveFolder) {
+  std::error_code ec;
+  const fs::path lockFile = fs::weakly_canonical(fs::path(saveFolder) / ".instance.lock", ec);
+  if (ec) return false;
+  const fs::path proc = "/proc/" + std::to_string(process);
+  for (const auto& fd : fs::directory_iterator(proc / "fd", ec)) {
+    std::error_code linkError;
+    if (fs::read_symlink(fd.path(), linkError) != lockFile) continue;
+    // The open file's locks are listed in its fdinfo: "lock: 1: FLOCK ADVISORY WRITE ...".
+    std::ifstream info(proc / "fdinfo" / fd.path().filename());
+    for (std::string line; std::getline(info, line);) {
+      if (line.rfind("lock:", 0) == 0 && line.find("FLOCK") != std::string::npos &&
+          line.find("WRITE") != std::string::npos) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool ReadPngSize(const std::string& path, int* width, int* height) {

@@ -21,8 +21,9 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
 bool IsRunning(pid_t child);
 void StopProgram(pid_t child);
 
-// True when some process holds the instance lock of a save folder.
-bool IsInstanceLockHeld(const std::string& saveFolder);
+// True when the process holds the instance lock of a save folder. It only looks (through
+// /proc), so probing never takes the lock away from a game that is starting.
+bool IsInstanceLockHeldBy(pid_t process, const std::string& saveFolder);
 
 // The width and height from a PNG file's header; false when it is not a PNG.
 bool ReadPngSize(const std::string& path, int* width, int* height);

@@ -35,6 +35,7 @@ class Entry : public ::testing::Test {
     unsetenv(ARCHIVE_KEY_VARIABLE);
     cwd_ = fs::current_path();
     g_Script = CEntryScript{};
+    g_Observed = CEntryObserved{};
     g_CallLog.clear();
     g_FakeNow = 1000;
     g_GameConfig = CGameConfig{};
@@ -99,6 +100,12 @@ TEST_F(Entry, StartUpAndShutdownRunInTheirOrder) {
   EXPECT_EQ(g_AppState.sceneInitPending, 1);
   EXPECT_EQ(g_PadIsXInput[0], 1);
   EXPECT_EQ(g_PadIsXInput[1], 1);
+  // The heap singletons: made after the settings and before Steam starts, the key buffer before
+  // the subsystems, all of them deleted first at shutdown.
+  EXPECT_FALSE(g_Observed.steamObjectsAtLoadConfig);
+  EXPECT_TRUE(g_Observed.steamObjectsAtSteamStart);
+  EXPECT_TRUE(g_Observed.keyBufferAtInitSubsystems);
+  EXPECT_FALSE(g_Observed.anySingletonAtDirectShutdown);
   // Shutdown leaves no singleton behind.
   EXPECT_EQ(g_SteamManager, nullptr);
   EXPECT_EQ(g_Network, nullptr);
@@ -277,6 +284,29 @@ TEST_F(FrameLoop, WindowClosingEndsTheLoopBeforeAHandler) {
     EXPECT_EQ(g_HandlerRuns, frames);
     EXPECT_EQ(CountOf(g_CallLog, "PumpMessages"), frames + 1);
     EXPECT_EQ(g_CallLog.back(), "PumpMessages") << "the closing pump is the last call";
+  }
+}
+
+TEST_F(Entry, FpsTextIsDrawnOnlyWhenTheSettingAsksAndBeforeThePresent) {
+  for (const uint8_t showFps : {0, 1, 2}) {
+    g_CallLog.clear();
+    g_Script = CEntryScript{};
+    g_Script.framesBeforeClose = 2;
+    g_GameConfig.showFps = showFps;
+    EXPECT_EQ(WinMain(nullptr), 0);
+    std::vector<std::string> frameEnds;
+    for (const auto& line : g_CallLog) {
+      if (line.rfind("DrawFpsText", 0) == 0 || line == "RunSteamCallbacks" || line == "PresentScaledFrame") {
+        frameEnds.push_back(line);
+      }
+    }
+    // Black at (530, 460): no figure yet, then the first window's (tick 0 to the clock's 1004,
+    // two frames) of 1.9, near 0 as the first window always is.
+    const std::vector<std::string> shown = {"DrawFpsText(530,460,0,0)", "RunSteamCallbacks", "PresentScaledFrame",
+                                            "DrawFpsText(530,460,0,19)", "RunSteamCallbacks", "PresentScaledFrame"};
+    const std::vector<std::string> hidden = {"RunSteamCallbacks", "PresentScaledFrame", "RunSteamCallbacks",
+                                             "PresentScaledFrame"};
+    EXPECT_EQ(frameEnds, showFps == 1 ? shown : hidden) << "showFps " << int(showFps);
   }
 }
 

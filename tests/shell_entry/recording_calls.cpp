@@ -3,15 +3,23 @@
 #include <algorithm>
 #include <string>
 
+#include "online/steam_manager.h"
+#include "online/steam_network.h"
+#include "online/steam_queries.h"
 #include "platform/os/os.h"
+#include "shell/key_buffer.h"
 
 CEntryScript g_Script;
+CEntryObserved g_Observed;
 std::vector<std::string> g_CallLog;
 int g_FakeNow = 0;
 
 namespace {
 
 void Log(std::string line) { g_CallLog.push_back(std::move(line)); }
+
+bool AllSteamObjects() { return g_SteamManager && g_Network && g_SteamQueries && g_TextConverter; }
+bool AnySingleton() { return g_SteamManager || g_Network || g_SteamQueries || g_TextConverter || g_KeyBuffer; }
 
 std::string Args(std::initializer_list<int> values) {
   std::string text = "(";
@@ -31,7 +39,11 @@ CEntryCalls MakeRecordingCalls() {
   CEntryCalls fake{};  // a member left out stays null and fails loudly
   fake.LoadNetworkProfile = [] { Log("LoadNetworkProfile"); return true; };
   fake.AddFontResource = [](int id) { Log("AddFontResource" + Args({id})); return id + 5000; };
-  fake.LoadConfig = [] { Log("LoadConfig"); return g_Script.firstStart; };
+  fake.LoadConfig = [] {
+    Log("LoadConfig");
+    g_Observed.steamObjectsAtLoadConfig = g_SteamManager || g_Network || g_SteamQueries || g_TextConverter;
+    return g_Script.firstStart;
+  };
   fake.SetWindowCaption = [](const wchar_t* caption) { Log("SetWindowCaption(" + WideToUtf8(caption) + ")"); return 0; };
   RECORD_INT1(SetWindowIconResource);
   RECORD_INT1(SetRunInBackground);
@@ -52,7 +64,11 @@ CEntryCalls MakeRecordingCalls() {
   RECORD_INT1(UseArchiveFiles);
   fake.SetArchiveKey = [](const char* key) { Log(std::string("SetArchiveKey(") + (key ? key : "null") + ")"); return 0; };
   fake.SetArchiveExtension = [](const wchar_t* ext) { Log("SetArchiveExtension(" + WideToUtf8(ext) + ")"); return 0; };
-  fake.InitializeSteam = [] { Log("InitializeSteam"); return false; };
+  fake.InitializeSteam = [] {
+    Log("InitializeSteam");
+    g_Observed.steamObjectsAtSteamStart = AllSteamObjects();
+    return false;
+  };
   fake.InitKit = [] { Log("InitKit"); return g_Script.initKitResult; };
   fake.GetXInputState = [](int pad, XInputStateRecord*) {
     Log("GetXInputState" + Args({pad}));
@@ -71,7 +87,10 @@ CEntryCalls MakeRecordingCalls() {
     Log(hook == CharMessageHook ? "SetWindowMessageHook(CharMessageHook)" : "SetWindowMessageHook(?)");
     return 0;
   };
-  RECORD_VOID(InitPadTables);
+  fake.InitPadTables = [] {
+    Log("InitPadTables");
+    g_Observed.keyBufferAtInitSubsystems = g_KeyBuffer != nullptr;
+  };
   RECORD_VOID(InitScreenshotsPerPress);
   RECORD_VOID(LoadFrameSheet);
   RECORD_VOID(InitBgm);
@@ -120,7 +139,10 @@ CEntryCalls MakeRecordingCalls() {
   RECORD_VOID(ReleaseScreenshotKey);
   RECORD_VOID(SaveScreenshotFrame);
 
-  RECORD_VOID(ShutdownDirectConnection);
+  fake.ShutdownDirectConnection = [] {
+    Log("ShutdownDirectConnection");
+    g_Observed.anySingletonAtDirectShutdown = AnySingleton();
+  };
   RECORD_VOID(ClearValueTable);
   RECORD_VOID(ClearCharacterTable);
   RECORD_VOID(ClearSkillTable);

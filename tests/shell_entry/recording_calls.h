@@ -19,7 +19,16 @@ struct CEntryScript {
   bool keyPrintScreen = false;
 };
 
+// What the heap singletons looked like at the calls where their order matters.
+struct CEntryObserved {
+  bool steamObjectsAtLoadConfig = true;     // should be false: made after the settings
+  bool steamObjectsAtSteamStart = false;    // all four made before Steam starts
+  bool keyBufferAtInitSubsystems = false;   // made before the hook and the subsystems
+  bool anySingletonAtDirectShutdown = true; // all deleted before the direct connection shuts
+};
+
 extern CEntryScript g_Script;
+extern CEntryObserved g_Observed;
 extern std::vector<std::string> g_CallLog;
 extern int g_FakeNow;   // the fake millisecond clock
 
