@@ -38,6 +38,11 @@ void DrawBlinkingCursor(int32_t index, int32_t x, int32_t y, int32_t frame);
 bool ReplaceFirst(std::wstring& text, const std::wstring& find, const std::wstring& repl);
 // The same in a terminated buffer of capacity characters; false when the result would not fit.
 bool ReplaceFirst(wchar_t* text, size_t capacity, const wchar_t* find, const wchar_t* repl);
+// The same in a character array, whose size bounds the result.
+template <size_t N>
+bool ReplaceFirst(wchar_t (&text)[N], const wchar_t* find, const wchar_t* repl) {
+  return ReplaceFirst(static_cast<wchar_t*>(text), N, find, repl);
+}
 // Every occurrence, scanning on after each replacement; the number replaced.
 int ReplaceAll(std::wstring& text, const std::wstring& find, const std::wstring& repl);
 

@@ -69,6 +69,15 @@ TEST(ReplaceFirst, ReplacesOnceAndReportsIt) {
   EXPECT_TRUE(ReplaceFirst(buffer, 8, L"b", L"12345"));      // exactly fits with its terminator
   EXPECT_EQ(std::wstring(buffer), L"a\n12345");
 
+  // A line of a conversation script in its fixed buffer, as the engine turns marks into breaks.
+  wchar_t line[6] = L"a＠b";
+  EXPECT_TRUE(ReplaceFirst(line, L"＠", L"\n"));
+  EXPECT_EQ(std::wstring(line), L"a\nb");
+  EXPECT_FALSE(ReplaceFirst(line, L"＠", L"\n"));
+  EXPECT_FALSE(ReplaceFirst(line, L"b", L"12345"));  // one past the array: left alone
+  EXPECT_TRUE(ReplaceFirst(line, L"b", L"123"));
+  EXPECT_EQ(std::wstring(line), L"a\n123");
+
   std::wstring grows = L"x-x-x";
   EXPECT_EQ(ReplaceAll(grows, L"x", L"xx"), 3);  // a replacement holding the text ends anyway
   EXPECT_EQ(grows, L"xx-xx-xx");

@@ -34,7 +34,7 @@ class FrameWindowTest : public HeadlessKitTest {
   void WriteDataFiles() override { WriteDataFile("texture/システム/frame.bmp", FrameSheet()); }
 };
 
-TEST_F(FrameWindowTest, PanelOfTwoHundredByHundredHasTwelveByFiveTiles) {
+TEST_F(FrameWindowTest, PanelOfTwoHundredByHundredHasTwelveBySixTiles) {
   LoadFrameSheet();
   ASSERT_GE(g_FrameSheet, 0);
   const int canvas = MakeCanvas(kWhite);
