@@ -27,6 +27,7 @@ void LeaveSplashScene();
 
 // The name card of phase 1..3; empty for any other phase.
 const wchar_t* SplashCardText(int32_t phase);
-// Brightness 0..255 of a card drawn t updates into its phase: up over the first 51, down over
-// the last 50.
+// Brightness 0..255 of a card drawn t updates into its phase (t = 1..302): 5t up to full at
+// t = 51, full through t = 251, then down 5 a step, so the card's last update (t = 302) is
+// drawn at 0 and the one before it at 5.
 int32_t SplashCardBrightness(int32_t t);

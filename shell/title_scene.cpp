@@ -429,8 +429,7 @@ void DrawTitleScene() {
   } else if (slotList && !T.notice.empty()) {
     DrawNotice();
   }
-  // The controls page covers the key help but for a sliver of its frame, and names the keys itself.
-  if (T.state != TITLE_CONTROLS) DrawKeyHelp();
+  DrawKeyHelp();  // every state; the settings and controls pages are drawn over it
   if (T.state >= TITLE_SETTINGS && T.state <= 399) DrawSettingsMenu();
 }
 

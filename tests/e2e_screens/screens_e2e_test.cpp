@@ -112,6 +112,39 @@ TEST_F(ScreensE2e, AUsedSlotShowsItsSummaryAndAsksBeforeItIsOverwritten) {
   EXPECT_EQ(Int32At(file, SlotOffset::stars), 100);
 }
 
+TEST_F(ScreensE2e, AClearedSlotOffersANewGamePlusThatKeepsTheCollection) {
+  // One card of one kind: multiplayer stays locked.
+  WriteFileBytes(SlotPath(0), MakeSlotFile(22, {L"CHR_FENNORY"}, 777, 1));
+
+  CInputScript input;
+  int f = input.Taps(T0 + 10, {"Down"});  // from Load Game onto the locked Multiplayer
+  const int lockFrame = f;
+  f = input.Taps(f + 5, {"Up", "Up", "Z", "Z"});  // New Game, slot 1: it has been cleared
+  const int questionFrame = f;
+  f = input.Taps(f + 5, {"Z"});  // Yes: its data goes on
+  const std::string lock = CapturePath("multiplayer_locked.png");
+  const std::string question = CapturePath("clear_data_question.png");
+  const CScreensRun run = Run(f + 20, input, {{lockFrame, lock}, {questionFrame, question}});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.scene, 2) << "the story stand-in has handed back to the title";
+
+  const std::vector<uint8_t> file = ReadFileBytes(SlotPath(0));
+  ASSERT_EQ(file.size(), SAVE_SLOT_FILE_SIZE);
+  EXPECT_EQ(Int32At(file, SlotOffset::cardCount), 1);
+  EXPECT_EQ(Int32At(file, SlotOffset::stars), 777);
+  EXPECT_EQ(Int32At(file, SlotOffset::playthrough), 2);
+  EXPECT_EQ(Int32At(file, SlotOffset::storyStage), 1);
+
+  const CCapture lockShot = ReadCapture(lock);
+  const CCapture questionShot = ReadCapture(question);
+  ASSERT_EQ(lockShot.width, 640);
+  ASSERT_EQ(questionShot.width, 640);
+  EXPECT_GT(lockShot.CountBrighter(262, 112, 580, 168, 200), 300) << "the three lines of the lock text";
+  EXPECT_EQ(questionShot.CountBrighter(262, 112, 580, 126, 200), 0) << "no lock text off Multiplayer";
+  EXPECT_GT(questionShot.CountBrighter(216, 242, 504, 262, 200), 100) << "the question";
+  EXPECT_GT(questionShot.CountBrighter(392, 260, 520, 356, 100), 300) << "the Yes/No panel";
+}
+
 TEST_F(ScreensE2e, ACorruptSlotShowsNoDataIsRefusedForLoadingAndIsNeverLost) {
   std::vector<uint8_t> corrupt(5000);
   for (size_t i = 0; i < corrupt.size(); ++i) corrupt[i] = static_cast<uint8_t>(i * 37);
