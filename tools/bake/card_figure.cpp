@@ -460,6 +460,33 @@ void DrawHeld(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& s
   }
 }
 
+// A cut stone: an uneven polygon with a lit facet toward the light and a shadowed one
+// opposite, each inset so a band of the base colour reads as the stone's bevel. The seed
+// keeps every stone of a figure its own shape, the same on every bake.
+void DrawRock(Canvas& cv, const Layout& L, Vec2 c, float rx, float ry, float tilt, Rgb col, int sides,
+              uint64_t seed) {
+  Rng rng(seed);
+  std::vector<float> radius(static_cast<size_t>(sides));
+  for (auto& r : radius) r = rng.Range(0.86f, 1.04f);
+  auto corner = [&](float ang, float k) {
+    int i = int(std::floor((ang - tilt) / (2 * float(M_PI)) * sides + 0.5f));
+    float r = radius[size_t(((i % sides) + sides) % sides)] * k;
+    return L.P(c.x + std::cos(ang) * rx * r, c.y + std::sin(ang) * ry * r);
+  };
+  std::vector<Vec2> pts;
+  for (int i = 0; i < sides; ++i) pts.push_back(corner(tilt + i * 2 * float(M_PI) / sides, 1.0f));
+  cv.Draw(Polygon(pts), Part(col, L.u));
+  const float lightAng = std::atan2(-0.8f, -0.6f);
+  for (int f = 0; f < 2; ++f) {
+    float mid = f == 0 ? lightAng : lightAng + float(M_PI), half = f == 0 ? 1.35f : 1.1f;
+    std::vector<Vec2> facet = {L.P(c.x + std::cos(mid) * rx * 0.12f, c.y + std::sin(mid) * ry * 0.12f)};
+    for (int k = 0; k <= 4; ++k) facet.push_back(corner(mid - half + k * half / 2, f == 0 ? 0.74f : 0.8f));
+    Style st = Flat(f == 0 ? Lighten(col, 0.22f) : Scale(col, 0.76f));
+    st.alpha = 0.9f;
+    cv.Draw(Polygon(facet), st);
+  }
+}
+
 void DrawAura(Canvas& cv, const Layout& L, const FigureSpec& sp) {
   if (sp.aura == "none") return;
   Rgb c = sp.aura == "gold"  ? Rgb{1.0f, 0.85f, 0.3f}
@@ -492,6 +519,10 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
   pc.accent = Hsv(sp.hue2 + 25, 0.55f, 0.45f);
   Anchors a;
   const std::string& b = sp.body;
+  // Stones differ between figures, so two rock cards never share a silhouette.
+  const uint64_t figureSeed =
+      uint64_t(std::llround(sp.hue * 7919 + sp.hue2 * 104729 + sp.sat * 1299709 + sp.val * 15485863));
+  auto seedOf = [&](int part) { return figureSeed * 31 + uint64_t(part + 100); };
   if (b == "adult" || b == "dwarf") {
     bool dwarf = b == "dwarf";
     a.head = dwarf ? Vec2{0, -14} : Vec2{0, -26};
@@ -630,8 +661,14 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
         cv.Draw(Polygon({L.P(side * 14.0f - 4, 47), L.P(side * 14.0f + 4, 47), L.P(side * 14.0f, 53)}), Flat({0.5f, 0.9f, 1.0f}));
       }
     }
-  } else if (b == "robot" || b == "golem") {
-    Style leg = b == "robot" ? Part({0.55f, 0.58f, 0.65f}, L.u) : dark;
+  } else if (b == "golem") {
+    // Stubby stone legs on flat boulder feet.
+    for (int side = -1; side <= 1; side += 2) {
+      DrawRock(cv, L, {side * 13.0f, 40}, 10, 9, 0.3f, Scale(pc.skin, 0.82f), 6, seedOf(20 + side));
+      DrawRock(cv, L, {side * 15.0f, 47}, 12, 5, 0, Scale(pc.skin, 0.68f), 6, seedOf(30 + side));
+    }
+  } else if (b == "robot") {
+    Style leg = Part({0.55f, 0.58f, 0.65f}, L.u);
     for (int side = -1; side <= 1; side += 2) {
       cv.Draw(Box(L.P(side * 11.0f, a.torso.y + a.torsoH + 6), L.L(7), L.L(9), L.L(2)), leg);
       cv.Draw(Box(L.P(side * 12.0f, 46), L.L(9), L.L(3.5f), L.L(2)), shoe);
@@ -643,6 +680,23 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
   // Arms behind the torso for the bulky plans.
   auto drawArms = [&] {
     if (!a.hasHands) return;
+    if (b == "golem") {
+      // Arms of stacked stones, heavy fists with knuckle cuts, boulder shoulders on top.
+      for (int side = -1; side <= 1; side += 2) {
+        Vec2 hand = side < 0 ? a.handL : a.handR;
+        Vec2 shoulder{side * 30.0f, -12}, elbow{side * 39.0f, 8};
+        DrawRock(cv, L, Lerp(shoulder, elbow, 0.55f), 9, 11, 0.4f, Scale(pc.skin, 0.9f), 6,
+                 seedOf(40 + side));
+        DrawRock(cv, L, Lerp(elbow, hand, 0.45f), 8.5f, 9, 0.1f, pc.skin, 6, seedOf(50 + side));
+        DrawRock(cv, L, hand, 11.5f, 10, 0.2f, Lighten(pc.skin, 0.06f), 7, seedOf(60 + side));
+        for (int k = -1; k <= 1; k += 2)
+          cv.Draw(Capsule(L.P(hand.x + side * 2.0f + k * 3.5f, hand.y + 1),
+                          L.P(hand.x + side * 3.0f + k * 3.5f, hand.y + 7), L.L(0.8f)),
+                  Flat(Scale(pc.skin, 0.45f)));
+        DrawRock(cv, L, shoulder, 14, 11.5f, 0.25f, Lighten(pc.skin, 0.04f), 7, seedOf(70 + side));
+      }
+      return;
+    }
     Style sleeve = (b == "robot") ? Part({0.6f, 0.63f, 0.7f}, L.u) : (b == "golem" || b == "dragon" || !a.hasTorso ? skin : cloth);
     if (sp.wear == "armor") sleeve = Part({0.7f, 0.72f, 0.8f}, L.u);
     float armR = b == "golem" ? 8.0f : (b == "robot" ? 4.5f : 4.2f);
@@ -659,9 +713,20 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
     Style torso = (b == "robot") ? Part(pc.skin, L.u) : (b == "golem" || b == "dragon" || b == "beast" ? skin : cloth);
     if (b == "robot") torso.gloss = 0.4f;
     if (b == "golem") {
-      cv.Draw(Polygon({L.P(-30, -10), L.P(-20, -20), L.P(18, -22), L.P(32, -8), L.P(30, 26), L.P(16, 36), L.P(-18, 36), L.P(-32, 24)}), torso);
-      cv.Draw(Polygon({L.P(-14, 0), L.P(-4, -6), L.P(2, 4), L.P(-8, 10)}), Flat(Scale(pc.skin, 0.7f)));
-      cv.Draw(Polygon({L.P(8, 14), L.P(18, 10), L.P(20, 22), L.P(10, 24)}), Flat(Scale(pc.skin, 0.7f)));
+      // One great boulder: cut facets, cracks, stones set into it, moss where it grows.
+      DrawRock(cv, L, {0, 7}, 34, 30, 0.2f, pc.skin, 9, seedOf(1));
+      Style crack = Flat(Scale(pc.skin, 0.42f));
+      cv.Draw(Polyline({L.P(-5, -14), L.P(-1, -5), L.P(-8, 4), L.P(-4, 13)}, L.L(1.0f)), crack);
+      cv.Draw(Polyline({L.P(-1, -5), L.P(7, -1)}, L.L(0.8f)), crack);
+      cv.Draw(Polyline({L.P(15, 12), L.P(21, 18), L.P(18, 27)}, L.L(0.9f)), crack);
+      DrawRock(cv, L, {-16, 20}, 6, 5, 0.5f, Scale(pc.skin, 0.85f), 5, seedOf(2));
+      DrawRock(cv, L, {12, -8}, 4.5f, 4, 0.1f, Lighten(pc.skin, 0.1f), 5, seedOf(3));
+      float h2 = std::fmod(std::fmod(sp.hue2, 360.0f) + 360.0f, 360.0f);
+      if (h2 >= 60 && h2 <= 170) {
+        Style moss = Part(Hsv(sp.hue2, 0.6f, 0.62f), L.u, 1.0f);
+        cv.Draw(Ellipse(L.P(-22, -19), L.L(9), L.L(3.5f), -0.35f), moss);
+        cv.Draw(Ellipse(L.P(-6, 33), L.L(7), L.L(2.8f)), moss);
+      }
     } else if (b == "beast") {
       cv.Draw(Ellipse(L.P(a.torso.x, a.torso.y), L.L(a.torsoW), L.L(a.torsoH)), torso);
       cv.Draw(Ellipse(L.P(a.torso.x, a.torso.y + 4), L.L(a.torsoW * 0.55f), L.L(a.torsoH * 0.6f)), Flat(Lighten(pc.skin, 0.45f)));
@@ -746,6 +811,12 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
     cv.Draw(Ellipse(L.P(0, a.head.y + 14), L.L(a.headR * 0.93f), L.L(4)), Part(pc.cloth, L.u, 1.0f));
     for (int side = -1; side <= 1; side += 2)
       cv.Draw(Circle(L.P(side * a.headR * 0.99f, a.head.y + 4), L.L(6)), Part({0.55f, 0.58f, 0.66f}, L.u));
+  } else if (b == "golem") {
+    // A squared-off stone head under a heavy brow.
+    DrawRock(cv, L, a.head, a.headR + 1.5f, a.headRy + 1, 0.15f, Lighten(pc.skin, 0.05f), 7, seedOf(4));
+    cv.Draw(Polygon({L.P(-12, a.head.y - 7), L.P(12, a.head.y - 8), L.P(10, a.head.y - 4.5f),
+                     L.P(-10, a.head.y - 3.5f)}),
+            Part(Scale(pc.skin, 0.72f), L.u, 1.0f));
   } else if (b == "robot") {
     Style head = Part(pc.skin, L.u);
     head.gloss = 0.45f;

@@ -253,6 +253,26 @@ Image PaintCard(BakeContext& ctx, const CardRow& row, const std::map<std::string
     // A pair or trio in a special form shares one glow.
     Glow(art.img, {fw * 0.5f, fh * 0.5f}, fw * 0.6f, Hsv(row.figure.hue, 0.5f, 1.0f), 0.3f);
   }
+  if (hurt) {
+    // The blow itself: a jagged spark where it lands, with a smaller one beside it.
+    Rng rng(seed ^ 0x5A17ull);
+    auto spark = [&](Vec2 c, float r, float turn) {
+      std::vector<Vec2> outer, inner;
+      for (int i = 0; i < 18; ++i) {
+        float ang = turn + i * float(M_PI) / 9;
+        float k = i % 2 ? rng.Range(0.38f, 0.5f) : rng.Range(0.8f, 1.1f);
+        outer.push_back(c + Vec2{std::cos(ang), std::sin(ang)} * (r * k));
+        inner.push_back(c + Vec2{std::cos(ang), std::sin(ang)} * (r * k * 0.55f));
+      }
+      Glow(art.img, c, r * 1.4f, {1.0f, 0.8f, 0.35f}, 0.45f);
+      Style burst = Toon(FromHex(0xFFC83A), 2.0f);
+      burst.line = FromHex(0x7A2A08), burst.autoLine = false, burst.shade = 0.15f;
+      art.Draw(Polygon(outer), burst);
+      art.Draw(Polygon(inner), Flat(FromHex(0xFFFBE8)));
+    };
+    spark({fw * 0.76f, fh * 0.3f}, fw * 0.13f, rng.Range(0.0f, 0.35f));
+    spark({fw * 0.86f, fh * 0.5f}, fw * 0.06f, rng.Range(0.0f, 0.35f));
+  }
   PaintStars(art, row.rarity, fw - 14, 16);
   // Inner shadow of the window edge.
   for (int y = 0; y < art.img.h; ++y)

@@ -43,9 +43,12 @@ void PaintBand(Image& tile, int ox, int oy, const std::vector<Vec2>& path, Rgb c
           Vec2 p{x + (sx + 0.5f) / S, y + (sy + 0.5f) / S};
           float d = PathDistance(p, path);
           Rgba c{0, 0, 0, 0};
-          if (d < 0.9f) c = WithAlpha(core, 1);
-          else if (d < 1.9f) c = WithAlpha(rim, 1);
-          else if (d < 3.0f) c = WithAlpha(outline, 1);
+          if (d < 1.5f)
+            c = WithAlpha(core, 1);
+          else if (d < 2.6f)
+            c = WithAlpha(rim, 1);
+          else if (d < 3.7f)
+            c = WithAlpha(outline, 1);
           acc.r += c.r * c.a, acc.g += c.g * c.a, acc.b += c.b * c.a, acc.a += c.a;
         }
       if (acc.a > 0) acc.r /= acc.a, acc.g /= acc.a, acc.b /= acc.a;
@@ -194,7 +197,7 @@ void GenerateCursors(const Recipe& r, BakeContext& ctx) {
     const int S = 128;
     Canvas cv(S, S);
     // A rounded arrow head with a short tail, pointing right; rotated for "down".
-    std::vector<Vec2> pts = {{22, 40}, {64, 40}, {64, 16}, {112, 64}, {64, 112}, {64, 88}, {22, 88}};
+    std::vector<Vec2> pts = {{18, 42}, {62, 42}, {62, 12}, {118, 64}, {62, 116}, {62, 86}, {18, 86}};
     Shape arrow = Polygon(pts);
     if (row.fields[1] == "down") arrow = Rotated(arrow, float(M_PI) / 2, {64, 64});
     else if (row.fields[1] != "right") throw BakeError(where + ": direction is right or down");
