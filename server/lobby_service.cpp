@@ -488,13 +488,8 @@ void CLobbyService::LeaveLobby(Conn& c, uint32_t change) {
   }
   // Users who no longer share a lobby have no session: a later message asks again.
   ForgetIdleSessions(c.user, l.members);
-  Writer w(S_LOBBY_MEMBER);
-  w.U64(lobbyId);
-  w.U64(c.user);
-  w.Str(c.persona);
-  w.U32(change);
-  w.U64(c.user);
-  Broadcast(l, w.Frame());
+  // The new owner goes out before the departure, so that whoever handles the departure
+  // already knows who may write the lobby (the one taking over rewrites its data and opens it).
   if (l.owner == c.user) {
     l.owner = l.members.front();
     Log("lobby " + U(lobbyId) + " now owned by user " + U(l.owner));
@@ -503,6 +498,13 @@ void CLobbyService::LeaveLobby(Conn& c, uint32_t change) {
     o.U64(l.owner);
     Broadcast(l, o.Frame());
   }
+  Writer w(S_LOBBY_MEMBER);
+  w.U64(lobbyId);
+  w.U64(c.user);
+  w.Str(c.persona);
+  w.U32(change);
+  w.U64(c.user);
+  Broadcast(l, w.Frame());
 }
 
 void CLobbyService::OnSetLobbyData(Conn& c, Reader& r) {

@@ -207,6 +207,49 @@ TEST_F(HubTest, OwnershipPassesOnAndEmptyLobbiesVanish) {
   EXPECT_EQ(Join(ALICE, lobby), static_cast<uint32_t>(k_EChatRoomEnterResponseDoesntExist));
 }
 
+// The member who takes a lobby over learns of it no later than of the owner's departure: its
+// departure handler may already rewrite the lobby's data and open it again.
+TEST_F(HubTest, TheNewOwnerMayWriteTheLobbyInsideTheDepartureCallback) {
+  const CSteamID lobby = CreateLobby(ALICE, 2);
+  ASSERT_EQ(Join(BOB, lobby), k_EChatRoomEnterResponseSuccess);
+  hub.Use(ALICE);
+  ASSERT_TRUE(SteamMatchmaking()->SetLobbyJoinable(lobby, false));
+  hub.RunAll();
+
+  struct TakeOver {
+    CSteamID lobby, me;
+    int calls = 0, members = -1;
+    bool owner = false, opened = false, wrote = false;
+    CCallback<TakeOver, LobbyChatUpdate_t> callback{this, &TakeOver::On};
+    void On(LobbyChatUpdate_t* u) {
+      if (u->m_ulSteamIDLobby != lobby.ConvertToUint64()) return;
+      ++calls;
+      members = SteamMatchmaking()->GetNumLobbyMembers(lobby);
+      owner = SteamMatchmaking()->GetLobbyOwner(lobby) == me;
+      opened = SteamMatchmaking()->SetLobbyJoinable(lobby, true);
+      wrote = SteamMatchmaking()->SetLobbyData(lobby, "players", "1");
+    }
+  };
+  hub.Use(BOB);
+  TakeOver bob;
+  bob.lobby = lobby;
+  bob.me = Id(BOB);
+
+  hub.Use(ALICE);
+  SteamMatchmaking()->LeaveLobby(lobby);
+  hub.RunAll();
+  ASSERT_EQ(bob.calls, 1);
+  EXPECT_EQ(bob.members, 1);
+  EXPECT_TRUE(bob.owner);
+  EXPECT_TRUE(bob.opened);
+  EXPECT_TRUE(bob.wrote);
+  hub.RunAll();
+  hub.Use(BOB);
+  EXPECT_STREQ(SteamMatchmaking()->GetLobbyData(lobby, "players"), "1");
+  // Opened again, the lobby takes the next player.
+  EXPECT_EQ(Join(CAROL, lobby), static_cast<uint32_t>(k_EChatRoomEnterResponseSuccess));
+}
+
 TEST_F(HubTest, MessagesKeepTheirOrderPerChannelAndTheTrueSender) {
   const CSteamID lobby = CreateLobby(BOB);
   ASSERT_EQ(Join(ALICE, lobby), k_EChatRoomEnterResponseSuccess);
