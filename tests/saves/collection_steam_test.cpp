@@ -1,5 +1,8 @@
 // The collection scan reports to Steam through the Steam manager, here on the in-process hub.
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "online/steam_ach_stats.h"
 #include "online/steam_manager.h"
@@ -70,6 +73,39 @@ TEST_F(CollectionSteamTest, ScanUnlocksAchievementsAndKeepsTheLargestCounts) {
   EXPECT_EQ(common, 1);
   EXPECT_EQ(manager_->GetStat(STAT_INDEX_UNIQUE_CHARACTERS), 3);
   EXPECT_EQ(manager_->GetStat(STAT_INDEX_HIGHEST_CARDS_OWNED), 5);
+}
+
+// Progress notices of one achievement that reached the player (unlocks carry no progress).
+struct ProgressNotices {
+  std::vector<uint32_t> Of(const char* name) const {
+    std::vector<uint32_t> out;
+    for (const UserAchievementStored_t& n : got)
+      if (n.m_nMaxProgress != 0 && std::strcmp(n.m_rgchAchievementName, name) == 0)
+        out.push_back(n.m_nCurProgress);
+    return out;
+  }
+  void On(UserAchievementStored_t* n) { got.push_back(*n); }
+  std::vector<UserAchievementStored_t> got;
+  CCallback<ProgressNotices, UserAchievementStored_t> callback{this, &ProgressNotices::On};
+};
+
+TEST_F(CollectionSteamTest, CountProgressReachesThePlayerOncePerSlot) {
+  ProgressNotices notices;
+  for (int i = 0; i < 25; ++i) {
+    std::wstring id = L"CHR_QUARTER_" + std::to_wstring(i);
+    AddTestCharacter(id.c_str(), CATEGORY_CHARACTER, RARITY_UC, L"Quarter");
+    ASSERT_TRUE(AddCard(id.c_str(), false, 1, 0));
+  }
+  while (g_SaveData.cards.size() < 50) ASSERT_TRUE(AddCard(L"ITM_POTION", false, 1, 0));
+  for (int scan = 0; scan < 3; ++scan) {
+    EXPECT_EQ(ScanCardCollection(nullptr), 25);
+    manager_->RunCallbacks();
+  }
+  EXPECT_EQ(notices.Of("ACH_COLLECTOR"), (std::vector<uint32_t>{25}));
+  EXPECT_EQ(notices.Of("ACH_HOARDER"), (std::vector<uint32_t>{50}));
+  EXPECT_EQ(g_SaveData.systemFlags[SYSFLAG_DISTINCT_PROGRESS_SHOWN], 1);
+  EXPECT_EQ(g_SaveData.systemFlags[SYSFLAG_TOTAL_PROGRESS_SHOWN], 1);
+  EXPECT_EQ(Stat("STAT_HIGHEST_CARDS_OWNED"), 50);
 }
 
 TEST_F(CollectionSteamTest, TenDistinctCharactersEarnTheCountAchievement) {
