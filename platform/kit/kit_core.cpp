@@ -214,9 +214,10 @@ int InitKit() {
     g_Core.ownsLock = true;
   }
   if (Headless()) {
-    // Nothing may open a window, whatever the environment asks for.
+    // Nothing may open a window, whatever the environment asks for: an SDL_VIDEODRIVER of the
+    // environment outranks an ordinary hint, so the dummy driver is set with override priority.
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   } else {
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   }

@@ -111,6 +111,23 @@ TEST_F(CoreTest, SecondInstanceIsRefusedWhileAnotherProcessHoldsTheLock) {
   for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
+TEST(CoreHeadlessTest, StartsWhateverVideoDriverTheEnvironmentNames) {
+  // The headless backend always uses SDL's dummy driver, even when the environment asks for
+  // another one (or one that does not exist).
+  const char* previous = getenv("SDL_VIDEODRIVER");
+  const std::string saved = previous ? previous : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  SetKitBackend(KIT_BACKEND_HEADLESS);
+  EXPECT_EQ(InitKit(), 0);
+  EXPECT_EQ(PumpMessages(), 0);
+  EXPECT_EQ(ShutdownKit(), 0);
+  if (previous) {
+    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  } else {
+    unsetenv("SDL_VIDEODRIVER");
+  }
+}
+
 TEST(CoreWindowTest, WindowBackendStartsDrawsAndPresents) {
   // SDL's dummy video driver: a window and a renderer without a display.
   const char* previous = getenv("SDL_VIDEODRIVER");
