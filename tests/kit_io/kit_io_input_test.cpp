@@ -74,6 +74,11 @@ TEST_F(KitInput, TypedCharactersArriveWholeAndOnlyInsideThePump) {
   EXPECT_TRUE(g_Typed.empty());
   SleepPrecise(16);  // the frame wait dispatches messages too
   EXPECT_EQ(g_Typed, (std::vector<uintptr_t>{'a'}));
+  g_Typed.clear();
+  // Damaged UTF-8 arrives as U+FFFD, the good characters around it intact.
+  PushText("x\xC3(\xFFy");
+  ASSERT_EQ(PumpMessages(), 0);
+  EXPECT_EQ(g_Typed, (std::vector<uintptr_t>{'x', 0xFFFD, '(', 0xFFFD, 'y'}));
 }
 
 TEST_F(KitInput, ScriptedKeysMapToTheGamesKeyCodes) {

@@ -41,6 +41,19 @@ std::vector<uint8_t> MakeWav(int ms, int rate = 22050) {
   return out;
 }
 
+// An MPEG-1 Layer III file of `frames` silent mono frames at 128 kbit/s and 44.1 kHz: each frame
+// is its 4-byte header and zeros (empty side information decodes as silence), 1152 samples.
+std::vector<uint8_t> MakeMp3(int frames) {
+  constexpr size_t kFrameBytes = 144 * 128000 / 44100;  // 417, without padding
+  std::vector<uint8_t> out;
+  for (int i = 0; i < frames; ++i) {
+    const uint8_t header[4] = {0xFF, 0xFB, 0x90, 0xC4};
+    out.insert(out.end(), header, header + 4);
+    out.resize(out.size() + kFrameBytes - 4, 0);
+  }
+  return out;
+}
+
 // Frames, counting the current one, during which the sound reads as playing.
 int FramesPlaying(int handle, int limit = 500) {
   int frames = 0;
@@ -58,6 +71,7 @@ class KitSound : public HeadlessKit {
     tree_.Write("sound/se/short.WAV", MakeWav(100, 44100));
     tree_.Write("sound/se/broken.wav", std::string("RIFF....WAVEnot really"));
     tree_.Write("bgm/long.wav", MakeWav(12000, 44100));  // over 1 MB: streamed
+    tree_.Write("bgm/tune.mp3", MakeMp3(40));
     HeadlessKit::SetUp();
   }
 };
@@ -141,6 +155,20 @@ TEST_F(KitSound, LongSoundsAreStreamedAndTimedLikeShortOnes) {
   PlaySoundHandle(tune, KIT_PLAY_LOOP);
   EXPECT_EQ(FramesPlaying(tune, 1000), 1000);
   ReleaseHandle(tune);
+}
+
+TEST_F(KitSound, Mp3SoundsDecodeAndPlayForTheirLength) {
+  const int tune = LoadSound(L".\\bgm\\tune.mp3");
+  ASSERT_NE(tune, -1);
+  EXPECT_EQ(SetSoundVolume(200, tune), 0);
+  ASSERT_EQ(PlaySoundHandle(tune, KIT_PLAY_BACK), 0);
+  // 40 frames of 1152 samples are 1045 ms, about 65 frames of 16 ms; decoders differ a little
+  // in the samples they hold back at the start.
+  const int frames = FramesPlaying(tune);
+  EXPECT_GT(frames, 55);
+  EXPECT_LT(frames, 75);
+  EXPECT_EQ(IsSoundPlaying(tune), 0);
+  EXPECT_EQ(ReleaseHandle(tune), 0);
 }
 
 // The window backend plays for real (on the silent driver in tests): only what holds right
