@@ -150,7 +150,9 @@ void BM_HeavyFrame(benchmark::State& state) {
   }
   std::vector<double> ms;
   int frame = 0;
+  int glyphsAfterFirstFrame = 0;
   for (auto _ : state) {
+    const int glyphsBefore = GetKitGlyphRenderCount();
     const Clock::time_point start = Clock::now();
     PumpMessages();
     DrawImage(0, 0, scene.background, 0);
@@ -166,13 +168,16 @@ void BM_HeavyFrame(benchmark::State& state) {
       DrawLine(scene, 16, 8 + line * 15, text);
     }
     Present(scene);
-    ++frame;
     const double elapsed = Since(start);
+    if (frame > 0) glyphsAfterFirstFrame += GetKitGlyphRenderCount() - glyphsBefore;
+    ++frame;
     ms.push_back(elapsed);
     state.SetIterationTime(elapsed / 1000.0);
   }
   ReportPercentiles(state, ms);
   state.counters["text"] = scene.font >= 0 ? 1 : 0;
+  // Only the one line whose text changes every frame is rendered again; the rest is cached.
+  state.counters["glyphs_per_frame"] = frame > 1 ? double(glyphsAfterFirstFrame) / (frame - 1) : 0.0;
   ShutdownKit();
 }
 BENCHMARK(BM_HeavyFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
