@@ -1,13 +1,16 @@
 // Start-up table build and lookups by identifier.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/character_table.h"
 #include "data/growth_tables.h"
+#include "data/random_table.h"
 #include "data/skill_table.h"
 #include "data/value_table.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -28,6 +31,22 @@ void BM_BuildTablesAtStartUp(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildTablesAtStartUp)->Unit(benchmark::kMillisecond);
+
+// The last table of start-up: the 1000 rolls of the baked csv/random.txt.
+void BM_LoadRandomTable(benchmark::State& state) {
+  const std::filesystem::path game = VELLAMOR_GAME_DIR;
+  if (!std::filesystem::exists(game / "csv" / "random.txt")) {
+    state.SkipWithError("the data tree is not baked");
+    return;
+  }
+  OsSetProgramFolder(game.wstring());
+  for (auto _ : state) {
+    LoadRandomTable();
+    benchmark::DoNotOptimize(g_RandomTable[999]);
+  }
+  OsSetProgramFolder(L"");
+}
+BENCHMARK(BM_LoadRandomTable)->Unit(benchmark::kMillisecond);
 
 std::vector<std::wstring> CardIds() {
   std::vector<std::wstring> ids;

@@ -105,6 +105,22 @@ TEST_F(CharacterStats, StatusesScaleParametersInSinglePrecision) {
   }
 }
 
+// Both machines of an online battle must truncate the same float. CHR_FIZZANI_MC has Attack
+// 50 + late A 135 = 185 at level 30; 7256 statuses with up and upUp (+50 each) and one more
+// with up give +362820 %. 185 x 362820 = 67121700 is a tie between floats 8 apart and rounds
+// to 67121696; divided by 100 that is 671216.9375 in float, truncated to 671216, where double
+// precision gives exactly 671217.
+TEST_F(CharacterStats, ScalingDiffersFromDoublePrecisionWhereItMust) {
+  std::vector<CStatusEffect> statuses(7257, Status(L"RAISE"));
+  for (CStatusEffect& s : statuses) s.up[CARD_STAT_ATTACK] = s.upUp[CARD_STAT_ATTACK] = true;
+  statuses.back().upUp[CARD_STAT_ATTACK] = false;
+  ASSERT_EQ(SumAttackModifier(&statuses), 362820);
+  ASSERT_EQ(GetCharacterAttack(L"CHR_FIZZANI_MC", 30, nullptr), 185);
+  const int inDouble = 185 + static_cast<int>(185.0 * 362820.0 / 100.0);
+  EXPECT_EQ(inDouble, 185 + 671217);
+  EXPECT_EQ(GetCharacterAttack(L"CHR_FIZZANI_MC", 30, &statuses), 185 + 671216);
+}
+
 TEST_F(CharacterStats, TypeChangesByStatus) {
   using List = std::vector<CStatusEffect>;
   const CStatusEffect bird = Status(L"SKL_ZMT_ITSBIRD"), plane = Status(L"SKL_ZMT_ITSPLANE"),
