@@ -109,8 +109,8 @@ TEST_F(PrintScreen, SavesTheFrameOfThePressAfterEarlierShots) {
 
   EXPECT_TRUE(shot == pressed);
   // Where the splash changes from frame to frame the shot tells the frames apart.
-  if (before != pressed) EXPECT_FALSE(shot == before);
-  if (after != pressed) EXPECT_FALSE(shot == after);
+  if (before != pressed) { EXPECT_FALSE(shot == before); }
+  if (after != pressed) { EXPECT_FALSE(shot == after); }
 }
 
 }  // namespace

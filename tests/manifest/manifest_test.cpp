@@ -171,7 +171,7 @@ TEST_F(Manifest, ImagesLoadThroughTheKitAtTheSizesTheScreensDraw) {
     for (const auto& r : rules) {
       if (!std::regex_match(f, r.path)) continue;
       EXPECT_TRUE(w >= r.minW && w <= r.maxW && h >= r.minH && h <= r.maxH) << f << " is " << w << "x" << h;
-      if (r.square) EXPECT_EQ(w, h) << f;
+      if (r.square) { EXPECT_EQ(w, h) << f; }
       ++checked;
     }
     if (f.starts_with(kCardFolder)) cardSizes[f] = header;
@@ -242,9 +242,10 @@ TEST_F(Manifest, RecipesMadeAheadOfTheCodeAreEnabledOnceTheCodeNamesTheirFiles) 
       if (key == "awaiting") awaiting = true;
       if (key == "output") output = value;
     }
-    if (awaiting && !output.empty())
+    if (awaiting && !output.empty()) {
       EXPECT_FALSE(named.count(output)) << "the code now names " << output << ": remove the \"awaiting\" line of "
                                         << it->path().string();
+    }
   }
 }
 

@@ -45,7 +45,7 @@ TEST(WrapText, BreaksWhereLinesAreFull) {
     SCOPED_TRACE(c.what);
     const std::wstring out = WrapText(c.text, c.maxWidth, c.charWidth, c.maxLines);
     EXPECT_EQ(out, c.expected);
-    if (c.text.find(L"\n\n") == std::wstring::npos) EXPECT_EQ(out.find(L"\n\n"), std::wstring::npos);
+    if (c.text.find(L"\n\n") == std::wstring::npos) { EXPECT_EQ(out.find(L"\n\n"), std::wstring::npos); }
   }
 }
 

@@ -265,7 +265,7 @@ TEST(InputBinding, OnlyBindableKeysAreTaken) {
     int32_t before[15];
     std::memcpy(before, b, sizeof b);
     EXPECT_EQ(BindKey(b, c.key, ACT_DECIDE), c.bindable);
-    if (!c.bindable) EXPECT_EQ(0, std::memcmp(before, b, sizeof b));
+    if (!c.bindable) { EXPECT_EQ(0, std::memcmp(before, b, sizeof b)); }
   }
 }
 
