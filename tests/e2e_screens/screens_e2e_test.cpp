@@ -17,8 +17,8 @@ TEST_F(ScreensE2e, TheSplashShowsItsCardsAndThenTheTitle) {
       {50, CapturePath("splash_dark.png")},     {250, CapturePath("splash.png")},
       {552, CapturePath("splash_card2.png")},   {854, CapturePath("splash_card3.png")},
       {T0 - 1, CapturePath("splash_last.png")}, {T0, CapturePath("title_first.png")},
-      {T0 + 30, CapturePath("title.png")}};
-  const CScreensRun run = Run(T0 + 40, {}, shots);
+      {T0 + 40, CapturePath("title.png")}};  // the cursor blinks: shown in its 32nd to 47th update
+  const CScreensRun run = Run(T0 + 50, {}, shots);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.scene, 2);
 
