@@ -15,6 +15,8 @@
 
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
+#include "shell/display.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -89,24 +91,12 @@ void DrawLine(const Scene& scene, int x, int y, const wchar_t* text) {
   }
 }
 
-// The game's present of its render target into a W x H back buffer, bars and all.
+// The game's present of its render target into a W x H window, bars and all.
 void Present(const Scene& scene) {
   int W = 0, H = 0;
   GetBackBufferSize(&W, &H);
-  int w, h;
-  if (static_cast<double>(W) / H >= 1.34) {
-    h = H;
-    w = (4 * H - 1920) / 3 + 640;
-  } else {
-    w = W;
-    h = 3 * (W - 640) / 4 + 480;
-  }
-  SelectDrawTarget(KIT_BACK_BUFFER);
-  SetTextureFiltering(1);
-  DrawRectangle(0, 0, W, H, PackScreenColor(10, 10, 10), 1);
-  DrawImageStretched(W / 2 - w / 2, H / 2 - h / 2, W / 2 + w / 2, H / 2 + h / 2, scene.renderTarget, 0);
-  PresentFrame();
-  SelectDrawTarget(scene.renderTarget);
+  PresentRenderTarget(ComputePresentLayout(SCREEN_WINDOWED, 0, W, H, static_cast<double>(W) / H, 1920, 1080),
+                      scene.renderTarget);
   SetBlendState(0, 255);
   SetDrawBrightness(255, 255, 255);
 }

@@ -114,16 +114,19 @@ CPresentLayout ComputePresentLayout(int32_t screenMode, int32_t aspectMode, int3
   return layout;
 }
 
-void PresentScaledFrame() {
-  const CPresentLayout layout =
-      ComputePresentLayout(g_GameConfig.screenMode, g_GameConfig.aspectMode, g_GameConfig.width,
-                           g_GameConfig.height, g_WindowAspect, g_DesktopWidth, g_DesktopHeight);
+void PresentRenderTarget(const CPresentLayout& layout, int renderTarget) {
   SelectDrawTarget(KIT_BACK_BUFFER);
   SetTextureFiltering(1);
   if (layout.bars) DrawRectangle(0, 0, layout.outWidth, layout.outHeight, PackScreenColor(10, 10, 10), 1);
-  DrawImageStretched(layout.x1, layout.y1, layout.x2, layout.y2, g_RenderTarget, 0);
+  DrawImageStretched(layout.x1, layout.y1, layout.x2, layout.y2, renderTarget, 0);
   PresentFrame();
-  SelectDrawTarget(g_RenderTarget);
+  SelectDrawTarget(renderTarget);
+}
+
+void PresentScaledFrame() {
+  PresentRenderTarget(ComputePresentLayout(g_GameConfig.screenMode, g_GameConfig.aspectMode, g_GameConfig.width,
+                                           g_GameConfig.height, g_WindowAspect, g_DesktopWidth, g_DesktopHeight),
+                      g_RenderTarget);
 }
 
 void ApplyDisplayChange(int32_t& pageMode, int32_t& chosenIndex, int32_t& currentIndex, void (*remakeFonts)()) {

@@ -48,6 +48,9 @@ struct CPresentLayout {
 };
 CPresentLayout ComputePresentLayout(int32_t screenMode, int32_t aspectMode, int32_t width, int32_t height,
                                     double windowAspect, int32_t desktopWidth, int32_t desktopHeight);
+// Draws a render target onto the back buffer as the layout says, presents, and selects the
+// render target again.
+void PresentRenderTarget(const CPresentLayout& layout, int renderTarget);
 void PresentScaledFrame();
 
 // The display change of the settings page. pageMode: the screen mode chosen on the page;

@@ -1,6 +1,8 @@
 // The present as the game does it (bars and the stretched render target on the back buffer),
 // the present hook and draw state that outlives a frame.
 #include "kit_test_support.h"
+#include "shell/display.h"
+#include "shell/settings.h"
 
 using namespace kittest;
 
@@ -8,24 +10,12 @@ namespace {
 
 const uint32_t kBar = Rgb(10, 10, 10);
 
-// The game's letterboxed present of its 640x480 render target into a W x H back buffer.
+// The game's letterboxed present of its 640x480 render target into a W x H window.
 void PresentLikeTheGame(int renderTarget) {
   int W = 0, H = 0;
   GetBackBufferSize(&W, &H);
-  int w, h;
-  if (static_cast<double>(W) / H >= 1.34) {
-    h = H;
-    w = (4 * H - 1920) / 3 + 640;
-  } else {
-    w = W;
-    h = 3 * (W - 640) / 4 + 480;
-  }
-  SelectDrawTarget(KIT_BACK_BUFFER);
-  SetTextureFiltering(1);
-  DrawRectangle(0, 0, W, H, kBar, 1);
-  DrawImageStretched(W / 2 - w / 2, H / 2 - h / 2, W / 2 + w / 2, H / 2 + h / 2, renderTarget, 0);
-  PresentFrame();
-  SelectDrawTarget(renderTarget);
+  PresentRenderTarget(ComputePresentLayout(SCREEN_WINDOWED, 0, W, H, static_cast<double>(W) / H, 1920, 1080),
+                      renderTarget);
 }
 
 struct WindowSize {
