@@ -9,7 +9,7 @@
 #include "bake_recipe.h"
 #include "bake_util.h"
 
-void PaintItem(Canvas& cv, const FigureSpec& spec, float cx, float cy, float height, bool hurt);
+void PaintItem(Canvas& cv, const FigureSpec& look, float cx, float cy, float height, bool hurt);
 
 namespace {
 
@@ -926,52 +926,52 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
 
 const std::map<std::string, std::vector<std::string>>& FigureVocabulary() { return Vocab(); }
 
-void ApplyFigureWords(FigureSpec& spec, const std::vector<std::string>& words, size_t first) {
+void ApplyFigureWords(FigureSpec& look, const std::vector<std::string>& words, size_t first) {
   for (size_t i = first; i < words.size(); ++i) {
     const std::string& w = words[i];
     size_t eq = w.find('=');
     if (eq == std::string::npos || eq == 0) throw BakeError("\"" + w + "\" is not key=value");
     std::string key = w.substr(0, eq), value = w.substr(eq + 1);
-    if (key == "hue") spec.hue = float(ParseNumberField(value, "hue"));
-    else if (key == "hue2") spec.hue2 = float(ParseNumberField(value, "hue2"));
-    else if (key == "sat") spec.sat = float(std::clamp(ParseNumberField(value, "sat"), 0.0, 1.0));
-    else if (key == "val") spec.val = float(std::clamp(ParseNumberField(value, "val"), 0.0, 1.0));
-    else if (key == "size") spec.size = float(std::clamp(ParseNumberField(value, "size"), 0.4, 1.3));
+    if (key == "hue") look.hue = float(ParseNumberField(value, "hue"));
+    else if (key == "hue2") look.hue2 = float(ParseNumberField(value, "hue2"));
+    else if (key == "sat") look.sat = float(std::clamp(ParseNumberField(value, "sat"), 0.0, 1.0));
+    else if (key == "val") look.val = float(std::clamp(ParseNumberField(value, "val"), 0.0, 1.0));
+    else if (key == "size") look.size = float(std::clamp(ParseNumberField(value, "size"), 0.4, 1.3));
     else if (key == "group") {
-      spec.group.clear();
+      look.group.clear();
       size_t p = 0;
       while (p <= value.size()) {
         size_t c = value.find(',', p);
         if (c == std::string::npos) c = value.size();
-        if (c > p) spec.group.push_back(value.substr(p, c - p));
+        if (c > p) look.group.push_back(value.substr(p, c - p));
         p = c + 1;
       }
-      if (spec.group.size() < 2 || spec.group.size() > 3) throw BakeError("group= names two or three identifiers");
+      if (look.group.size() < 2 || look.group.size() > 3) throw BakeError("group= names two or three identifiers");
     } else if (Vocab().count(key)) {
       CheckWord(key, value);
-      if (key == "body") spec.body = value;
-      else if (key == "head") spec.head = value;
-      else if (key == "eyes") spec.eyes = value;
-      else if (key == "mouth") spec.mouth = value;
-      else if (key == "top") spec.top = value;
-      else if (key == "hold") spec.hold = value;
-      else if (key == "wear") spec.wear = value;
-      else if (key == "extra") spec.extra = value;
-      else if (key == "aura") spec.aura = value;
-      else if (key == "item") spec.item = value, spec.body = "item";
+      if (key == "body") look.body = value;
+      else if (key == "head") look.head = value;
+      else if (key == "eyes") look.eyes = value;
+      else if (key == "mouth") look.mouth = value;
+      else if (key == "top") look.top = value;
+      else if (key == "hold") look.hold = value;
+      else if (key == "wear") look.wear = value;
+      else if (key == "extra") look.extra = value;
+      else if (key == "aura") look.aura = value;
+      else if (key == "item") look.item = value, look.body = "item";
     } else {
       throw BakeError("unknown figure key \"" + key + "\"");
     }
   }
 }
 
-void PaintFigure(Canvas& cv, const FigureSpec& spec, float cx, float cy, float height, bool hurt) {
+void PaintFigure(Canvas& cv, const FigureSpec& look, float cx, float cy, float height, bool hurt) {
   Canvas layer(cv.img.w, cv.img.h);
   layer.light = cv.light;
-  if (spec.body == "item")
-    PaintItem(layer, spec, cx, cy, height * spec.size, hurt);
+  if (look.body == "item")
+    PaintItem(layer, look, cx, cy, height * look.size, hurt);
   else
-    DrawCharacter(layer, spec, cx, cy, height * spec.size, hurt);
+    DrawCharacter(layer, look, cx, cy, height * look.size, hurt);
   if (hurt) {
     // Knocked back: tilted away and pushed aside.
     PasteTransformed(cv, layer.img, {cx, cy + height * 0.4f}, -0.16f, {-height * 0.05f, height * 0.02f});

@@ -27,12 +27,12 @@ struct FigureSpec {
   std::vector<std::string> group;  // pair or trio: the identifiers shown together
 };
 
-// Reads "key=value" words over a base spec. Unknown keys or values throw BakeError.
-void ApplyFigureWords(FigureSpec& spec, const std::vector<std::string>& words, size_t first);
+// Reads "key=value" words over a base look. Unknown keys or values throw BakeError.
+void ApplyFigureWords(FigureSpec& look, const std::vector<std::string>& words, size_t first);
 
 // Paints one figure centred on (cx, cy), about `height` pixels tall, onto the canvas.
 // hurt: the picture of the card taking a blow (squeezed eyes, sweat, a wince).
-void PaintFigure(Canvas& cv, const FigureSpec& spec, float cx, float cy, float height, bool hurt);
+void PaintFigure(Canvas& cv, const FigureSpec& look, float cx, float cy, float height, bool hurt);
 
 // The words a recipe may use, for error messages and the recipe's documentation.
 const std::map<std::string, std::vector<std::string>>& FigureVocabulary();
