@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/kit/kit.h"
+#include "platform/kit/kit_drawlist.h"
+#include "platform/kit/kit_raster.h"
 #include "platform/os/os.h"
 #include "shell/display.h"
 #include "shell/settings.h"
@@ -132,7 +134,10 @@ double Since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Arguments: rasterizer threads (0: as many as the machine gives), sampler path (-1: the best).
 void BM_HeavyFrame(benchmark::State& state) {
+  KitSetRasterThreads(static_cast<int>(state.range(0)));
+  KitSetSamplerPath(state.range(1) < 0 ? KitBestSamplerPath() : static_cast<int>(state.range(1)));
   const Scene scene = StartKit(1280, 960);
   if (scene.renderTarget < 0 || scene.sprite < 0) {
     state.SkipWithError("kit did not start");
@@ -168,9 +173,21 @@ void BM_HeavyFrame(benchmark::State& state) {
   state.counters["text"] = scene.font >= 0 ? 1 : 0;
   // Only the one line whose text changes every frame is rendered again; the rest is cached.
   state.counters["glyphs_per_frame"] = frame > 1 ? double(glyphsAfterFirstFrame) / (frame - 1) : 0.0;
+  state.counters["threads"] = KitRasterThreads();
+  state.counters["sampler"] = KitSamplerPathInUse();
   ShutdownKit();
+  KitSetRasterThreads(0);
+  KitSetSamplerPath(KitBestSamplerPath());
 }
-BENCHMARK(BM_HeavyFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavyFrame)
+    ->ArgNames({"threads", "sampler"})
+    ->Args({0, -1})
+    ->Args({1, -1})
+    ->Args({1, KIT_SAMPLER_SSE2})
+    ->Args({1, KIT_SAMPLER_SCALAR})
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MenuFrame(benchmark::State& state) {
   const Scene scene = StartKit(640, 480);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/kit/kit_drawlist.h"
 #include "platform/kit/kit_state.h"
 
 namespace {
@@ -14,17 +15,40 @@ bool CurrentPaint(KitPaint* paint) {
                       paint);
 }
 
+// The rows of the target that the source rectangle can reach through toSource.
+void ReachedRows(const KitAffine& m, int sw, int sh, int* lo, int* hi) {
+  const double det = m.a * m.e - m.b * m.d;
+  double ymin = 1e300, ymax = -1e300;
+  for (int corner = 0; corner < 4; ++corner) {
+    const double u = (corner & 1) ? sw : 0, v = (corner & 2) ? sh : 0;
+    const double y = (-m.d * (u - m.c) + m.a * (v - m.f)) / det;
+    ymin = std::min(ymin, y);
+    ymax = std::max(ymax, y);
+  }
+  *lo = static_cast<int>(std::clamp(std::floor(ymin), -1e9, 1e9)) - 1;
+  *hi = static_cast<int>(std::clamp(std::ceil(ymax), -1e9, 1e9)) + 1;
+  if (!(ymin <= ymax)) *lo = *hi = 0;  // a degenerate placement draws nothing
+}
+
 // Draws a rectangle of an image through the placement toSource (target to source coordinates).
-int DrawThrough(KitImage* image, int sx, int sy, int sw, int sh, const KitAffine& toSource, int trans) {
+int DrawThrough(int handle, int sx, int sy, int sw, int sh, const KitAffine& toSource, int trans) {
   KitImage* targetImage = nullptr;
   KitRasterTarget target;
+  std::shared_ptr<KitImage> image = KitShareImage(handle);
   if (!image || !KitCurrentTarget(&targetImage, &target)) return -1;
-  if (image == targetImage) return -1;  // a screen cannot be drawn onto itself
-  KitPaint paint;
-  if (sw <= 0 || sh <= 0 || !CurrentPaint(&paint)) return 0;
+  if (image.get() == targetImage) return -1;  // a screen cannot be drawn onto itself
+  KitDrawCommand c;
+  if (sw <= 0 || sh <= 0 || !CurrentPaint(&c.paint)) return 0;
   const KitPlane& plane = image->SourcePlane(trans != 0);
-  KitSourceRect source{&plane, sx, sy, sw, sh, trans == 0 || image->allOpaque};
-  KitRasterImage(target, source, toSource, g_Draw.filter == 1, paint);
+  c.kind = KIT_DRAW_IMAGE;
+  c.target = target;
+  c.source = KitSourceRect{&plane, sx, sy, sw, sh, trans == 0 || image->allOpaque};
+  c.toSource = toSource;
+  c.bilinear = g_Draw.filter == 1;
+  // Rotated and sheared draws skip the clear runs of the source's rows.
+  if (!c.source.opaque && (toSource.b != 0.0 || toSource.d != 0.0)) c.extents = image->VisibleRows();
+  ReachedRows(toSource, sw, sh, &c.rowLo, &c.rowHi);
+  KitRecordDraw(KitShareImage(g_Draw.target), c, std::move(image));
   targetImage->Touch();
   return 0;
 }
@@ -51,11 +75,14 @@ KitAffine RotatedPlacement(double x, double y, double cx, double cy, double scal
 
 int FillArea(int x1, int y1, int x2, int y2, unsigned colour) {
   KitImage* targetImage = nullptr;
-  KitRasterTarget target;
-  if (!KitCurrentTarget(&targetImage, &target)) return -1;
-  KitPaint paint;
-  if (!CurrentPaint(&paint)) return 0;
-  KitRasterFill(target, x1, y1, x2, y2, colour, paint);
+  KitDrawCommand c;
+  if (!KitCurrentTarget(&targetImage, &c.target)) return -1;
+  if (!CurrentPaint(&c.paint)) return 0;
+  c.kind = KIT_DRAW_FILL;
+  c.x1 = x1, c.y1 = y1, c.x2 = x2, c.y2 = y2;
+  c.colour = colour;
+  c.rowLo = y1, c.rowHi = y2;
+  KitRecordDraw(KitShareImage(g_Draw.target), c);
   targetImage->Touch();
   return 0;
 }
@@ -93,6 +120,7 @@ void KitResetDrawState() {
 int SelectDrawTarget(int handle) {
   KitImage* image = KitFindImage(handle);
   if (!image || !image->screen) return -1;
+  if (handle != g_Draw.target) KitFlushDraws();
   g_Draw.target = handle;
   // A clip belongs to the target it was set for.
   g_Draw.clipSet = false;
@@ -153,9 +181,14 @@ int ClearDrawTarget() {
   KitImage* image = KitFindImage(g_Draw.target);
   if (!image || !image->screen) return -1;
   // A screen with alpha clears to transparent; the clip does not limit a clear.
-  const uint32_t pixel =
-      image->withAlpha ? 0u : 0xFF000000u | PackScreenColor(g_Draw.clear[0], g_Draw.clear[1], g_Draw.clear[2]);
-  for (int y = 0; y < image->height; ++y) std::fill_n(image->pixels.origin + y * image->pixels.stride, image->width, pixel);
+  KitDrawCommand c;
+  c.kind = KIT_DRAW_FILL;
+  c.target = KitRasterTarget{image->pixels.origin, image->pixels.stride, 0, 0, image->width, image->height};
+  c.paint.op = KIT_OP_SET;
+  c.colour = image->withAlpha ? 0u : 0xFF000000u | PackScreenColor(g_Draw.clear[0], g_Draw.clear[1], g_Draw.clear[2]);
+  c.x1 = 0, c.y1 = 0, c.x2 = image->width, c.y2 = image->height;
+  c.rowLo = 0, c.rowHi = image->height;
+  KitRecordDraw(KitShareImage(g_Draw.target), c);
   image->Touch();
   return 0;
 }
@@ -165,13 +198,13 @@ int ClearDrawTarget() {
 int DrawImage(int x, int y, int handle, int trans) {
   KitImage* image = KitFindImage(handle);
   if (!image) return -1;
-  return DrawThrough(image, 0, 0, image->width, image->height, KitAffine{1, 0, -double(x), 0, 1, -double(y)}, trans);
+  return DrawThrough(handle, 0, 0, image->width, image->height, KitAffine{1, 0, -double(x), 0, 1, -double(y)}, trans);
 }
 
 int DrawImageMirrored(int x, int y, int handle, int trans) {
   KitImage* image = KitFindImage(handle);
   if (!image) return -1;
-  return DrawThrough(image, 0, 0, image->width, image->height,
+  return DrawThrough(handle, 0, 0, image->width, image->height,
                      KitAffine{-1, 0, double(x) + image->width, 0, 1, -double(y)}, trans);
 }
 
@@ -181,7 +214,7 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int trans) {
   if (x1 == x2 || y1 == y2) return 0;
   // Reversed corners mirror the picture.
   const double a = double(image->width) / (x2 - x1), e = double(image->height) / (y2 - y1);
-  return DrawThrough(image, 0, 0, image->width, image->height, KitAffine{a, 0, -x1 * a, 0, e, -y1 * e}, trans);
+  return DrawThrough(handle, 0, 0, image->width, image->height, KitAffine{a, 0, -x1 * a, 0, e, -y1 * e}, trans);
 }
 
 int DrawImagePart(int dstX, int dstY, int srcX, int srcY, int w, int h, int handle, int trans, int mirror) {
@@ -196,14 +229,14 @@ int DrawImagePart(int dstX, int dstY, int srcX, int srcY, int w, int h, int hand
   const double top = double(dstY) + (y0 - srcY);
   KitAffine m{1, 0, -(double(dstX) + lo), 0, 1, -top};
   if (mirror) m = KitAffine{-1, 0, double(dstX) + w - hi + kw, 0, 1, -top};
-  return DrawThrough(image, x0, y0, kw, y1 - y0, m, trans);
+  return DrawThrough(handle, x0, y0, kw, y1 - y0, m, trans);
 }
 
 int DrawImageRotated(double x, double y, double scale, double angle, int handle, int trans, int mirror) {
   KitImage* image = KitFindImage(handle);
   if (!image) return -1;
   if (scale == 0.0 || !std::isfinite(scale) || !std::isfinite(angle)) return 0;
-  return DrawThrough(image, 0, 0, image->width, image->height,
+  return DrawThrough(handle, 0, 0, image->width, image->height,
                      RotatedPlacement(x, y, image->width / 2.0, image->height / 2.0, scale, scale, angle, image->width,
                                       mirror != 0),
                      trans);
@@ -215,7 +248,7 @@ int DrawImageTransformed(double x, double y, double cx, double cy, double scaleX
   if (!image) return -1;
   if (scaleX == 0.0 || scaleY == 0.0 || !std::isfinite(scaleX) || !std::isfinite(scaleY) || !std::isfinite(angle))
     return 0;
-  return DrawThrough(image, 0, 0, image->width, image->height,
+  return DrawThrough(handle, 0, 0, image->width, image->height,
                      RotatedPlacement(x, y, cx, cy, scaleX, scaleY, angle, image->width, mirror != 0), trans);
 }
 
@@ -236,12 +269,14 @@ int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int fill) {
 
 int DrawLineSegment(int x1, int y1, int x2, int y2, unsigned colour, int thickness) {
   KitImage* targetImage = nullptr;
-  KitRasterTarget target;
-  if (!KitCurrentTarget(&targetImage, &target)) return -1;
-  KitPaint paint;
-  if ((x1 == x2 && y1 == y2) || !CurrentPaint(&paint)) return 0;
+  KitDrawCommand c;
+  if (!KitCurrentTarget(&targetImage, &c.target)) return -1;
+  if ((x1 == x2 && y1 == y2) || !CurrentPaint(&c.paint)) return 0;
+  c.colour = colour;
   if (thickness <= 1) {
-    KitRasterLine(target, x1, y1, x2, y2, colour, paint);
+    c.kind = KIT_DRAW_LINE;
+    c.x1 = x1, c.y1 = y1, c.x2 = x2, c.y2 = y2;
+    c.rowLo = std::min(y1, y2), c.rowHi = std::max(y1, y2) + 1;
   } else {
     // A thick line is the rectangle around the segment between the two pixel centres.
     const double ax = x1 + 0.5, ay = y1 + 0.5, bx = x2 + 0.5, by = y2 + 0.5;
@@ -249,8 +284,19 @@ int DrawLineSegment(int x1, int y1, int x2, int y2, unsigned colour, int thickne
     const double nx = -(by - ay) / length * thickness / 2.0, ny = (bx - ax) / length * thickness / 2.0;
     const double xs[4] = {ax + nx, bx + nx, bx - nx, ax - nx};
     const double ys[4] = {ay + ny, by + ny, by - ny, ay - ny};
-    KitRasterConvex(target, xs, ys, 4, colour, paint);
+    c.kind = KIT_DRAW_CONVEX;
+    c.count = 4;
+    double lo = ys[0], hi = ys[0];
+    for (int i = 0; i < 4; ++i) {
+      c.xs[i] = xs[i];
+      c.ys[i] = ys[i];
+      lo = std::min(lo, ys[i]);
+      hi = std::max(hi, ys[i]);
+    }
+    c.rowLo = static_cast<int>(std::clamp(std::floor(lo), -1e9, 1e9));
+    c.rowHi = static_cast<int>(std::clamp(std::ceil(hi), -1e9, 1e9)) + 1;
   }
+  KitRecordDraw(KitShareImage(g_Draw.target), c);
   targetImage->Touch();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/kit/kit_drawlist.h"
 #include "platform/kit/kit_state.h"
 #include "platform/os/os.h"
 
@@ -14,13 +15,14 @@ namespace {
 
 constexpr int kMaxImageSide = 16384;
 
-std::map<int, std::unique_ptr<KitImage>>& Images() {
-  static std::map<int, std::unique_ptr<KitImage>> images;
+// Shared so that recorded draws keep the images they draw from until they have run.
+std::map<int, std::shared_ptr<KitImage>>& Images() {
+  static std::map<int, std::shared_ptr<KitImage>> images;
   return images;
 }
 
-std::unique_ptr<KitImage>& BackBuffer() {
-  static std::unique_ptr<KitImage> back;
+std::shared_ptr<KitImage>& BackBuffer() {
+  static std::shared_ptr<KitImage> back;
   return back;
 }
 
@@ -28,7 +30,7 @@ bool AcceptableSize(int width, int height) {
   return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
 }
 
-int AddImage(std::unique_ptr<KitImage> image) {
+int AddImage(std::shared_ptr<KitImage> image) {
   const int handle = KitNewHandle();
   Images()[handle] = std::move(image);
   return handle;
@@ -62,6 +64,7 @@ int LoadPng(const std::vector<uint8_t>& bytes) {
 
 // Straight ARGB words of an area, alpha kept (255 for opaque pictures).
 void ReadArea(KitImage& image, int x1, int y1, int x2, int y2, std::vector<uint32_t>& out) {
+  if (KitIsPendingTarget(&image)) KitFlushDraws();
   const KitPlane& plane = image.pixels;
   out.resize(static_cast<size_t>(x2 - x1) * (y2 - y1));
   size_t i = 0;
@@ -144,8 +147,17 @@ KitImage* KitFindImage(int handle) {
 
 KitImage* KitBackBufferImage() { return BackBuffer().get(); }
 
+size_t KitLiveImageCount() { return Images().size(); }
+
+std::shared_ptr<KitImage> KitShareImage(int handle) {
+  if (handle == KIT_BACK_BUFFER) return BackBuffer();
+  auto it = Images().find(handle);
+  return it == Images().end() ? nullptr : it->second;
+}
+
 void KitMakeBackBuffer(int width, int height) {
-  auto image = std::make_unique<KitImage>();
+  KitFlushDraws();
+  auto image = std::make_shared<KitImage>();
   image->width = std::clamp(width, 1, kMaxImageSide);
   image->height = std::clamp(height, 1, kMaxImageSide);
   image->screen = true;
@@ -154,6 +166,7 @@ void KitMakeBackBuffer(int width, int height) {
 }
 
 void KitFreeAllImages() {
+  KitDiscardDraws();
   Images().clear();
   BackBuffer().reset();
 }
@@ -162,7 +175,7 @@ int KitImageFromPixels(const uint32_t* argb, int width, int height, int pitch, b
   if (!argb || !AcceptableSize(width, height) || pitch < width) return -1;
   const KitDrawState& draw = KitDraw();
   const uint32_t key = static_cast<uint32_t>(draw.colourKey[0] << 16 | draw.colourKey[1] << 8 | draw.colourKey[2]);
-  auto image = std::make_unique<KitImage>();
+  auto image = std::make_shared<KitImage>();
   image->width = width;
   image->height = height;
   image->pixels.Allocate(width, height, 0);
@@ -177,7 +190,21 @@ int KitImageFromPixels(const uint32_t* argb, int width, int height, int pitch, b
     }
   }
   image->allOpaque = opaque;
-  if (!opaque) image->straight.Allocate(width, height, 0xFF000000u);
+  // The straight plane is made at once unless it can be rebuilt from the premultiplied one
+  // without a difference: no colour key and every pixel either opaque or wholly zero (text).
+  bool exactFromPremultiplied = !opaque && !colourKey;
+  for (int y = 0; y < height && exactFromPremultiplied; ++y) {
+    const uint32_t* in = argb + static_cast<size_t>(y) * pitch;
+    for (int x = 0; x < width; ++x) {
+      if ((in[x] >> 24) != 255 && in[x] != 0) {
+        exactFromPremultiplied = false;
+        break;
+      }
+    }
+  }
+  const bool straightNow = !opaque && !exactFromPremultiplied;
+  if (straightNow) image->straight.Allocate(width, height, 0xFF000000u);
+  image->straightStale = !opaque && !straightNow;
   for (int y = 0; y < height; ++y) {
     const uint32_t* in = argb + static_cast<size_t>(y) * pitch;
     uint32_t* out = image->pixels.origin + y * image->pixels.stride;
@@ -185,10 +212,10 @@ int KitImageFromPixels(const uint32_t* argb, int width, int height, int pitch, b
       std::memcpy(out, in, sizeof(uint32_t) * width);
       continue;
     }
-    uint32_t* plain = image->straight.origin + y * image->straight.stride;
+    uint32_t* plain = straightNow ? image->straight.origin + y * image->straight.stride : nullptr;
     for (int x = 0; x < width; ++x) {
       const uint32_t p = in[x];
-      plain[x] = p | 0xFF000000u;
+      if (plain) plain[x] = p | 0xFF000000u;
       out[x] = colourKey && (p & 0xFFFFFFu) == key ? 0u : KitPremultiply(p);
     }
   }
@@ -250,6 +277,8 @@ int LoadImageFile(const wchar_t* path, int /*unused*/) {
 int FreeGraphic(int handle) {
   auto it = Images().find(handle);
   if (it == Images().end()) return -1;
+  // Draws into it run first; draws from it keep it alive until they have run.
+  if (KitIsPendingTarget(it->second.get())) KitFlushDraws();
   Images().erase(it);
   if (KitDraw().target == handle) SelectDrawTarget(KIT_BACK_BUFFER);
   return 0;
@@ -265,7 +294,7 @@ int QueryImageSize(int handle, int* width, int* height) {
 
 int MakeScreenImage(int width, int height, int withAlpha) {
   if (!AcceptableSize(width, height)) return -1;
-  auto image = std::make_unique<KitImage>();
+  auto image = std::make_shared<KitImage>();
   image->width = width;
   image->height = height;
   image->screen = true;
@@ -277,6 +306,7 @@ int MakeScreenImage(int width, int height, int withAlpha) {
 }
 
 int DeleteAllGraphics() {
+  KitFlushDraws();
   Images().clear();
   if (KitDraw().target != KIT_BACK_BUFFER) SelectDrawTarget(KIT_BACK_BUFFER);
   KitOnAllGraphicsDeleted();
@@ -289,6 +319,7 @@ bool ReadImagePixels(int handle, std::vector<uint32_t>& pixels, int* width, int*
   pixels.clear();
   KitImage* image = KitFindImage(handle);
   if (!image) return false;
+  if (KitIsPendingTarget(image)) KitFlushDraws();
   // Straight colours: colour-keyed pixels read back as the key colour.
   const KitPlane& plane = image->SourcePlane(false);
   pixels.resize(static_cast<size_t>(image->width) * image->height);

@@ -45,6 +45,8 @@ void KitDispatchMessage(unsigned message, uintptr_t wParam, intptr_t lParam);  /
 void KitTextInit();
 void KitTextShutdown();
 bool KitReleaseFont(int handle);          // true when the handle was a font
+size_t KitTextCacheBytes();               // the planes of the cached text images
+size_t KitTextCacheBudget();
 
 // kit_sound.cpp
 void KitSoundInit();

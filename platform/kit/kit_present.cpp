@@ -1,5 +1,6 @@
 // PresentFrame and its hook: the backend shows the back buffer.
 #include "platform/kit/kit_backend.h"
+#include "platform/kit/kit_drawlist.h"
 #include "platform/kit/kit_state.h"
 
 namespace {
@@ -13,6 +14,7 @@ void SetPresentHook(PresentHook hook) { g_Hook = hook; }
 int PresentFrame() {
   KitImage* back = KitBackBufferImage();
   if (!IsKitInitialised() || !back) return -1;
+  KitFlushDraws();
   if (g_Hook) g_Hook(KitCurrentFrame());
   KitBackendNow().show(*back);
   return 0;

@@ -9,6 +9,7 @@
 #include "platform/kit/kit_raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -165,9 +166,21 @@ inline __m128i BilinearPixel(const uint32_t* p, int stride, __m128i wx, __m128i 
 }
 #endif
 
+}  // namespace
+
+void KitSampleBilinearScalar(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
+                             int32_t dv, int n) {
+  for (int i = 0; i < n; ++i, u += du, v += dv) {
+    const uint32_t* p = origin + (v >> 16) * stride + (u >> 16);
+    out[i] = BilinearScalar(p, stride, (u >> 9) & 127, (v >> 9) & 127);
+  }
+}
+
+namespace {
+
 // u and v are sample positions (pixel centres already taken off).
-void SampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
-                          int32_t dv, int n) {
+void SampleBilinearAffineSse2(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
+                              int32_t dv, int n) {
   int i = 0;
 #if KIT_RASTER_SSE2
   // Four pixels at a time: coordinates, weights and texel offsets in vector lanes. The offset
@@ -193,9 +206,37 @@ void SampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int
   u = _mm_cvtsi128_si32(uu);
   v = _mm_cvtsi128_si32(vv);
 #endif
-  for (; i < n; ++i, u += du, v += dv) {
-    const uint32_t* p = origin + (v >> 16) * stride + (u >> 16);
-    out[i] = BilinearScalar(p, stride, (u >> 9) & 127, (v >> 9) & 127);
+  KitSampleBilinearScalar(out + i, origin, stride, u, v, du, dv, n - i);
+}
+
+int SamplerPathFor(int wanted) {
+  return std::clamp(wanted, static_cast<int>(KIT_SAMPLER_SCALAR), KitBestSamplerPath());
+}
+
+int g_SamplerPath = -1;  // -1: not chosen yet
+
+// Vertical blend of two source rows into 16-bit lanes B, G, R, A per column, rounded to 8 bits.
+void BlendColumns(uint16_t* out, const uint32_t* top, const uint32_t* bot, int fy, int count) {
+  int i = 0;
+#if KIT_RASTER_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c64 = _mm_set1_epi16(64);
+  const __m128i wy = _mm_set1_epi16(static_cast<short>(fy));
+  const __m128i wy1 = _mm_set1_epi16(static_cast<short>(128 - fy));
+  for (; i + 4 <= count; i += 4) {
+    __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bot + i));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wy1), _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wy));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wy1), _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wy));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_srli_epi16(_mm_add_epi16(lo, c64), 7));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4 + 8), _mm_srli_epi16(_mm_add_epi16(hi, c64), 7));
+  }
+#endif
+  for (; i < count; ++i) {
+    for (int c = 0; c < 4; ++c) {
+      uint32_t t = (top[i] >> (8 * c)) & 255, b = (bot[i] >> (8 * c)) & 255;
+      out[i * 4 + c] = static_cast<uint16_t>((t * (128 - fy) + b * fy + 64) >> 7);
+    }
   }
 }
 
@@ -220,29 +261,9 @@ void BlendRows(StretchRowCache& cache, const uint32_t* row, int stride, int fy, 
   cache.columns.resize(static_cast<size_t>(count + 2) * 4);
   cache.pairs.resize(static_cast<size_t>(count + 1) * 8);
   uint16_t* out = cache.columns.data();
-  const uint32_t* top = row + first;
-  const uint32_t* bot = top + stride;
-  int i = 0;
-#if KIT_RASTER_SSE2
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i c64 = _mm_set1_epi16(64);
-  const __m128i wy = _mm_set1_epi16(static_cast<short>(fy));
-  const __m128i wy1 = _mm_set1_epi16(static_cast<short>(128 - fy));
-  for (; i + 2 <= count; i += 2) {
-    __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + i)), zero);
-    __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bot + i)), zero);
-    __m128i vv = _mm_add_epi16(_mm_mullo_epi16(t, wy1), _mm_mullo_epi16(b, wy));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_srli_epi16(_mm_add_epi16(vv, c64), 7));
-  }
-#endif
-  for (; i < count; ++i) {
-    for (int c = 0; c < 4; ++c) {
-      uint32_t t = (top[i] >> (8 * c)) & 255, b = (bot[i] >> (8 * c)) & 255;
-      out[i * 4 + c] = static_cast<uint16_t>((t * (128 - fy) + b * fy + 64) >> 7);
-    }
-  }
+  BlendColumns(out, row + first, row + first + stride, fy, count);
   uint16_t* pairs = cache.pairs.data();
-  i = 0;
+  int i = 0;
 #if KIT_RASTER_SSE2
   for (; i + 1 < count; ++i) {
     __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i * 4));
@@ -344,6 +365,118 @@ void FillPixels(uint32_t* out, int n, uint32_t pixel) {
 
 bool NearInteger(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
 
+
+// Narrows a span to the pixels whose samples may read a visible source pixel: those inside the
+// octagon of the visible pixels, widened by what a sample reads around its position (two pixels
+// per axis: the pixel pair of a filtered sample and the edge copy of the border). Pixels left
+// out would change nothing. Integer arithmetic on the span's own 16.16 steps, so the pixels
+// kept are the same whatever band the row is drawn in.
+void TrimClearEnds(const KitRowExtents& e, const KitSourceRect& s, int32_t* u, int32_t du, int32_t* v, int32_t dv,
+                   int* start, int* count) {
+  if (!e.any) {
+    *count = 0;
+    return;
+  }
+  static const int kDir[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+  int64_t lo = 0, hi = static_cast<int64_t>(*count) - 1;
+  for (int k = 0; k < 4 && lo <= hi; ++k) {
+    const int dx = kDir[k][0], dy = kDir[k][1];
+    const int64_t margin = int64_t{2} * (dx + (dy < 0 ? -dy : dy)) * 65536;
+    // g(i) = d . (plane position of sample i), in 16.16.
+    const int64_t g0 = dx * (int64_t{s.x} * 65536 + *u) + dy * (int64_t{s.y} * 65536 + *v);
+    const int64_t dg = int64_t{dx} * du + int64_t{dy} * dv;
+    const int64_t low = int64_t{e.lo[k]} * 65536 - margin, high = int64_t{e.hi[k]} * 65536 + margin;
+    if (dg == 0) {
+      if (g0 < low || g0 > high) hi = lo - 1;
+      continue;
+    }
+    // low <= g0 + dg * i <= high
+    auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+    auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
+    int64_t from, to;
+    if (dg > 0) {
+      from = ceilDiv(low - g0, dg);
+      to = floorDiv(high - g0, dg);
+    } else {
+      from = ceilDiv(high - g0, dg);
+      to = floorDiv(low - g0, dg);
+    }
+    lo = std::max(lo, from);
+    hi = std::min(hi, to);
+  }
+  if (lo > hi) {
+    *count = 0;
+    return;
+  }
+  *u += static_cast<int32_t>(du * lo);
+  *v += static_cast<int32_t>(dv * lo);
+  *start += static_cast<int>(lo);
+  *count = static_cast<int>(hi - lo + 1);
+}
+
+// Target pixels i, i + s, i + 2s ... of one phase: columns l, l + 1, ... blended with column
+// l + 1, l + 2, ... at weight fx.
+inline uint32_t BlendPair(const uint16_t* left, int fx) {
+  uint32_t pixel = 0;
+  for (int c = 0; c < 4; ++c) pixel |= ((left[c] * (128 - fx) + left[c + 4] * fx + 64) >> 7) << (8 * c);
+  return pixel;
+}
+
+// A filtered stretch by exactly `scale` horizontally (du = 1 / scale is exact in 16.16): pixel
+// p + scale * k of a span blends columns l_p + k and l_p + k + 1 at the weight of phase p, so
+// every row is one vertical blend of the columns it needs and a fixed pattern of column pairs.
+// The arithmetic is that of the general stretch (BlendRows and SampleBilinearColumns).
+void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, const KitAffine& m,
+                    const KitPaint& paint, int x0, int x1, int y0, int y1, int scale) {
+  const int sw = source.width, sh = source.height;
+  const KitPlane& plane = *source.plane;
+  const uint32_t* base = plane.origin + source.y * plane.stride + source.x;
+  const int stride = plane.stride;
+  const int32_t du = 65536 / scale;
+  std::vector<uint16_t> columns;
+  uint32_t buffer[kChunk];
+  for (int y = y0; y < y1; ++y) {
+    uint32_t* out = target.origin + y * target.stride;
+    int start = x0, count = x1 - x0;
+    int32_t u = ToFixed(m.a * (x0 + 0.5) + m.c);
+    TrimSpan(&u, du, -32768, static_cast<int64_t>(sw) * 65536 + 32767, &start, &count);
+    if (count <= 0) continue;
+    u -= 32768;
+    const int32_t vf = ToFixed(m.e * (y + 0.5) + m.f - 0.5);
+    const int iv = std::clamp(vf >> 16, -1, sh - 1);
+    const int fy = iv == (vf >> 16) ? (vf >> 9) & 127 : 0;
+    const int first = u >> 16, last = ((u + du * (count - 1)) >> 16) + 1;
+    columns.resize(static_cast<size_t>(last - first + 1) * 4);
+    const uint32_t* top = base + iv * stride + first;
+    BlendColumns(columns.data(), top, top + stride, fy, last - first + 1);
+    for (int i = 0; i < count; i += kChunk) {
+      const int n = std::min(kChunk, count - i);
+      for (int p = 0; p < scale && p < n; ++p) {
+        const int32_t up = u + du * (i + p);
+        const int fx = (up >> 9) & 127;
+        const uint16_t* left = columns.data() + ((up >> 16) - first) * 4;
+        int j = p;
+#if KIT_RASTER_SSE2
+        if (scale == 2) {
+          // Two pixels of this phase per step: columns k, k + 1 against k + 1, k + 2.
+          const __m128i w1 = _mm_set1_epi16(static_cast<short>(128 - fx)), w = _mm_set1_epi16(static_cast<short>(fx));
+          const __m128i c64 = _mm_set1_epi16(64);
+          for (; j + 2 < n; j += 4, left += 8) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + 4));
+            __m128i r = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w1), _mm_mullo_epi16(b, w)), c64), 7);
+            r = _mm_packus_epi16(r, r);
+            buffer[j] = static_cast<uint32_t>(_mm_cvtsi128_si32(r));
+            buffer[j + 2] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 4)));
+          }
+        }
+#endif
+        for (; j < n; j += scale, left += 4) buffer[j] = BlendPair(left, fx);
+      }
+      KitCompositeSpan(out + start + i, buffer, n, paint, source.opaque);
+    }
+  }
+}
 }  // namespace
 
 void KitPlane::Allocate(int width, int height, uint32_t fill) {
@@ -382,6 +515,78 @@ const KitPlane& KitImage::SourcePlane(bool trans) {
   }
   straight.RefreshBorder(width, height);
   return straight;
+}
+
+void KitRowExtents::Build(const KitPlane& plane, int width, int height) {
+  first.assign(static_cast<size_t>(height), 0);
+  last.assign(static_cast<size_t>(height), -1);
+  any = false;
+  for (int k = 0; k < 4; ++k) {
+    lo[k] = INT32_MAX;
+    hi[k] = INT32_MIN;
+  }
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = plane.origin + y * plane.stride;
+    int a = 0, b = width - 1;
+    while (a < width && (row[a] >> 24) == 0) ++a;
+    while (b >= a && (row[b] >> 24) == 0) --b;
+    first[y] = a;
+    last[y] = b;
+    if (a > b) continue;
+    any = true;
+    const int32_t rowLo[4] = {a, y, a + y, a - y}, rowHi[4] = {b, y, b + y, b - y};
+    for (int k = 0; k < 4; ++k) {
+      lo[k] = std::min(lo[k], rowLo[k]);
+      hi[k] = std::max(hi[k], rowHi[k]);
+    }
+  }
+}
+
+const KitRowExtents* KitImage::VisibleRows() {
+  if (allOpaque) return nullptr;
+  if (extentsStale) {
+    extents.Build(pixels, width, height);
+    extentsStale = false;
+  }
+  return &extents;
+}
+
+// kit_raster_avx2.cpp, compiled for AVX2 alone.
+void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
+                                 int32_t dv, int n);
+
+int KitBestSamplerPath() {
+  static const int best = [] {
+#if KIT_RASTER_SSE2
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? static_cast<int>(KIT_SAMPLER_AVX2) : static_cast<int>(KIT_SAMPLER_SSE2);
+#else
+    return static_cast<int>(KIT_SAMPLER_SCALAR);
+#endif
+  }();
+  return best;
+}
+
+void KitSetSamplerPath(int path) { g_SamplerPath = SamplerPathFor(path); }
+
+int KitSamplerPathInUse() {
+  if (g_SamplerPath < 0) g_SamplerPath = KitBestSamplerPath();
+  return g_SamplerPath;
+}
+
+void KitSampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
+                             int32_t dv, int n) {
+  switch (KitSamplerPathInUse()) {
+    case KIT_SAMPLER_AVX2:
+      KitSampleBilinearAffineAvx2(out, origin, stride, u, v, du, dv, n);
+      break;
+    case KIT_SAMPLER_SSE2:
+      SampleBilinearAffineSse2(out, origin, stride, u, v, du, dv, n);
+      break;
+    default:
+      KitSampleBilinearScalar(out, origin, stride, u, v, du, dv, n);
+      break;
+  }
 }
 
 uint32_t KitPremultiply(uint32_t argb) {
@@ -435,6 +640,11 @@ void KitCompositeSpan(uint32_t* dst, const uint32_t* src, int count, const KitPa
 
 void KitRasterImage(const KitRasterTarget& target, const KitSourceRect& source, const KitAffine& m,
                     bool bilinear, const KitPaint& paint) {
+  KitRasterImageVisible(target, source, m, bilinear, paint, nullptr);
+}
+
+void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& source, const KitAffine& m,
+                           bool bilinear, const KitPaint& paint, const KitRowExtents* extents) {
   const int sw = source.width, sh = source.height;
   if (sw <= 0 || sh <= 0 || target.clipX1 >= target.clipX2 || target.clipY1 >= target.clipY2) return;
   const double det = m.a * m.e - m.b * m.d;
@@ -484,6 +694,13 @@ void KitRasterImage(const KitRasterTarget& target, const KitSourceRect& source, 
       return;
     }
     const int32_t du = ToFixed(m.a);
+    // Exact magnification by 2, 4, 8 or 16 (the scaled present): a fixed pattern of columns
+    // and weights per target row, the same pixels as the general filtered stretch below.
+    const int scale = du > 0 ? 65536 / du : 0;
+    if (bilinear && scale >= 2 && scale <= 16 && scale * du == 65536 && m.a == 1.0 / scale) {
+      IntegerStretch(target, source, m, paint, x0, x1, y0, y1, scale);
+      return;
+    }
     StretchRowCache cache;
     for (int y = y0; y < y1; ++y) {
       uint32_t* out = target.origin + y * target.stride;
@@ -540,10 +757,11 @@ void KitRasterImage(const KitRasterTarget& target, const KitSourceRect& source, 
       TrimSpan(&u, du, -65536, static_cast<int64_t>(sw + 1) * 65536 - 1, &start, &count, &v, dv, -65536,
                static_cast<int64_t>(sh + 1) * 65536 - 1);
     }
+    if (extents) TrimClearEnds(*extents, source, &u, du, &v, dv, &start, &count);
     for (int i = 0; i < count; i += kChunk) {
       int n = std::min(kChunk, count - i);
       if (bilinear)
-        SampleBilinearAffine(buffer, base, stride, u + du * i, v + dv * i, du, dv, n);
+        KitSampleBilinearAffine(buffer, base, stride, u + du * i, v + dv * i, du, dv, n);
       else
         SampleNearestAffine(buffer, base, stride, u + du * i, v + dv * i, du, dv, n);
       KitCompositeSpan(out + start + i, buffer, n, paint, source.opaque);
@@ -558,8 +776,8 @@ void KitRasterFill(const KitRasterTarget& target, int x1, int y1, int x2, int y2
   x2 = std::min(x2, target.clipX2);
   y2 = std::min(y2, target.clipY2);
   if (x1 >= x2 || y1 >= y2) return;
-  const uint32_t pixel = 0xFF000000u | (colour & 0xFFFFFFu);
-  if (paint.op == KIT_OP_OVER && paint.plain) {
+  const uint32_t pixel = paint.op == KIT_OP_SET ? colour : 0xFF000000u | (colour & 0xFFFFFFu);
+  if (paint.op == KIT_OP_SET || (paint.op == KIT_OP_OVER && paint.plain)) {
     for (int y = y1; y < y2; ++y) FillPixels(target.origin + y * target.stride + x1, x2 - x1, pixel);
     return;
   }
@@ -626,3 +844,5 @@ void KitRasterConvex(const KitRasterTarget& target, const double* xs, const doub
     for (int x = x0; x < x1; x += kChunk) KitCompositeSpan(out + x, buffer, std::min(kChunk, x1 - x), paint, true);
   }
 }
+
+void KitRasterTriangle(const KitRasterTarget&, const KitScreenTriangle&, const KitTextureMode&, bool, const KitPaint&) {}

@@ -21,6 +21,16 @@ struct KitPlane {
   bool Empty() const { return origin == nullptr; }
 };
 
+// Per row of a plane, the columns [first, last] outside which every pixel is clear (alpha 0);
+// a row with first > last is clear throughout. From them, the octagon that holds every visible
+// pixel: the least and greatest of x, y, x + y and x - y over the visible pixels (x, y).
+struct KitRowExtents {
+  std::vector<int32_t> first, last;
+  bool any = false;       // some pixel is visible
+  int32_t lo[4], hi[4];   // of x, y, x + y, x - y
+  void Build(const KitPlane& plane, int width, int height);
+};
+
 struct KitImage {
   int width = 0;
   int height = 0;
@@ -32,11 +42,16 @@ struct KitImage {
   // keep their key colour. Empty while allOpaque; rebuilt from `pixels` when stale.
   KitPlane straight;
   bool straightStale = false;
+  KitRowExtents extents;  // of `pixels`, built on demand
+  bool extentsStale = true;
 
   void Touch() {  // after drawing into it
     pixels.borderDirty = true;
+    extentsStale = true;
     if (!allOpaque) straightStale = true;
   }
+  // The visible runs of the rows of `pixels`; null when every pixel is opaque.
+  const KitRowExtents* VisibleRows();
   // The plane to sample for a draw with or without transparency, border up to date.
   const KitPlane& SourcePlane(bool trans);
 };
@@ -47,7 +62,8 @@ struct KitRasterTarget {
   int clipX1, clipY1, clipX2, clipY2;  // end-exclusive, inside the target
 };
 
-enum KitRasterOp { KIT_OP_OVER = 0, KIT_OP_ADD = 1 };
+// KIT_OP_SET (fills only) writes the colour word as it is, alpha included: a clear.
+enum KitRasterOp { KIT_OP_OVER = 0, KIT_OP_ADD = 1, KIT_OP_SET = 2 };
 
 // How source pixels meet the target: each premultiplied channel is scaled by mul/256 (the
 // brightness and the blend parameter), then laid over or added to the target.
@@ -78,7 +94,34 @@ struct KitSourceRect {
 void KitRasterImage(const KitRasterTarget& target, const KitSourceRect& source, const KitAffine& toSource,
                     bool bilinear, const KitPaint& paint);
 
-// Fills [x1, x2) x [y1, y2) with a colour (0xRRGGBB, opaque before the paint).
+// Like KitRasterImage, with the visible runs of the source's rows: target pixels whose samples
+// fall wholly on clear source pixels are skipped (they would change nothing).
+void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& source, const KitAffine& toSource,
+                           bool bilinear, const KitPaint& paint, const KitRowExtents* extents);
+
+// ---- triangles (3D draws), already projected to the target ----
+struct KitScreenVertex {
+  double x, y;        // target pixel coordinates
+  double invW;        // 1 / view depth
+  double uOverW, vOverW;
+  double r, g, b, a;  // the vertex colour 0..1, each over the depth as well (perspective-correct)
+};
+struct KitScreenTriangle {
+  KitScreenVertex v[3];
+};
+struct KitTextureMode {
+  const KitPlane* plane = nullptr;  // null: the vertex colour alone
+  int width = 0, height = 0;
+  bool wrapU = false, wrapV = false;
+  bool opaque = false;              // every texel has alpha 255
+};
+// The target pixels whose centres lie inside the triangle, each from its own centre's
+// perspective-correct texture coordinates and colour.
+void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& triangle, const KitTextureMode& texture,
+                       bool bilinear, const KitPaint& paint);
+
+// Fills [x1, x2) x [y1, y2) with a colour (0xRRGGBB, opaque before the paint; the whole word
+// for KIT_OP_SET).
 void KitRasterFill(const KitRasterTarget& target, int x1, int y1, int x2, int y2, uint32_t colour,
                    const KitPaint& paint);
 // A one-pixel line from (x1, y1) up to, not including, (x2, y2).
@@ -89,6 +132,16 @@ void KitRasterConvex(const KitRasterTarget& target, const double* xs, const doub
                      uint32_t colour, const KitPaint& paint);
 
 // Span routines, exposed for the tests of the rasterizer and the present.
+// The rotated bilinear sampler's implementations: 0 scalar, 1 SSE2, 2 AVX2 (8 pixels at a time,
+// chosen at start-up when the processor has it). All give the same pixels.
+enum KitSamplerPath { KIT_SAMPLER_SCALAR = 0, KIT_SAMPLER_SSE2 = 1, KIT_SAMPLER_AVX2 = 2 };
+int KitBestSamplerPath();
+void KitSetSamplerPath(int path);  // clamped to what the processor has
+int KitSamplerPathInUse();
+void KitSampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
+                             int32_t dv, int n);
+void KitSampleBilinearScalar(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
+                             int32_t dv, int n);
 void KitCompositeSpan(uint32_t* dst, const uint32_t* src, int count, const KitPaint& paint, bool srcOpaque);
 uint32_t KitPremultiply(uint32_t argb);
 uint32_t KitUnpremultiply(uint32_t argb);

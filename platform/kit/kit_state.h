@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "platform/kit/kit_internal.h"
 #include "platform/kit/kit_raster.h"
 
@@ -10,6 +12,8 @@
 // The image of a handle, KIT_BACK_BUFFER included; null for -1, unknown and freed handles.
 KitImage* KitFindImage(int handle);
 KitImage* KitBackBufferImage();
+std::shared_ptr<KitImage> KitShareImage(int handle);  // the same, shared; null when none
+size_t KitLiveImageCount();                           // image handles in use (tests)
 void KitMakeBackBuffer(int width, int height);  // keeps nothing of the old picture
 void KitFreeAllImages();                        // shutdown: every image and the back buffer
 // An image from straight ARGB8888 pixels (pitch in pixels); colourKey: pixels of the current

@@ -21,7 +21,8 @@ constexpr const wchar_t* kDefaultFace = L"PixelMplus12 Regular";
 constexpr int kDefaultSize = 16;
 constexpr int kMaxFontSize = 256;
 constexpr size_t kCacheMaxEntries = 2048;
-constexpr size_t kCacheMaxPixels = 8u << 20;  // 32 MB of ARGB
+// Every plane of every cached image counts: its picture and its straight copy, borders included.
+constexpr size_t kCacheMaxBytes = 16u << 20;
 
 // One opened font file at one size, shared by every font handle that uses it.
 struct Face {
@@ -71,7 +72,7 @@ struct CacheKeyHash {
 struct CacheEntry {
   CacheKey key;
   int image;  // -1: the text has no visible pixel
-  size_t pixels;
+  size_t bytes;
 };
 
 struct TextState {
@@ -81,7 +82,7 @@ struct TextState {
   std::map<std::string, std::shared_ptr<std::vector<uint8_t>>> files;
   std::list<CacheEntry> lru;  // most recent first
   std::unordered_map<CacheKey, std::list<CacheEntry>::iterator, CacheKeyHash> cache;
-  size_t cachedPixels = 0;
+  size_t cachedBytes = 0;
   int glyphRenders = 0;
   int defaultFont = -1;
   bool warnedFallback = false;
@@ -181,8 +182,8 @@ int LaidOutWidth(const std::vector<Run>& runs) { return runs.empty() ? 0 : runs.
 
 // The text as an image: ink in the colour, a one-pixel outline in the edge colour for edged
 // fonts. -1 when nothing would be visible.
-int RenderText(const Font& font, const std::wstring& text, unsigned colour, unsigned edgeColour, size_t* pixels) {
-  *pixels = 0;
+int RenderText(const Font& font, const std::wstring& text, unsigned colour, unsigned edgeColour, size_t* bytes) {
+  *bytes = 0;
   std::vector<Run> runs = LayOut(font, text.data(), text.size());
   const int inkW = LaidOutWidth(runs), inkH = font.height;
   if (inkW <= 0 || inkH <= 0) return -1;
@@ -234,14 +235,15 @@ int RenderText(const Font& font, const std::wstring& text, unsigned colour, unsi
   if (!surface) return -1;
   const int image = KitImageFromSurface(surface, false);
   SDL_FreeSurface(surface);
-  *pixels = static_cast<size_t>(w) * h;
+  // Two planes of (w + 2) x (h + 2) words, whether or not the straight one is made yet.
+  *bytes = 2 * static_cast<size_t>(w + 2) * static_cast<size_t>(h + 2) * sizeof(uint32_t);
   return image;
 }
 
 void DropCacheEntry(std::list<CacheEntry>::iterator it, bool freeImage) {
   TextState& t = Text();
   if (freeImage && it->image != -1) FreeGraphic(it->image);
-  t.cachedPixels -= it->pixels;
+  t.cachedBytes -= it->bytes;
   t.cache.erase(it->key);
   t.lru.erase(it);
 }
@@ -259,13 +261,13 @@ int CachedText(int handle, const Font& font, const wchar_t* text, unsigned colou
     t.lru.splice(t.lru.begin(), t.lru, it->second);
     return it->second->image;
   }
-  size_t pixels = 0;
-  const int image = RenderText(font, key.text, key.colour, key.edgeColour, &pixels);
-  t.lru.push_front(CacheEntry{key, image, pixels});
+  size_t bytes = 0;
+  const int image = RenderText(font, key.text, key.colour, key.edgeColour, &bytes);
+  t.lru.push_front(CacheEntry{key, image, bytes});
   t.cache[key] = t.lru.begin();
-  t.cachedPixels += pixels;
+  t.cachedBytes += bytes;
   // The entry just made stays even when it alone is over the budget: it is being drawn.
-  while (t.lru.size() > 1 && (t.lru.size() > kCacheMaxEntries || t.cachedPixels > kCacheMaxPixels)) {
+  while (t.lru.size() > 1 && (t.lru.size() > kCacheMaxEntries || t.cachedBytes > kCacheMaxBytes)) {
     DropCacheEntry(std::prev(t.lru.end()), true);
   }
   return image;
@@ -370,3 +372,6 @@ int DrawTextFormatted(int x, int y, unsigned colour, const char* format, ...) {
 }
 
 int GetKitGlyphRenderCount() { return Text().glyphRenders; }
+
+size_t KitTextCacheBytes() { return Text().cachedBytes; }
+size_t KitTextCacheBudget() { return kCacheMaxBytes; }

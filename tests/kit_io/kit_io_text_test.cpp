@@ -7,6 +7,8 @@
 
 #include "kit_io_fixture.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/kit_internal.h"
+#include "platform/kit/kit_state.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -208,6 +210,27 @@ TEST_F(KitText, TheCacheIsBounded) {
   DrawTextWithFont(0, 0, L"n0", 0xFFFFFF, font);
   EXPECT_EQ(GetKitGlyphRenderCount(), before + 2);  // oldest: dropped
   SelectDrawTarget(KIT_BACK_BUFFER);
+}
+
+// A long line whose text changes every frame, presented each frame: the cache counts both
+// planes of each image, so what it holds stays within its budget and the images it drops are
+// freed, however many frames go by.
+TEST_F(KitText, ALineChangingEveryFrameKeepsMemoryFlat) {
+  const int font = MakeFont(L"PixelMplus12 Regular", 24, 2, 1);
+  const size_t imagesBefore = KitLiveImageCount();
+  size_t imagesAfterWarmUp = 0;
+  for (int frame = 0; frame < 2500; ++frame) {
+    SelectDrawTarget(canvas_);
+    const std::wstring line = L"Turn " + std::to_wstring(frame) + L": the quick brown fox jumps over the lazy dog";
+    DrawTextWithFont(0, 0, line.c_str(), 0xFFFFFF, font, 0x000000);
+    SelectDrawTarget(KIT_BACK_BUFFER);
+    PresentFrame();
+    ASSERT_LE(KitTextCacheBytes(), KitTextCacheBudget()) << "frame " << frame;
+    if (frame == 1000) imagesAfterWarmUp = KitLiveImageCount();
+  }
+  EXPECT_GT(imagesAfterWarmUp, imagesBefore);
+  // Entries differ in width by a digit or two, so the count may move by an entry or two.
+  EXPECT_LE(KitLiveImageCount(), imagesAfterWarmUp + 3);
 }
 
 TEST_F(KitText, InvisibleAndOddTexts) {

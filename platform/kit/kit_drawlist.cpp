@@ -1,0 +1,297 @@
+// The recorded draw list and the threads that run it in row bands (kit_drawlist.h).
+#include "platform/kit/kit_drawlist.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr int kMaxThreads = 8;
+constexpr int kBandsPerThread = 4;
+constexpr int kMinBandRows = 8;
+// Below this many target pixels touched a flush runs on the calling thread alone.
+constexpr int64_t kThreadedWork = 64 * 1024;
+
+// Worker threads that run one job at a time together with the thread that asks.
+class RasterPool {
+ public:
+  ~RasterPool() { Resize(0); }
+
+  void Resize(int workers) {
+    if (static_cast<int>(threads_.size()) == workers) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+      ++generation_;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    stop_ = false;
+    // A worker starts from the generation of its making, so a job posted before it first
+    // waits is not missed.
+    for (int i = 0; i < workers; ++i) threads_.emplace_back([this, start = generation_] { Work(start); });
+  }
+
+  int Workers() const { return static_cast<int>(threads_.size()); }
+
+  // Runs job on every worker and on this thread; returns when all have finished.
+  void Run(const std::function<void()>& job) {
+    if (threads_.empty()) {
+      job();
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = &job;
+      busy_ = static_cast<int>(threads_.size());
+      ++generation_;
+    }
+    wake_.notify_all();
+    job();
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return busy_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  void Work(uint64_t seen) {
+    for (;;) {
+      const std::function<void()>* job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return generation_ != seen; });
+        seen = generation_;
+        if (stop_) return;
+        job = job_;
+      }
+      (*job)();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--busy_ == 0) done_.notify_one();
+      }
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  uint64_t generation_ = 0;
+  int busy_ = 0;
+  bool stop_ = false;
+  const std::function<void()>* job_ = nullptr;
+};
+
+struct DrawList {
+  std::shared_ptr<KitImage> target;
+  std::vector<KitDrawCommand> commands;
+  std::vector<std::shared_ptr<KitImage>> keep;
+  std::vector<KitScreenTriangle> triangles;
+  int64_t work = 0;  // target pixels the commands can touch, roughly
+  int requestedThreads = 0;
+};
+
+DrawList& List() {
+  static DrawList list;
+  return list;
+}
+
+RasterPool& Pool() {
+  static RasterPool pool;
+  return pool;
+}
+
+int MachineThreads() {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 1, kMaxThreads);
+}
+
+// The rectangle an opaque, plain, axis-aligned image draw overwrites for certain, less a pixel
+// at each side (span rounding may leave an edge pixel undrawn). False when it overwrites nothing
+// for certain.
+bool CertainCover(const KitDrawCommand& c, int* x1, int* y1, int* x2, int* y2) {
+  if (c.kind != KIT_DRAW_IMAGE || !c.source.opaque || !c.paint.plain || c.paint.op != KIT_OP_OVER) return false;
+  const KitAffine& m = c.toSource;
+  if (m.b != 0.0 || m.d != 0.0 || m.a == 0.0 || m.e == 0.0) return false;
+  // Target pixel centres X with 0 <= a X + c < width (and the same for rows).
+  auto range = [](double k, double off, double limit, int* lo, int* hi) {
+    double p = -off / k, q = (limit - off) / k;
+    if (p > q) std::swap(p, q);
+    *lo = static_cast<int>(std::ceil(std::clamp(p - 0.5, -1e9, 1e9))) + 1;
+    *hi = static_cast<int>(std::floor(std::clamp(q - 0.5, -1e9, 1e9)));
+  };
+  int xl, xh, yl, yh;
+  range(m.a, m.c, c.source.width, &xl, &xh);
+  range(m.e, m.f, c.source.height, &yl, &yh);
+  *x1 = std::max(xl, c.target.clipX1);
+  *x2 = std::min(xh, c.target.clipX2);
+  *y1 = std::max(yl, c.target.clipY1);
+  *y2 = std::min(yh, c.target.clipY2);
+  return *x1 < *x2 && *y1 < *y2;
+}
+
+// A fill that later opaque draws overwrite in part is cut down to what still shows: the bars
+// around a scaled picture are filled, not the whole window under it. Only a cover that takes
+// whole rows or whole columns off the fill's rectangle shortens it, so a fill stays one
+// rectangle (or is split into the bands above and below, and left and right of, the cover).
+void TrimCoveredFills(DrawList& list) {
+  struct Cover {
+    size_t index;
+    int x1, y1, x2, y2;
+  };
+  std::vector<Cover> covers;
+  for (size_t j = 0; j < list.commands.size(); ++j) {
+    Cover c{j, 0, 0, 0, 0};
+    if (CertainCover(list.commands[j], &c.x1, &c.y1, &c.x2, &c.y2)) covers.push_back(c);
+  }
+  if (covers.empty()) return;
+  std::vector<KitDrawCommand> out;
+  out.reserve(list.commands.size() + 4);
+  std::vector<KitDrawCommand> pieces, next;
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    const KitDrawCommand& fill = list.commands[i];
+    if (fill.kind != KIT_DRAW_FILL || fill.paint.op == KIT_OP_ADD) {
+      out.push_back(fill);
+      continue;
+    }
+    pieces.assign(1, fill);
+    for (const Cover& cover : covers) {
+      if (cover.index <= i) continue;
+      next.clear();
+      for (const KitDrawCommand& p : pieces) {
+        const int fx1 = std::max(p.x1, p.target.clipX1), fx2 = std::min(p.x2, p.target.clipX2);
+        const int fy1 = std::max(p.y1, p.target.clipY1), fy2 = std::min(p.y2, p.target.clipY2);
+        if (cover.x1 >= fx2 || cover.x2 <= fx1 || cover.y1 >= fy2 || cover.y2 <= fy1) {
+          next.push_back(p);
+          continue;
+        }
+        auto piece = [&](int x1, int y1, int x2, int y2) {
+          if (x1 >= x2 || y1 >= y2) return;
+          KitDrawCommand q = p;
+          q.x1 = x1, q.y1 = y1, q.x2 = x2, q.y2 = y2;
+          q.rowLo = y1, q.rowHi = y2;
+          next.push_back(q);
+        };
+        const int my1 = std::max(fy1, cover.y1), my2 = std::min(fy2, cover.y2);
+        piece(fx1, fy1, fx2, my1);                    // above
+        piece(fx1, my2, fx2, fy2);                    // below
+        piece(fx1, my1, std::max(fx1, cover.x1), my2);  // left
+        piece(std::min(fx2, cover.x2), my1, fx2, my2);  // right
+      }
+      pieces.swap(next);
+      // Many small covers would split a fill into many pieces: the rest is drawn over.
+      if (pieces.empty() || pieces.size() > 16) break;
+    }
+    out.insert(out.end(), pieces.begin(), pieces.end());
+  }
+  list.commands.swap(out);
+}
+
+void RunCommand(const DrawList& list, const KitDrawCommand& c, int bandLo, int bandHi) {
+  if (c.rowHi <= bandLo || c.rowLo >= bandHi) return;
+  KitRasterTarget t = c.target;
+  t.clipY1 = std::max(t.clipY1, bandLo);
+  t.clipY2 = std::min(t.clipY2, bandHi);
+  if (t.clipY1 >= t.clipY2 || t.clipX1 >= t.clipX2) return;
+  switch (c.kind) {
+    case KIT_DRAW_IMAGE:
+      KitRasterImageVisible(t, c.source, c.toSource, c.bilinear, c.paint, c.extents);
+      break;
+    case KIT_DRAW_FILL:
+      KitRasterFill(t, c.x1, c.y1, c.x2, c.y2, c.colour, c.paint);
+      break;
+    case KIT_DRAW_LINE:
+      KitRasterLine(t, c.x1, c.y1, c.x2, c.y2, c.colour, c.paint);
+      break;
+    case KIT_DRAW_CONVEX:
+      KitRasterConvex(t, c.xs, c.ys, c.count, c.colour, c.paint);
+      break;
+    case KIT_DRAW_TRIANGLES:
+      for (int i = 0; i < c.triangles; ++i) KitRasterTriangle(t, list.triangles[c.first + i], c.texture, c.bilinear, c.paint);
+      break;
+  }
+}
+
+}  // namespace
+
+void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand command, std::shared_ptr<KitImage> keep) {
+  DrawList& list = List();
+  if (list.target != target) {
+    KitFlushDraws();
+    list.target = target;
+  }
+  command.rowLo = std::max(command.rowLo, command.target.clipY1);
+  command.rowHi = std::min(command.rowHi, command.target.clipY2);
+  if (command.rowLo >= command.rowHi || command.target.clipX1 >= command.target.clipX2) return;
+  list.work += static_cast<int64_t>(command.rowHi - command.rowLo) * (command.target.clipX2 - command.target.clipX1);
+  list.commands.push_back(command);
+  if (keep) list.keep.push_back(std::move(keep));
+}
+
+int KitRecordTriangles(const KitScreenTriangle* triangles, int count) {
+  DrawList& list = List();
+  const int first = static_cast<int>(list.triangles.size());
+  list.triangles.insert(list.triangles.end(), triangles, triangles + count);
+  return first;
+}
+
+void KitFlushDraws() {
+  DrawList& list = List();
+  if (list.commands.empty()) {
+    list.keep.clear();
+    list.triangles.clear();
+    list.target.reset();
+    return;
+  }
+  TrimCoveredFills(list);
+  const int rows = list.target->height;
+  const int threads = KitRasterThreads();
+  if (threads <= 1 || list.work < kThreadedWork) {
+    for (const KitDrawCommand& c : list.commands) RunCommand(list, c, 0, rows);
+  } else {
+    Pool().Resize(threads - 1);
+    const int bandRows = std::max(kMinBandRows, (rows + threads * kBandsPerThread - 1) / (threads * kBandsPerThread));
+    const int bands = (rows + bandRows - 1) / bandRows;
+    std::atomic<int> next{0};
+    Pool().Run([&] {
+      for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
+        const int lo = b * bandRows, hi = std::min(rows, lo + bandRows);
+        for (const KitDrawCommand& c : list.commands) RunCommand(list, c, lo, hi);
+      }
+    });
+  }
+  list.commands.clear();
+  list.keep.clear();
+  list.triangles.clear();
+  list.work = 0;
+  list.target.reset();
+}
+
+void KitDiscardDraws() {
+  DrawList& list = List();
+  list.commands.clear();
+  list.keep.clear();
+  list.triangles.clear();
+  list.work = 0;
+  list.target.reset();
+}
+
+bool KitIsPendingTarget(const KitImage* image) {
+  const DrawList& list = List();
+  return image && list.target.get() == image && !list.commands.empty();
+}
+
+void KitSetRasterThreads(int threads) {
+  KitFlushDraws();
+  List().requestedThreads = std::clamp(threads, 0, 64);
+}
+
+int KitRasterThreads() {
+  const int requested = List().requestedThreads;
+  return requested > 0 ? requested : MachineThreads();
+}

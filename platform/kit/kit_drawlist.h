@@ -1,0 +1,55 @@
+// The recorded draw list: draws are recorded in call order against the current target and run
+// later by the rasterizer in horizontal row bands on a few worker threads. Every command draws
+// each target row from that row alone, so the picture is bit-identical whatever the number of
+// threads and bands. Shared by the kit's core files only.
+//
+// The list is flushed at present, when the draw target changes (so a pending target is never
+// a source), before any read of pixels and before an image that is a pending target goes
+// away. Sources that are freed while the list holds draws of them stay alive until the flush.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/kit/kit_raster.h"
+
+enum KitDrawKind : uint8_t { KIT_DRAW_IMAGE, KIT_DRAW_FILL, KIT_DRAW_LINE, KIT_DRAW_CONVEX, KIT_DRAW_TRIANGLES };
+
+struct KitDrawCommand {
+  KitDrawKind kind = KIT_DRAW_FILL;
+  KitRasterTarget target{};  // the target's pixels and the clip of the draw
+  KitPaint paint;
+  int rowLo = 0, rowHi = 0;  // the rows the draw can touch
+  // KIT_DRAW_IMAGE
+  KitSourceRect source{};
+  KitAffine toSource{};
+  bool bilinear = false;
+  const KitRowExtents* extents = nullptr;  // visible runs of the source rows; null: all visible
+  // KIT_DRAW_FILL, KIT_DRAW_LINE: [x1, x2) x [y1, y2), or the line's end points
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  uint32_t colour = 0;
+  // KIT_DRAW_CONVEX
+  double xs[4] = {}, ys[4] = {};
+  int count = 0;
+  // KIT_DRAW_TRIANGLES: triangles [first, first + triangles) of the list's triangle store
+  int first = 0, triangles = 0;
+  KitTextureMode texture{};
+};
+
+// Records a draw into `target` (which becomes the list's target; a draw into another target
+// flushes first). `keep` is the source image, kept alive until the draw has run.
+void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand command,
+                   std::shared_ptr<KitImage> keep = nullptr);
+// Triangles for a KIT_DRAW_TRIANGLES command: appended to the list's store; returns the index
+// of the first. Valid until the flush.
+int KitRecordTriangles(const KitScreenTriangle* triangles, int count);
+// Runs every recorded draw. Safe to call at any time; does nothing when the list is empty.
+void KitFlushDraws();
+// Drops the recorded draws without running them (shutdown).
+void KitDiscardDraws();
+// Whether image is the target of recorded draws.
+bool KitIsPendingTarget(const KitImage* image);
+
+// Rasterizer threads: 0 follows the machine (the cores minus one, at most 8, 1 on one core).
+void KitSetRasterThreads(int threads);
+int KitRasterThreads();

@@ -1,0 +1,242 @@
+// The recorded draw list and the faster paths of the rasterizer give the same pixels as the
+// plain ones: any number of band threads, the three bilinear samplers, the exact 2x stretch,
+// the skipping of clear source pixels, and images freed while draws of them wait.
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "kit_test_support.h"
+#include "platform/kit/kit_drawlist.h"
+#include "platform/kit/kit_raster.h"
+#include "platform/kit/kit_state.h"
+
+using namespace kittest;
+
+namespace {
+
+// A sprite with a keyed background, a disc and a stray pixel on its edge (the clear-run
+// octagon must keep edge pixels), and a soft-alpha image made as a screen.
+struct Sprites {
+  int keyed = -1, wide = -1, soft = -1, font = -1;
+};
+
+class RasterBands : public KitFixture {
+ protected:
+  void BeforeInit() override { SetDisplayMode(1280, 960, 32, 60); }
+
+  Sprites Load() {
+    Sprites s;
+    std::vector<uint32_t> pixels(48 * 40, kKey);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 48; ++x)
+        if ((x - 24) * (x - 24) + (y - 20) * (y - 20) < 15 * 15) pixels[y * 48 + x] = Rgb(200, x * 5, y * 6);
+    pixels[0 * 48 + 47] = Rgb(255, 255, 0);
+    pixels[39 * 48 + 0] = Rgb(0, 255, 255);
+    s.keyed = LoadBmp("texture/keyed.bmp", 48, 40, pixels);
+    std::vector<uint32_t> wide(200 * 30);
+    for (int i = 0; i < 200 * 30; ++i) wide[i] = Rgb(i % 200, (i / 200) * 8, 90);
+    s.wide = LoadBmp("texture/wide.bmp", 200, 30, wide);
+    s.soft = MakeScreenImage(32, 32, 1);
+    SelectDrawTarget(s.soft);
+    ClearDrawTarget();
+    SetBlendState(1, 128);
+    DrawRectangle(4, 4, 28, 28, Rgb(40, 200, 90), 1);
+    SetBlendState(0, 255);
+    DrawLineSegment(0, 31, 31, 0, Rgb(250, 250, 250), 3);
+    SelectDrawTarget(KIT_BACK_BUFFER);
+    return s;
+  }
+
+  // Frames that use every kind of draw: blends, brightness, clips, rotated, mirrored and
+  // stretched images, lines, rectangles, a clear, and the 2x present with bars.
+  std::vector<Picture> Render(const Sprites& s, int threads) {
+    KitSetRasterThreads(threads);
+    std::vector<Picture> frames;
+    const int canvas = MakeScreenImage(640, 480, 0);
+    for (int frame = 0; frame < 3; ++frame) {
+      SelectDrawTarget(canvas);
+      SetClearColor(20, 30 + frame, 40);
+      ClearDrawTarget();
+      SetTextureFiltering(frame % 2);
+      DrawImageStretched(0, 0, 640, 480, s.wide, 0);
+      for (int i = 0; i < 40; ++i) {
+        SetBlendState(1 + i % 2, 90 + i * 4);
+        SetDrawBrightness(255, 200 + i, 160 + 2 * i);
+        const int image = i % 3 == 0 ? s.soft : s.keyed;
+        DrawImageRotated(30 + (i % 8) * 80 + frame, 30 + (i / 8) * 90, 0.7 + 0.1 * (i % 5), 0.3 * i + 0.05 * frame, image,
+                         1, i % 4 == 1);
+      }
+      SetDrawBrightness(255, 255, 255);
+      SetBlendState(1, 200);
+      SetClipRect(100, 50, 500, 400);
+      DrawImageTransformed(300, 240, 10, 5, 3.5, 2.25, 0.4, s.wide, 1);
+      DrawRectangle(120, 60, 480, 380, Rgb(255, 0, 0), 0);
+      ResetClipRect();
+      SetBlendState(0, 255);
+      DrawLineSegment(5, 470, 630, 10 + frame, Rgb(255, 255, 255));
+      DrawLineSegment(600, 20, 20, 460, Rgb(0, 255, 0), 5);
+      DrawImagePart(500, 400, 10, 5, 30, 20, s.keyed, 1, 1);
+      DrawImageMirrored(560, 300, s.keyed, 0);
+      frames.push_back(Read(canvas));
+      SelectDrawTarget(KIT_BACK_BUFFER);
+      SetTextureFiltering(1);
+      DrawRectangle(0, 0, 1280, 960, Rgb(10, 10, 10), 1);
+      DrawImageStretched(0 + 64 * frame, 0, 1280 - 64 * frame, 960, canvas, 0);
+      PresentFrame();
+      frames.push_back(Read(KIT_BACK_BUFFER));
+    }
+    FreeGraphic(canvas);
+    KitSetRasterThreads(0);
+    return frames;
+  }
+};
+
+void ExpectSamePictures(const std::vector<Picture>& a, const std::vector<Picture>& b, const char* what) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t f = 0; f < a.size(); ++f) {
+    ASSERT_EQ(a[f].pixels.size(), b[f].pixels.size());
+    for (size_t i = 0; i < a[f].pixels.size(); ++i) {
+      ASSERT_EQ(a[f].pixels[i], b[f].pixels[i])
+          << what << ": picture " << f << " pixel " << i % a[f].width << "," << i / a[f].width;
+    }
+  }
+}
+
+}  // namespace
+
+TEST_F(RasterBands, EveryThreadCountDrawsTheSamePixels) {
+  const Sprites s = Load();
+  const std::vector<Picture> one = Render(s, 1);
+  ExpectSamePictures(one, Render(s, 2), "2 threads");
+  ExpectSamePictures(one, Render(s, 8), "8 threads");
+}
+
+TEST_F(RasterBands, SamplerPathsAgree) {
+  std::mt19937 random(7);
+  KitPlane plane;
+  const int w = 37, h = 23;
+  plane.Allocate(w, h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) plane.origin[y * plane.stride + x] = KitPremultiply(random());
+  plane.RefreshBorder(w, h);
+  const int best = KitBestSamplerPath();
+  for (int run = 0; run < 400; ++run) {
+    const int n = 1 + static_cast<int>(random() % 41);
+    // Positions and steps that keep every sample inside the bordered plane.
+    const int32_t u = static_cast<int32_t>(random() % (20 << 16)) - 32768;
+    const int32_t v = static_cast<int32_t>(random() % (12 << 16)) - 32768;
+    const int32_t du = static_cast<int32_t>(random() % 30000) - 15000;
+    const int32_t dv = static_cast<int32_t>(random() % 16000) - 8000;
+    std::vector<uint32_t> scalar(n), other(n);
+    KitSetSamplerPath(KIT_SAMPLER_SCALAR);
+    KitSampleBilinearAffine(scalar.data(), plane.origin, plane.stride, u, v, du, dv, n);
+    for (int path = KIT_SAMPLER_SSE2; path <= best; ++path) {
+      KitSetSamplerPath(path);
+      ASSERT_EQ(KitSamplerPathInUse(), path);
+      KitSampleBilinearAffine(other.data(), plane.origin, plane.stride, u, v, du, dv, n);
+      for (int i = 0; i < n; ++i) ASSERT_EQ(other[i], scalar[i]) << "path " << path << " run " << run << " pixel " << i;
+    }
+  }
+  KitSetSamplerPath(best);
+}
+
+// The exact 2x stretch against the arithmetic of the filtered stretch written out: each row
+// blends its two source rows (rounded to 8 bits), then each pixel two neighbouring columns.
+TEST_F(RasterBands, ExactDoubleStretchMatchesTheFilteredStretch) {
+  std::mt19937 random(3);
+  const int w = 21, h = 13;
+  std::vector<uint32_t> pixels(w * h);
+  for (uint32_t& p : pixels) p = random() & 0xFFFFFF;
+  const int image = LoadBmp("texture/noise.bmp", w, h, pixels);
+  for (int offset : {0, 3}) {
+    const int canvas = MakeCanvas(2 * w + 8, 2 * h + 8, Rgb(0, 0, 0));
+    SetTextureFiltering(1);
+    DrawImageStretched(offset, offset, offset + 2 * w, offset + 2 * h, image, 0);
+    const Picture out = Read(canvas);
+    auto texel = [&](int x, int y, int c) {
+      x = std::clamp(x, 0, w - 1);
+      y = std::clamp(y, 0, h - 1);
+      return static_cast<int>((pixels[y * w + x] >> (8 * c)) & 255);
+    };
+    for (int ty = 0; ty < 2 * h; ++ty) {
+      for (int tx = 0; tx < 2 * w; ++tx) {
+        // Sample position (t + 0.5) / 2 - 0.5 in 16.16 and 7-bit weights.
+        const int32_t su = (tx * 65536 + 32768) / 2 - 32768, sv = (ty * 65536 + 32768) / 2 - 32768;
+        const int cx = su >> 16, cy = sv >> 16, fx = (su >> 9) & 127, fy = (sv >> 9) & 127;
+        uint32_t expected = 0;
+        for (int c = 0; c < 3; ++c) {
+          const int l = (texel(cx, cy, c) * (128 - fy) + texel(cx, cy + 1, c) * fy + 64) >> 7;
+          const int r = (texel(cx + 1, cy, c) * (128 - fy) + texel(cx + 1, cy + 1, c) * fy + 64) >> 7;
+          expected |= static_cast<uint32_t>((l * (128 - fx) + r * fx + 64) >> 7) << (8 * c);
+        }
+        ASSERT_EQ(out.at(tx + offset, ty + offset), expected) << tx << "," << ty << " offset " << offset;
+      }
+    }
+    FreeGraphic(canvas);
+  }
+}
+
+// Skipping the clear ends of rotated spans changes no pixel: shapes with clear rows, lone
+// pixels on the image's edges and an image with nothing visible, at many placements.
+TEST_F(RasterBands, SkippingClearSourcePixelsChangesNothing) {
+  std::mt19937 random(11);
+  const int w = 24, h = 18;
+  std::vector<std::vector<uint32_t>> shapes;
+  std::vector<uint32_t> ring(w * h, 0), edges(w * h, 0), none(w * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int d = (x - 12) * (x - 12) + (y - 9) * (y - 9);
+      if (d < 64 && d > 16) ring[y * w + x] = 0xFF000000u | random();
+    }
+  edges[0] = edges[w - 1] = edges[(h - 1) * w] = edges[h * w - 1] = 0xFF80FF40u;
+  edges[5 * w + 11] = 0x80402010u;
+  shapes = {ring, edges, none};
+  uint32_t target[64 * 64];
+  for (const std::vector<uint32_t>& shape : shapes) {
+    KitPlane plane;
+    plane.Allocate(w, h, 0);
+    for (int y = 0; y < h; ++y) std::memcpy(plane.origin + y * plane.stride, shape.data() + y * w, w * 4);
+    plane.RefreshBorder(w, h);
+    KitRowExtents extents;
+    extents.Build(plane, w, h);
+    for (int run = 0; run < 300; ++run) {
+      const double angle = (random() % 6283) / 1000.0, scale = 0.4 + (random() % 300) / 100.0;
+      const double cx = 32 + (random() % 200) / 10.0 - 10, cy = 32 + (random() % 200) / 10.0 - 10;
+      const double c = std::cos(angle) / scale, s = std::sin(angle) / scale;
+      const KitAffine m{c, s, w / 2.0 - c * cx - s * cy, -s, c, h / 2.0 + s * cx - c * cy};
+      const int sx = static_cast<int>(random() % 4), sy = static_cast<int>(random() % 3);
+      const KitSourceRect source{&plane, sx, sy, w - sx - static_cast<int>(random() % 4), h - sy, false};
+      const bool bilinear = run % 2 == 0;
+      KitPaint paint;
+      KitMakePaint(run % 3 == 0 ? 2 : 1, 200, 255, 255, 255, &paint);
+      std::vector<uint32_t> plain(64 * 64), skipped(64 * 64);
+      for (auto* out : {&plain, &skipped}) {
+        for (int i = 0; i < 64 * 64; ++i) target[i] = 0xFF000000u | (i * 2654435761u >> 8);
+        const KitRasterTarget t{target, 64, 0, 0, 64, 64};
+        KitRasterImageVisible(t, source, m, bilinear, paint, out == &plain ? nullptr : &extents);
+        std::memcpy(out->data(), target, sizeof target);
+      }
+      ASSERT_EQ(plain, skipped) << "run " << run;
+    }
+  }
+}
+
+TEST_F(RasterBands, AnImageFreedBeforeTheFlushStillDraws) {
+  const int sprite = LoadBmp("texture/red.bmp", 4, 4, std::vector<uint32_t>(16, Rgb(250, 10, 10)));
+  const int canvas = MakeCanvas(8, 8, Rgb(0, 0, 255));
+  DrawImage(2, 2, sprite, 0);
+  EXPECT_EQ(FreeGraphic(sprite), 0);
+  EXPECT_EQ(DrawImage(0, 0, sprite, 0), -1);  // the handle is gone at once
+  const Picture out = Read(canvas);
+  EXPECT_EQ(out.at(3, 3), Rgb(250, 10, 10));
+  EXPECT_EQ(out.at(0, 0), Rgb(0, 0, 255));
+}
+
+TEST_F(RasterBands, MachineThreadCount) {
+  KitSetRasterThreads(0);
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  EXPECT_EQ(KitRasterThreads(), std::clamp(cores - 1, 1, 8));
+  KitSetRasterThreads(3);
+  EXPECT_EQ(KitRasterThreads(), 3);
+  KitSetRasterThreads(0);
+}
