@@ -123,7 +123,7 @@ int DrawTextFormatted(int x, int y, unsigned colour, const char* format, ...);
 // Glyphs rendered so far (tests and benchmarks): drawing text that is still cached renders none.
 int GetKitGlyphRenderCount();
 
-// Frees a font, sound or file handle.
+// Frees a font, sound, file or model handle.
 int ReleaseHandle(int handle);
 
 // ---- input -----------------------------------------------------------------------------

@@ -1,24 +1,356 @@
-// The kit's 3D operations (kit_3d.h).
+// The kit's 3D operations (kit_3d.h): the camera and its projection, the recorded render state,
+// textured triangles, camera-facing quads and the models of kit_model_format.h. Every draw is
+// projected here, on the calling thread, and recorded as triangles for the banded rasterizer.
 #include "platform/kit/kit_3d.h"
 
-int SetCameraAspectScale(float) { return 0; }
-int SetCameraClipRange(float, float) { return 0; }
-int SetCameraFov(float) { return 0; }
-int SetCameraLookAt(KitVector3, KitVector3, KitVector3) { return 0; }
-int SetTextureWrap(int, int, int) { return 0; }
-int SetDepthTest(int) { return 0; }
-int SetDepthWrite(int) { return 0; }
-int SetCulling(int) { return 0; }
-int SetLighting(int) { return 0; }
-int SetDefaultLight(int) { return 0; }
-int SetAmbientLight(float, float, float, float) { return 0; }
-int SetFog(int) { return 0; }
-int DrawTriangles3D(const KitVertex3D*, int, int, int) { return 0; }
-int DrawBillboardQuad(KitVector3, float, float, float, float, float, float, float, float, int, int) { return 0; }
-int LoadModelFile(const wchar_t*) { return -1; }
-int FreeModel(int) { return 0; }
-int SetModelPosition(int, KitVector3) { return 0; }
-int SetModelScale(int, KitVector3) { return 0; }
-int SetModelDepthTest(int, int) { return 0; }
-int SetModelDepthWrite(int, int) { return 0; }
-int DrawModel(int) { return 0; }
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/kit/kit_drawlist.h"
+#include "platform/kit/kit_model_format.h"
+#include "platform/kit/kit_state.h"
+
+namespace {
+
+constexpr double kCentreX = 320.0;
+constexpr double kCentreY = 240.0;
+constexpr double kHalfHeight = 240.0;  // pixels from the centre to the top edge at the field of view
+
+struct Camera {
+  float aspectScale = 1.0f;
+  float nearZ = 10.0f, farZ = 10000.0f;
+  float fov = 3.14159265f / 3.0f;
+  KitVector3 eye{0.0f, 0.0f, -1000.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
+};
+
+struct Model {
+  KitModelMesh mesh;
+  KitVector3 position{0.0f, 0.0f, 0.0f};
+  KitVector3 scale{1.0f, 1.0f, 1.0f};
+  bool depthTest = true, depthWrite = true;
+};
+
+struct State3D {
+  Camera camera;
+  Kit3DRenderState render;
+  std::map<int, Model> models;
+};
+
+State3D& State() {
+  static State3D state;
+  return state;
+}
+
+struct Vec {
+  double x, y, z;
+};
+Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec Normalised(Vec a) {
+  const double length = std::sqrt(Dot(a, a));
+  return length > 0.0 ? Vec{a.x / length, a.y / length, a.z / length} : Vec{0.0, 0.0, 0.0};
+}
+Vec Of(KitVector3 v) { return {v.x, v.y, v.z}; }
+
+// The camera's axes: right, up and forward (left-handed: x right, y up, z away from the eye).
+struct View {
+  Vec eye, right, up, forward;
+  double focal;  // pixels per unit of x / z and y / z
+  double aspect;
+  double nearZ, farZ;
+};
+
+View CurrentView() {
+  const Camera& c = State().camera;
+  View v;
+  v.eye = Of(c.eye);
+  v.forward = Normalised(Sub(Of(c.target), v.eye));
+  v.right = Normalised(Cross(Of(c.up), v.forward));
+  v.up = Cross(v.forward, v.right);
+  v.focal = kHalfHeight / std::tan(static_cast<double>(c.fov) / 2.0);
+  v.aspect = c.aspectScale;
+  v.nearZ = c.nearZ;
+  v.farZ = c.farZ;
+  return v;
+}
+
+Vec ToView(const View& v, Vec world) {
+  const Vec d = Sub(world, v.eye);
+  return {Dot(d, v.right), Dot(d, v.up), Dot(d, v.forward)};
+}
+
+KitScreenVertex ToScreen(const View& v, Vec world, double u, double tv, double r, double g, double b, double a) {
+  const Vec p = ToView(v, world);
+  const double inv = 1.0 / p.z;
+  KitScreenVertex s;
+  s.x = kCentreX + p.x * inv * v.focal * v.aspect;
+  s.y = kCentreY - p.y * inv * v.focal;
+  s.invW = inv;
+  s.uOverW = u * inv;
+  s.vOverW = tv * inv;
+  s.r = r * inv;
+  s.g = g * inv;
+  s.b = b * inv;
+  s.a = a * inv;
+  return s;
+}
+
+struct Corner {
+  Vec world;
+  double u, v;
+  double r, g, b, a;  // 0..1
+};
+
+// Projects and records triangles of corners (three a triangle) with a texture (-1: none).
+int DrawCorners(const std::vector<Corner>& corners, int image, int trans, const KitPaint* fixedPaint = nullptr) {
+  KitImage* targetImage = nullptr;
+  KitDrawCommand c;
+  if (!KitCurrentTarget(&targetImage, &c.target)) return -1;
+  std::shared_ptr<KitImage> texture;
+  if (image != -1) {
+    texture = KitShareImage(image);
+    if (!texture) return -1;
+    if (texture.get() == targetImage) return -1;
+  }
+  const KitDrawState& draw = KitDraw();
+  if (fixedPaint) {
+    c.paint = *fixedPaint;
+  } else if (!KitMakePaint(draw.blendMode, draw.blendParam, draw.bright[0], draw.bright[1], draw.bright[2], &c.paint)) {
+    return 0;
+  }
+  const View view = CurrentView();
+  std::vector<KitScreenTriangle> triangles;
+  double ymin = 1e300, ymax = -1e300;
+  for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+    bool near = false, allFar = true;
+    KitScreenTriangle t;
+    for (int k = 0; k < 3; ++k) {
+      const Corner& q = corners[i + k];
+      const double z = ToView(view, q.world).z;
+      near = near || !(z >= view.nearZ);
+      allFar = allFar && z > view.farZ;
+      t.v[k] = ToScreen(view, q.world, q.u, q.v, q.r, q.g, q.b, q.a);
+    }
+    // No clipping against the near plane: a triangle reaching in front of it is left out.
+    if (near || allFar) continue;
+    for (const KitScreenVertex& s : t.v) {
+      ymin = std::min(ymin, s.y);
+      ymax = std::max(ymax, s.y);
+    }
+    triangles.push_back(t);
+  }
+  if (triangles.empty()) return 0;
+  c.kind = KIT_DRAW_TRIANGLES;
+  c.bilinear = draw.filter == 1;
+  if (texture) {
+    c.texture.plane = &texture->SourcePlane(trans != 0);
+    c.texture.width = texture->width;
+    c.texture.height = texture->height;
+    c.texture.wrapU = State().render.wrapU == KIT_TEXTURE_WRAP;
+    c.texture.wrapV = State().render.wrapV == KIT_TEXTURE_WRAP;
+    c.texture.opaque = trans == 0 || texture->allOpaque;
+  }
+  c.first = KitRecordTriangles(triangles.data(), static_cast<int>(triangles.size()));
+  c.triangles = static_cast<int>(triangles.size());
+  c.rowLo = static_cast<int>(std::clamp(std::floor(ymin), -1e9, 1e9));
+  c.rowHi = static_cast<int>(std::clamp(std::ceil(ymax), -1e9, 1e9)) + 1;
+  KitRecordDraw(KitShareImage(draw.target), c, std::move(texture));
+  targetImage->Touch();
+  return 0;
+}
+
+Model* FindModel(int handle) {
+  auto it = State().models.find(handle);
+  return it == State().models.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+// ---- kit internals -----------------------------------------------------------------------
+
+const Kit3DRenderState& Kit3DState() { return State().render; }
+
+bool KitProjectPoint(KitVector3 world, double* x, double* y, double* z) {
+  const View view = CurrentView();
+  const Vec p = ToView(view, Of(world));
+  if (!(p.z > 0.0)) return false;
+  *x = kCentreX + p.x / p.z * view.focal * view.aspect;
+  *y = kCentreY - p.y / p.z * view.focal;
+  *z = p.z;
+  return true;
+}
+
+bool KitReleaseModel(int handle) { return State().models.erase(handle) > 0; }
+
+void Kit3DReset() {
+  State().models.clear();
+  State().camera = Camera{};
+  State().render = Kit3DRenderState{};
+}
+
+// ---- camera ------------------------------------------------------------------------------
+
+int SetCameraAspectScale(float scale) {
+  if (!std::isfinite(scale) || scale <= 0.0f) return -1;
+  State().camera.aspectScale = scale;
+  return 0;
+}
+
+int SetCameraClipRange(float nearZ, float farZ) {
+  if (!std::isfinite(nearZ) || !std::isfinite(farZ) || nearZ <= 0.0f || farZ <= nearZ) return -1;
+  State().camera.nearZ = nearZ;
+  State().camera.farZ = farZ;
+  return 0;
+}
+
+int SetCameraFov(float fov) {
+  if (!std::isfinite(fov) || fov <= 0.0f || fov >= 3.14159f) return -1;
+  State().camera.fov = fov;
+  return 0;
+}
+
+int SetCameraLookAt(KitVector3 eye, KitVector3 target, KitVector3 up) {
+  const Vec forward = Sub(Of(target), Of(eye));
+  const Vec side = Cross(Of(up), forward);
+  // An eye on its target or an up along the line of sight leaves no camera: refused.
+  if (!(Dot(forward, forward) > 0.0) || !(Dot(side, side) > 0.0)) return -1;
+  State().camera.eye = eye;
+  State().camera.target = target;
+  State().camera.up = up;
+  return 0;
+}
+
+// ---- render state ------------------------------------------------------------------------
+
+int SetTextureWrap(int modeU, int modeV, int /*stage*/) {
+  State().render.wrapU = modeU;
+  State().render.wrapV = modeV;
+  return 0;
+}
+
+int SetDepthTest(int on) {
+  State().render.depthTest = on != 0;
+  return 0;
+}
+
+int SetDepthWrite(int on) {
+  State().render.depthWrite = on != 0;
+  return 0;
+}
+
+int SetCulling(int mode) {
+  State().render.culling = mode;
+  return 0;
+}
+
+int SetLighting(int on) {
+  State().render.lighting = on != 0;
+  return 0;
+}
+
+int SetDefaultLight(int on) {
+  State().render.defaultLight = on != 0;
+  return 0;
+}
+
+int SetAmbientLight(float r, float g, float b, float a) {
+  State().render.ambient[0] = r;
+  State().render.ambient[1] = g;
+  State().render.ambient[2] = b;
+  State().render.ambient[3] = a;
+  return 0;
+}
+
+int SetFog(int on) {
+  State().render.fog = on != 0;
+  return 0;
+}
+
+// ---- drawing -----------------------------------------------------------------------------
+
+int DrawTriangles3D(const KitVertex3D* vertices, int triangleCount, int image, int trans) {
+  if (!vertices || triangleCount <= 0) return triangleCount == 0 ? 0 : -1;
+  std::vector<Corner> corners(static_cast<size_t>(triangleCount) * 3);
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const KitVertex3D& p = vertices[i];
+    corners[i] = Corner{Of(p.pos), p.u, p.v, p.dif.r / 255.0, p.dif.g / 255.0, p.dif.b / 255.0, p.dif.a / 255.0};
+  }
+  return DrawCorners(corners, image, trans);
+}
+
+int DrawBillboardQuad(KitVector3 position, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                      float y4, int image, int trans) {
+  if (image == -1) return -1;
+  const View view = CurrentView();
+  const Vec at = Of(position);
+  auto corner = [&](float x, float y, double u, double v) {
+    const Vec w{at.x + x * view.right.x + y * view.up.x, at.y + x * view.right.y + y * view.up.y,
+                at.z + x * view.right.z + y * view.up.z};
+    return Corner{w, u, v, 1.0, 1.0, 1.0, 1.0};
+  };
+  const Corner tl = corner(x1, y1, 0.0, 0.0), tr = corner(x2, y2, 1.0, 0.0), br = corner(x3, y3, 1.0, 1.0),
+               bl = corner(x4, y4, 0.0, 1.0);
+  return DrawCorners({tl, tr, br, tl, br, bl}, image, trans);
+}
+
+// ---- models ------------------------------------------------------------------------------
+
+int LoadModelFile(const wchar_t* path) {
+  std::vector<uint8_t> bytes;
+  if (!path || !ReadDataFile(path, bytes)) return -1;
+  Model model;
+  if (!DecodeKitModel(bytes.data(), bytes.size(), model.mesh)) return -1;
+  const int handle = KitNewHandle();
+  State().models[handle] = std::move(model);
+  return handle;
+}
+
+int FreeModel(int model) { return KitReleaseModel(model) ? 0 : -1; }
+
+int SetModelPosition(int model, KitVector3 position) {
+  Model* m = FindModel(model);
+  if (!m) return -1;
+  m->position = position;
+  return 0;
+}
+
+int SetModelScale(int model, KitVector3 scale) {
+  Model* m = FindModel(model);
+  if (!m) return -1;
+  m->scale = scale;
+  return 0;
+}
+
+int SetModelDepthTest(int model, int on) {
+  Model* m = FindModel(model);
+  if (!m) return -1;
+  m->depthTest = on != 0;
+  return 0;
+}
+
+int SetModelDepthWrite(int model, int on) {
+  Model* m = FindModel(model);
+  if (!m) return -1;
+  m->depthWrite = on != 0;
+  return 0;
+}
+
+int DrawModel(int model) {
+  Model* m = FindModel(model);
+  if (!m) return -1;
+  std::vector<Corner> corners;
+  corners.reserve(m->mesh.indices.size());
+  for (uint16_t i : m->mesh.indices) {
+    const KitModelVertex& p = m->mesh.vertices[i];
+    const Vec w{m->position.x + static_cast<double>(p.x) * m->scale.x, m->position.y + static_cast<double>(p.y) * m->scale.y,
+                m->position.z + static_cast<double>(p.z) * m->scale.z};
+    corners.push_back(Corner{w, 0.0, 0.0, p.r / 255.0, p.g / 255.0, p.b / 255.0, p.a / 255.0});
+  }
+  // A model is blended over by its own vertex alpha, whatever the 2D blend state.
+  KitPaint paint;
+  const KitDrawState& draw = KitDraw();
+  KitMakePaint(1, 255, draw.bright[0], draw.bright[1], draw.bright[2], &paint);
+  return DrawCorners(corners, -1, 1, &paint);
+}

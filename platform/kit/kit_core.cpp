@@ -220,6 +220,7 @@ int InitKit() {
   if (!g_Core.seeded) g_Random.Seed(Backend().randomSeed());
   KitMakeBackBuffer(g_Settings.width, g_Settings.height);
   KitResetDrawState();
+  Kit3DReset();
   g_Core.initialised = true;
   OsSetTickSource(&KitTicks);
 
@@ -238,6 +239,7 @@ int ShutdownKit() {
   KitInputShutdown();
   KitFilesShutdown();
   KitFreeAllImages();
+  Kit3DReset();
   Backend().close();
   OsSetTickSource(nullptr);
   g_Core.initialised = false;
@@ -316,7 +318,7 @@ void GetBackBufferSize(int* width, int* height) {
 
 int ReleaseHandle(int handle) {
   if (handle == -1) return -1;
-  if (KitReleaseFont(handle) || KitReleaseSound(handle) || KitReleaseFile(handle)) return 0;
+  if (KitReleaseFont(handle) || KitReleaseSound(handle) || KitReleaseFile(handle) || KitReleaseModel(handle)) return 0;
   return -1;
 }
 

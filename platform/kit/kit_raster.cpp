@@ -844,5 +844,3 @@ void KitRasterConvex(const KitRasterTarget& target, const double* xs, const doub
     for (int x = x0; x < x1; x += kChunk) KitCompositeSpan(out + x, buffer, std::min(kChunk, x1 - x), paint, true);
   }
 }
-
-void KitRasterTriangle(const KitRasterTarget&, const KitScreenTriangle&, const KitTextureMode&, bool, const KitPaint&) {}

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/kit/kit_3d.h"
 #include "platform/kit/kit_internal.h"
 #include "platform/kit/kit_raster.h"
 
@@ -36,6 +37,21 @@ KitDrawState& KitDraw();
 // The current target and its clip; false when there is none.
 bool KitCurrentTarget(KitImage** image, KitRasterTarget* target);
 void KitResetDrawState();  // InitKit: target back buffer, no clip (settings like the key stay)
+
+// ---- kit_3d.cpp ----
+struct Kit3DRenderState {
+  int wrapU = 0, wrapV = 0;  // KIT_TEXTURE_WRAP or clamp
+  bool depthTest = false, depthWrite = false;
+  int culling = 0;
+  bool lighting = false, defaultLight = true;
+  float ambient[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  bool fog = false;
+};
+const Kit3DRenderState& Kit3DState();
+// Where a world point lands on the target with the current camera; false behind the eye.
+bool KitProjectPoint(KitVector3 world, double* x, double* y, double* z);
+bool KitReleaseModel(int handle);  // true when the handle was a model
+void Kit3DReset();                 // InitKit and ShutdownKit: camera and state to defaults, models freed
 
 // ---- kit_core.cpp ----
 int KitCurrentFrame();  // the frame of the latest PumpMessages (0 before the first)
