@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/kit/kit_drawlist.h"
 #include "platform/kit/kit_internal.h"
 #include "platform/kit/kit_raster.h"
 
@@ -42,6 +43,8 @@ struct KitBackendCalls {
   void (*applyIcon)();               // the game's icon from the data tree
   void* (*window)();                 // the window handed to the message hook (null: none)
   void (*show)(const KitImage& backBuffer);
+  // A present the renderer does itself (the scaled picture on the GPU); false: not here.
+  bool (*showSteps)(const std::vector<KitPresentStep>& steps, int width, int height);
 
   // ---- input ----
   void (*inputOpen)();
@@ -73,5 +76,9 @@ void KitHandleEvent(const SDL_Event& event);  // quit and focus, then the input'
 void KitDrainEvents();
 bool KitWindowActive();
 bool KitQuitRequested();
+// kit_window.cpp (tests): whether the window's renderer is accelerated, and what it shows
+// after the last present (ARGB words).
+bool KitWindowAccelerated();
+bool KitWindowReadRendered(std::vector<uint32_t>& pixels, int* width, int* height);
 // kit_input.cpp: pad 1 as the input script holds it (the headless backend's one pad).
 const std::array<bool, SDL_CONTROLLER_BUTTON_MAX>& KitScriptPadButtons();

@@ -88,6 +88,11 @@ class RasterPool {
 };
 
 struct DrawList {
+  // Draws kept back by a present on the GPU, with copies of their sources.
+  std::shared_ptr<KitImage> keptTarget;
+  std::vector<KitDrawCommand> kept;
+  std::vector<std::shared_ptr<KitImage>> keptSources;
+
   std::shared_ptr<KitImage> target;
   std::vector<KitDrawCommand> commands;
   std::vector<std::shared_ptr<KitImage>> keep;
@@ -219,8 +224,44 @@ void RunCommand(const DrawList& list, const KitDrawCommand& c, int bandLo, int b
 
 }  // namespace
 
+// Whether a draw overwrites every pixel of the target.
+bool CoversAll(const KitDrawCommand& c, const KitImage& target) {
+  const bool fullClip = c.target.clipX1 == 0 && c.target.clipY1 == 0 && c.target.clipX2 == target.width &&
+                        c.target.clipY2 == target.height;
+  if (!fullClip) return false;
+  if (c.kind == KIT_DRAW_FILL) {
+    const bool solid = c.paint.op == KIT_OP_SET || (c.paint.op == KIT_OP_OVER && c.paint.plain);
+    return solid && c.x1 <= 0 && c.y1 <= 0 && c.x2 >= target.width && c.y2 >= target.height;
+  }
+  // An opaque plain copy whose picture spans the target exactly (a stretch without bars).
+  if (c.kind != KIT_DRAW_IMAGE || !c.source.opaque || !c.paint.plain || c.paint.op != KIT_OP_OVER) return false;
+  const KitAffine& m = c.toSource;
+  auto exact = [](double a, double b) { return std::fabs(a - b) < 1e-9; };
+  return m.b == 0.0 && m.d == 0.0 && m.a > 0.0 && m.e > 0.0 && exact(m.c, 0.0) && exact(m.f, 0.0) &&
+         exact(c.source.width / m.a, target.width) && exact(c.source.height / m.e, target.height);
+}
+
+void RunKept(DrawList& list) {
+  if (!list.keptTarget) return;
+  for (const KitDrawCommand& c : list.kept) RunCommand(list, c, 0, list.keptTarget->height);
+  list.kept.clear();
+  list.keptSources.clear();
+  list.keptTarget.reset();
+}
+
 void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand command, std::shared_ptr<KitImage> keep) {
   DrawList& list = List();
+  if (list.keptTarget && list.keptTarget == target) {
+    // New draws into a back buffer whose last present ran on the GPU: the kept draws are
+    // needed only when these do not overwrite everything.
+    if (list.target != target && CoversAll(command, *target)) {
+      list.kept.clear();
+      list.keptSources.clear();
+      list.keptTarget.reset();
+    } else {
+      RunKept(list);
+    }
+  }
   if (list.target != target) {
     KitFlushDraws();
     list.target = target;
@@ -274,11 +315,72 @@ void KitFlushDraws() {
 
 void KitDiscardDraws() {
   DrawList& list = List();
+  KitDropKeptBack();
   list.commands.clear();
   list.keep.clear();
   list.triangles.clear();
   list.work = 0;
   list.target.reset();
+}
+
+void KitFlushFor(const KitImage* image) {
+  DrawList& list = List();
+  if (KitIsPendingTarget(image)) KitFlushDraws();
+  if (image && list.keptTarget.get() == image) RunKept(list);
+}
+
+bool KitTakeGpuPresent(const std::shared_ptr<KitImage>& back, std::vector<KitPresentStep>& steps) {
+  DrawList& list = List();
+  steps.clear();
+  if (list.target != back || list.commands.empty() || !CoversAll(list.commands.front(), *back)) return false;
+  for (const KitDrawCommand& c : list.commands) {
+    const bool fullClip = c.target.clipX1 == 0 && c.target.clipY1 == 0 && c.target.clipX2 == back->width &&
+                          c.target.clipY2 == back->height;
+    if (!fullClip) return false;
+    KitPresentStep step;
+    if (c.kind == KIT_DRAW_FILL && (c.paint.op == KIT_OP_SET || (c.paint.op == KIT_OP_OVER && c.paint.plain))) {
+      step.fill = true;
+      step.colour = c.paint.op == KIT_OP_SET ? c.colour : 0xFF000000u | (c.colour & 0xFFFFFFu);
+      step.x1 = std::max(c.x1, 0), step.y1 = std::max(c.y1, 0);
+      step.x2 = std::min(c.x2, back->width), step.y2 = std::min(c.y2, back->height);
+    } else if (c.kind == KIT_DRAW_IMAGE && c.source.opaque && c.paint.plain && c.paint.op == KIT_OP_OVER &&
+               c.toSource.b == 0.0 && c.toSource.d == 0.0 && c.toSource.a > 0.0 && c.toSource.e > 0.0) {
+      const KitAffine& m = c.toSource;
+      step.plane = c.source.plane;
+      step.sx = c.source.x, step.sy = c.source.y, step.sw = c.source.width, step.sh = c.source.height;
+      step.dx = -m.c / m.a, step.dy = -m.f / m.e;
+      step.dw = c.source.width / m.a, step.dh = c.source.height / m.e;
+      step.bilinear = c.bilinear;
+    } else {
+      return false;
+    }
+    steps.push_back(step);
+  }
+  // Kept back with copies of the sources: the render target changes in the next frame.
+  list.kept = list.commands;
+  list.keptSources.clear();
+  for (KitDrawCommand& c : list.kept) {
+    if (c.kind != KIT_DRAW_IMAGE) continue;
+    auto copy = std::make_shared<KitImage>();
+    copy->pixels = *c.source.plane;
+    copy->pixels.origin = copy->pixels.store.data() + (c.source.plane->origin - c.source.plane->store.data());
+    c.source.plane = &copy->pixels;
+    list.keptSources.push_back(std::move(copy));
+  }
+  list.keptTarget = back;
+  list.commands.clear();
+  list.keep.clear();
+  list.triangles.clear();
+  list.work = 0;
+  list.target.reset();
+  return true;
+}
+
+void KitDropKeptBack() {
+  DrawList& list = List();
+  list.kept.clear();
+  list.keptSources.clear();
+  list.keptTarget.reset();
 }
 
 bool KitIsPendingTarget(const KitImage* image) {

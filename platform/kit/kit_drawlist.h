@@ -49,6 +49,27 @@ void KitFlushDraws();
 void KitDiscardDraws();
 // Whether image is the target of recorded draws.
 bool KitIsPendingTarget(const KitImage* image);
+// Makes image's pixels current: runs the draws recorded into it and those kept back by a
+// present on the GPU.
+void KitFlushFor(const KitImage* image);
+
+// One step of a present that the window's renderer can do itself: a fill, or a scaled copy of
+// an opaque source rectangle.
+struct KitPresentStep {
+  bool fill = false;
+  uint32_t colour = 0;   // fill: 0xAARRGGBB
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // fill: the rectangle
+  const KitPlane* plane = nullptr;     // copy: the source
+  int sx = 0, sy = 0, sw = 0, sh = 0;
+  double dx = 0, dy = 0, dw = 0, dh = 0;  // copy: where the source rectangle lands
+  bool bilinear = false;
+};
+// When every recorded draw into `back` is a plain fill or an opaque axis-aligned copy, and the
+// first covers all of it, the steps of the present; the draws are then kept back (with copies
+// of their sources) and run on the CPU only if the back buffer's pixels are wanted later.
+bool KitTakeGpuPresent(const std::shared_ptr<KitImage>& back, std::vector<KitPresentStep>& steps);
+// Drops draws kept back for an image that goes away (a new back buffer).
+void KitDropKeptBack();
 
 // Rasterizer threads: 0 follows the machine (the cores minus one, at most 8, 1 on one core).
 void KitSetRasterThreads(int threads);

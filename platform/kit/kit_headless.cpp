@@ -258,7 +258,7 @@ int SoundStop(int handle) {
 const KitBackendCalls kKitHeadlessBackend = {
     PrepareVideo,  Open,         Close,       RandomSeed,   BeginFrame,  WaitWhileAway, NowMs,
     SleepMs,       true,         DisplayModes, DesktopSize, SetOutputSize, SetFullScreen, SetBordered,
-    SetCaption,    ApplyIcon,    Window,      Show,         InputOpen,   InputClose,    ReadPad,
+    SetCaption,    ApplyIcon,    Window,      Show,         nullptr,     InputOpen,   InputClose,    ReadPad,
     PadCount,      DeviceEvent,  SoundOpen,   SoundClose,   SoundTick,   SoundLoad,     SoundRelease,
     SoundVolume,   SoundPlay,    SoundPlaying, SoundStop,
 };

@@ -64,7 +64,7 @@ int LoadPng(const std::vector<uint8_t>& bytes) {
 
 // Straight ARGB words of an area, alpha kept (255 for opaque pictures).
 void ReadArea(KitImage& image, int x1, int y1, int x2, int y2, std::vector<uint32_t>& out) {
-  if (KitIsPendingTarget(&image)) KitFlushDraws();
+  KitFlushFor(&image);
   const KitPlane& plane = image.pixels;
   out.resize(static_cast<size_t>(x2 - x1) * (y2 - y1));
   size_t i = 0;
@@ -157,6 +157,7 @@ std::shared_ptr<KitImage> KitShareImage(int handle) {
 
 void KitMakeBackBuffer(int width, int height) {
   KitFlushDraws();
+  KitDropKeptBack();
   auto image = std::make_shared<KitImage>();
   image->width = std::clamp(width, 1, kMaxImageSide);
   image->height = std::clamp(height, 1, kMaxImageSide);
@@ -319,7 +320,7 @@ bool ReadImagePixels(int handle, std::vector<uint32_t>& pixels, int* width, int*
   pixels.clear();
   KitImage* image = KitFindImage(handle);
   if (!image) return false;
-  if (KitIsPendingTarget(image)) KitFlushDraws();
+  KitFlushFor(image);
   // Straight colours: colour-keyed pixels read back as the key colour.
   const KitPlane& plane = image->SourcePlane(false);
   pixels.resize(static_cast<size_t>(image->width) * image->height);

@@ -14,8 +14,15 @@ void SetPresentHook(PresentHook hook) { g_Hook = hook; }
 int PresentFrame() {
   KitImage* back = KitBackBufferImage();
   if (!IsKitInitialised() || !back) return -1;
+  // The window's renderer scales the picture itself where it can (on the GPU): the back
+  // buffer's draws are then kept back and run only if its pixels are read.
+  static std::vector<KitPresentStep> steps;
+  const KitBackendCalls& backend = KitBackendNow();
+  const bool gpu = backend.showSteps != nullptr && KitTakeGpuPresent(KitShareImage(KIT_BACK_BUFFER), steps);
   KitFlushDraws();
   if (g_Hook) g_Hook(KitCurrentFrame());
-  KitBackendNow().show(*back);
+  if (gpu && backend.showSteps(steps, back->width, back->height)) return 0;
+  KitFlushFor(back);
+  backend.show(*back);
   return 0;
 }

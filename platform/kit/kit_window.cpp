@@ -23,6 +23,10 @@ struct WindowState {
   SDL_Texture* texture = nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
+  bool accelerated = false;
+  SDL_Texture* picture = nullptr;  // the source of a present on the GPU
+  int pictureWidth = 0;
+  int pictureHeight = 0;
   uint64_t startTicks = 0;
   bool ownsControllerSubsystem = false;
   std::array<PadSlot, kPadCount> pads{};
@@ -34,6 +38,9 @@ void DropTexture() {
   if (g_Window.texture) SDL_DestroyTexture(g_Window.texture);
   g_Window.texture = nullptr;
   g_Window.textureWidth = g_Window.textureHeight = 0;
+  if (g_Window.picture) SDL_DestroyTexture(g_Window.picture);
+  g_Window.picture = nullptr;
+  g_Window.pictureWidth = g_Window.pictureHeight = 0;
 }
 
 // ---- start-up, frames and time ----
@@ -64,6 +71,8 @@ bool Open(const char* caption, int width, int height, bool windowed, int style) 
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_RendererInfo info;
+  g_Window.accelerated = SDL_GetRendererInfo(g_Window.renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
   g_Window.startTicks = SDL_GetTicks64();
   return true;
 }
@@ -196,6 +205,42 @@ void Show(const KitImage& back) {
   SDL_RenderPresent(g_Window.renderer);
 }
 
+// The present done by the renderer on the GPU: the bars as fills, the picture uploaded at its
+// own size (640x480) and scaled by SDL, not the window-sized back buffer.
+bool ShowSteps(const std::vector<KitPresentStep>& steps, int width, int height) {
+  if (!g_Window.renderer || !g_Window.accelerated) return false;
+  int outW = 0, outH = 0;
+  if (SDL_GetRendererOutputSize(g_Window.renderer, &outW, &outH) != 0 || width <= 0 || height <= 0) return false;
+  const float kx = static_cast<float>(outW) / width, ky = static_cast<float>(outH) / height;
+  SDL_SetRenderDrawBlendMode(g_Window.renderer, SDL_BLENDMODE_NONE);
+  for (const KitPresentStep& step : steps) {
+    if (step.fill) {
+      SDL_SetRenderDrawColor(g_Window.renderer, (step.colour >> 16) & 255, (step.colour >> 8) & 255, step.colour & 255,
+                             255);
+      const SDL_FRect rect{step.x1 * kx, step.y1 * ky, (step.x2 - step.x1) * kx, (step.y2 - step.y1) * ky};
+      SDL_RenderFillRectF(g_Window.renderer, &rect);
+      continue;
+    }
+    if (!g_Window.picture || g_Window.pictureWidth != step.sw || g_Window.pictureHeight != step.sh) {
+      if (g_Window.picture) SDL_DestroyTexture(g_Window.picture);
+      g_Window.picture = SDL_CreateTexture(g_Window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           step.sw, step.sh);
+      if (!g_Window.picture) return false;
+      SDL_SetTextureBlendMode(g_Window.picture, SDL_BLENDMODE_NONE);
+      g_Window.pictureWidth = step.sw;
+      g_Window.pictureHeight = step.sh;
+    }
+    SDL_SetTextureScaleMode(g_Window.picture, step.bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    const uint32_t* first = step.plane->origin + step.sy * step.plane->stride + step.sx;
+    SDL_UpdateTexture(g_Window.picture, nullptr, first, step.plane->stride * 4);
+    const SDL_FRect rect{static_cast<float>(step.dx) * kx, static_cast<float>(step.dy) * ky, static_cast<float>(step.dw) * kx,
+                         static_cast<float>(step.dh) * ky};
+    SDL_RenderCopyF(g_Window.renderer, g_Window.picture, nullptr, &rect);
+  }
+  SDL_RenderPresent(g_Window.renderer);
+  return true;
+}
+
 // ---- input ----
 
 void OpenController(int deviceIndex) {
@@ -269,6 +314,14 @@ void DeviceEvent(const SDL_Event& event) {
 
 }  // namespace
 
+bool KitWindowReadRendered(std::vector<uint32_t>& pixels, int* width, int* height) {
+  if (!g_Window.renderer || SDL_GetRendererOutputSize(g_Window.renderer, width, height) != 0) return false;
+  pixels.resize(static_cast<size_t>(*width) * *height);
+  return SDL_RenderReadPixels(g_Window.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), *width * 4) == 0;
+}
+
+bool KitWindowAccelerated() { return g_Window.renderer && g_Window.accelerated; }
+
 // kit_window_sound.cpp
 void KitWindowSoundOpen();
 void KitWindowSoundClose();
@@ -284,7 +337,7 @@ const KitBackendCalls kKitWindowBackend = {
     PrepareVideo,    Open,          Close,       RandomSeed,    BeginFrame,  WaitWhileAway,
     NowMs,           SleepMs,       false,       DisplayModes,  DesktopSize, SetOutputSize,
     SetFullScreen,   SetBordered,   SetCaption,  ApplyIcon,     Window,      Show,
-    InputOpen,       InputClose,    ReadPad,     PadCount,      DeviceEvent, KitWindowSoundOpen,
+    ShowSteps,       InputOpen,       InputClose,    ReadPad,     PadCount,      DeviceEvent, KitWindowSoundOpen,
     KitWindowSoundClose, KitWindowSoundTick, KitWindowSoundLoad, KitWindowSoundRelease, KitWindowSoundVolume,
     KitWindowSoundPlay, KitWindowSoundPlaying, KitWindowSoundStop,
 };

@@ -3,6 +3,7 @@
 #include "kit_test_support.h"
 #include "shell/display.h"
 #include "shell/settings.h"
+#include "platform/kit/kit_backend.h"
 
 using namespace kittest;
 
@@ -118,4 +119,61 @@ TEST_F(PresentTest, BackBufferChangesSizeWithTheDisplayMode) {
   SelectDrawTarget(KIT_BACK_BUFFER);
   EXPECT_EQ(DrawRectangle(0, 0, 800, 600, Rgb(1, 2, 3), 1), 0);
   EXPECT_EQ(Read(KIT_BACK_BUFFER).at(799, 599), Rgb(1, 2, 3));
+}
+
+// The window backend with an accelerated renderer (SDL's offscreen driver on the GPU library):
+// the scaled present is the renderer's own, from the 640x480 picture; the back buffer's pixels,
+// when read afterwards, are those of the frame presented, even once the render target has moved on.
+TEST(GpuPresentTest, TheRendererScalesThePictureAndTheBackBufferStaysReadable) {
+  const char* previous = getenv("SDL_VIDEODRIVER");
+  const std::string saved = previous ? previous : "";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  SetKitBackend(KIT_BACKEND_WINDOW);
+  SetDisplayMode(1280, 960, 32, 60);
+  const bool started = InitKit() == 0;
+  auto restore = [&] {
+    if (started) ShutdownKit();
+    SetKitBackend(KIT_BACKEND_HEADLESS);
+    SetDisplayMode(640, 480, 32, 60);
+    if (previous) {
+      setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    } else {
+      unsetenv("SDL_VIDEODRIVER");
+    }
+  };
+  if (!started || !KitWindowAccelerated()) {
+    restore();
+    GTEST_SKIP() << "no accelerated renderer here";
+  }
+  const uint32_t red = Rgb(200, 30, 30), blue = Rgb(30, 30, 200);
+  const int target = MakeScreenImage(640, 480, 0);
+  SelectDrawTarget(target);
+  DrawRectangle(0, 0, 640, 480, red, 1);
+  DrawRectangle(320, 0, 640, 480, blue, 1);
+  PresentLikeTheGame(target);
+  std::vector<uint32_t> shown;
+  int w = 0, h = 0;
+  ASSERT_TRUE(KitWindowReadRendered(shown, &w, &h));
+  ASSERT_EQ(w, 1280);
+  EXPECT_EQ(shown[480 * w + 300] & 0xFFFFFF, red);
+  EXPECT_EQ(shown[480 * w + 1000] & 0xFFFFFF, blue);
+
+  // The next frame draws into the render target before anything reads the back buffer.
+  SelectDrawTarget(target);
+  DrawRectangle(0, 0, 640, 480, Rgb(0, 255, 0), 1);
+  const Picture back = Read(KIT_BACK_BUFFER);
+  EXPECT_EQ(back.at(300, 480), red);
+  EXPECT_EQ(back.at(1000, 480), blue);
+  // The same draws on the CPU into a screen of the window's size give the same pixels.
+  const int reference = MakeScreenImage(1280, 960, 0);
+  const int copy = MakeScreenImage(640, 480, 0);
+  SelectDrawTarget(copy);
+  DrawRectangle(0, 0, 640, 480, red, 1);
+  DrawRectangle(320, 0, 640, 480, blue, 1);
+  SelectDrawTarget(reference);
+  SetTextureFiltering(1);
+  DrawRectangle(0, 0, 1280, 960, kBar, 1);
+  DrawImageStretched(0, 0, 1280, 960, copy, 0);
+  EXPECT_EQ(Read(reference).pixels, back.pixels);
+  restore();
 }
