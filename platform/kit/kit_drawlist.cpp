@@ -17,7 +17,10 @@ constexpr int kMinBandRows = 8;
 // Below this many target pixels touched a flush runs on the calling thread alone.
 constexpr int64_t kThreadedWork = 64 * 1024;
 
-// Worker threads that run one job at a time together with the thread that asks.
+// Worker threads that share the bands of one job at a time with the thread that asks. A band is
+// claimed from a counter that carries the job's number, so a worker that wakes late claims
+// nothing of a job that is over, and the asking thread waits for the bands to be done, not
+// for every worker to have woken.
 class RasterPool {
  public:
   ~RasterPool() { Resize(0); }
@@ -33,58 +36,69 @@ class RasterPool {
     for (std::thread& t : threads_) t.join();
     threads_.clear();
     stop_ = false;
-    // A worker starts from the generation of its making, so a job posted before it first
-    // waits is not missed.
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this, start = generation_] { Work(start); });
   }
 
-  int Workers() const { return static_cast<int>(threads_.size()); }
-
-  // Runs job on every worker and on this thread; returns when all have finished.
-  void Run(const std::function<void()>& job) {
-    if (threads_.empty()) {
-      job();
-      return;
-    }
+  // Runs band(0) .. band(bands - 1), each once, on the workers and this thread.
+  void Run(int bands, const std::function<void(int)>& band) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      job_ = &job;
-      busy_ = static_cast<int>(threads_.size());
       ++generation_;
+      job_ = &band;
+      bands_ = bands;
+      done_.store(0);
+      next_.store(generation_ << 32);
     }
     wake_.notify_all();
-    job();
+    const uint64_t job = generation_;
+    RunBands(job, band, bands);
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
+    finished_.wait(lock, [&] { return done_.load() == bands; });
     job_ = nullptr;
   }
 
  private:
+  // Claims and runs bands of job `job` until none is left.
+  void RunBands(uint64_t job, const std::function<void(int)>& band, int bands) {
+    for (;;) {
+      uint64_t value = next_.load();
+      if ((value >> 32) != job || static_cast<int>(value & 0xFFFFFFFFu) >= bands) return;
+      if (!next_.compare_exchange_weak(value, value + 1)) continue;
+      band(static_cast<int>(value & 0xFFFFFFFFu));
+      if (done_.fetch_add(1) + 1 == bands) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        finished_.notify_all();
+      }
+    }
+  }
+
   void Work(uint64_t seen) {
     for (;;) {
-      const std::function<void()>* job;
+      const std::function<void(int)>* band;
+      int bands;
+      uint64_t job;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         wake_.wait(lock, [&] { return generation_ != seen; });
         seen = generation_;
         if (stop_) return;
-        job = job_;
+        band = job_;
+        bands = bands_;
+        job = generation_;
       }
-      (*job)();
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (--busy_ == 0) done_.notify_one();
-      }
+      if (band) RunBands(job, *band, bands);
     }
   }
 
   std::vector<std::thread> threads_;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_, finished_;
   uint64_t generation_ = 0;
-  int busy_ = 0;
   bool stop_ = false;
-  const std::function<void()>* job_ = nullptr;
+  const std::function<void(int)>* job_ = nullptr;
+  int bands_ = 0;
+  std::atomic<uint64_t> next_{0};
+  std::atomic<int> done_{0};
 };
 
 struct DrawList {
@@ -298,12 +312,9 @@ void KitFlushDraws() {
     Pool().Resize(threads - 1);
     const int bandRows = std::max(kMinBandRows, (rows + threads * kBandsPerThread - 1) / (threads * kBandsPerThread));
     const int bands = (rows + bandRows - 1) / bandRows;
-    std::atomic<int> next{0};
-    Pool().Run([&] {
-      for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
-        const int lo = b * bandRows, hi = std::min(rows, lo + bandRows);
-        for (const KitDrawCommand& c : list.commands) RunCommand(list, c, lo, hi);
-      }
+    Pool().Run(bands, [&](int b) {
+      const int lo = b * bandRows, hi = std::min(rows, lo + bandRows);
+      for (const KitDrawCommand& c : list.commands) RunCommand(list, c, lo, hi);
     });
   }
   list.commands.clear();
