@@ -5,9 +5,11 @@
 
 #include "platform/kit/kit.h"
 #include "shell/app_main.h"
+#include "skills/skill_scripts.h"
 
 int main() {
   const char* headless = std::getenv("VELLAMOR_HEADLESS");
   if (headless && std::strcmp(headless, "1") == 0) SetKitBackend(KIT_BACKEND_HEADLESS);
+  InstallSkillScripts();
   return WinMain(nullptr);
 }

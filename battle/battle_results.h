@@ -17,3 +17,7 @@ void CheckBattleAchievements(int localSide, int foeSide);
 // Progress reported to Steam (nothing when it is not running).
 void ReportBattleStat(int stat, int value);
 void UnlockBattleAchievement(int index);
+
+// The result states themselves (results_screen.cpp), for the state machine.
+void UpdateOfflineResult();  // state 10
+void UpdateOnlineResult();   // state 11

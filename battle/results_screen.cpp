@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "battle/battle_flow.h"
 #include "battle/battle_records.h"
 #include "battle/battle_results.h"
 #include "battle/message_window.h"
@@ -15,8 +16,6 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/input_actions.h"
-
-extern wchar_t g_OpponentName[256];
 
 namespace {
 
