@@ -11,10 +11,13 @@ using scene_test::SceneFixture;
 class Results : public SceneFixture {
  protected:
   // Owned cards of the given identifiers and levels in the collection, in the party order.
+  // A card's hp field stands for how much experience it lacks to its next level (0: it starts
+  // at its level's threshold).
   static std::vector<int> Own(const std::vector<CardSpec>& cards) {
     std::vector<int> keys;
     for (const CardSpec& c : cards) {
-      EXPECT_TRUE(AddCard(c.id, false, c.level, g_ExpThresholds[c.level]));
+      const int exp = c.hp > 0 ? g_ExpThresholds[c.level + 1] - c.hp : g_ExpThresholds[c.level];
+      EXPECT_TRUE(AddCard(c.id, false, c.level, exp));
       keys.push_back(g_SaveData.cards.back().key);
     }
     return keys;
@@ -79,7 +82,7 @@ TEST_F(Results, ExperienceReachesTheOwnedCardsAndAMissingCardKeepsItsLevel) {
 }
 
 TEST_F(Results, AStoryWinShowsItsRewardsThenEachLevelUp) {
-  const std::vector<int> keys = Own({{L"CHR_WIBBO", 1}, {L"CHR_FENNORY", 29}});
+  const std::vector<int> keys = Own({{L"CHR_WIBBO", 1}, {L"CHR_FENNORY", 29, 1}});
   SetSide(0, {{L"CHR_WIBBO", 1, -1, keys[0]}, {L"CHR_FENNORY", 29, -1, keys[1]}});
   SetSide(1, {{L"CHR_BODRIGO", 30, 0}});
   g_Battle.winner = 0;
@@ -128,7 +131,8 @@ TEST_F(Results, ALostOrDrawnOfflineBattleEndsAfter512UpdatesWithoutRewards) {
   EXPECT_EQ(updates, 514);  // stepFrames above 512
   EXPECT_EQ(g_Battle.flow.result.outcome, OUTCOME_LOSS);
   EXPECT_EQ(g_SaveData.stars, stars);
-  EXPECT_EQ(g_BattleMessageWindow.lines[0], L"Your party has been defeated...");
+  ASSERT_FALSE(g_BattleMessageWindow.queue.empty());
+  EXPECT_EQ(g_BattleMessageWindow.queue[0], L"Your party has been defeated...");
 }
 
 }  // namespace

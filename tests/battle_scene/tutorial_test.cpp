@@ -45,7 +45,7 @@ TEST_F(Tutorial, LessonZeroRunsItsEightPagesAndSetsItsFlag) {
   EXPECT_EQ(g_TutorialGuide.state, 1);  // the fade-in lasts 64 steps
   Step(1);
   EXPECT_EQ(g_TutorialGuide.state, 3);  // page 2 is shown in state 3
-  EXPECT_EQ(g_TutorialGuide.lines[0], L"【");
+  EXPECT_TRUE(g_TutorialGuide.lines[0].empty());  // typing starts with the next step
   int pagesSeen = 1;
   while (g_TutorialGuide.state != 999 && pagesSeen < 50) {
     Press(0, &CActionStates::decide);
@@ -71,7 +71,7 @@ TEST_F(Tutorial, APageTypesOneCharacterPerStepIntoItsLines) {
   Step(65);
   EXPECT_EQ(g_TutorialGuide.state, 21);
   const std::wstring page = GetTutorialPageText(20);
-  EXPECT_EQ(TypePage(), static_cast<int>(page.size()) - 1);  // the load step typed the first
+  EXPECT_EQ(TypePage(), static_cast<int>(page.size()));
   EXPECT_EQ(g_TutorialGuide.lines[0], L"【Navi】");
   EXPECT_EQ(g_TutorialGuide.lines[1], L"It's time to battle again!");
   EXPECT_EQ(g_TutorialGuide.lines[3], L"Skills.");
