@@ -35,6 +35,8 @@ class BattleFlowTest : public ::testing::Test {
   void Press(int side, int32_t CActionStates::*action);
   void ClearInput();
 
+
+ public:
   // Sounds played since SetUp (paths).
   static std::vector<std::wstring> s_Sounds;
   // Messages sent to the other machine and those waiting to arrive from it (872 bytes each).
