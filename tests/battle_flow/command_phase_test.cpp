@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/battle_flow.h"
+#include "battle/battle_packets.h"
 #include "battle/battle_sides.h"
 #include "battle/command_phase.h"
 #include "battle/status_effects.h"
@@ -168,14 +169,14 @@ TEST_F(CommandPhase, ACommandFromTheOtherMachineIsCheckedBeforeItIsTaken) {
     g_Battle.sides[1].cards[2].hp = 0;
     g_Battle.sides[1].sp = 2;
     AddStatus(1, L"SKL_ZMT_BKOEMBRASURE");
-    EXPECT_EQ(IsCommandAllowed(1, c.skillId, c.target), c.allowed) << WideToUtf8(c.skillId) << " " << c.target;
+    EXPECT_EQ(IsValidCommand(1, c.skillId, c.target), c.allowed) << WideToUtf8(c.skillId) << " " << c.target;
   }
   // A once-per-battle skill that was used.
   Start(kOne, {{L"CHR_FENNORY_F", 20}}, SIDE_KIND_LOCAL, SIDE_KIND_REMOTE, BATTLE_MODE_ONLINE);
   g_Battle.sides[1].sp = 9;
-  EXPECT_TRUE(IsCommandAllowed(1, L"SKL_FNR_EARTHLIGHT", 0));
+  EXPECT_TRUE(IsValidCommand(1, L"SKL_FNR_EARTHLIGHT", 0));
   g_Battle.sides[1].usedOnceSkills.push_back(L"SKL_FNR_EARTHLIGHT");
-  EXPECT_FALSE(IsCommandAllowed(1, L"SKL_FNR_EARTHLIGHT", 0));
+  EXPECT_FALSE(IsValidCommand(1, L"SKL_FNR_EARTHLIGHT", 0));
 }
 
 TEST_F(CommandPhase, TheRemoteSideWaitsUntilAnAllowedCommandArrives) {
