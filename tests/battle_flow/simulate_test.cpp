@@ -92,6 +92,36 @@ TEST(Simulate, UndecidedBattlesEndAsDrawsAtTheTurnLimit) {
   fs::remove(log);
 }
 
+// A table of the data tree's format (UTF-16LE with a byte-order mark, CR LF) given with
+// --random is the one every roll comes from.
+TEST(Simulate, TheRandomTableCanBeGiven) {
+  const fs::path table = TempFile("random.txt");
+  {
+    std::ofstream out(table, std::ios::binary);
+    out.write("\xFF\xFE", 2);
+    for (int i = 0; i < 1000; ++i) out.write("7\0\r\0\n\0", 6);
+  }
+  const fs::path log = TempFile("sevens.jsonl");
+  const SimRun run = Simulate(kParties + " --max-turns 3 --random " + table.string() + " --log " + log.string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::istringstream lines(ReadAll(log));
+  std::string line;
+  int actionsWithDraws = 0;
+  while (std::getline(lines, line)) {
+    const size_t at = line.find("\"draws\":[");
+    if (at == std::string::npos) continue;
+    const std::string draws = line.substr(at + 9, line.find(']', at) - at - 9);
+    if (draws.empty()) continue;
+    ++actionsWithDraws;
+    for (size_t i = 0; i < draws.size(); ++i) {
+      EXPECT_TRUE(draws[i] == '7' || draws[i] == ',') << line;
+    }
+  }
+  EXPECT_GT(actionsWithDraws, 0);
+  fs::remove(table);
+  fs::remove(log);
+}
+
 TEST(Simulate, BadArgumentsAreRefused) {
   const char* const bad[] = {
       "--party0 CHR_ZUBBI:5",                                     // no second party
