@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "battle/battle_packets.h"
+
 // Moves to the state that follows the current one and sets the state-entry flag.
 void AdvanceBattleState();
 
@@ -31,8 +33,6 @@ void UpdateBattleIntro();
 bool BeginLeadCardChoice();
 void UpdateLeadCardChoice();
 void PickFirstLivingCard(int side);
-// A lead card the side may put into play: one of its cards with HP above 0.
-bool IsValidLeadCard(int side, int index);
 
 // State 3: the chosen cards enter.
 void PutChosenCardsIntoPlay();
@@ -56,17 +56,10 @@ extern CBattleLink g_BattleLink;
 extern wchar_t g_OpponentName[256];
 
 // The turn's messages to and from the other machine, sent whole on the battle channel. A
-// receive takes the waiting message only when it is of the kind asked for; what it yields is
-// not checked yet (the state that takes it does).
-void SendLeadCard(int index);
-bool ReceiveLeadCard(int* index);
-void SendRandomCursor(int cursor);
-bool ReceiveRandomCursor(int* cursor);
-void SendDieFace(int face);
-bool ReceiveDieFace(int* face);
-void SendBattleCommand(const wchar_t* skillId, int target);
-// The identifier is cut to end within its 64 characters.
-bool ReceiveBattleCommand(wchar_t (&skillId)[64], int* target);
+// receive takes the waiting message only when it is of the type asked for and reads as a
+// message; whether its values may be used is for the state that takes it to check.
+void SendBattleMessage(const CBattlePacket& packet);
+bool ReceiveBattleMessage(int type, CBattlePacket* out);
 
 // The part of the battle start that has no resources: counters, presentation lists, the
 // registries, the two sides copied from the set-up, state 1 with its entry flag, the exit and

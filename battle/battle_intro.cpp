@@ -4,12 +4,12 @@
 #include "battle/banners.h"
 #include "battle/battle_camera.h"
 #include "battle/battle_flow.h"
+#include "battle/battle_packets.h"
 #include "battle/battle_records.h"
 #include "battle/battle_sides.h"
 #include "battle/card_motions.h"
 #include "battle/message_window.h"
 #include "data/character_table.h"
-#include "shell/app_main.h"
 #include "shell/audio.h"
 #include "shell/input_actions.h"
 
@@ -79,11 +79,6 @@ void PickFirstLivingCard(int side) {
   if (first >= 0) g_Battle.flow.leadChoice.choice[side] = first;
 }
 
-bool IsValidLeadCard(int side, int index) {
-  const CBattleSide& s = g_Battle.sides[side];
-  return index >= 0 && index < s.cardCount && s.cards[index].hp > 0;
-}
-
 bool BeginLeadCardChoice() {
   CLeadChoiceState& s = g_Battle.flow.leadChoice;
   s.frames = 0;
@@ -146,7 +141,7 @@ void UpdateLeadCardChoice() {
     if (Pressed(in.decide) && IsValidLeadCard(side, s.cursor) && s.cursor != own.activeCard) {
       s.choice[side] = s.cursor;
       PlaySoundEffect(kDecideSound);
-      if (g_Battle.mode == BATTLE_MODE_ONLINE) SendLeadCard(s.cursor);
+      if (g_Battle.mode == BATTLE_MODE_ONLINE) SendBattleMessage(MakeLeadCardPacket(s.cursor));
       s.choosingSide = -1;
       if (side == 0 && g_Battle.sides[1].kind == SIDE_KIND_LOCAL && g_Battle.sides[1].activeCard == -1) {
         s.cursor = 0;
@@ -158,15 +153,11 @@ void UpdateLeadCardChoice() {
 
   if (!done && g_Battle.mode == BATTLE_MODE_ONLINE) {
     const int remote = g_Battle.sides[0].kind == SIDE_KIND_REMOTE ? 0 : 1;
-    int index = -1;
-    if (ReceiveLeadCard(&index)) {
-      // A card that is not there or is knocked out never goes into play: the message is
-      // dropped and the side goes on waiting.
-      if (IsValidLeadCard(remote, index)) {
-        s.choice[remote] = index;
-      } else {
-        DebugLog("battle: lead card %d of side %d refused", index, remote);
-      }
+    CBattlePacket packet;
+    // A card that is not there or is knocked out never goes into play: the message is dropped
+    // and the side goes on waiting.
+    if (ReceiveBattleMessage(BP_LEAD_CARD, &packet) && AcceptBattlePacket(packet, BP_LEAD_CARD, remote)) {
+      s.choice[remote] = packet.value;
     }
   }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/battle_camera.h"
+#include "battle/battle_packets.h"
 #include "battle/battle_flow.h"
 #include "battle/battle_records.h"
 #include "battle/battle_sides.h"
@@ -16,7 +17,6 @@
 #include "data/character_table.h"
 #include "data/save_data.h"
 #include "data/skill_table.h"
-#include "shell/app_main.h"
 #include "shell/audio.h"
 #include "shell/input_actions.h"
 
@@ -42,12 +42,6 @@ int Wrap(int value, int count) {
   return value;
 }
 
-// A card the side may switch to: one of its cards, alive, and not the one in play.
-bool IsSwitchTarget(int side, int target) {
-  const CBattleSide& s = g_Battle.sides[side];
-  return target >= 0 && target < s.cardCount && target != s.activeCard && s.cards[target].hp > 0;
-}
-
 void CommitCommand() {
   CCommandPhase& c = g_Battle.flow.command;
   const int side = c.side;
@@ -56,7 +50,7 @@ void CommitCommand() {
   c.menuState = MENU_OPENING;
   c.side = -1;
   if (g_Battle.mode == BATTLE_MODE_ONLINE) {
-    SendBattleCommand(c.commands[side].skillId, c.commands[side].target);
+    SendBattleMessage(MakeCommandPacket(c.commands[side].skillId, c.commands[side].target));
   }
   if (!HasCommand(0) && g_Battle.sides[0].kind == SIDE_KIND_LOCAL) {
     OpenCommandMenu(0);
@@ -69,36 +63,9 @@ void CommitCommand() {
 
 }  // namespace
 
-const wchar_t* GetForcedCommand(int side) {
-  const wchar_t* forced = nullptr;
-  if (HasStatusEffect(side, L"SKL_ZMT_BKOEMBRASURE")) forced = L"SKL_ZMT_BKOFIRE";
-  if (HasStatusEffect(side, L"SKL_FNR_BIBANG_BOOT")) forced = L"SKL_FNR_BIBANG";
-  if (IsActionSealed(side)) forced = L"SKL_CMN_STAN";
-  return forced;
-}
-
 void ApplyForcedCommand(int side) {
   const wchar_t* forced = GetForcedCommand(side);
   if (forced) CopyId(g_Battle.flow.command.commands[side].skillId, forced);
-}
-
-bool IsCommandAllowed(int side, const wchar_t* skillId, int target) {
-  if (side < 0 || side > 1 || !skillId) return false;
-  const std::wstring id(skillId);
-  if (id == L"SKL_CMN_GUARD" || id == L"SKL_CMN_AVOID") return true;
-  if (id == L"SKL_CMN_CHANGE") return IsSwitchTarget(side, target);
-  const wchar_t* forced = GetForcedCommand(side);
-  if (forced && id == forced) return true;
-  const CBattleCard* card = GetActiveCard(side);
-  if (!card) return false;
-  std::vector<std::wstring> skills;
-  GetCharacterSkills(card->characterId, card->level, &skills);
-  for (const std::wstring& known : skills) {
-    if (known != id) continue;
-    const CSkillRecord* record = GetSkillRecord(known);
-    return record->selectable && g_Battle.sides[side].sp >= record->spCost && IsSkillUnused(side, known);
-  }
-  return false;
 }
 
 void BeginCommandPhase() {
@@ -218,7 +185,7 @@ void UpdateCommandMenu(int side) {
         c.switchCursor = Wrap(c.switchCursor + 1, g_Battle.sides[side].cardCount);
         c.timer = 0;
       }
-      if (Pressed(in.decide) && IsSwitchTarget(side, c.switchCursor)) {
+      if (Pressed(in.decide) && IsValidCommand(side, L"SKL_CMN_CHANGE", c.switchCursor)) {
         PlaySoundEffect(kDecideSound);
         CopyId(command.skillId, L"SKL_CMN_CHANGE");
         command.target = c.switchCursor;
@@ -263,15 +230,10 @@ void UpdateCommandPhase() {
     if (kind != SIDE_KIND_REMOTE) {
       if (c.side == side && !HasCommand(side)) UpdateCommandMenu(side);
     } else if (!HasCommand(side)) {
-      wchar_t skillId[64];
-      int target = -1;
-      if (ReceiveBattleCommand(skillId, &target)) {
-        if (IsCommandAllowed(side, skillId, target)) {
-          CopyId(c.commands[side].skillId, skillId);
-          c.commands[side].target = target;
-        } else {
-          DebugLog("battle: command of side %d refused", side);
-        }
+      CBattlePacket packet;
+      if (ReceiveBattleMessage(BP_COMMAND, &packet) && AcceptBattlePacket(packet, BP_COMMAND, side)) {
+        CopyId(c.commands[side].skillId, packet.skillId);
+        c.commands[side].target = packet.target;
       }
     }
   }

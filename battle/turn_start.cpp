@@ -11,7 +11,6 @@
 #include "battle/tutorial_guide.h"
 #include "data/random_table.h"
 #include "data/save_data.h"
-#include "shell/app_main.h"
 #include "shell/audio.h"
 #include "shell/input_actions.h"
 
@@ -75,19 +74,15 @@ void UpdateTurnStart() {
     if (g_Battle.sides[0].kind == SIDE_KIND_LOCAL) {
       const int cursor = ClockCursor();
       SetRandomCursor(cursor);
-      SendRandomCursor(cursor);
+      SendBattleMessage(MakeRandomCursorPacket(cursor));
       s.subState = TURN_START_READY;
       s.frames = 0;
     } else if (g_Battle.sides[0].kind == SIDE_KIND_REMOTE) {
-      int cursor = 0;
-      if (ReceiveRandomCursor(&cursor)) {
-        if (cursor >= 0 && cursor < 1000) {
-          SetRandomCursor(cursor);
-          s.subState = TURN_START_READY;
-          s.frames = 0;
-        } else {
-          DebugLog("battle: random cursor %d refused", cursor);
-        }
+      CBattlePacket packet;
+      if (ReceiveBattleMessage(BP_RANDOM_CURSOR, &packet) && AcceptBattlePacket(packet, BP_RANDOM_CURSOR, 0)) {
+        SetRandomCursor(packet.value);
+        s.subState = TURN_START_READY;
+        s.frames = 0;
       }
     }
   } else if (s.subState == TURN_START_READY) {
@@ -136,20 +131,16 @@ void UpdateDie(int side) {
       if (kind == SIDE_KIND_LOCAL && g_Battle.actions[side].decide == AS_PRESSED) {
         StopDie(side, NextRandom() % 3 + 5);
         if (g_Battle.mode == BATTLE_MODE_ONLINE) {
-          SendDieFace((d.face[side] + d.stepsTarget[side]) % 6);
+          SendBattleMessage(MakeDieFacePacket((d.face[side] + d.stepsTarget[side]) % 6));
         }
       } else if (kind == SIDE_KIND_CPU && d.timer >= 32) {
         StopDie(side, NextRandom() % 6 + 5);
       } else if (kind == SIDE_KIND_REMOTE) {
-        int face = 0;
-        if (ReceiveDieFace(&face)) {
-          if (face >= 0 && face <= 5) {
-            // No number is drawn for a remote die: after its six steps it shows the face sent.
-            d.face[side] = face;
-            StopDie(side, 6);
-          } else {
-            DebugLog("battle: die face %d refused", face);
-          }
+        CBattlePacket packet;
+        if (ReceiveBattleMessage(BP_DIE_FACE, &packet) && AcceptBattlePacket(packet, BP_DIE_FACE, side)) {
+          // No number is drawn for a remote die: after its six steps it shows the face sent.
+          d.face[side] = packet.value;
+          StopDie(side, 6);
         }
       }
       break;

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/kit/kit_backend.h"
 #include "platform/kit/kit_state.h"
 #include "platform/os/os.h"
 
 namespace {
 
-// The game's icon resource and where the data tree keeps it.
+// The game's icon resource (the backend reads it from the data tree).
 constexpr int kIconResource = 101;
-constexpr const wchar_t* kIconPath = L".\\system\\icon.bmp";
-constexpr int kVirtualFrameMs = 16;
 
 struct Settings {
   int backend = KIT_BACKEND_WINDOW;
@@ -35,8 +34,6 @@ struct CoreState {
   bool active = true;
   int frames = 0;  // PumpMessages calls since InitKit
   int frameLimit = -1;
-  int64_t virtualMs = 0;
-  uint64_t startTicks = 0;
   bool seeded = false;  // SeedRandom was called: InitKit keeps that sequence
 };
 
@@ -65,7 +62,9 @@ struct Random {
 };
 Random g_Random;
 
-bool Headless() { return g_Settings.backend == KIT_BACKEND_HEADLESS; }
+const KitBackendCalls& Backend() {
+  return g_Settings.backend == KIT_BACKEND_HEADLESS ? kKitHeadlessBackend : kKitWindowBackend;
+}
 
 uint32_t KitTicks() { return static_cast<uint32_t>(GetTickMs()); }
 
@@ -94,17 +93,7 @@ void DrainEvents() {
 }
 
 void LoadIcon() {
-  if (g_Settings.iconResource != kIconResource || Headless()) return;
-  std::vector<uint8_t> bytes;
-  if (!ReadDataFile(kIconPath, bytes) || bytes.empty()) return;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return;
-  SDL_Surface* icon = SDL_LoadBMP_RW(rw, 1);
-  if (!icon) return;
-  const int* key = KitDraw().colourKey;
-  SDL_SetColorKey(icon, SDL_TRUE, SDL_MapRGB(icon->format, key[0], key[1], key[2]));
-  KitPresentSetIcon(icon);
-  SDL_FreeSurface(icon);
+  if (g_Settings.iconResource == kIconResource) Backend().applyIcon();
 }
 
 void ReleaseLock() {
@@ -112,16 +101,16 @@ void ReleaseLock() {
   g_Core.ownsLock = false;
 }
 
-bool VideoForQueries() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
-
 }  // namespace
 
 // ---- shared with the other kit files ----------------------------------------------------
 
-bool KitIsHeadless() { return Headless(); }
+const KitBackendCalls& KitBackendNow() { return Backend(); }
+void KitHandleEvent(const SDL_Event& event) { HandleEvent(event); }
+SDL_Window* KitWindow() { return static_cast<SDL_Window*>(Backend().window()); }
+void KitDrainEvents() { DrainEvents(); }
+bool KitWindowActive() { return g_Core.active; }
+bool KitQuitRequested() { return g_Core.quit; }
 int KitNewHandle() { return g_NextHandle.fetch_add(1); }
 int KitNowMs() { return GetTickMs(); }
 void KitRequestQuit() { g_Core.quit = true; }
@@ -139,7 +128,7 @@ int GetKitBackend() { return g_Settings.backend; }
 int SetWindowCaption(const wchar_t* caption) {
   if (!caption) return -1;
   g_Settings.caption = WideToUtf8(caption);
-  if (g_Core.initialised) KitPresentSetCaption(g_Settings.caption.c_str());
+  if (g_Core.initialised) Backend().setCaption(g_Settings.caption.c_str());
   return 0;
 }
 
@@ -157,7 +146,7 @@ int SetRunInBackground(int on) {
 
 int SelectWindowStyle(int style) {
   g_Settings.windowStyle = style;
-  if (g_Core.initialised && !Headless()) KitPresentSetBordered(style != 1);
+  if (g_Core.initialised) Backend().setBordered(style != 1);
   return 0;
 }
 
@@ -174,9 +163,9 @@ int SetInstanceLockFolder(const wchar_t* folder) {
 int SetDisplayMode(int width, int height, int bits, int /*refreshHz*/) {
   if (width < 1 || height < 1 || width > 16384 || height > 16384) return -1;
   if (bits != 16 && bits != 24 && bits != 32) return -1;
-  if (g_Core.initialised && !Headless()) {
-    bool done = g_Settings.windowed ? KitPresentSetSize(width, height)
-                                    : KitPresentSetFullScreen(true, width, height);
+  if (g_Core.initialised) {
+    bool done = g_Settings.windowed ? Backend().setOutputSize(width, height)
+                                    : Backend().setFullScreen(true, width, height);
     if (!done) return -1;
   }
   g_Settings.width = width;
@@ -191,8 +180,8 @@ int SetDisplayMode(int width, int height, int bits, int /*refreshHz*/) {
 
 int SetWindowed(int windowed) {
   const bool want = windowed != 0;
-  if (g_Core.initialised && !Headless() && want != g_Settings.windowed) {
-    if (!KitPresentSetFullScreen(!want, g_Settings.width, g_Settings.height)) return -1;
+  if (g_Core.initialised && want != g_Settings.windowed) {
+    if (!Backend().setFullScreen(!want, g_Settings.width, g_Settings.height)) return -1;
   }
   g_Settings.windowed = want;
   return 0;
@@ -213,21 +202,14 @@ int InitKit() {
     if (!OsAcquireInstanceLock(folder)) return -1;
     g_Core.ownsLock = true;
   }
-  if (Headless()) {
-    // Nothing may open a window, whatever the environment asks for: an SDL_VIDEODRIVER of the
-    // environment outranks an ordinary hint, so the dummy driver is set with override priority.
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  } else {
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  }
+  Backend().prepareVideo();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     OsLog("kit: SDL start-up failed: %s", SDL_GetError());
     ReleaseLock();
     return -1;
   }
-  if (!Headless() && !KitPresentOpen(g_Settings.caption.c_str(), g_Settings.width, g_Settings.height,
-                                     g_Settings.windowed, g_Settings.windowStyle)) {
+  if (!Backend().open(g_Settings.caption.c_str(), g_Settings.width, g_Settings.height, g_Settings.windowed,
+                      g_Settings.windowStyle)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     ReleaseLock();
     return -1;
@@ -235,9 +217,7 @@ int InitKit() {
   g_Core.quit = false;
   g_Core.active = true;
   g_Core.frames = 0;
-  g_Core.virtualMs = 0;
-  g_Core.startTicks = SDL_GetTicks64();
-  if (!g_Core.seeded) g_Random.Seed(Headless() ? 0x5EEDu : SDL_GetPerformanceCounter());
+  if (!g_Core.seeded) g_Random.Seed(Backend().randomSeed());
   KitMakeBackBuffer(g_Settings.width, g_Settings.height);
   KitResetDrawState();
   g_Core.initialised = true;
@@ -258,7 +238,7 @@ int ShutdownKit() {
   KitInputShutdown();
   KitFilesShutdown();
   KitFreeAllImages();
-  KitPresentClose();
+  Backend().close();
   OsSetTickSource(nullptr);
   g_Core.initialised = false;
   SDL_Quit();
@@ -275,44 +255,26 @@ int PumpMessages() {
   if (g_Core.frameLimit >= 0 && g_Core.frames >= g_Core.frameLimit) g_Core.quit = true;
   if (g_Core.quit) return 1;
   const int frame = g_Core.frames++;
-  if (Headless()) {
-    g_Core.virtualMs += kVirtualFrameMs;
-    KitInputBeginFrame(frame);
-  }
+  Backend().beginFrame(frame);
   DrainEvents();
-  // A game that does not run in the background waits here while its window is away.
-  while (!Headless() && !g_Settings.runInBackground && !g_Core.active && !g_Core.quit) {
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
-  }
+  Backend().waitWhileAway(g_Settings.runInBackground);
   KitSoundTick();
   return g_Core.quit ? 1 : 0;
 }
 
 int GetTickMs() {
   if (!g_Core.initialised) return 0;
-  if (Headless()) return static_cast<int>(g_Core.virtualMs);
-  return static_cast<int>(SDL_GetTicks64() - g_Core.startTicks);
+  return Backend().nowMs();
 }
 
 int SleepPrecise(int ms) {
   if (!g_Core.initialised) return -1;
   DrainEvents();
-  if (Headless() || ms <= 0) return 0;
-  const uint64_t frequency = SDL_GetPerformanceFrequency();
-  const uint64_t end = SDL_GetPerformanceCounter() + frequency * static_cast<uint64_t>(ms) / 1000u;
-  for (;;) {
-    const uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= end) break;
-    const uint64_t leftUs = (end - now) * 1000000u / frequency;
-    // Whole milliseconds are slept; the last one is waited out in short slices.
-    SDL_Delay(leftUs > 2000 ? 1 : 0);
-    DrainEvents();
-  }
+  if (ms > 0) Backend().sleepMs(ms);
   return 0;
 }
 
-int IsAppActive() { return Headless() || g_Core.active ? 1 : 0; }
+int IsAppActive() { return Backend().alwaysActive || g_Core.active ? 1 : 0; }
 
 void SetKitFrameLimit(int frames) { g_Core.frameLimit = frames < 0 ? -1 : frames; }
 
@@ -328,15 +290,7 @@ static const KitDisplayMode kCommonWindowSizes[] = {
 
 std::vector<KitDisplayMode> GetKitDisplayModes() {
   std::vector<KitDisplayMode> modes;
-  if (!Headless()) {
-    if (!VideoForQueries()) return modes;
-    const int count = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < count; ++i) {
-      SDL_DisplayMode mode;
-      if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
-      modes.push_back({mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8});
-    }
-  }
+  if (!Backend().displayModes(modes)) return modes;
   int desktopW = 0, desktopH = 0;
   GetKitDesktopSize(&desktopW, &desktopH);
   for (const KitDisplayMode& size : kCommonWindowSizes) {
@@ -346,17 +300,8 @@ std::vector<KitDisplayMode> GetKitDisplayModes() {
 }
 
 void GetKitDesktopSize(int* width, int* height) {
-  int w = 1920, h = 1080;
-  if (!Headless()) {
-    SDL_DisplayMode mode;
-    if (VideoForQueries() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-      w = mode.w;
-      h = mode.h;
-    } else {
-      w = 640;
-      h = 480;
-    }
-  }
+  int w = 0, h = 0;
+  Backend().desktopSize(&w, &h);
   if (width) *width = w;
   if (height) *height = h;
 }

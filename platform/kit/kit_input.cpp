@@ -1,13 +1,13 @@
 // Keyboard, pads and typed characters, in the game's own numbering: key codes from a fixed
 // table of SDL scancodes, pads from SDL's game-controller API in the game's bit layout and
-// XInput-shaped record, characters as UTF-16 units to the window-message hook. The headless
-// backend feeds all of it from the input script instead.
+// XInput-shaped record, characters as UTF-16 units to the window-message hook. Pads come from
+// the backend; the headless backend feeds keys, its one pad and characters from the input script.
 #include <algorithm>
 #include <array>
 #include <cstring>
 
+#include "platform/kit/kit_backend.h"
 #include "platform/kit/kit_input_keys.h"
-#include "platform/kit/kit_internal.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -18,27 +18,15 @@ constexpr int kKeysPerPadBit = 4;
 constexpr int kStickDeadZone = 11468;  // 35 % of full deflection reads as centred
 constexpr int kTriggerPressed = 30 * 32767 / 255;
 
-// A pad as one read sees it, whether it comes from SDL or from the input script.
-struct PadState {
-  bool present = false;
-  std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons{};
-  std::array<int16_t, SDL_CONTROLLER_AXIS_MAX> axes{};
-};
-
-struct PadSlot {
-  SDL_GameController* controller = nullptr;
-  SDL_JoystickID instance = -1;
-};
+using PadState = KitPadState;
 
 struct InputState {
   bool initialised = false;
-  bool ownsControllerSubsystem = false;
   std::array<bool, SDL_NUM_SCANCODES> sdlKeys{};
   std::array<int, SDL_NUM_SCANCODES> keyOfScancode{};  // game key code, 0 = none
   std::array<int, 256> vkOfKey{};
   std::array<std::vector<SDL_Scancode>, 256> scancodesOfKey{};
-  std::array<PadSlot, kPadCount> pads{};
-  std::array<bool, SDL_CONTROLLER_BUTTON_MAX> virtualPad{};  // headless pad 1
+  std::array<bool, SDL_CONTROLLER_BUTTON_MAX> virtualPad{};  // pad 1 of the input script
   // Keyboard keys that set a pad bit in reads of the pad together with the keyboard.
   std::array<std::array<std::array<int, kKeysPerPadBit>, kPadBitCount>, kPadCount> padKeys{};
   WindowMessageHook hook = nullptr;
@@ -89,26 +77,7 @@ int PadNumber(int padId, bool* withKeyboard) {
   return n;
 }
 
-PadState ReadPad(int n) {
-  PadState pad;
-  InputState& in = Input();
-  if (KitIsHeadless()) {
-    if (n != 1) return pad;
-    pad.present = true;
-    pad.buttons = in.virtualPad;
-    return pad;
-  }
-  SDL_GameController* controller = in.pads[n - 1].controller;
-  if (!controller) return pad;
-  pad.present = true;
-  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
-    pad.buttons[b] = SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b)) != 0;
-  }
-  for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
-    pad.axes[a] = SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(a));
-  }
-  return pad;
-}
+PadState ReadPad(int n) { return KitBackendNow().readPad(n); }
 
 // Button n of the game's layout (bit 16 << n) for each SDL button or trigger.
 constexpr SDL_GameControllerButton kGameButtons[] = {
@@ -182,30 +151,6 @@ int ReadStick(int padId, int* x, int* y, SDL_GameControllerAxis axisX, SDL_GameC
   return 0;
 }
 
-void OpenController(int deviceIndex) {
-  InputState& in = Input();
-  if (!SDL_IsGameController(deviceIndex)) return;
-  const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-  for (const PadSlot& slot : in.pads) {
-    if (slot.controller && slot.instance == instance) return;
-  }
-  for (PadSlot& slot : in.pads) {
-    if (slot.controller) continue;
-    slot.controller = SDL_GameControllerOpen(deviceIndex);
-    if (slot.controller) slot.instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(slot.controller));
-    return;
-  }
-}
-
-void CloseController(SDL_JoystickID instance) {
-  for (PadSlot& slot : Input().pads) {
-    if (slot.controller && slot.instance == instance) {
-      SDL_GameControllerClose(slot.controller);
-      slot = PadSlot{};
-    }
-  }
-}
-
 // ---- typed characters --------------------------------------------------------------------
 
 void DispatchUtf8(const std::string& utf8) {
@@ -262,28 +207,13 @@ void KitInputInit() {
   in.virtualPad.fill(false);
   in.scriptNext = 0;
   ResetPadKeys(in);
-  if (!KitIsHeadless()) {
-    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
-      if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-        in.ownsControllerSubsystem = true;
-      } else {
-        OsLog("kit: game controllers unavailable: %s", SDL_GetError());
-      }
-    }
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
-    SDL_StartTextInput();
-  }
+  KitBackendNow().inputOpen();
   in.initialised = true;
 }
 
 void KitInputShutdown() {
   InputState& in = Input();
-  for (PadSlot& slot : in.pads) {
-    if (slot.controller) SDL_GameControllerClose(slot.controller);
-    slot = PadSlot{};
-  }
-  if (in.ownsControllerSubsystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  in.ownsControllerSubsystem = false;
+  KitBackendNow().inputClose();
   in.sdlKeys.fill(false);
   in.virtualPad.fill(false);
   in.initialised = false;
@@ -308,10 +238,8 @@ void KitInputHandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.sdlKeys.fill(false);
       break;
     case SDL_CONTROLLERDEVICEADDED:
-      if (!KitIsHeadless()) OpenController(event.cdevice.which);
-      break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      CloseController(event.cdevice.which);
+      KitBackendNow().deviceEvent(event);
       break;
     default:
       break;
@@ -324,6 +252,8 @@ void KitInputBeginFrame(int frame) {
     ApplyScriptEvent(in.script[in.scriptNext++]);
   }
 }
+
+const std::array<bool, SDL_CONTROLLER_BUTTON_MAX>& KitScriptPadButtons() { return Input().virtualPad; }
 
 void KitDispatchMessage(unsigned message, uintptr_t wParam, intptr_t lParam) {
   if (WindowMessageHook hook = Input().hook) hook(KitWindow(), message, wParam, lParam);
@@ -370,12 +300,7 @@ int GetPadStickRight(int padId, int* x, int* y) {
   return ReadStick(padId, x, y, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
 }
 
-int GetPadCount() {
-  if (KitIsHeadless()) return 1;
-  int count = 0;
-  for (const PadSlot& slot : Input().pads) count += slot.controller ? 1 : 0;
-  return count;
-}
+int GetPadCount() { return KitBackendNow().padCount(); }
 
 int GetXInputState(int padId, XInputStateRecord* state) {
   bool withKeyboard = false;

@@ -10,6 +10,7 @@
 #include "kit.h"
 
 // Who defines what of kit.h:
+//   kit_window.cpp, kit_window_sound.cpp, kit_headless.cpp: the two backends (kit_backend.h).
 //   kit_core.cpp, kit_images.cpp, kit_draw.cpp, kit_present.cpp: settings (caption, icon, run in
 //     background, window style, instance rule, display mode, windowed, log file), InitKit,
 //     ShutdownKit, IsKitInitialised, PumpMessages, GetTickMs, SleepPrecise, IsAppActive, display
@@ -22,12 +23,11 @@
 //   kit_input.cpp: SetWindowMessageHook, key, pad and script operations (not the frame counter).
 //   kit_text.cpp, kit_sound.cpp: fonts and text, sounds.
 
-// kit_core.cpp: state, backends, clock, images, draws, present.
-bool KitIsHeadless();
+// kit_core.cpp: state, clock, images, draws, present; the backends are behind kit_backend.h.
 int KitNewHandle();                       // from the one counter shared by every handle kind
 int KitNowMs();                           // real or virtual milliseconds
 void KitRequestQuit();
-SDL_Window* KitWindow();
+SDL_Window* KitWindow();                  // null on the headless backend
 // An image handle that owns a copy of the surface's pixels (ARGB8888). colourKey: pixels equal
 // to the colour key become transparent.
 int KitImageFromSurface(SDL_Surface* surface, bool colourKey);
@@ -49,7 +49,7 @@ bool KitReleaseFont(int handle);          // true when the handle was a font
 // kit_sound.cpp
 void KitSoundInit();
 void KitSoundShutdown();
-void KitSoundTick();                      // once per pump: headless playing time follows the clock
+void KitSoundTick();                      // once per pump
 bool KitReleaseSound(int handle);
 
 // kit_files.cpp

@@ -33,15 +33,5 @@ KitDrawState& KitDraw();
 bool KitCurrentTarget(KitImage** image, KitRasterTarget* target);
 void KitResetDrawState();  // InitKit: target back buffer, no clip (settings like the key stay)
 
-// ---- kit_present.cpp ----
-bool KitPresentOpen(const char* caption, int width, int height, bool windowed, int style);
-void KitPresentClose();
-bool KitPresentSetSize(int width, int height);
-bool KitPresentSetFullScreen(bool fullScreen, int width, int height);
-void KitPresentSetBordered(bool bordered);
-void KitPresentSetCaption(const char* caption);
-void KitPresentSetIcon(SDL_Surface* icon);
-void KitPresentShow(const KitImage& backBuffer);
-
 // ---- kit_core.cpp ----
 int KitCurrentFrame();  // the frame of the latest PumpMessages (0 before the first)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "kit_io_fixture.h"
+#include <SDL.h>
+
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
 
@@ -89,6 +91,20 @@ TEST_F(KitSound, MissingOrBrokenSoundsGiveNoHandle) {
     EXPECT_EQ(SetSoundVolume(128, handle), -1);
     EXPECT_EQ(StopSoundHandle(handle), -1);
   }
+}
+
+// The headless backend's audio is virtual: loading and playing opens no device, so nothing
+// waits for an audio thread at shutdown.
+TEST_F(KitSound, NoAudioDeviceIsOpened) {
+  const int half = LoadSound(L".\\sound\\se\\half.wav");
+  const int tune = LoadSound(L".\\bgm\\tune.mp3");
+  ASSERT_NE(half, -1);
+  ASSERT_NE(tune, -1);
+  ASSERT_EQ(PlaySoundHandle(half, KIT_PLAY_BACK), 0);
+  ASSERT_EQ(PlaySoundHandle(tune, KIT_PLAY_LOOP), 0);
+  PumpMessages();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);
 }
 
 TEST_F(KitSound, PlayingTimeFollowsTheVirtualClock) {

@@ -1,0 +1,290 @@
+// The window backend: SDL video with a real window, a renderer and the one streaming texture
+// that shows the back buffer, the real clock, game controllers and (kit_window_sound.cpp) the
+// sound device.
+#include <algorithm>
+
+#include "platform/kit/kit_backend.h"
+#include "platform/kit/kit_state.h"
+#include "platform/os/os.h"
+
+namespace {
+
+constexpr int kPadCount = 4;
+constexpr const wchar_t* kIconPath = L".\\system\\icon.bmp";
+
+struct PadSlot {
+  SDL_GameController* controller = nullptr;
+  SDL_JoystickID instance = -1;
+};
+
+struct WindowState {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  uint64_t startTicks = 0;
+  bool ownsControllerSubsystem = false;
+  std::array<PadSlot, kPadCount> pads{};
+};
+
+WindowState g_Window;
+
+void DropTexture() {
+  if (g_Window.texture) SDL_DestroyTexture(g_Window.texture);
+  g_Window.texture = nullptr;
+  g_Window.textureWidth = g_Window.textureHeight = 0;
+}
+
+// ---- start-up, frames and time ----
+
+void PrepareVideo() { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
+
+bool Open(const char* caption, int width, int height, bool windowed, int style) {
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  if (!windowed) flags |= SDL_WINDOW_FULLSCREEN;
+  if (style == 1) flags |= SDL_WINDOW_BORDERLESS;
+  g_Window.window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!g_Window.window && !windowed) {
+    // An exclusive mode the display refuses: the desktop-sized full screen shows the same picture.
+    flags = (flags & ~SDL_WINDOW_FULLSCREEN) | SDL_WINDOW_FULLSCREEN_DESKTOP;
+    g_Window.window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  }
+  if (!g_Window.window) {
+    OsLog("kit: cannot open a window: %s", SDL_GetError());
+    return false;
+  }
+  // The frame limiter paces the game; presenting never waits for the display.
+  g_Window.renderer = SDL_CreateRenderer(g_Window.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!g_Window.renderer) g_Window.renderer = SDL_CreateRenderer(g_Window.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!g_Window.renderer) {
+    OsLog("kit: cannot draw into the window: %s", SDL_GetError());
+    SDL_DestroyWindow(g_Window.window);
+    g_Window.window = nullptr;
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  g_Window.startTicks = SDL_GetTicks64();
+  return true;
+}
+
+void Close() {
+  DropTexture();
+  if (g_Window.renderer) SDL_DestroyRenderer(g_Window.renderer);
+  if (g_Window.window) SDL_DestroyWindow(g_Window.window);
+  g_Window.renderer = nullptr;
+  g_Window.window = nullptr;
+}
+
+uint64_t RandomSeed() { return SDL_GetPerformanceCounter(); }
+
+void BeginFrame(int) {}
+
+void WaitWhileAway(bool runInBackground) {
+  // A game that does not run in the background waits here while its window is away.
+  while (!runInBackground && !KitWindowActive() && !KitQuitRequested()) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 100)) KitHandleEvent(event);
+  }
+}
+
+int NowMs() { return static_cast<int>(SDL_GetTicks64() - g_Window.startTicks); }
+
+void SleepMs(int ms) {
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t end = SDL_GetPerformanceCounter() + frequency * static_cast<uint64_t>(ms) / 1000u;
+  for (;;) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= end) break;
+    const uint64_t leftUs = (end - now) * 1000000u / frequency;
+    // Whole milliseconds are slept; the last one is waited out in short slices.
+    SDL_Delay(leftUs > 2000 ? 1 : 0);
+    KitDrainEvents();
+  }
+}
+
+// ---- display and the output ----
+
+bool VideoForQueries() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+bool DisplayModes(std::vector<KitDisplayMode>& modes) {
+  if (!VideoForQueries()) return false;
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+    modes.push_back({mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8});
+  }
+  return true;
+}
+
+void DesktopSize(int* width, int* height) {
+  SDL_DisplayMode mode;
+  if (VideoForQueries() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    *width = mode.w;
+    *height = mode.h;
+  } else {
+    *width = 640;
+    *height = 480;
+  }
+}
+
+bool SetOutputSize(int width, int height) {
+  if (!g_Window.window) return true;
+  SDL_SetWindowSize(g_Window.window, width, height);
+  SDL_SetWindowPosition(g_Window.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  return true;
+}
+
+bool SetFullScreen(bool fullScreen, int width, int height) {
+  if (!g_Window.window) return true;
+  if (!fullScreen) {
+    if (SDL_SetWindowFullscreen(g_Window.window, 0) != 0) return false;
+    SetOutputSize(width, height);
+    return true;
+  }
+  SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, width, height, 60, nullptr};
+  SDL_DisplayMode mode;
+  const int display = std::max(SDL_GetWindowDisplayIndex(g_Window.window), 0);
+  if (SDL_GetClosestDisplayMode(display, &want, &mode)) SDL_SetWindowDisplayMode(g_Window.window, &mode);
+  SDL_SetWindowSize(g_Window.window, width, height);
+  if (SDL_SetWindowFullscreen(g_Window.window, SDL_WINDOW_FULLSCREEN) == 0) return true;
+  return SDL_SetWindowFullscreen(g_Window.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+void SetBordered(bool bordered) {
+  if (g_Window.window) SDL_SetWindowBordered(g_Window.window, bordered ? SDL_TRUE : SDL_FALSE);
+}
+
+void SetCaption(const char* caption) {
+  if (g_Window.window) SDL_SetWindowTitle(g_Window.window, caption);
+}
+
+void ApplyIcon() {
+  std::vector<uint8_t> bytes;
+  if (!g_Window.window || !ReadDataFile(kIconPath, bytes) || bytes.empty()) return;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return;
+  SDL_Surface* icon = SDL_LoadBMP_RW(rw, 1);
+  if (!icon) return;
+  const int* key = KitDraw().colourKey;
+  SDL_SetColorKey(icon, SDL_TRUE, SDL_MapRGB(icon->format, key[0], key[1], key[2]));
+  SDL_SetWindowIcon(g_Window.window, icon);
+  SDL_FreeSurface(icon);
+}
+
+void* Window() { return g_Window.window; }
+
+void Show(const KitImage& back) {
+  if (!g_Window.renderer) return;
+  if (!g_Window.texture || g_Window.textureWidth != back.width || g_Window.textureHeight != back.height) {
+    DropTexture();
+    g_Window.texture = SDL_CreateTexture(g_Window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         back.width, back.height);
+    if (!g_Window.texture) return;
+    SDL_SetTextureBlendMode(g_Window.texture, SDL_BLENDMODE_NONE);
+    g_Window.textureWidth = back.width;
+    g_Window.textureHeight = back.height;
+  }
+  SDL_UpdateTexture(g_Window.texture, nullptr, back.pixels.origin, back.pixels.stride * 4);
+  SDL_RenderClear(g_Window.renderer);
+  // The back buffer fills the output; it differs in size only in a desktop-sized full screen.
+  SDL_RenderCopy(g_Window.renderer, g_Window.texture, nullptr, nullptr);
+  SDL_RenderPresent(g_Window.renderer);
+}
+
+// ---- input ----
+
+void OpenController(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  for (const PadSlot& slot : g_Window.pads) {
+    if (slot.controller && slot.instance == instance) return;
+  }
+  for (PadSlot& slot : g_Window.pads) {
+    if (slot.controller) continue;
+    slot.controller = SDL_GameControllerOpen(deviceIndex);
+    if (slot.controller) slot.instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(slot.controller));
+    return;
+  }
+}
+
+void CloseController(SDL_JoystickID instance) {
+  for (PadSlot& slot : g_Window.pads) {
+    if (slot.controller && slot.instance == instance) {
+      SDL_GameControllerClose(slot.controller);
+      slot = PadSlot{};
+    }
+  }
+}
+
+void InputOpen() {
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+      g_Window.ownsControllerSubsystem = true;
+    } else {
+      OsLog("kit: game controllers unavailable: %s", SDL_GetError());
+    }
+  }
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+  SDL_StartTextInput();
+}
+
+void InputClose() {
+  for (PadSlot& slot : g_Window.pads) {
+    if (slot.controller) SDL_GameControllerClose(slot.controller);
+    slot = PadSlot{};
+  }
+  if (g_Window.ownsControllerSubsystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  g_Window.ownsControllerSubsystem = false;
+}
+
+KitPadState ReadPad(int n) {
+  KitPadState pad;
+  SDL_GameController* controller = n >= 1 && n <= kPadCount ? g_Window.pads[n - 1].controller : nullptr;
+  if (!controller) return pad;
+  pad.present = true;
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+    pad.buttons[b] = SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b)) != 0;
+  }
+  for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+    pad.axes[a] = SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(a));
+  }
+  return pad;
+}
+
+int PadCount() {
+  int count = 0;
+  for (const PadSlot& slot : g_Window.pads) count += slot.controller ? 1 : 0;
+  return count;
+}
+
+void DeviceEvent(const SDL_Event& event) {
+  if (event.type == SDL_CONTROLLERDEVICEADDED) OpenController(event.cdevice.which);
+  if (event.type == SDL_CONTROLLERDEVICEREMOVED) CloseController(event.cdevice.which);
+}
+
+}  // namespace
+
+// kit_window_sound.cpp
+void KitWindowSoundOpen();
+void KitWindowSoundClose();
+void KitWindowSoundTick();
+int KitWindowSoundLoad(std::vector<uint8_t>& bytes, const wchar_t* path);
+bool KitWindowSoundRelease(int handle);
+int KitWindowSoundVolume(int handle, int volume);
+int KitWindowSoundPlay(int handle, bool loop, bool fromStart);
+int KitWindowSoundPlaying(int handle);
+int KitWindowSoundStop(int handle);
+
+const KitBackendCalls kKitWindowBackend = {
+    PrepareVideo,    Open,          Close,       RandomSeed,    BeginFrame,  WaitWhileAway,
+    NowMs,           SleepMs,       false,       DisplayModes,  DesktopSize, SetOutputSize,
+    SetFullScreen,   SetBordered,   SetCaption,  ApplyIcon,     Window,      Show,
+    InputOpen,       InputClose,    ReadPad,     PadCount,      DeviceEvent, KitWindowSoundOpen,
+    KitWindowSoundClose, KitWindowSoundTick, KitWindowSoundLoad, KitWindowSoundRelease, KitWindowSoundVolume,
+    KitWindowSoundPlay, KitWindowSoundPlaying, KitWindowSoundStop,
+};
