@@ -8,8 +8,13 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <cwchar>
 
+#include "data/save_data.h"
+#include "data/save_slots.h"
 #include "game_process.h"
+#include "platform/os/os.h"
+#include "shell/app_state.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +105,17 @@ TEST_F(BattleRun, TheFirstStoryBattleOpensWithTheTutorial) {
   if (!fs::exists(fs::path(VELLAMOR_GAME_DIR) / "script" / "バトル" / "01：オープニングバトル.txt")) {
     GTEST_SKIP() << "the first story battle script is not in the baked tree";
   }
+  // Slot 0 of the data home: a new game whose first card has joined the party.
+  const std::string saveFolder = dir_ + "/home/Quillmoor/Vellamor!";
+  fs::create_directories(saveFolder);
+  const std::wstring folderText = Utf8ToWide(saveFolder);
+  std::wcsncpy(g_AppState.saveFolder, folderText.c_str(), SAVE_FOLDER_CHARS - 1);
+  NewGameData(1);
+  ASSERT_TRUE(AddCard(L"CHR_FENNORY", false, 1, 0));
+  g_SaveData.partyKeys[0] = g_SaveData.cards.back().key;
+  ASSERT_TRUE(SaveSlot(0));
+  ASSERT_TRUE(fs::exists(saveFolder + "/slot00.sav"));
+
   const std::string folder = CaptureFolder("story");
   const CRunResult run = RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home", "--story-battle",
                                                      "01：オープニングバトル.txt", "--frames", "1500", "--input",
