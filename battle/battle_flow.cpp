@@ -42,6 +42,14 @@ void EnterState(int state) {
   g_Battle.flow.entered = 1;
 }
 
+int ResultState() {
+  return g_Battle.mode == BATTLE_MODE_ONLINE ? BATTLE_STATE_ONLINE_RESULT : BATTLE_STATE_OFFLINE_RESULT;
+}
+
+// A side without a card in play chooses one; a side that has none left to choose (an empty
+// party at the battle's start) is beaten instead of being asked for ever.
+int StateForMissingCard() { return IsBattleOver() ? ResultState() : BATTLE_STATE_LEAD_CHOICE; }
+
 }  // namespace
 
 void SetBattlePresentationOff(bool off) {
@@ -91,7 +99,7 @@ void BeginBattleRules() {
     s.turnsInPlay = 0;
     s.cardCount = g_BattleSetup.cardCount[side];
     for (int i = 0; i < 6; ++i) s.cards[i] = g_BattleSetup.cards[side][i];
-    if (s.kind == SIDE_KIND_CPU) s.activeCard = 0;
+    if (s.kind == SIDE_KIND_CPU && s.cardCount > 0) s.activeCard = 0;
     s.displayedHp = s.activeCard >= 0 ? s.cards[s.activeCard].hp : 0;
     s.statuses.clear();
     s.usedOnceSkills.clear();
@@ -124,13 +132,13 @@ void BeginBattleRules() {
 void AdvanceBattleState() {
   switch (g_Battle.flow.state) {
     case BATTLE_STATE_INTRO:
-      EnterState(ASideLacksCard() ? BATTLE_STATE_LEAD_CHOICE : BATTLE_STATE_TURN_START);
+      EnterState(ASideLacksCard() ? StateForMissingCard() : BATTLE_STATE_TURN_START);
       break;
     case BATTLE_STATE_LEAD_CHOICE:
       EnterState(BATTLE_STATE_CARD_ENTRY);
       break;
     case BATTLE_STATE_CARD_ENTRY:
-      EnterState(ASideLacksCard() ? BATTLE_STATE_LEAD_CHOICE : BATTLE_STATE_TURN_START);
+      EnterState(ASideLacksCard() ? StateForMissingCard() : BATTLE_STATE_TURN_START);
       break;
     case BATTLE_STATE_TURN_START:
       EnterState(BATTLE_STATE_DICE);
@@ -143,14 +151,13 @@ void AdvanceBattleState() {
       break;
     case BATTLE_STATE_RESOLUTION:
       if (IsBattleOver()) {
-        EnterState(g_Battle.mode == BATTLE_MODE_ONLINE ? BATTLE_STATE_ONLINE_RESULT
-                                                       : BATTLE_STATE_OFFLINE_RESULT);
+        EnterState(ResultState());
       } else {
         EnterState(BATTLE_STATE_END_OF_TURN);
       }
       break;
     case BATTLE_STATE_END_OF_TURN:
-      EnterState(ASideLacksCard() ? BATTLE_STATE_LEAD_CHOICE : BATTLE_STATE_TURN_START);
+      EnterState(ASideLacksCard() ? StateForMissingCard() : BATTLE_STATE_TURN_START);
       break;
     default:
       break;  // 9, 10 and 11 lead nowhere; the result states end the battle themselves

@@ -65,6 +65,24 @@ TEST_F(FlowStates, TheStatesFollowEachOtherByTheTable) {
   }
 }
 
+// A party can arrive empty (the other machine may send a count of 0): that side is beaten when
+// the intro ends instead of being asked for a card it does not have.
+TEST_F(FlowStates, ASideWithAnEmptyPartyLosesAtOnce) {
+  struct Case {
+    int kind1;
+    int mode;
+    int result;
+  };
+  const Case cases[] = {{SIDE_KIND_CPU, BATTLE_MODE_LOCAL, BATTLE_STATE_OFFLINE_RESULT},
+                        {SIDE_KIND_REMOTE, BATTLE_MODE_ONLINE, BATTLE_STATE_ONLINE_RESULT}};
+  for (const Case& c : cases) {
+    StartBattle(kOne, {}, SIDE_KIND_CPU, c.kind1, c.mode);
+    EXPECT_EQ(g_Battle.sides[1].activeCard, -1);
+    EXPECT_EQ(StepUntilState(c.result, 1000), 100);
+    EXPECT_EQ(g_Battle.winner, 0);
+  }
+}
+
 // Each state's length in updates with nothing pressed, the update of its entry counted.
 TEST_F(FlowStates, StatesLastTheirSetNumberOfUpdates) {
   struct Case {
