@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "data/random_table.h"
+#include "platform/os/os.h"
 
 namespace fs = std::filesystem;
 
@@ -58,6 +62,28 @@ TEST(Simulate, TheSameArgumentsWriteTheSameLogByteForByte) {
   EXPECT_NE(log.find("{\"ev\":\"turn\",\"battle\":0,\"turn\":1,"), std::string::npos);
   EXPECT_NE(log.find("{\"ev\":\"action\",\"battle\":2,"), std::string::npos);
   EXPECT_NE(log.find("{\"ev\":\"end\",\"battle\":2,"), std::string::npos);
+
+  // Each action's draws are the table's values from its cursor on: the scripts these cards run
+  // draw nothing, so every number is drawn while the action settles, one after the other.
+  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
+  LoadRandomTable();
+  OsSetProgramFolder(L"");
+  std::istringstream lines(log);
+  std::string line;
+  int checked = 0;
+  while (std::getline(lines, line)) {
+    const size_t cursorAt = line.find("\"cursor_before\":");
+    if (cursorAt == std::string::npos) continue;
+    const int cursor = std::atoi(line.c_str() + cursorAt + 16);
+    const size_t drawsAt = line.find("\"draws\":[") + 9;
+    std::istringstream draws(line.substr(drawsAt, line.find(']', drawsAt) - drawsAt));
+    std::string value;
+    for (int k = 0; std::getline(draws, value, ','); ++k) {
+      EXPECT_EQ(std::atoi(value.c_str()), g_RandomTable[(cursor + k) % RANDOM_TABLE_SIZE]) << line;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
 
   // Another start time gives other cursors, and so another log.
   const fs::path c = TempFile("c.jsonl");
