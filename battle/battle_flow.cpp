@@ -25,17 +25,33 @@ bool g_PresentationOff = false;
 CSoundDevice g_SoundDeviceBeforeOff = g_KitSoundDevice;
 BattleClock g_BattleClock = nullptr;
 
-int SilentLoad(const wchar_t*) { return -1; }
-int SilentSetVolume(int, int) { return 0; }
-int SilentPlay(int, int, int) { return 0; }
-int SilentIsPlaying(int) { return 0; }
-int SilentStop(int) { return 0; }
-int SilentRelease(int) { return 0; }
+int SilentLoad(const wchar_t*) {
+  return -1;
+}
+int SilentSetVolume(int, int) {
+  return 0;
+}
+int SilentPlay(int, int, int) {
+  return 0;
+}
+int SilentIsPlaying(int) {
+  return 0;
+}
+int SilentStop(int) {
+  return 0;
+}
+int SilentRelease(int) {
+  return 0;
+}
 const CSoundDevice g_SilentSoundDevice = {SilentLoad,      SilentSetVolume, SilentPlay,
                                           SilentIsPlaying, SilentStop,      SilentRelease};
 
-bool SideLacksCard(int side) { return g_Battle.sides[side].activeCard == -1; }
-bool ASideLacksCard() { return SideLacksCard(0) || SideLacksCard(1); }
+bool SideLacksCard(int side) {
+  return g_Battle.sides[side].activeCard == -1;
+}
+bool ASideLacksCard() {
+  return SideLacksCard(0) || SideLacksCard(1);
+}
 
 void EnterState(int state) {
   g_Battle.flow.state = state;
@@ -48,7 +64,9 @@ int ResultState() {
 
 // A side without a card in play chooses one; a side that has none left to choose (an empty
 // party at the battle's start) is beaten instead of being asked for ever.
-int StateForMissingCard() { return IsBattleOver() ? ResultState() : BATTLE_STATE_LEAD_CHOICE; }
+int StateForMissingCard() {
+  return IsBattleOver() ? ResultState() : BATTLE_STATE_LEAD_CHOICE;
+}
 
 }  // namespace
 
@@ -63,11 +81,17 @@ void SetBattlePresentationOff(bool off) {
   g_PresentationOff = off;
 }
 
-bool IsBattlePresentationOff() { return g_PresentationOff; }
+bool IsBattlePresentationOff() {
+  return g_PresentationOff;
+}
 
-void SetBattleClock(BattleClock clock) { g_BattleClock = clock; }
+void SetBattleClock(BattleClock clock) {
+  g_BattleClock = clock;
+}
 
-int ReadBattleClock() { return g_BattleClock ? g_BattleClock() : GetTickMs(); }
+int ReadBattleClock() {
+  return g_BattleClock ? g_BattleClock() : GetTickMs();
+}
 
 void BeginBattleRules() {
   g_Battle.turn = 0;
@@ -166,17 +190,38 @@ void AdvanceBattleState() {
 
 void StepBattle() {
   switch (g_Battle.flow.state) {
-    case BATTLE_STATE_INTRO: UpdateBattleIntro(); break;
-    case BATTLE_STATE_LEAD_CHOICE: UpdateLeadCardChoice(); break;
-    case BATTLE_STATE_CARD_ENTRY: UpdateCardEntry(); break;
-    case BATTLE_STATE_TURN_START: UpdateTurnStart(); break;
-    case BATTLE_STATE_DICE: UpdateDicePhase(); break;
-    case BATTLE_STATE_COMMAND: UpdateCommandPhase(); break;
-    case BATTLE_STATE_RESOLUTION: UpdateResolution(); break;
-    case BATTLE_STATE_END_OF_TURN: UpdateEndOfTurn(); break;
-    case BATTLE_STATE_OFFLINE_RESULT: UpdateOfflineResult(); break;
-    case BATTLE_STATE_ONLINE_RESULT: UpdateOnlineResult(); break;
-    default: break;
+    case BATTLE_STATE_INTRO:
+      UpdateBattleIntro();
+      break;
+    case BATTLE_STATE_LEAD_CHOICE:
+      UpdateLeadCardChoice();
+      break;
+    case BATTLE_STATE_CARD_ENTRY:
+      UpdateCardEntry();
+      break;
+    case BATTLE_STATE_TURN_START:
+      UpdateTurnStart();
+      break;
+    case BATTLE_STATE_DICE:
+      UpdateDicePhase();
+      break;
+    case BATTLE_STATE_COMMAND:
+      UpdateCommandPhase();
+      break;
+    case BATTLE_STATE_RESOLUTION:
+      UpdateResolution();
+      break;
+    case BATTLE_STATE_END_OF_TURN:
+      UpdateEndOfTurn();
+      break;
+    case BATTLE_STATE_OFFLINE_RESULT:
+      UpdateOfflineResult();
+      break;
+    case BATTLE_STATE_ONLINE_RESULT:
+      UpdateOnlineResult();
+      break;
+    default:
+      break;
   }
   UpdateBattleCamera();
   UpdateCardMotions();
@@ -199,7 +244,9 @@ void BeginEndOfTurn() {
   g_Battle.flow.entered = 0;
 }
 
-void FinishEndOfTurn() { AdvanceBattleState(); }
+void FinishEndOfTurn() {
+  AdvanceBattleState();
+}
 
 void UpdateEndOfTurn() {
   if (g_Battle.flow.entered) BeginEndOfTurn();

@@ -218,8 +218,8 @@ TEST_F(FlowStates, TwoLocalSidesChooseInTurnFromCursorZero) {
 TEST_F(FlowStates, ARemoteLeadCardIsCheckedBeforeItIsTaken) {
   StartBattle(kOne, kThree, SIDE_KIND_CPU, SIDE_KIND_REMOTE, BATTLE_MODE_ONLINE);
   g_Battle.sides[1].cards[1].hp = 0;
-  s_Inbox = {MessageWithValue(6, 3), MessageWithValue(6, -1), MessageWithValue(6, 1),
-             MessageWithValue(5, 2), MessageWithValue(6, 2)};
+  s_Inbox = {MessageWithValue(6, 3), MessageWithValue(6, -1), MessageWithValue(6, 1), MessageWithValue(5, 2),
+             MessageWithValue(6, 2)};
   StepUntilState(BATTLE_STATE_LEAD_CHOICE);
   for (int i = 0; i < 4; ++i) {
     StepBattle();
@@ -297,7 +297,8 @@ TEST_F(FlowStates, TheSpGainIsTheFacePlusStatusesOrOneUnderTheFixingStatuses) {
     int spPerTurn;
     int gain;
   };
-  const Case cases[] = {{nullptr, 0, 4}, {L"SKL_JVS_IDOL", 2, 6}, {L"SKL_ETC_FZNPOWER", 2, 1}, {L"SKL_ZBI_INJECTION", 0, 1}};
+  const Case cases[] = {
+      {nullptr, 0, 4}, {L"SKL_JVS_IDOL", 2, 6}, {L"SKL_ETC_FZNPOWER", 2, 1}, {L"SKL_ZBI_INJECTION", 0, 1}};
   for (const Case& c : cases) {
     StartBattle(kOne, kOne);
     if (c.status) {

@@ -98,7 +98,8 @@ TEST(Simulate, TheSameArgumentsWriteTheSameLogByteForByte) {
 // turn limit; every line of the log is one record.
 TEST(Simulate, UndecidedBattlesEndAsDrawsAtTheTurnLimit) {
   const fs::path log = TempFile("draw.jsonl");
-  const SimRun run = Simulate("--party0 CHR_ZUBBI:5 --party1 CHR_WIBBO:5 --battles 2 --max-turns 4 --log " + log.string());
+  const SimRun run =
+      Simulate("--party0 CHR_ZUBBI:5 --party1 CHR_WIBBO:5 --battles 2 --max-turns 4 --log " + log.string());
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out.rfind("battles=2 wins0=0 wins1=0 draws=2 turns=8 updates=", 0), 0u) << run.out;
   std::istringstream lines(ReadAll(log));
@@ -128,7 +129,8 @@ TEST(Simulate, TheRandomTableCanBeGiven) {
     for (int i = 0; i < 1000; ++i) out.write("7\0\r\0\n\0", 6);
   }
   const fs::path log = TempFile("sevens.jsonl");
-  const SimRun run = Simulate(kParties + " --max-turns 3 --random " + table.string() + " --log " + log.string());
+  const SimRun run =
+      Simulate(kParties + " --max-turns 3 --random " + table.string() + " --log " + log.string());
   ASSERT_EQ(run.status, 0) << run.out;
   std::istringstream lines(ReadAll(log));
   std::string line;
@@ -150,11 +152,11 @@ TEST(Simulate, TheRandomTableCanBeGiven) {
 
 TEST(Simulate, BadArgumentsAreRefused) {
   const char* const bad[] = {
-      "--party0 CHR_ZUBBI:5",                                     // no second party
-      "--party0 CHR_ZUBBI:31 --party1 CHR_WIBBO:5",               // level
+      "--party0 CHR_ZUBBI:5",                        // no second party
+      "--party0 CHR_ZUBBI:31 --party1 CHR_WIBBO:5",  // level
       "--party0 CHR_ZUBBI:0 --party1 CHR_WIBBO:5",
-      "--party0 CHR_NOBODY:5 --party1 CHR_WIBBO:5",               // unknown card
-      "--party0 CHR_ZUBBI --party1 CHR_WIBBO:5",                  // no level
+      "--party0 CHR_NOBODY:5 --party1 CHR_WIBBO:5",  // unknown card
+      "--party0 CHR_ZUBBI --party1 CHR_WIBBO:5",     // no level
       "--party0 A:1,A:1,A:1,A:1,A:1,A:1,A:1 --party1 CHR_WIBBO:5",
       "--party0 CHR_ZUBBI:5 --party1 CHR_WIBBO:5 --battles x",
       "--party0 CHR_ZUBBI:5 --party1 CHR_WIBBO:5 --random /nonexistent/random.txt",
