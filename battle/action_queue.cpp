@@ -29,7 +29,9 @@ int g_NextSerial = 0;
 // The serial of the action being run, for the observer.
 int g_CurrentSerial = -1;
 
-std::vector<CActionContext>& Queue() { return g_Battle.flow.resolution.queue; }
+std::vector<CActionContext>& Queue() {
+  return g_Battle.flow.resolution.queue;
+}
 
 void SyncSerials() {
   while (g_Serials.size() < Queue().size()) g_Serials.push_back(g_NextSerial++);
@@ -60,7 +62,9 @@ void Append(const CActionContext& action) {
   g_Serials.push_back(g_NextSerial++);
 }
 
-bool IdIs(const wchar_t* id, const wchar_t* other) { return std::wcscmp(id, other) == 0; }
+bool IdIs(const wchar_t* id, const wchar_t* other) {
+  return std::wcscmp(id, other) == 0;
+}
 
 void SetPhase(int phase) {
   CResolutionState& r = g_Battle.flow.resolution;
@@ -136,14 +140,15 @@ void BuildActionQueue() {
   Queue().clear();
   g_Serials.clear();
 
-  static const wchar_t* const kActFirst[] = {L"SKL_FNR_ACCELERATOR", L"SKL_ETC_YEMMHERO", L"SKL_ETC_RUNABOUT"};
+  static const wchar_t* const kActFirst[] = {L"SKL_FNR_ACCELERATOR", L"SKL_ETC_YEMMHERO",
+                                             L"SKL_ETC_RUNABOUT"};
   struct FixedPriority {
     const wchar_t* id;
     int priority;
   };
   static const FixedPriority kFixed[] = {
-      {L"SKL_ZMT_TRAINRUCH", 200},   {L"SKL_ZMT_MERCHANTHEART", 190}, {L"SKL_ZMT_CSLGUN", 200},
-      {L"SKL_ZMT_CSLCANNON", 200},   {L"SKL_ZMT_CSLCANNON_HY", 200},  {L"SKL_ETC_FZNSTARGAZER", 195},
+      {L"SKL_ZMT_TRAINRUCH", 200}, {L"SKL_ZMT_MERCHANTHEART", 190}, {L"SKL_ZMT_CSLGUN", 200},
+      {L"SKL_ZMT_CSLCANNON", 200}, {L"SKL_ZMT_CSLCANNON_HY", 200},  {L"SKL_ETC_FZNSTARGAZER", 195},
   };
 
   for (int side = 0; side < 2; ++side) {

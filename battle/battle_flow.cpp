@@ -25,21 +25,47 @@ bool g_PresentationOff = false;
 CSoundDevice g_SoundDeviceBeforeOff = g_KitSoundDevice;
 BattleClock g_BattleClock = nullptr;
 
-int SilentLoad(const wchar_t*) { return -1; }
-int SilentSetVolume(int, int) { return 0; }
-int SilentPlay(int, int, int) { return 0; }
-int SilentIsPlaying(int) { return 0; }
-int SilentStop(int) { return 0; }
-int SilentRelease(int) { return 0; }
+int SilentLoad(const wchar_t*) {
+  return -1;
+}
+int SilentSetVolume(int, int) {
+  return 0;
+}
+int SilentPlay(int, int, int) {
+  return 0;
+}
+int SilentIsPlaying(int) {
+  return 0;
+}
+int SilentStop(int) {
+  return 0;
+}
+int SilentRelease(int) {
+  return 0;
+}
 const CSoundDevice g_SilentSoundDevice = {SilentLoad,      SilentSetVolume, SilentPlay,
                                           SilentIsPlaying, SilentStop,      SilentRelease};
 
-bool SideLacksCard(int side) { return g_Battle.sides[side].activeCard == -1; }
-bool ASideLacksCard() { return SideLacksCard(0) || SideLacksCard(1); }
+bool SideLacksCard(int side) {
+  return g_Battle.sides[side].activeCard == -1;
+}
+bool ASideLacksCard() {
+  return SideLacksCard(0) || SideLacksCard(1);
+}
 
 void EnterState(int state) {
   g_Battle.flow.state = state;
   g_Battle.flow.entered = 1;
+}
+
+int ResultState() {
+  return g_Battle.mode == BATTLE_MODE_ONLINE ? BATTLE_STATE_ONLINE_RESULT : BATTLE_STATE_OFFLINE_RESULT;
+}
+
+// A side without a card in play chooses one; a side that has none left to choose (an empty
+// party at the battle's start) is beaten instead of being asked for ever.
+int StateForMissingCard() {
+  return IsBattleOver() ? ResultState() : BATTLE_STATE_LEAD_CHOICE;
 }
 
 }  // namespace
@@ -55,11 +81,17 @@ void SetBattlePresentationOff(bool off) {
   g_PresentationOff = off;
 }
 
-bool IsBattlePresentationOff() { return g_PresentationOff; }
+bool IsBattlePresentationOff() {
+  return g_PresentationOff;
+}
 
-void SetBattleClock(BattleClock clock) { g_BattleClock = clock; }
+void SetBattleClock(BattleClock clock) {
+  g_BattleClock = clock;
+}
 
-int ReadBattleClock() { return g_BattleClock ? g_BattleClock() : GetTickMs(); }
+int ReadBattleClock() {
+  return g_BattleClock ? g_BattleClock() : GetTickMs();
+}
 
 void BeginBattleRules() {
   g_Battle.turn = 0;
@@ -91,7 +123,7 @@ void BeginBattleRules() {
     s.turnsInPlay = 0;
     s.cardCount = g_BattleSetup.cardCount[side];
     for (int i = 0; i < 6; ++i) s.cards[i] = g_BattleSetup.cards[side][i];
-    if (s.kind == SIDE_KIND_CPU) s.activeCard = 0;
+    if (s.kind == SIDE_KIND_CPU && s.cardCount > 0) s.activeCard = 0;
     s.displayedHp = s.activeCard >= 0 ? s.cards[s.activeCard].hp : 0;
     s.statuses.clear();
     s.usedOnceSkills.clear();
@@ -124,13 +156,13 @@ void BeginBattleRules() {
 void AdvanceBattleState() {
   switch (g_Battle.flow.state) {
     case BATTLE_STATE_INTRO:
-      EnterState(ASideLacksCard() ? BATTLE_STATE_LEAD_CHOICE : BATTLE_STATE_TURN_START);
+      EnterState(ASideLacksCard() ? StateForMissingCard() : BATTLE_STATE_TURN_START);
       break;
     case BATTLE_STATE_LEAD_CHOICE:
       EnterState(BATTLE_STATE_CARD_ENTRY);
       break;
     case BATTLE_STATE_CARD_ENTRY:
-      EnterState(ASideLacksCard() ? BATTLE_STATE_LEAD_CHOICE : BATTLE_STATE_TURN_START);
+      EnterState(ASideLacksCard() ? StateForMissingCard() : BATTLE_STATE_TURN_START);
       break;
     case BATTLE_STATE_TURN_START:
       EnterState(BATTLE_STATE_DICE);
@@ -143,14 +175,13 @@ void AdvanceBattleState() {
       break;
     case BATTLE_STATE_RESOLUTION:
       if (IsBattleOver()) {
-        EnterState(g_Battle.mode == BATTLE_MODE_ONLINE ? BATTLE_STATE_ONLINE_RESULT
-                                                       : BATTLE_STATE_OFFLINE_RESULT);
+        EnterState(ResultState());
       } else {
         EnterState(BATTLE_STATE_END_OF_TURN);
       }
       break;
     case BATTLE_STATE_END_OF_TURN:
-      EnterState(ASideLacksCard() ? BATTLE_STATE_LEAD_CHOICE : BATTLE_STATE_TURN_START);
+      EnterState(ASideLacksCard() ? StateForMissingCard() : BATTLE_STATE_TURN_START);
       break;
     default:
       break;  // 9, 10 and 11 lead nowhere; the result states end the battle themselves
@@ -159,17 +190,38 @@ void AdvanceBattleState() {
 
 void StepBattle() {
   switch (g_Battle.flow.state) {
-    case BATTLE_STATE_INTRO: UpdateBattleIntro(); break;
-    case BATTLE_STATE_LEAD_CHOICE: UpdateLeadCardChoice(); break;
-    case BATTLE_STATE_CARD_ENTRY: UpdateCardEntry(); break;
-    case BATTLE_STATE_TURN_START: UpdateTurnStart(); break;
-    case BATTLE_STATE_DICE: UpdateDicePhase(); break;
-    case BATTLE_STATE_COMMAND: UpdateCommandPhase(); break;
-    case BATTLE_STATE_RESOLUTION: UpdateResolution(); break;
-    case BATTLE_STATE_END_OF_TURN: UpdateEndOfTurn(); break;
-    case BATTLE_STATE_OFFLINE_RESULT: UpdateOfflineResult(); break;
-    case BATTLE_STATE_ONLINE_RESULT: UpdateOnlineResult(); break;
-    default: break;
+    case BATTLE_STATE_INTRO:
+      UpdateBattleIntro();
+      break;
+    case BATTLE_STATE_LEAD_CHOICE:
+      UpdateLeadCardChoice();
+      break;
+    case BATTLE_STATE_CARD_ENTRY:
+      UpdateCardEntry();
+      break;
+    case BATTLE_STATE_TURN_START:
+      UpdateTurnStart();
+      break;
+    case BATTLE_STATE_DICE:
+      UpdateDicePhase();
+      break;
+    case BATTLE_STATE_COMMAND:
+      UpdateCommandPhase();
+      break;
+    case BATTLE_STATE_RESOLUTION:
+      UpdateResolution();
+      break;
+    case BATTLE_STATE_END_OF_TURN:
+      UpdateEndOfTurn();
+      break;
+    case BATTLE_STATE_OFFLINE_RESULT:
+      UpdateOfflineResult();
+      break;
+    case BATTLE_STATE_ONLINE_RESULT:
+      UpdateOnlineResult();
+      break;
+    default:
+      break;
   }
   UpdateBattleCamera();
   UpdateCardMotions();
@@ -192,7 +244,9 @@ void BeginEndOfTurn() {
   g_Battle.flow.entered = 0;
 }
 
-void FinishEndOfTurn() { AdvanceBattleState(); }
+void FinishEndOfTurn() {
+  AdvanceBattleState();
+}
 
 void UpdateEndOfTurn() {
   if (g_Battle.flow.entered) BeginEndOfTurn();

@@ -15,8 +15,8 @@ void AdvanceBattleState();
 // calls it between its input and its drawing; the simulator and the tests call it alone.
 void StepBattle();
 
-// Drawing and sound off (the simulator, the tests): sounds go to a silent device and the scene
-// draws nothing. The rules run the same either way.
+// Presentation off, for the runs that never draw (the simulator, the tests): sounds go to a
+// silent device and StepBattle lets finished ones go itself. The rules run the same either way.
 void SetBattlePresentationOff(bool off);
 bool IsBattlePresentationOff();
 

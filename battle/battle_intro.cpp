@@ -18,9 +18,13 @@ namespace {
 const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
 const wchar_t* const kCardEntrySound = L".\\sound\\戦闘用\\match\\vk4_power001（カード使用）.wav";
 
-bool Pressed(int32_t state) { return state == AS_PRESSED; }
+bool Pressed(int32_t state) {
+  return state == AS_PRESSED;
+}
 
-bool SideLacksCardForChoice(int side) { return g_Battle.sides[side].activeCard == -1; }
+bool SideLacksCardForChoice(int side) {
+  return g_Battle.sides[side].activeCard == -1;
+}
 
 // The first card of a side with HP above 0, or -1.
 int FirstLivingCard(int side) {

@@ -20,7 +20,6 @@ const wchar_t* const kOnlineStages[] = {
 };
 constexpr int kOnlineStageCount = sizeof(kOnlineStages) / sizeof(kOnlineStages[0]);
 
-const wchar_t kBattleScriptFolder[] = L".\\script\\バトル\\";
 const wchar_t kOnlineBgm[] = L"BGM084（通信対戦）.wav";
 const wchar_t kLocalBackground[] = L"地球.bmp";
 const wchar_t kLocalBgm[] = L"BGM157（雑魚戦）.mp3";
@@ -72,7 +71,7 @@ const wchar_t* GetOnlineStageBackground(int stage) {
 
 bool SetupStoryBattle(const wchar_t* scriptName) {
   // The path is built into 260 characters; a longer one is cut there and so cannot be found.
-  std::wstring path = std::wstring(kBattleScriptFolder) + (scriptName ? scriptName : L"");
+  std::wstring path = std::wstring(L".\\script\\バトル\\") + (scriptName ? scriptName : L"");
   if (path.size() > 259) path.resize(259);
   const std::string name = WideToUtf8(path);
   const int handle = OpenFileRead(path.c_str());

@@ -24,7 +24,9 @@ namespace {
 
 const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
 
-bool Pressed(int32_t state) { return state == AS_PRESSED; }
+bool Pressed(int32_t state) {
+  return state == AS_PRESSED;
+}
 
 void CopyId(wchar_t* out, const wchar_t* id) {
   std::wcsncpy(out, id, 63);

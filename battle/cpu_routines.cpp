@@ -21,7 +21,9 @@ void SetCommand(int side, const std::wstring& id) {
   out[63] = L'\0';
 }
 
-int MaxHp(const CBattleCard* card) { return GetCharacterHp(card->characterId, card->level); }
+int MaxHp(const CBattleCard* card) {
+  return GetCharacterHp(card->characterId, card->level);
+}
 
 }  // namespace
 
@@ -71,19 +73,29 @@ bool DefaultCpuRoutine(int side, std::vector<std::wstring>* candidates) {
   const int foeHp = foe ? foe->hp : 0;
   const int foeMax = foe ? MaxHp(foe) : 0;
   const int turns = g_Battle.sides[side].turnsInPlay;
-  const int foeType = foe ? GetCharacterType(foe->characterId, &g_Battle.sides[foeSide].statuses) : CTYPE_NONE;
+  const int foeType =
+      foe ? GetCharacterType(foe->characterId, &g_Battle.sides[foeSide].statuses) : CTYPE_NONE;
 
   for (size_t i = 0; i < candidates->size();) {
     const std::wstring& id = (*candidates)[i];
     const CSkillRecord* record = GetSkillRecord(id);
     bool keep = true;
     switch (record->kind) {
-      case SKILL_KIND_RECOVER: keep = ownHp < ownMax / 2; break;
+      case SKILL_KIND_RECOVER:
+        keep = ownHp < ownMax / 2;
+        break;
       case SKILL_KIND_BOOST:
-      case SKILL_KIND_SUPPORT: keep = turns % 3 == 1 && ownHp > ownMax / 3 && foeHp > foeMax / 3; break;
-      case SKILL_KIND_DEBUFF: keep = turns % 3 == 1 && foeHp > foeMax / 3; break;
-      case SKILL_KIND_DISRUPT: keep = turns % 2 == 1 && foeHp > foeMax / 3; break;
-      default: break;
+      case SKILL_KIND_SUPPORT:
+        keep = turns % 3 == 1 && ownHp > ownMax / 3 && foeHp > foeMax / 3;
+        break;
+      case SKILL_KIND_DEBUFF:
+        keep = turns % 3 == 1 && foeHp > foeMax / 3;
+        break;
+      case SKILL_KIND_DISRUPT:
+        keep = turns % 2 == 1 && foeHp > foeMax / 3;
+        break;
+      default:
+        break;
     }
     if (!keep) {
       candidates->erase(candidates->begin() + static_cast<std::ptrdiff_t>(i));

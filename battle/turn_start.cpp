@@ -20,7 +20,8 @@ const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決
 const wchar_t* const kDieStopSound = L".\\sound\\戦闘用\\pelnofu\\A5_02036（アイテムゲット）.wav";
 
 // The wide pose the dice are watched from.
-const CameraPose kDiceCameraPose = {3.14159265f / 12.0f, 3000.0f, 3.14159265f / 2.0f, 500.0f, 0.0f, 100.0f, 0.0f};
+const CameraPose kDiceCameraPose = {
+    3.14159265f / 12.0f, 3000.0f, 3.14159265f / 2.0f, 500.0f, 0.0f, 100.0f, 0.0f};
 
 int ClockCursor() {
   const int cursor = ReadBattleClock() % 1000;
@@ -45,7 +46,9 @@ void StopDie(int side, int stepsTarget) {
 
 }  // namespace
 
-bool IsFirstTutorialBattleFoe() { return IsFirstTutorialFoe(); }
+bool IsFirstTutorialBattleFoe() {
+  return IsFirstTutorialFoe();
+}
 
 // ---- state 4: turn start ----
 
@@ -79,7 +82,8 @@ void UpdateTurnStart() {
       s.frames = 0;
     } else if (g_Battle.sides[0].kind == SIDE_KIND_REMOTE) {
       CBattlePacket packet;
-      if (ReceiveBattleMessage(BP_RANDOM_CURSOR, &packet) && AcceptBattlePacket(packet, BP_RANDOM_CURSOR, 0)) {
+      if (ReceiveBattleMessage(BP_RANDOM_CURSOR, &packet) &&
+          AcceptBattlePacket(packet, BP_RANDOM_CURSOR, 0)) {
         SetRandomCursor(packet.value);
         s.subState = TURN_START_READY;
         s.frames = 0;

@@ -44,15 +44,17 @@ void StartMidResolution() {
   for (int side = 0; side < 2; ++side) g_Battle.sides[side].sp = 9;
   std::wcscpy(g_Battle.flow.command.commands[0].skillId, L"SKL_CMN_GUARD");
   std::wcscpy(g_Battle.flow.command.commands[1].skillId, L"SKL_CMN_AVOID");
-  for (int side = 0; side < 2; ++side) g_Battle.flow.command.commands[side].cardKey = g_Battle.sides[side].cards[0].cardKey;
+  for (int side = 0; side < 2; ++side)
+    g_Battle.flow.command.commands[side].cardKey = g_Battle.sides[side].cards[0].cardKey;
   g_Battle.flow.state = BATTLE_STATE_RESOLUTION;
   g_Battle.flow.entered = 1;
-  while (g_Battle.flow.resolution.phase != RESOLUTION_RUNNING || g_Battle.flow.resolution.phaseTimer < 2) StepBattle();
+  while (g_Battle.flow.resolution.phase != RESOLUTION_RUNNING || g_Battle.flow.resolution.phaseTimer < 2)
+    StepBattle();
 }
 
 bool MidResolution() {
-  return g_Battle.flow.state == BATTLE_STATE_RESOLUTION && g_Battle.flow.resolution.phase == RESOLUTION_RUNNING &&
-         g_Battle.flow.resolution.phaseTimer <= 128;
+  return g_Battle.flow.state == BATTLE_STATE_RESOLUTION &&
+         g_Battle.flow.resolution.phase == RESOLUTION_RUNNING && g_Battle.flow.resolution.phaseTimer <= 128;
 }
 
 // Each update timed on its own; the counters give the median and the 99th percentile.
@@ -95,8 +97,10 @@ void BM_SimulateBattles(benchmark::State& state) {
     battles += totals.battles;
     options.startMs += 1000;
   }
-  state.counters["updates_per_s"] = benchmark::Counter(static_cast<double>(updates), benchmark::Counter::kIsRate);
-  state.counters["battles_per_s"] = benchmark::Counter(static_cast<double>(battles), benchmark::Counter::kIsRate);
+  state.counters["updates_per_s"] =
+      benchmark::Counter(static_cast<double>(updates), benchmark::Counter::kIsRate);
+  state.counters["battles_per_s"] =
+      benchmark::Counter(static_cast<double>(battles), benchmark::Counter::kIsRate);
   state.counters["real_time_x"] =
       benchmark::Counter(static_cast<double>(updates) * 0.016, benchmark::Counter::kIsRate);
 }

@@ -17,4 +17,6 @@ const CSkillScriptEntry kScripts[] = {
 
 }  // namespace
 
-void InstallSkillScripts() { SetInstalledSkillScripts(kScripts, static_cast<int>(std::size(kScripts))); }
+void InstallSkillScripts() {
+  SetInstalledSkillScripts(kScripts, static_cast<int>(std::size(kScripts)));
+}

@@ -15,6 +15,7 @@ const wchar_t* const kSetSound = L".\\sound\\戦闘用\\pelnofu\\A5_01027（セ�
 const wchar_t* const kCardEntrySound = L".\\sound\\戦闘用\\match\\vk4_power001（カード使用）.wav";
 const wchar_t* const kFumbleSound = L".\\sound\\戦闘用\\dreffin\\混乱2.wav";
 
+// clang-format off
 //                     frame kind                   side        id                  value stack x     y     scale  mirror text
 const CScriptEvent kGuard[] = {
     {32,  SCRIPT_EVENT_MOTION,    SCRIPT_OWN, CARD_MOTION_ACT,    0,    0,    0.0f, 0.0f, 0.0f,  false, nullptr},
@@ -42,6 +43,8 @@ const CScriptEvent kFumble[] = {
     {32,  SCRIPT_EVENT_SOUND,     SCRIPT_OWN, 0,                  0,    0,    0.0f, 0.0f, 0.0f,  false, kFumbleSound},
 };
 
+// clang-format on
+
 template <size_t N>
 bool Run(const CScriptEvent (&events)[N], int until, CActionContext* action) {
   return RunScriptTimeline(events, static_cast<int>(N), until, action);
@@ -49,13 +52,21 @@ bool Run(const CScriptEvent (&events)[N], int until, CActionContext* action) {
 
 }  // namespace
 
-bool SkillScript_CMN_GUARD(CActionContext* action) { return Run(kGuard, 128, action); }
+bool SkillScript_CMN_GUARD(CActionContext* action) {
+  return Run(kGuard, 128, action);
+}
 
-bool SkillScript_CMN_AVOID(CActionContext* action) { return Run(kAvoid, 128, action); }
+bool SkillScript_CMN_AVOID(CActionContext* action) {
+  return Run(kAvoid, 128, action);
+}
 
-bool SkillScript_CMN_RUNAWAY(CActionContext* action) { return Run(kRunAway, 128, action); }
+bool SkillScript_CMN_RUNAWAY(CActionContext* action) {
+  return Run(kRunAway, 128, action);
+}
 
-bool SkillScript_CMN_FUMBLE(CActionContext* action) { return Run(kFumble, 128, action); }
+bool SkillScript_CMN_FUMBLE(CActionContext* action) {
+  return Run(kFumble, 128, action);
+}
 
 // The old card leaves at f32, the new one is put into play at f144, and once the switch is over
 // (f257) the new card's entry skills are queued at the switch's priority level.

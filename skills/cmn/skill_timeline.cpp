@@ -43,7 +43,9 @@ void RunEvent(const CScriptEvent& e, CActionContext* action) {
 
 }  // namespace
 
-int ScriptFrame() { return g_Battle.flow.resolution.phaseTimer; }
+int ScriptFrame() {
+  return g_Battle.flow.resolution.phaseTimer;
+}
 
 bool RunScriptTimeline(const CScriptEvent* events, int count, int until, CActionContext* action) {
   const int frame = ScriptFrame();

@@ -18,14 +18,14 @@ enum ScriptEventSide { SCRIPT_OWN = 0, SCRIPT_FOE = 1 };
 
 struct CScriptEvent {
   int frame;
-  int kind;      // ScriptEventKind
-  int side;      // ScriptEventSide
-  int id;        // motion, animation id or popup kind
-  int value;     // popup value, status turns
-  int stack;     // status stack limit (0: none)
-  float x, y;    // animation offset from the side's anchor
-  float scale;   // animation scale
-  bool mirror;   // animation mirrored
+  int kind;             // ScriptEventKind
+  int side;             // ScriptEventSide
+  int id;               // motion, animation id or popup kind
+  int value;            // popup value, status turns
+  int stack;            // status stack limit (0: none)
+  float x, y;           // animation offset from the side's anchor
+  float scale;          // animation scale
+  bool mirror;          // animation mirrored
   const wchar_t* text;  // sound path, status name or banner text
 };
 

@@ -39,7 +39,8 @@ TEST_F(HeroClashAchievement, OnlyALocalClashThatDidNotFumbleUnlocksIt) {
     bool sealed;
     bool unlocked;
   };
-  const Case cases[] = {{SIDE_KIND_LOCAL, false, true}, {SIDE_KIND_LOCAL, true, false}, {SIDE_KIND_CPU, false, false}};
+  const Case cases[] = {
+      {SIDE_KIND_LOCAL, false, true}, {SIDE_KIND_LOCAL, true, false}, {SIDE_KIND_CPU, false, false}};
   for (const Case& c : cases) {
     ResetSteamTables();
     manager->RunCallbacks();

@@ -79,7 +79,8 @@ TEST_F(ActionQueue, CommandsArePrioritisedByKindActFirstStatusesAndFixedIdentifi
 }
 
 TEST_F(ActionQueue, AutomaticActionsFollowTheCommands) {
-  StartResolution({{L"CHR_HAZZELIND_BOSS", 30}}, {{L"CHR_FENNORY_F", 20}}, L"SKL_CMN_GUARD", L"SKL_FNR_SNOWTHAW");
+  StartResolution({{L"CHR_HAZZELIND_BOSS", 30}}, {{L"CHR_FENNORY_F", 20}}, L"SKL_CMN_GUARD",
+                  L"SKL_FNR_SNOWTHAW");
   BuildActionQueue();
   const std::vector<CActionContext>& q = g_Battle.flow.resolution.queue;
   ASSERT_EQ(q.size(), 4u);
@@ -165,7 +166,7 @@ TEST_F(ActionQueue, ResolutionOpensRunsItsLevelsTogetherAndClosesIn64UpdatePhase
   g_ProbeCalls.clear();
   StartResolution(kOne, kOne, L"SKL_CMN_GUARD", L"SKL_CMN_GUARD");
   const std::vector<std::pair<int, int>> expected = {
-      {RESOLUTION_OPENING, 64}, {RESOLUTION_CHECK, 1},   {RESOLUTION_RUNNING, 130},
+      {RESOLUTION_OPENING, 64}, {RESOLUTION_CHECK, 1},    {RESOLUTION_RUNNING, 130},
       {RESOLUTION_CHECK, 1},    {RESOLUTION_CLOSING, 64},
   };
   EXPECT_EQ(RunResolutionPhases(), expected);
@@ -189,7 +190,8 @@ TEST_F(ActionQueue, AKnockedOutCardLeavesPlayAfterA64UpdateKnockOutPhase) {
   EXPECT_EQ(phases[3].first, RESOLUTION_RUNNING);  // side 0's Defend still runs
   EXPECT_EQ(g_Battle.sides[1].activeCard, -1);
   EXPECT_EQ(g_Battle.sides[1].knockedOut, 1);
-  EXPECT_EQ(std::count(s_Sounds.begin(), s_Sounds.end(), L".\\sound\\戦闘用\\pelnofu\\A5_04140（ダウン）.wav"), 1);
+  EXPECT_EQ(
+      std::count(s_Sounds.begin(), s_Sounds.end(), L".\\sound\\戦闘用\\pelnofu\\A5_04140（ダウン）.wav"), 1);
   // The knocked-out side chooses its next card after the turn.
   StepUntilState(BATTLE_STATE_LEAD_CHOICE, 100);
   EXPECT_EQ(g_Battle.flow.state, BATTLE_STATE_LEAD_CHOICE);

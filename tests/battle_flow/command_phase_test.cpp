@@ -90,12 +90,12 @@ TEST_F(CommandPhase, TheMenuIsShownFromThe32ndUpdateAlsoForTheSecondLocalSide) {
   }
   EXPECT_EQ(g_Battle.flow.command.menuState, MENU_TOP);
 
-  Tap(1, &CActionStates::down);      // Switch
+  Tap(1, &CActionStates::down);  // Switch
   Tap(1, &CActionStates::decide);
   EXPECT_EQ(g_Battle.flow.command.menuState, MENU_SWITCH);
-  Tap(1, &CActionStates::decide);    // the active card: refused
+  Tap(1, &CActionStates::decide);  // the active card: refused
   EXPECT_EQ(Command(1), L"ID_NONE");
-  Tap(1, &CActionStates::up);        // wraps to card 2
+  Tap(1, &CActionStates::up);  // wraps to card 2
   Press(1, &CActionStates::decide);
   StepBattle();
   EXPECT_EQ(g_Battle.flow.state, BATTLE_STATE_RESOLUTION);
@@ -145,24 +145,18 @@ TEST_F(CommandPhase, ACommandFromTheOtherMachineIsCheckedBeforeItIsTaken) {
     bool allowed;
   };
   const Case cases[] = {
-      {L"SKL_CMN_GUARD", -7, true},
-      {L"SKL_CMN_AVOID", 99, true},
-      {L"SKL_CMN_CHANGE", 1, true},
-      {L"SKL_CMN_CHANGE", 0, false},   // the card in play
-      {L"SKL_CMN_CHANGE", 2, false},   // knocked out
-      {L"SKL_CMN_CHANGE", 3, false},   // not a card of the side
-      {L"SKL_CMN_CHANGE", -1, false},
-      {L"SKL_ZBI_ZUBBIFRONT", 0, true},
+      {L"SKL_CMN_GUARD", -7, true},         {L"SKL_CMN_AVOID", 99, true},
+      {L"SKL_CMN_CHANGE", 1, true},         {L"SKL_CMN_CHANGE", 0, false},  // the card in play
+      {L"SKL_CMN_CHANGE", 2, false},                                        // knocked out
+      {L"SKL_CMN_CHANGE", 3, false},                                        // not a card of the side
+      {L"SKL_CMN_CHANGE", -1, false},       {L"SKL_ZBI_ZUBBIFRONT", 0, true},
       {L"SKL_ZBI_ZUBBICATAPULT", 0, false},  // costs 3, the side holds 2
       {L"SKL_ZBI_ZUBBISUPPIN", 0, false},    // forgotten at level 5
       {L"SKL_FNR_SWORD", 0, false},          // another card's skill
       {L"SKL_ZMT_BKOFIRE", 0, true},         // the side's forced command
-      {L"SKL_FNR_BIBANG", 0, false},
-      {L"SKL_CMN_STAN", 0, false},
-      {L"SKL_CMN_RUNAWAY", 0, false},
-      {L"ID_NONE", 0, false},
-      {L"SKL_NOT_A_SKILL", 0, false},
-      {L"", 0, false},
+      {L"SKL_FNR_BIBANG", 0, false},        {L"SKL_CMN_STAN", 0, false},
+      {L"SKL_CMN_RUNAWAY", 0, false},       {L"ID_NONE", 0, false},
+      {L"SKL_NOT_A_SKILL", 0, false},       {L"", 0, false},
   };
   for (const Case& c : cases) {
     Start(kOne, kThree, SIDE_KIND_LOCAL, SIDE_KIND_REMOTE, BATTLE_MODE_ONLINE);

@@ -47,7 +47,7 @@ TEST_F(CpuChoice, TheDefaultRoutineKeepsEachKindOnlyInItsSituation) {
       {L"SKL_FNR_EARTHLIGHT", 1, 100, 30, false},  // nor when the foe is
       {L"SKL_FNR_ICEMIRROR", 1, 100, 100, true},   // support like boost
       {L"SKL_FNR_ICEMIRROR", 3, 100, 100, false},
-      {L"SKL_FNR_ZENKFLAME", 1, 10, 100, true},    // debuff: the own HP does not matter
+      {L"SKL_FNR_ZENKFLAME", 1, 10, 100, true},  // debuff: the own HP does not matter
       {L"SKL_FNR_ZENKFLAME", 2, 100, 100, false},
       {L"SKL_FNR_MEZZUNTOKKEN", 3, 100, 100, true},  // disrupt in odd turns
       {L"SKL_FNR_MEZZUNTOKKEN", 2, 100, 100, false},
@@ -107,10 +107,11 @@ TEST_F(CpuChoice, ACardThatCannotPayForAnySkillDefends) {
 // With nothing to rule out, one draw picks candidate NextRandom() mod count, in the card's order.
 TEST_F(CpuChoice, OneDrawPicksAmongTheRemainingCandidates) {
   Start({L"CHR_ZUBBI", 10}, {L"CHR_ZUBBI", 10});  // power against power: no weakness
-  g_Battle.sides[1].sp = 2;                         // Catapult (3) is out
+  g_Battle.sides[1].sp = 2;                       // Catapult (3) is out
   std::vector<std::wstring> known;
   GetCharacterSkills(L"CHR_ZUBBI", 10, &known);
-  ASSERT_EQ(known, (std::vector<std::wstring>{L"SKL_ZBI_ZUBBIFRONT", L"SKL_ZBI_ZUBBIFIRE", L"SKL_ZBI_ZUBBICATAPULT"}));
+  ASSERT_EQ(known, (std::vector<std::wstring>{L"SKL_ZBI_ZUBBIFRONT", L"SKL_ZBI_ZUBBIFIRE",
+                                              L"SKL_ZBI_ZUBBICATAPULT"}));
   for (int roll : {0, 1, 2, 3, 98}) {
     g_RandomTable[400] = roll;
     g_RandomCursor = 400;

@@ -25,15 +25,27 @@ int RecordLoad(const wchar_t* path) {
   BattleFlowTest::s_Sounds.emplace_back(path);
   return g_NextSoundHandle++;
 }
-int NoVolume(int, int) { return 0; }
-int NoPlay(int, int, int) { return 0; }
-int NotPlaying(int) { return 0; }
-int NoStop(int) { return 0; }
-int NoRelease(int) { return 0; }
+int NoVolume(int, int) {
+  return 0;
+}
+int NoPlay(int, int, int) {
+  return 0;
+}
+int NotPlaying(int) {
+  return 0;
+}
+int NoStop(int) {
+  return 0;
+}
+int NoRelease(int) {
+  return 0;
+}
 const CSoundDevice kRecordingDevice = {RecordLoad, NoVolume, NoPlay, NotPlaying, NoStop, NoRelease};
 CSoundDevice g_DeviceBefore = g_KitSoundDevice;
 
-int TestClock() { return BattleFlowTest::s_ClockMs; }
+int TestClock() {
+  return BattleFlowTest::s_ClockMs;
+}
 
 void LinkSend(const uint8_t* message, int size) {
   BattleFlowTest::s_Sent.emplace_back(message, message + size);
@@ -132,8 +144,9 @@ void BattleFlowTest::SetCommand(int side, const wchar_t* skillId, int target) {
   c.cardKey = card ? card->cardKey : 0;
 }
 
-void BattleFlowTest::StartResolution(const std::vector<CTestCard>& party0, const std::vector<CTestCard>& party1,
-                                     const wchar_t* command0, const wchar_t* command1) {
+void BattleFlowTest::StartResolution(const std::vector<CTestCard>& party0,
+                                     const std::vector<CTestCard>& party1, const wchar_t* command0,
+                                     const wchar_t* command1) {
   StartBattle(party0, party1);
   g_Battle.turn = 1;
   for (int side = 0; side < 2; ++side) {
@@ -155,7 +168,9 @@ int BattleFlowTest::StepUntilState(int state, int limit) {
   return updates;
 }
 
-void BattleFlowTest::Press(int side, int32_t CActionStates::*action) { g_Battle.actions[side].*action = AS_PRESSED; }
+void BattleFlowTest::Press(int side, int32_t CActionStates::*action) {
+  g_Battle.actions[side].*action = AS_PRESSED;
+}
 
 void BattleFlowTest::ClearInput() {
   g_Battle.actions[0] = CActionStates{};

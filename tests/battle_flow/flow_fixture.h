@@ -35,7 +35,6 @@ class BattleFlowTest : public ::testing::Test {
   void Press(int side, int32_t CActionStates::*action);
   void ClearInput();
 
-
  public:
   // Sounds played since SetUp (paths).
   static std::vector<std::wstring> s_Sounds;

@@ -65,6 +65,24 @@ TEST_F(FlowStates, TheStatesFollowEachOtherByTheTable) {
   }
 }
 
+// A party can arrive empty (the other machine may send a count of 0): that side is beaten when
+// the intro ends instead of being asked for a card it does not have.
+TEST_F(FlowStates, ASideWithAnEmptyPartyLosesAtOnce) {
+  struct Case {
+    int kind1;
+    int mode;
+    int result;
+  };
+  const Case cases[] = {{SIDE_KIND_CPU, BATTLE_MODE_LOCAL, BATTLE_STATE_OFFLINE_RESULT},
+                        {SIDE_KIND_REMOTE, BATTLE_MODE_ONLINE, BATTLE_STATE_ONLINE_RESULT}};
+  for (const Case& c : cases) {
+    StartBattle(kOne, {}, SIDE_KIND_CPU, c.kind1, c.mode);
+    EXPECT_EQ(g_Battle.sides[1].activeCard, -1);
+    EXPECT_EQ(StepUntilState(c.result, 1000), 100);
+    EXPECT_EQ(g_Battle.winner, 0);
+  }
+}
+
 // Each state's length in updates with nothing pressed, the update of its entry counted.
 TEST_F(FlowStates, StatesLastTheirSetNumberOfUpdates) {
   struct Case {
@@ -200,8 +218,8 @@ TEST_F(FlowStates, TwoLocalSidesChooseInTurnFromCursorZero) {
 TEST_F(FlowStates, ARemoteLeadCardIsCheckedBeforeItIsTaken) {
   StartBattle(kOne, kThree, SIDE_KIND_CPU, SIDE_KIND_REMOTE, BATTLE_MODE_ONLINE);
   g_Battle.sides[1].cards[1].hp = 0;
-  s_Inbox = {MessageWithValue(6, 3), MessageWithValue(6, -1), MessageWithValue(6, 1),
-             MessageWithValue(5, 2), MessageWithValue(6, 2)};
+  s_Inbox = {MessageWithValue(6, 3), MessageWithValue(6, -1), MessageWithValue(6, 1), MessageWithValue(5, 2),
+             MessageWithValue(6, 2)};
   StepUntilState(BATTLE_STATE_LEAD_CHOICE);
   for (int i = 0; i < 4; ++i) {
     StepBattle();
@@ -279,7 +297,8 @@ TEST_F(FlowStates, TheSpGainIsTheFacePlusStatusesOrOneUnderTheFixingStatuses) {
     int spPerTurn;
     int gain;
   };
-  const Case cases[] = {{nullptr, 0, 4}, {L"SKL_JVS_IDOL", 2, 6}, {L"SKL_ETC_FZNPOWER", 2, 1}, {L"SKL_ZBI_INJECTION", 0, 1}};
+  const Case cases[] = {
+      {nullptr, 0, 4}, {L"SKL_JVS_IDOL", 2, 6}, {L"SKL_ETC_FZNPOWER", 2, 1}, {L"SKL_ZBI_INJECTION", 0, 1}};
   for (const Case& c : cases) {
     StartBattle(kOne, kOne);
     if (c.status) {

@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "data/random_table.h"
+#include "platform/os/os.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +63,28 @@ TEST(Simulate, TheSameArgumentsWriteTheSameLogByteForByte) {
   EXPECT_NE(log.find("{\"ev\":\"action\",\"battle\":2,"), std::string::npos);
   EXPECT_NE(log.find("{\"ev\":\"end\",\"battle\":2,"), std::string::npos);
 
+  // Each action's draws are the table's values from its cursor on: the scripts these cards run
+  // draw nothing, so every number is drawn while the action settles, one after the other.
+  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
+  LoadRandomTable();
+  OsSetProgramFolder(L"");
+  std::istringstream lines(log);
+  std::string line;
+  int checked = 0;
+  while (std::getline(lines, line)) {
+    const size_t cursorAt = line.find("\"cursor_before\":");
+    if (cursorAt == std::string::npos) continue;
+    const int cursor = std::atoi(line.c_str() + cursorAt + 16);
+    const size_t drawsAt = line.find("\"draws\":[") + 9;
+    std::istringstream draws(line.substr(drawsAt, line.find(']', drawsAt) - drawsAt));
+    std::string value;
+    for (int k = 0; std::getline(draws, value, ','); ++k) {
+      EXPECT_EQ(std::atoi(value.c_str()), g_RandomTable[(cursor + k) % RANDOM_TABLE_SIZE]) << line;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+
   // Another start time gives other cursors, and so another log.
   const fs::path c = TempFile("c.jsonl");
   Simulate(kParties + " --battles 3 --start-ms 5001 --max-turns 12 --log " + c.string());
@@ -72,7 +98,8 @@ TEST(Simulate, TheSameArgumentsWriteTheSameLogByteForByte) {
 // turn limit; every line of the log is one record.
 TEST(Simulate, UndecidedBattlesEndAsDrawsAtTheTurnLimit) {
   const fs::path log = TempFile("draw.jsonl");
-  const SimRun run = Simulate("--party0 CHR_ZUBBI:5 --party1 CHR_WIBBO:5 --battles 2 --max-turns 4 --log " + log.string());
+  const SimRun run =
+      Simulate("--party0 CHR_ZUBBI:5 --party1 CHR_WIBBO:5 --battles 2 --max-turns 4 --log " + log.string());
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out.rfind("battles=2 wins0=0 wins1=0 draws=2 turns=8 updates=", 0), 0u) << run.out;
   std::istringstream lines(ReadAll(log));
@@ -102,7 +129,8 @@ TEST(Simulate, TheRandomTableCanBeGiven) {
     for (int i = 0; i < 1000; ++i) out.write("7\0\r\0\n\0", 6);
   }
   const fs::path log = TempFile("sevens.jsonl");
-  const SimRun run = Simulate(kParties + " --max-turns 3 --random " + table.string() + " --log " + log.string());
+  const SimRun run =
+      Simulate(kParties + " --max-turns 3 --random " + table.string() + " --log " + log.string());
   ASSERT_EQ(run.status, 0) << run.out;
   std::istringstream lines(ReadAll(log));
   std::string line;
@@ -124,11 +152,11 @@ TEST(Simulate, TheRandomTableCanBeGiven) {
 
 TEST(Simulate, BadArgumentsAreRefused) {
   const char* const bad[] = {
-      "--party0 CHR_ZUBBI:5",                                     // no second party
-      "--party0 CHR_ZUBBI:31 --party1 CHR_WIBBO:5",               // level
+      "--party0 CHR_ZUBBI:5",                        // no second party
+      "--party0 CHR_ZUBBI:31 --party1 CHR_WIBBO:5",  // level
       "--party0 CHR_ZUBBI:0 --party1 CHR_WIBBO:5",
-      "--party0 CHR_NOBODY:5 --party1 CHR_WIBBO:5",               // unknown card
-      "--party0 CHR_ZUBBI --party1 CHR_WIBBO:5",                  // no level
+      "--party0 CHR_NOBODY:5 --party1 CHR_WIBBO:5",  // unknown card
+      "--party0 CHR_ZUBBI --party1 CHR_WIBBO:5",     // no level
       "--party0 A:1,A:1,A:1,A:1,A:1,A:1,A:1 --party1 CHR_WIBBO:5",
       "--party0 CHR_ZUBBI:5 --party1 CHR_WIBBO:5 --battles x",
       "--party0 CHR_ZUBBI:5 --party1 CHR_WIBBO:5 --random /nonexistent/random.txt",

@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--start-ms") {
       if (!ParseInt(value, 0, 2000000000, &options.startMs)) return Usage("--start-ms takes milliseconds");
     } else if (arg == "--max-turns") {
-      if (!ParseInt(value, 1, 100000, &options.maxTurns)) return Usage("--max-turns takes a count of at least 1");
+      if (!ParseInt(value, 1, 100000, &options.maxTurns))
+        return Usage("--max-turns takes a count of at least 1");
     } else if (arg == "--random") {
       options.randomFile = value;
     } else if (arg == "--log") {
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
   }
   const CSimTotals totals = RunSimulation(options, log);
   if (log && std::fclose(log) != 0) {
-    std::fprintf(stderr, "vellamor-simulate: the log '%s' could not be written whole\n", options.logFile.c_str());
+    std::fprintf(stderr, "vellamor-simulate: the log '%s' could not be written whole\n",
+                 options.logFile.c_str());
     return 1;
   }
   std::printf("%s\n", FormatSimTotals(totals).c_str());

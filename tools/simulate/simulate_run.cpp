@@ -24,7 +24,9 @@ namespace {
 // ---- the virtual clock ----
 
 int g_SimMs = 0;
-int SimClock() { return g_SimMs; }
+int SimClock() {
+  return g_SimMs;
+}
 
 // ---- JSON text ----
 
@@ -47,24 +49,33 @@ std::string Quote(const std::wstring& text) {
   return out + "\"";
 }
 
-std::string Int(long long value) { return std::to_string(value); }
+std::string Int(long long value) {
+  return std::to_string(value);
+}
 
 const char* ResultWord(int result) {
   switch (result) {
-    case ACTION_RESULT_SUCCESS: return "SUCCESS";
-    case ACTION_RESULT_FAILURE: return "FAILURE";
-    case ACTION_RESULT_HIT: return "HIT";
-    case ACTION_RESULT_MISS: return "MISS";
-    case ACTION_RESULT_FUMBLE: return "FUMBLE";
-    default: return "NONE";
+    case ACTION_RESULT_SUCCESS:
+      return "SUCCESS";
+    case ACTION_RESULT_FAILURE:
+      return "FAILURE";
+    case ACTION_RESULT_HIT:
+      return "HIT";
+    case ACTION_RESULT_MISS:
+      return "MISS";
+    case ACTION_RESULT_FUMBLE:
+      return "FUMBLE";
+    default:
+      return "NONE";
   }
 }
 
 std::string StatsObject(const wchar_t* id, int level, const std::vector<CStatusEffect>* statuses) {
-  return "\"atk\":" + Int(GetCharacterAttack(id, level, statuses)) + ",\"def\":" +
-         Int(GetCharacterDefense(id, level, statuses)) + ",\"spd\":" + Int(GetCharacterSpeed(id, level, statuses)) +
-         ",\"dex\":" + Int(GetCharacterDexterity(id, level, statuses)) + ",\"luck\":" +
-         Int(GetCharacterLuck(id, level, statuses));
+  return "\"atk\":" + Int(GetCharacterAttack(id, level, statuses)) +
+         ",\"def\":" + Int(GetCharacterDefense(id, level, statuses)) +
+         ",\"spd\":" + Int(GetCharacterSpeed(id, level, statuses)) +
+         ",\"dex\":" + Int(GetCharacterDexterity(id, level, statuses)) +
+         ",\"luck\":" + Int(GetCharacterLuck(id, level, statuses));
 }
 
 // The name of the script that runs for an identifier; null when none is installed for it, so
@@ -80,8 +91,8 @@ const wchar_t* ScriptNameOf(const wchar_t* skillId) {
 // ---- the log of one run ----
 
 struct CPendingAction {
-  std::string head;  // the fields known when the action settles, up to "cursor_before"
-  std::string stats; // "power" .. "defender"
+  std::string head;   // the fields known when the action settles, up to "cursor_before"
+  std::string stats;  // "power" .. "defender"
   std::vector<int> draws;
 };
 
@@ -117,8 +128,8 @@ void OnSettling(int serial, const CActionContext& action) {
     const std::vector<CStatusEffect>& statuses = g_Battle.sides[foeSide].statuses;
     std::string names;
     for (const CStatusEffect& s : statuses) names += (names.empty() ? "" : ",") + Quote(s.name);
-    p.stats += "{\"card\":" + Quote(foe->characterId) + ",\"level\":" + Int(foe->level) + ",\"type\":" +
-               Int(GetCharacterType(foe->characterId, &statuses)) + "," +
+    p.stats += "{\"card\":" + Quote(foe->characterId) + ",\"level\":" + Int(foe->level) +
+               ",\"type\":" + Int(GetCharacterType(foe->characterId, &statuses)) + "," +
                StatsObject(foe->characterId, foe->level, &statuses) + ",\"statuses\":[" + names + "]}";
   } else {
     p.stats += "null";
@@ -143,8 +154,8 @@ void OnFinished(int serial, const CActionContext& action) {
   std::string damage;
   const int hits = action.hitCount < 0 ? 0 : (action.hitCount > 100 ? 100 : action.hitCount);
   for (int i = 0; i < hits; ++i) damage += (i ? "," : "") + Int(action.damage[i]);
-  const wchar_t* script = action.result == ACTION_RESULT_FUMBLE ? L"SkillScript_CMN_FUMBLE"
-                                                                 : ScriptNameOf(action.skillId);
+  const wchar_t* script =
+      action.result == ACTION_RESULT_FUMBLE ? L"SkillScript_CMN_FUMBLE" : ScriptNameOf(action.skillId);
   std::string hp;
   for (int side = 0; side < 2; ++side) {
     const CBattleSide& s = g_Battle.sides[side];
@@ -190,7 +201,8 @@ bool ParseSimParty(const std::string& text, std::vector<CSimCard>* out, std::str
   size_t start = 0;
   while (start <= text.size()) {
     const size_t comma = text.find(',', start);
-    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const std::string item =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const size_t colon = item.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 >= item.size()) {
       *error = "a card is written CHR_ID:LEVEL, not '" + item + "'";
@@ -284,14 +296,16 @@ CSimTotals RunSimulation(const CSimOptions& options, std::FILE* log) {
       ++updates;
       g_SimMs += 16;
       if (turnBegins) turnCursor = g_RandomCursor;
-      if (state == BATTLE_STATE_COMMAND && g_Battle.flow.state == BATTLE_STATE_RESOLUTION) WriteTurn(b, turnCursor);
-      if (g_Battle.flow.state == BATTLE_STATE_OFFLINE_RESULT || g_Battle.flow.state == BATTLE_STATE_ONLINE_RESULT) {
+      if (state == BATTLE_STATE_COMMAND && g_Battle.flow.state == BATTLE_STATE_RESOLUTION)
+        WriteTurn(b, turnCursor);
+      if (g_Battle.flow.state == BATTLE_STATE_OFFLINE_RESULT ||
+          g_Battle.flow.state == BATTLE_STATE_ONLINE_RESULT) {
         winner = g_Battle.winner;
         break;
       }
     }
-    WriteLine("{\"ev\":\"end\",\"battle\":" + Int(b) + ",\"winner\":" + Int(winner) + ",\"turns\":" +
-              Int(g_Battle.turn) + ",\"updates\":" + Int(updates) + "}");
+    WriteLine("{\"ev\":\"end\",\"battle\":" + Int(b) + ",\"winner\":" + Int(winner) +
+              ",\"turns\":" + Int(g_Battle.turn) + ",\"updates\":" + Int(updates) + "}");
     ++totals.battles;
     if (winner == 0 || winner == 1) {
       ++totals.wins[winner];

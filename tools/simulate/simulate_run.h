@@ -14,8 +14,8 @@ struct CSimCard {
 struct CSimOptions {
   std::vector<CSimCard> party[2];
   int battles = 1;
-  int startMs = 0;     // the virtual clock at the first update of battle 0
-  int maxTurns = 99;   // a battle still undecided after this many turns is a draw
+  int startMs = 0;         // the virtual clock at the first update of battle 0
+  int maxTurns = 99;       // a battle still undecided after this many turns is a draw
   std::string randomFile;  // empty: the data tree's table
   std::string logFile;     // empty: no log
 };
