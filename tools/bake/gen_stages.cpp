@@ -152,7 +152,7 @@ void PaintEarth(Canvas& cv, Rng& rng) {
   Glow(img, {520, 140}, 120, Hex(0x2C6C9A), 0.3f);
   // The planet: a great sphere below the horizon, lit from the upper left, with seas,
   // continents, cloud bands and a blue rim of air.
-  const Vec2 c{250, 880};
+  const Vec2 c{250, 860};
   const float R = 640;
   Vec2 L{-0.55f, -0.75f};
   for (int y = 200; y < img.h; ++y)
@@ -162,18 +162,18 @@ void PaintEarth(Canvas& cv, Rng& rng) {
       float rr = Dot(q, q);
       if (rr >= 1.0f) continue;
       float z = std::sqrt(1 - rr);
-      float lit = Clamp01(-(q.x * L.x + q.y * L.y) * 0.8f + z * 0.45f);
+      float lit = Clamp01(-(q.x * L.x + q.y * L.y) * 0.8f + z * 0.7f);
       float lon = std::atan2(q.x, z) / float(M_PI) + 0.5f, lat = std::asin(std::clamp(q.y, -1.0f, 1.0f)) / float(M_PI) + 0.5f;
       float land = Fbm(lon, lat, 6, 4, 11, 5), cloud = Fbm(lon * 1.7f, lat * 1.3f, 10, 6, 23, 4);
-      Rgb sea = Mix(Hex(0x0E3A8C), Hex(0x2E7FD8), Clamp01(lit * 1.2f));
+      Rgb sea = Mix(Hex(0x1A4EA8), Hex(0x4A9CF0), Clamp01(lit * 1.2f));
       Rgb col = sea;
       if (land > 0.55f) {
-        Rgb ground = Mix(Hex(0x3E8A3A), Hex(0xB89A5A), Clamp01((land - 0.62f) * 6));
+        Rgb ground = Mix(Hex(0x4CA848), Hex(0xD0B070), Clamp01((land - 0.62f) * 6));
         col = Mix(Scale(ground, 0.5f), ground, Clamp01(lit * 1.3f));
       }
       float cl = Clamp01((cloud - 0.55f) * 4);
       col = Mix(col, Mix(Hex(0x8A9AB8), Hex(0xFFFFFF), lit), cl * 0.85f);
-      col = Scale(col, 0.35f + 0.9f * lit);
+      col = Scale(col, 0.5f + 0.8f * lit);
       float edge = Clamp01((std::sqrt(rr) - 0.9f) * 10);
       col = Mix(col, Hex(0x7FC8FF), edge * 0.6f);
       float cov = Clamp01((1 - std::sqrt(rr)) * R + 0.5f);
@@ -599,6 +599,16 @@ void PaintOperatorRoom(Canvas& cv, Rng& rng) {
     }
     for (float x = -4.2f; x < 4.4f; x += 0.7f)
       Glow(img, v.P({x, Y + 0.8f, z - 0.01f}), 3, rng.Uniform() < 0.5f ? Hex(0x5AFF8A) : Hex(0xFFB03A), 0.9f);
+  }
+  // Two operators' chairs turned to the consoles, the screen's light on the floor.
+  Glow(img, {320, 430}, 300, Hex(0x2A6A9A), 0.18f);
+  for (float x : {190.0f, 450.0f}) {
+    Style chair = Cel(Hex(0x2E3A5E), 1.5f);
+    chair.gloss = 0.2f;
+    cv.Draw(Box({x, 372}, 34, 40, 10), chair);
+    cv.Draw(Ellipse({x, 418}, 46, 12), chair);
+    cv.Draw(Box({x, 448}, 5, 22), Cel(Hex(0x1A2038), 1.0f));
+    cv.Draw(Polyline({{x - 40, 472}, {x, 464}, {x + 40, 472}}, 3.0f), ::Flat(Hex(0x1A2038)));
   }
 }
 
