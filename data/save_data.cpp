@@ -8,7 +8,6 @@
 #include "data/growth_tables.h"
 #include "online/steam_manager.h"
 #include "platform/os/os.h"
-#include "shell/app_main.h"
 
 CSaveData g_SaveData;
 

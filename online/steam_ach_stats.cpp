@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/app_main.h"
+#include "platform/os/os.h"
 
 // Row number = index = the argument of CSteamManager::UnlockAchievement.
 CAchievementEntry g_Achievements[ACHIEVEMENT_COUNT];

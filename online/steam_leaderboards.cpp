@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/app_main.h"
+#include "platform/os/os.h"
 
 CLeaderboardEntry g_Leaderboards[LEADERBOARD_COUNT] = {
     {0, "LEADERBOARD_GAMES_PLAYED", 0},

@@ -4,7 +4,6 @@
 #include "online/steam_leaderboards.h"
 #include "platform/os/os.h"
 #include "platform/steam/steam_api.h"
-#include "shell/app_main.h"
 
 CSteamManager* g_SteamManager = nullptr;
 

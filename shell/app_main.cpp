@@ -227,8 +227,6 @@ void InitSubsystems() {
 
 }  // namespace
 
-void DebugLog(const char* /*format*/, ...) {}
-
 intptr_t CharMessageHook(void* /*window*/, unsigned message, uintptr_t wParam, intptr_t /*lParam*/) {
   if (message == KIT_WM_CHAR) OnTypedCharacter(wParam);
   return 0;  // the game library goes on handling every message as usual
