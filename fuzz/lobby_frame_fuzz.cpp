@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/steam/lobby_protocol.h"
+#include "platform/wire/lobby_protocol.h"
 #include "platform/steam/steam_client.h"
 #include "server/lobby_service.h"
 #include "server/lobby_store.h"

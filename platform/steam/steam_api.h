@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "platform/steam/steam_callbacks.h"
-#include "platform/steam/steam_id.h"
+#include "platform/wire/steam_id.h"
 #include "platform/steam/steam_types.h"
 
 // True while the lobby service answers: a live connection, or (before SteamAPI_Init) a recent

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/steam/lobby_protocol.h"
+#include "platform/wire/lobby_protocol.h"
 #include "platform/steam/steam_api.h"
 #include "platform/steam/steam_identity.h"
 

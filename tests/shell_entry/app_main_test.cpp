@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "online/steam_manager.h"
-#include "online/steam_network.h"
-#include "online/steam_queries.h"
+#include "online/services/steam_manager.h"
+#include "online/services/steam_network.h"
+#include "online/services/steam_queries.h"
 #include "platform/os/os.h"
 #include "recording_calls.h"
 #include "shell/app_main.h"

@@ -1,4 +1,4 @@
-#include "online/steam_ach_stats.h"
+#include "online/services/steam_ach_stats.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "online/steam_leaderboards.h"
+#include "online/services/steam_leaderboards.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/steam/lobby_protocol.h"
+#include "platform/wire/lobby_protocol.h"
 
 #include <cstring>
 
