@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/app_main.h"
 #include "platform/kit/kit.h"
-#include "shell/app_main.h"
 
 int main() {
   const char* headless = std::getenv("VELLAMOR_HEADLESS");

@@ -56,7 +56,7 @@ class BakeFolder {
     fs::path out = root_ / "out.txt", err = root_ / "err.txt";
     std::string cmd = std::string("'") + VELLAMOR_BIN_DIR + "/vellamor-bake' --source '" +
                       (source.empty() ? Content().string() : source) + "' --out '" + Tree().string() + "' --stamps '" +
-                      Stamps().string() + "' --repo '" + VELLAMOR_SOURCE_DIR + "' " + extra + " >'" + out.string() +
+                      Stamps().string() + "' " + extra + " >'" + out.string() +
                       "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
     r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -131,6 +131,10 @@ TEST(BakeErrors, ABadSourceOrRecipeStopsTheBakeNamingIt) {
        "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\nname_font = " + font +
            "\n[rows]\nCHR_AB power UC group=CHR_A,CHR_B\n",
        "group member CHR_A names no earlier row"},
+      {"a card table other than the game's", "recipes/a.recipe",
+       "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\nname_font = " + font +
+           "\nnames_from = src\n[rows]\nCHR_A power C body=kid\n",
+       "names_from names the card table of \"data\""},
       {"music bar of the wrong length", "recipes/a.recipe",
        "generator = music\noutput = bgm/a.wav\nbars = 1\ntrack.lead = square\n[rows]\nlead | C5:4 D5:4 E5:4 |\n",
        "a bar of 12 steps before the bar line"},
@@ -157,6 +161,26 @@ TEST(BakeErrors, TwoRecipesMakingOneFileIsAnError) {
   BakeRun r = f.Bake();
   EXPECT_EQ(r.exit, 1);
   EXPECT_NE(r.err.find("both make system/icon.bmp"), std::string::npos) << r.err;
+}
+
+// With names_from, the game's card table decides a card's name, type and rarity: the recipe's
+// columns for them make no difference, and the name plate is drawn.
+TEST(BakeCards, TheGamesCardTableDecidesNameTypeAndRarity) {
+  const std::string font = "/usr/share/fonts/opentype/mplus/Mplus1Code-Medium.otf";
+  auto bake = [&](const std::string& namesFrom, const std::string& columns) {
+    BakeFolder f;
+    f.Put("recipes/cards.recipe", "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\n"
+                                  "size = 96x96\nname_font = " + font + "\n" + namesFrom +
+                                  "[rows]\nCHR_ZUBBI " + columns + " body=kid\n");
+    BakeRun r = f.Bake();
+    EXPECT_EQ(r.exit, 0) << r.err;
+    return ReadAll(f.Tree() / "t/CHR_ZUBBI_00.bmp");
+  };
+  const Bytes fromTable = bake("names_from = data\n", "technique UR");
+  ASSERT_FALSE(fromTable.empty());
+  EXPECT_TRUE(fromTable == bake("names_from = data\n", "power C")) << "the table has CHR_ZUBBI as power, C";
+  EXPECT_FALSE(fromTable == bake("", "technique UR")) << "without the table the recipe's columns count";
+  EXPECT_FALSE(bake("", "power C") == fromTable) << "without the table the card has no name plate";
 }
 
 // The game's own content, baked once for the tests below.

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/app_main.h"
 #include "autoplay_args.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
-#include "shell/app_main.h"
 #include "shell/app_state.h"
 #include "shell/display.h"
 

@@ -1,11 +1,12 @@
 // The program's spine: start-up in a fixed order, the frame loop, shutdown in a fixed order.
-#include "shell/app_main.h"
+#include "app/app_main.h"
 
 #include <cstdlib>
 #include <cwchar>
 #include <new>
 #include <string>
 
+#include "app/frame_limiter.h"
 #include "battle/battle_scene.h"
 #include "data/character_table.h"
 #include "data/growth_tables.h"
@@ -25,17 +26,14 @@
 #include "shell/display.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
-#include "shell/frame_limiter.h"
 #include "shell/input_actions.h"
 #include "shell/key_buffer.h"
+#include "shell/screens/splash_scene.h"
+#include "shell/screens/title_scene.h"
 #include "shell/settings.h"
-#include "shell/splash_scene.h"
-#include "shell/title_scene.h"
 #include "story/script_test_scene.h"
 #include "story/world_map_scene.h"
 
-CAppState g_AppState;
-SceneHandler g_SceneHandlers[SCENE_SLOTS];
 int g_FontResources[2] = {-1, -1};
 
 const CEntryCalls g_RealEntryCalls = {
@@ -252,6 +250,8 @@ bool InitApp(void* /*instance*/) {
   g_SceneHandlers[SCENE_MULTIPLAYER] = MultiplayerScene;
   g_SceneHandlers[SCENE_SCRIPT_TEST] = ScriptTestScene;
   g_SceneHandlers[SCENE_BATTLE_TEST] = BattleTestScene;
+  // The card-picture cache of the shell asks the character table, which sits above it.
+  g_KnownCharacterLookup = IsKnownCharacter;
 
   g_AppState.sceneInitPending = 1;
   g_AppState.scene = SCENE_SPLASH;

@@ -1,4 +1,4 @@
-#include "battle/status_effects.h"
+#include "data/status_effects.h"
 
 #include <cwchar>
 #include <string>
