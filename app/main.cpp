@@ -1,4 +1,4 @@
-// The program's entry: hands control to the shell. VELLAMOR_HEADLESS=1 runs the game without
+// The executable's main(): hands control to WinMain. VELLAMOR_HEADLESS=1 runs the game without
 // a window (the kit's headless backend), as the tests do.
 #include <cstdlib>
 #include <cstring>
