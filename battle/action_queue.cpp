@@ -9,10 +9,10 @@
 #include "battle/card_motions.h"
 #include "battle/outcome.h"
 #include "battle/skill_registry.h"
-#include "battle/status_effects.h"
+#include "battle/side_statuses.h"
 #include "data/character_table.h"
 #include "data/random_table.h"
-#include "online/steam_manager.h"
+#include "online/services/steam_manager.h"
 #include "shell/audio.h"
 
 int g_ActionPriorities[SKILL_KIND_COUNT];

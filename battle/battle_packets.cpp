@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "battle/battle_sides.h"
-#include "battle/status_effects.h"
+#include "battle/side_statuses.h"
 #include "data/character_table.h"
 #include "data/save_slots.h"
 #include "data/skill_table.h"
+#include "platform/os/byte_fields.h"
 #include "platform/os/os.h"
-#include "shell/app_main.h"
 
 namespace {
 

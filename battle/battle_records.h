@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/status_effects.h"
+#include "battle/side_statuses.h"
 #include "shell/input_actions.h"
 
 constexpr int BATTLE_SIDE_COUNT = 2;

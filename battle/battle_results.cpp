@@ -9,7 +9,7 @@
 #include "data/character_table.h"
 #include "data/save_data.h"
 #include "data/value_table.h"
-#include "online/steam_manager.h"
+#include "online/services/steam_manager.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "data/save_data.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
-#include "shell/app_main.h"
 
 namespace {
 

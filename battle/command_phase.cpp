@@ -11,7 +11,7 @@
 #include "battle/battle_sides.h"
 #include "battle/card_motions.h"
 #include "battle/cpu_routines.h"
-#include "battle/status_effects.h"
+#include "battle/side_statuses.h"
 #include "battle/turn_start.h"
 #include "battle/tutorial_guide.h"
 #include "data/character_table.h"
@@ -164,7 +164,7 @@ void UpdateCommandMenu(int side) {
       if (Pressed(in.decide)) {
         if (c.topCursor == 0) {
           if (g_Battle.mode == BATTLE_MODE_STORY && g_SaveData.systemFlags[SYSFLAG_TUTORIAL1_DONE] == 0 &&
-              !IsFirstTutorialBattleFoe()) {
+              !IsFirstTutorialBattle()) {
             StartTutorialLesson(1);
           }
           c.menuState = MENU_SKILLS;

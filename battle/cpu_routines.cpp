@@ -8,7 +8,7 @@
 #include "data/character_table.h"
 #include "data/random_table.h"
 #include "data/skill_table.h"
-#include "shell/app_main.h"
+#include "platform/os/os.h"
 
 std::map<std::wstring, CpuRoutine> g_CpuRoutines;
 int g_DebugCpuLog = 0;

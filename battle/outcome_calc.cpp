@@ -9,7 +9,7 @@
 #include "battle/banners.h"
 #include "battle/battle_sides.h"
 #include "battle/outcome.h"
-#include "battle/status_effects.h"
+#include "battle/side_statuses.h"
 #include "data/character_table.h"
 #include "data/random_table.h"
 #include "data/skill_table.h"

@@ -11,7 +11,7 @@
 #include "data/character_table.h"
 #include "data/save_data.h"
 #include "data/save_slots.h"
-#include "online/steam_manager.h"
+#include "online/services/steam_manager.h"
 #include "shell/app_state.h"
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"

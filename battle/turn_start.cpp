@@ -7,7 +7,7 @@
 #include "battle/battle_records.h"
 #include "battle/battle_sides.h"
 #include "battle/popups.h"
-#include "battle/status_effects.h"
+#include "battle/side_statuses.h"
 #include "battle/tutorial_guide.h"
 #include "data/random_table.h"
 #include "data/save_data.h"
@@ -28,13 +28,6 @@ int ClockCursor() {
   return cursor < 0 ? cursor + 1000 : cursor;
 }
 
-// The first story battle: a lone level-1 "CHR_BODRIGO".
-bool IsFirstTutorialFoe() {
-  const CBattleSide& foe = g_Battle.sides[1];
-  return foe.cardCount == 1 && std::wcscmp(foe.cards[0].characterId, L"CHR_BODRIGO") == 0 &&
-         foe.cards[0].level == 1;
-}
-
 void StopDie(int side, int stepsTarget) {
   CDiceState& d = g_Battle.flow.dice;
   d.dieState[side] = DIE_SLOWING;
@@ -45,10 +38,6 @@ void StopDie(int side, int stepsTarget) {
 }
 
 }  // namespace
-
-bool IsFirstTutorialBattleFoe() {
-  return IsFirstTutorialFoe();
-}
 
 // ---- state 4: turn start ----
 
@@ -113,7 +102,7 @@ void BeginDicePhase() {
   }
   StartCameraMove(&kDiceCameraPose, 0.025f);
   if (g_Battle.mode == BATTLE_MODE_STORY && g_SaveData.systemFlags[SYSFLAG_TUTORIAL0_DONE] == 0 &&
-      IsFirstTutorialFoe()) {
+      IsFirstTutorialBattle()) {
     StartTutorialLesson(0);
   }
   g_Battle.flow.entered = 0;

@@ -13,6 +13,3 @@ void UpdateDie(int side);
 void ComputeSkillPointGain(int side);
 void ApplySkillPointGain();
 
-// The foe of the first story battle, where the first lesson is taught: a lone level-1
-// "CHR_BODRIGO".
-bool IsFirstTutorialBattleFoe();

@@ -3,7 +3,7 @@
 #include "battle/banners.h"
 #include "battle/card_motions.h"
 #include "battle/popups.h"
-#include "battle/status_effects.h"
+#include "battle/side_statuses.h"
 #include "shell/audio.h"
 #include "skills/effects/effect_services.h"
 

@@ -56,7 +56,7 @@ class BakeFolder {
     fs::path out = root_ / "out.txt", err = root_ / "err.txt";
     std::string cmd = std::string("'") + VELLAMOR_BIN_DIR + "/vellamor-bake' --source '" +
                       (source.empty() ? Content().string() : source) + "' --out '" + Tree().string() + "' --stamps '" +
-                      Stamps().string() + "' --repo '" + VELLAMOR_SOURCE_DIR + "' " + extra + " >'" + out.string() +
+                      Stamps().string() + "' " + extra + " >'" + out.string() +
                       "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
     r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -102,11 +102,6 @@ TEST(BakeText, SourcesBecomeUtf16WithByteOrderMarkAndCrLf) {
   EXPECT_FALSE(fs::exists(f.Tree() / "README.md"));
 }
 
-// A battle script recipe with the given enemy rows (its rows begin on line 7).
-std::string BattleScript(const std::string& rows) {
-  return "generator = battle_script\noutput = script/バトル/t.txt\nbackground = 地球.bmp\nbgm = a.mp3\ncards_from = data\n[rows]\n" + rows;
-}
-
 TEST(BakeErrors, ABadSourceOrRecipeStopsTheBakeNamingIt) {
   const std::string font = "/usr/share/fonts/opentype/mplus/Mplus1Code-Medium.otf";
   struct Case {
@@ -136,6 +131,10 @@ TEST(BakeErrors, ABadSourceOrRecipeStopsTheBakeNamingIt) {
        "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\nname_font = " + font +
            "\n[rows]\nCHR_AB power UC group=CHR_A,CHR_B\n",
        "group member CHR_A names no earlier row"},
+      {"a card table other than the game's", "recipes/a.recipe",
+       "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\nname_font = " + font +
+           "\nnames_from = src\n[rows]\nCHR_A power C body=kid\n",
+       "names_from names the card table of \"data\""},
       {"music bar of the wrong length", "recipes/a.recipe",
        "generator = music\noutput = bgm/a.wav\nbars = 1\ntrack.lead = square\n[rows]\nlead | C5:4 D5:4 E5:4 |\n",
        "a bar of 12 steps before the bar line"},
@@ -143,12 +142,6 @@ TEST(BakeErrors, ABadSourceOrRecipeStopsTheBakeNamingIt) {
        "generator = music\noutput = bgm/a.wav\nbars = 1\ntrack.lead = square\n[rows]\nlead | H5:16 |\n", "\"H5\" is not a note"},
       {"sound layer with a click", "recipes/a.recipe",
        "generator = sound_effect\noutput = sound/a.wav\n[rows]\n0 0.1 sine 440 440 0.5 0 0.05\n", "times and frequencies out of range"},
-      {"battle enemy not in the card table", "recipes/a.recipe", BattleScript("CHR_NOBODY 1\n"),
-       "line 7: \"CHR_NOBODY\" is not a card of the table"},
-      {"battle enemy level out of range", "recipes/a.recipe", BattleScript("CHR_BODRIGO 0\n"), "line 7: level is 1 to 30"},
-      {"battle of seven enemies", "recipes/a.recipe", BattleScript(std::string("CHR_BODRIGO 1\n") + "CHR_BODRIGO 1\n" +
-           "CHR_BODRIGO 1\n" + "CHR_BODRIGO 1\n" + "CHR_BODRIGO 1\n" + "CHR_BODRIGO 1\n" + "CHR_BODRIGO 1\n"),
-       "a battle has 1 to 6 enemies"},
       {"stage of an unknown place", "recipes/a.recipe",
        "generator = stage_backgrounds\nsize = 64x48\n[rows]\ntexture/s.bmp moon_base\n", "no place \"moon_base\""},
   };
@@ -170,6 +163,26 @@ TEST(BakeErrors, TwoRecipesMakingOneFileIsAnError) {
   BakeRun r = f.Bake();
   EXPECT_EQ(r.exit, 1);
   EXPECT_NE(r.err.find("both make system/icon.bmp"), std::string::npos) << r.err;
+}
+
+// With names_from, the game's card table decides a card's name, type and rarity: the recipe's
+// columns for them make no difference, and the name plate is drawn.
+TEST(BakeCards, TheGamesCardTableDecidesNameTypeAndRarity) {
+  const std::string font = "/usr/share/fonts/opentype/mplus/Mplus1Code-Medium.otf";
+  auto bake = [&](const std::string& namesFrom, const std::string& columns) {
+    BakeFolder f;
+    f.Put("recipes/cards.recipe", "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\n"
+                                  "size = 96x96\nname_font = " + font + "\n" + namesFrom +
+                                  "[rows]\nCHR_ZUBBI " + columns + " body=kid\n");
+    BakeRun r = f.Bake();
+    EXPECT_EQ(r.exit, 0) << r.err;
+    return ReadAll(f.Tree() / "t/CHR_ZUBBI_00.bmp");
+  };
+  const Bytes fromTable = bake("names_from = data\n", "technique UR");
+  ASSERT_FALSE(fromTable.empty());
+  EXPECT_TRUE(fromTable == bake("names_from = data\n", "power C")) << "the table has CHR_ZUBBI as power, C";
+  EXPECT_FALSE(fromTable == bake("", "technique UR")) << "without the table the recipe's columns count";
+  EXPECT_FALSE(bake("", "power C") == fromTable) << "without the table the card has no name plate";
 }
 
 // The game's own content, baked once for the tests below.
@@ -414,16 +427,6 @@ TEST_F(GameContent, StageBackgroundsAreWholeDistinctPictures) {
     EXPECT_EQ(std::count(bmp.px.begin(), bmp.px.end(), kKey), 0) << name << " has see-through pixels";
   }
   EXPECT_GE(stages, 19);
-}
-
-TEST(BakeBattleScripts, AScriptIsWrittenInTheLinesTheBattleSetUpReads) {
-  BakeFolder f;
-  f.Put("recipes/s.recipe", BattleScript("CHR_BODRIGO 1\nCHR_NUBBO 12\n"));
-  // The same text as an authored source, for the expected bytes.
-  f.Put("csv/expected.txt", "背景\t= 地球.bmp\nＢＧＭ\t= a.mp3\n人数\t= [ 2 ]\nCHR_BODRIGO 1\nCHR_NUBBO 12\n");
-  BakeRun r = f.Bake();
-  ASSERT_EQ(r.exit, 0) << r.err;
-  EXPECT_EQ(ReadAll(f.Tree() / "script/バトル/t.txt"), ReadAll(f.Tree() / "csv/expected.txt"));
 }
 
 struct Wav {

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "battle/battle_flow.h"
-#include "battle/status_effects.h"
+#include "battle/side_statuses.h"
 #include "flow_fixture.h"
-#include "online/steam_ach_stats.h"
-#include "online/steam_manager.h"
-#include "platform/steam/steam_hub.h"
+#include "online/services/steam_ach_stats.h"
+#include "online/services/steam_manager.h"
+#include "platform/steam_hub/steam_hub.h"
 
 namespace {
 

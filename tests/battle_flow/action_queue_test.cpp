@@ -9,7 +9,7 @@
 #include "battle/battle_flow.h"
 #include "battle/battle_sides.h"
 #include "battle/skill_registry.h"
-#include "battle/status_effects.h"
+#include "battle/side_statuses.h"
 #include "data/random_table.h"
 #include "platform/os/os.h"
 #include "flow_fixture.h"

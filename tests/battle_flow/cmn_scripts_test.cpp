@@ -5,7 +5,7 @@
 #include "battle/battle_flow.h"
 #include "battle/battle_sides.h"
 #include "battle/skill_registry.h"
-#include "battle/status_effects.h"
+#include "battle/side_statuses.h"
 #include "battle/turn_start.h"
 #include "flow_fixture.h"
 #include "platform/os/os.h"

@@ -8,7 +8,7 @@
 #include "battle/battle_packets.h"
 #include "battle/battle_sides.h"
 #include "battle/command_phase.h"
-#include "battle/status_effects.h"
+#include "battle/side_statuses.h"
 #include "flow_fixture.h"
 #include "platform/os/os.h"
 

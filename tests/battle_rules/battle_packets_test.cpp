@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/status_effects.h"
+#include "battle/side_statuses.h"
 #include "battle_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "battle/battle_sides.h"
 #include "battle/outcome.h"
-#include "battle/status_effects.h"
+#include "battle/side_statuses.h"
 #include "battle_fixture.h"
 
 namespace {

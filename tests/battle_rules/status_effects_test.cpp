@@ -1,6 +1,6 @@
 // A side's status list: stacking, ageing by turns, uses taken by hits, removal by name and at
 // random, the SP per turn, the seals and the stat-modifier sums.
-#include "battle/status_effects.h"
+#include "battle/side_statuses.h"
 
 #include <cwchar>
 

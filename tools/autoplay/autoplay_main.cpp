@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/app_main.h"
 #include "autoplay_args.h"
 #include "battle/battle_records.h"
 #include "battle/battle_setup.h"
@@ -16,7 +17,6 @@
 #include "data/save_slots.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
-#include "shell/app_main.h"
 #include "shell/app_state.h"
 #include "shell/display.h"
 

@@ -18,7 +18,6 @@ struct BakeOutput {
 // recorded, so the stamp notices when it changes.
 struct BakeContext {
   std::string contentDir;  // content/
-  std::string repoDir;     // the repository (for tables the bake reads from the game's sources)
   std::vector<std::pair<std::string, uint64_t>> inputs;  // path, hash of its bytes
   std::vector<BakeOutput> outputs;
 

@@ -2,7 +2,6 @@
 // the HP bar, the popup words and digits, the guide's portrait and the battle scripts.
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 #include "bake_font.h"
 #include "bake_generators.h"
@@ -378,38 +377,6 @@ void GenerateGuidePortrait(const Recipe& r, BakeContext& ctx) {
   ctx.Emit(r.Get("output"), EncodeBmp24(Resample(cv.img, W, H)));
 }
 
-// ---- battle scripts ------------------------------------------------------------------
-
-// A story battle's script: the stage picture, the music and the enemy party, written in the
-// fixed line format the battle set-up reads. Rows: identifier level (1 to 6 rows); every
-// identifier must be a card of the game's table (read from `cards_from`).
-void GenerateBattleScript(const Recipe& r, BakeContext& ctx) {
-  const std::string background = r.Get("background"), bgm = r.Get("bgm");
-  for (const std::string* word : {&background, &bgm})
-    if (word->empty() || word->size() > 255 || SplitFields(*word).size() != 1)
-      throw BakeError("\"" + *word + "\": background and bgm are one word of at most 255 bytes");
-  if (r.rows.empty() || r.rows.size() > 6) throw BakeError("a battle has 1 to 6 enemies");
-  std::string cards;
-  const std::string folder = ctx.repoDir + "/" + r.Get("cards_from");
-  for (const auto& name : ctx.ListFolder(folder)) {
-    if (!name.ends_with(".cpp")) continue;
-    Bytes b = ctx.ReadInput(folder + "/" + name);
-    cards.append(b.begin(), b.end());
-  }
-  std::string text = "背景\t= " + background + "\nＢＧＭ\t= " + bgm + "\n人数\t= [ " + std::to_string(r.rows.size()) + " ]\n";
-  for (const auto& row : r.rows) {
-    const std::string where = "row at line " + std::to_string(row.line);
-    if (row.fields.size() != 2) throw BakeError(where + ": expected identifier level");
-    const std::string& id = row.fields[0];
-    int level = ParseIntField(row.fields[1], where + " level");
-    if (level < 1 || level > 30) throw BakeError(where + ": level is 1 to 30");
-    if (id.size() > 63 || !std::regex_match(id, std::regex("[A-Z][A-Z0-9_]*")) || !std::regex_search(cards, std::regex("\\{\\s*L\"" + id + "\"\\s*,")))
-      throw BakeError(where + ": \"" + id + "\" is not a card of the table in " + r.Get("cards_from"));
-    text += id + " " + std::to_string(level) + "\n";
-  }
-  ctx.Emit(r.Get("output"), ConvertTextToUtf16(text));
-}
-
 }  // namespace
 
 void RegisterBattleGenerators(std::vector<GeneratorEntry>& table) {
@@ -420,5 +387,4 @@ void RegisterBattleGenerators(std::vector<GeneratorEntry>& table) {
   table.push_back({"popup_words", GeneratePopupWords});
   table.push_back({"popup_digits", GeneratePopupDigits});
   table.push_back({"guide_portrait", GenerateGuidePortrait});
-  table.push_back({"battle_script", GenerateBattleScript});
 }

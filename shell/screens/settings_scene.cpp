@@ -1,6 +1,6 @@
 // The settings page (screen mode, window size, aspect, music and sound levels) and the controls
 // page (key and pad bindings), both states of the title screen and drawn over it.
-#include "shell/settings_scene.h"
+#include "shell/screens/settings_scene.h"
 
 #include <string>
 
@@ -10,8 +10,8 @@
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
 #include "shell/input_actions.h"
+#include "shell/screens/title_scene.h"
 #include "shell/settings.h"
-#include "shell/title_scene.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "online/steam_ach_stats.h"
+#include "online/services/steam_ach_stats.h"
 
 #include <cstring>
 
-#include "shell/app_main.h"
+#include "platform/os/os.h"
 
 // Row number = index = the argument of CSteamManager::UnlockAchievement.
 CAchievementEntry g_Achievements[ACHIEVEMENT_COUNT];

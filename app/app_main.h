@@ -110,8 +110,5 @@ void RunFrame(CFrameLimiter& limiter);     // one drawn frame of the loop
 void RunSceneUpdate();                     // one update: the scene's handler, sounds, music, fade
 void ShutDown();
 
-// The program-wide trace; it outputs nothing.
-void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 // Installed as the window-message hook: typed characters (KIT_WM_CHAR) go to the key buffer.
 intptr_t CharMessageHook(void* window, unsigned message, uintptr_t wParam, intptr_t lParam);

@@ -1,6 +1,6 @@
 // The title screen: the five-entry menu, the three slot lists and their questions, and the
 // hand-over of the chosen slot to the story or the multiplayer scene.
-#include "shell/title_scene.h"
+#include "shell/screens/title_scene.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,8 +14,8 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "shell/screens/settings_scene.h"
 #include "shell/settings.h"
-#include "shell/settings_scene.h"
 
 const wchar_t* const TITLE_CONFIRM_SOUND = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
 const wchar_t* const TITLE_REFUSAL_SOUND = L".\\sound\\システム用\\pi61（キャンセル）.wav";

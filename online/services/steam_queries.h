@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/steam/steam_id.h"
+#include "platform/wire/steam_id.h"
 
 class CSteamQueries {
  public:

@@ -1,10 +1,9 @@
-#include "online/steam_manager.h"
+#include "online/services/steam_manager.h"
 
-#include "online/steam_ach_stats.h"
-#include "online/steam_leaderboards.h"
+#include "online/services/steam_ach_stats.h"
+#include "online/services/steam_leaderboards.h"
 #include "platform/os/os.h"
 #include "platform/steam/steam_api.h"
-#include "shell/app_main.h"
 
 CSteamManager* g_SteamManager = nullptr;
 

@@ -1,4 +1,4 @@
-#include "platform/steam/steam_hub.h"
+#include "platform/steam_hub/steam_hub.h"
 
 #include <map>
 

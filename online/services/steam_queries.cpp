@@ -1,4 +1,4 @@
-#include "online/steam_queries.h"
+#include "online/services/steam_queries.h"
 
 #include "platform/os/os.h"
 #include "platform/steam/steam_api.h"

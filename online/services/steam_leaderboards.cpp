@@ -1,8 +1,8 @@
-#include "online/steam_leaderboards.h"
+#include "online/services/steam_leaderboards.h"
 
 #include <cstring>
 
-#include "shell/app_main.h"
+#include "platform/os/os.h"
 
 CLeaderboardEntry g_Leaderboards[LEADERBOARD_COUNT] = {
     {0, "LEADERBOARD_GAMES_PLAYED", 0},

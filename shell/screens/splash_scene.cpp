@@ -1,5 +1,5 @@
 // The splash screen: a dark pause, then the three name cards one after the other.
-#include "shell/splash_scene.h"
+#include "shell/screens/splash_scene.h"
 
 #include <cwchar>
 

@@ -1,6 +1,6 @@
-#include "shell/frame_limiter.h"
+#include "app/frame_limiter.h"
 
-#include "shell/app_main.h"
+#include "app/app_main.h"
 
 void CFrameLimiter::Init(float fpsTarget, int window) {
   frameMs = static_cast<int>(1000.0f / fpsTarget);

@@ -1,11 +1,12 @@
 // The program's spine: start-up in a fixed order, the frame loop, shutdown in a fixed order.
-#include "shell/app_main.h"
+#include "app/app_main.h"
 
 #include <cstdlib>
 #include <cwchar>
 #include <new>
 #include <string>
 
+#include "app/frame_limiter.h"
 #include "battle/battle_scene.h"
 #include "data/character_table.h"
 #include "data/growth_tables.h"
@@ -16,26 +17,24 @@
 #include "online/battle_test_scene.h"
 #include "online/direct_connection.h"
 #include "online/multiplayer_scene.h"
-#include "online/steam_manager.h"
-#include "online/steam_network.h"
-#include "online/steam_queries.h"
+#include "online/services/steam_manager.h"
+#include "online/services/steam_network.h"
+#include "online/services/steam_queries.h"
 #include "platform/os/os.h"
 #include "shell/app_state.h"
 #include "shell/audio.h"
 #include "shell/display.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
-#include "shell/frame_limiter.h"
 #include "shell/input_actions.h"
 #include "shell/key_buffer.h"
+#include "shell/screens/splash_scene.h"
+#include "shell/screens/title_scene.h"
 #include "shell/settings.h"
-#include "shell/splash_scene.h"
-#include "shell/title_scene.h"
+#include "skills/skill_scripts.h"
 #include "story/script_test_scene.h"
 #include "story/world_map_scene.h"
 
-CAppState g_AppState;
-SceneHandler g_SceneHandlers[SCENE_SLOTS];
 int g_FontResources[2] = {-1, -1};
 
 const CEntryCalls g_RealEntryCalls = {
@@ -227,8 +226,6 @@ void InitSubsystems() {
 
 }  // namespace
 
-void DebugLog(const char* /*format*/, ...) {}
-
 intptr_t CharMessageHook(void* /*window*/, unsigned message, uintptr_t wParam, intptr_t /*lParam*/) {
   if (message == KIT_WM_CHAR) OnTypedCharacter(wParam);
   return 0;  // the game library goes on handling every message as usual
@@ -254,6 +251,10 @@ bool InitApp(void* /*instance*/) {
   g_SceneHandlers[SCENE_MULTIPLAYER] = MultiplayerScene;
   g_SceneHandlers[SCENE_SCRIPT_TEST] = ScriptTestScene;
   g_SceneHandlers[SCENE_BATTLE_TEST] = BattleTestScene;
+  // The card-picture cache of the shell asks the character table, which sits above it.
+  g_KnownCharacterLookup = IsKnownCharacter;
+  // The battle's script registry sits below the skill scripts, which hand it their table.
+  InstallSkillScripts();
 
   g_AppState.sceneInitPending = 1;
   g_AppState.scene = SCENE_SPLASH;

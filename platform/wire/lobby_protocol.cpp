@@ -1,6 +1,8 @@
-#include "platform/steam/lobby_protocol.h"
+#include "platform/wire/lobby_protocol.h"
 
 #include <cstring>
+
+#include "platform/os/byte_fields.h"
 
 namespace lobby {
 
@@ -13,14 +15,13 @@ void Writer::U8(uint8_t v) {
   m_body.push_back(v);
 }
 void Writer::U16(uint16_t v) {
-  m_body.push_back(static_cast<uint8_t>(v));
-  m_body.push_back(static_cast<uint8_t>(v >> 8));
+  AppendUint16(m_body, v);
 }
 void Writer::U32(uint32_t v) {
-  for (int i = 0; i < 4; ++i) m_body.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  AppendUint32(m_body, v);
 }
 void Writer::U64(uint64_t v) {
-  for (int i = 0; i < 8; ++i) m_body.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  AppendUint64(m_body, v);
 }
 void Writer::F32(float v) {
   uint32_t bits;
@@ -41,8 +42,7 @@ void Writer::Blob(const void* data, size_t size) {
 std::vector<uint8_t> Writer::Frame() const {
   std::vector<uint8_t> out;
   out.reserve(m_body.size() + 4);
-  uint32_t n = static_cast<uint32_t>(m_body.size());
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
+  AppendUint32(out, static_cast<uint32_t>(m_body.size()));
   out.insert(out.end(), m_body.begin(), m_body.end());
   return out;
 }
@@ -65,21 +65,19 @@ uint8_t Reader::U8() {
 }
 uint16_t Reader::U16() {
   if (!Need(2)) return 0;
-  uint16_t v = static_cast<uint16_t>(m_data[m_pos] | (m_data[m_pos + 1] << 8));
+  const uint16_t v = GetUint16(m_data + m_pos);
   m_pos += 2;
   return v;
 }
 uint32_t Reader::U32() {
   if (!Need(4)) return 0;
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(m_data[m_pos + i]) << (8 * i);
+  const uint32_t v = GetUint32(m_data + m_pos);
   m_pos += 4;
   return v;
 }
 uint64_t Reader::U64() {
   if (!Need(8)) return 0;
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(m_data[m_pos + i]) << (8 * i);
+  const uint64_t v = GetUint64(m_data + m_pos);
   m_pos += 8;
   return v;
 }
@@ -134,8 +132,7 @@ bool FrameDecoder::Next(std::vector<uint8_t>& body) {
   size_t avail = m_buffer.size() - m_pos;
   if (avail < 4) return false;
   const uint8_t* p = m_buffer.data() + m_pos;
-  uint32_t n = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  const uint32_t n = GetUint32(p);
   if (n < 2 || n > m_maxBody) {
     m_broken = true;
     return false;

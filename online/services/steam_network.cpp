@@ -1,4 +1,4 @@
-#include "online/steam_network.h"
+#include "online/services/steam_network.h"
 
 CQMRSteamNetwork* g_Network = nullptr;
 
