@@ -1,10 +1,10 @@
-// The program's entry: hands control to the shell. VELLAMOR_HEADLESS=1 runs the game without
+// The executable's main(): hands control to WinMain. VELLAMOR_HEADLESS=1 runs the game without
 // a window (the kit's headless backend), as the tests do.
 #include <cstdlib>
 #include <cstring>
 
+#include "app/app_main.h"
 #include "platform/kit/kit.h"
-#include "shell/app_main.h"
 
 int main() {
   const char* headless = std::getenv("VELLAMOR_HEADLESS");

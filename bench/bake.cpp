@@ -19,8 +19,7 @@ std::string BakeBinary() {
 
 int Bake(const fs::path& scratch, const std::string& extra) {
   std::string cmd = "'" + BakeBinary() + "' --source '" + VELLAMOR_SOURCE_DIR + "/content' --out '" +
-                    (scratch / "game").string() + "' --stamps '" + (scratch / "stamps").string() + "' --repo '" +
-                    VELLAMOR_SOURCE_DIR + "' --jobs 8 " + extra + " >/dev/null";
+                    (scratch / "game").string() + "' --stamps '" + (scratch / "stamps").string() + "' --jobs 8 " + extra + " >/dev/null";
   return std::system(cmd.c_str());
 }
 

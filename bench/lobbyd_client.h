@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/steam/lobby_protocol.h"
-#include "server/lobbyd_process.h"
-#include "platform/steam/steam_id.h"
 #include "platform/steam/steam_types.h"
+#include "platform/wire/lobby_protocol.h"
+#include "platform/wire/steam_id.h"
+#include "server/lobbyd_process.h"
 
 namespace lobbyd_bench {
 

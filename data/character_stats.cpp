@@ -2,10 +2,10 @@
 // the skills known at a level, and the mixing recipes.
 #include <cwchar>
 
-#include "battle/status_effects.h"
 #include "data/character_table.h"
 #include "data/growth_tables.h"
 #include "data/skill_table.h"
+#include "data/status_effects.h"
 
 // Levels come from saves and peers; anything outside the tables reads as the nearest end.
 static int ClampLevel(int level) {

@@ -8,6 +8,7 @@
 
 #include "data/match_codes.h"
 #include "data/save_slots.h"
+#include "platform/os/byte_fields.h"
 #include "platform/os/ini_file.h"
 #include "platform/os/os.h"
 #include "shell/app_state.h"

@@ -6,9 +6,8 @@
 
 #include "data/character_table.h"
 #include "data/growth_tables.h"
-#include "online/steam_manager.h"
+#include "online/services/steam_manager.h"
 #include "platform/os/os.h"
-#include "shell/app_main.h"
 
 CSaveData g_SaveData;
 

@@ -7,68 +7,9 @@
 #include <vector>
 
 #include "data/character_table.h"
+#include "platform/os/byte_fields.h"
 #include "platform/os/os.h"
 #include "shell/app_state.h"
-
-void PutInt32(uint8_t* at, int32_t value) {
-  const uint32_t v = static_cast<uint32_t>(value);
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
-  at[2] = static_cast<uint8_t>(v >> 16);
-  at[3] = static_cast<uint8_t>(v >> 24);
-}
-
-int32_t GetInt32(const uint8_t* at) {
-  return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                              (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24));
-}
-
-void PutUtf16Text(uint8_t* at, size_t units, const wchar_t* text, size_t maxChars) {
-  std::memset(at, 0, units * 2);
-  size_t used = 0;
-  for (size_t i = 0; i < maxChars && text[i]; ++i) {
-    uint32_t c = static_cast<uint32_t>(text[i]);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    const size_t need = c > 0xFFFF ? 2 : 1;
-    if (used + need > units - 1) break;  // the last unit stays the terminator
-    if (need == 2) {
-      c -= 0x10000;
-      const uint16_t high = static_cast<uint16_t>(0xD800 + (c >> 10));
-      const uint16_t low = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
-      at[2 * used] = static_cast<uint8_t>(high);
-      at[2 * used + 1] = static_cast<uint8_t>(high >> 8);
-      at[2 * used + 2] = static_cast<uint8_t>(low);
-      at[2 * used + 3] = static_cast<uint8_t>(low >> 8);
-    } else {
-      at[2 * used] = static_cast<uint8_t>(c);
-      at[2 * used + 1] = static_cast<uint8_t>(c >> 8);
-    }
-    used += need;
-  }
-}
-
-void GetUtf16Text(const uint8_t* at, size_t units, wchar_t* out, size_t chars) {
-  size_t n = 0;
-  // The last unit of a field is its terminator: what is read fits the field when written back.
-  const size_t limit = units > 0 ? units - 1 : 0;
-  for (size_t i = 0; i < limit && n + 1 < chars; ++i) {
-    uint32_t u = static_cast<uint32_t>(at[2 * i]) | (static_cast<uint32_t>(at[2 * i + 1]) << 8);
-    if (u == 0) break;
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < limit) {
-      uint32_t low = static_cast<uint32_t>(at[2 * i + 2]) | (static_cast<uint32_t>(at[2 * i + 3]) << 8);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-        ++i;
-      } else {
-        u = 0xFFFD;
-      }
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      u = 0xFFFD;
-    }
-    out[n++] = static_cast<wchar_t>(u);
-  }
-  out[n] = 0;
-}
 
 namespace {
 

@@ -83,12 +83,3 @@ void SerializeSlotImage(const CSaveSlotImage& image, uint8_t* out);
 // (false, image zeroed); a version below 1100 clears the system flags.
 bool ParseSlotImage(const uint8_t* bytes, size_t size, CSaveSlotImage& image);
 
-// Little-endian field helpers shared by the stored records of this folder.
-void PutInt32(uint8_t* at, int32_t value);
-int32_t GetInt32(const uint8_t* at);
-// Writes text as UTF-16LE into a field of units code units: at most units - 1 of them, the
-// rest of the field 0 (a pair is never split).
-void PutUtf16Text(uint8_t* at, size_t units, const wchar_t* text, size_t maxChars);
-// Reads a UTF-16LE field of units code units up to its first 0 (at most units - 1 of them)
-// into a terminated buffer of chars characters; unpaired surrogates become U+FFFD.
-void GetUtf16Text(const uint8_t* at, size_t units, wchar_t* out, size_t chars);

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/steam/lobby_protocol.h"
 #include "platform/steam/steam_client.h"
+#include "platform/wire/lobby_protocol.h"
 #include "server/lobby_service.h"
 #include "server/lobby_store.h"
 

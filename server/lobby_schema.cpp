@@ -1,7 +1,7 @@
 #include "server/lobby_schema.h"
 
-#include "platform/steam/lobby_protocol.h"
-#include "platform/steam/steam_types.h"
+#include "platform/wire/lobby_protocol.h"
+#include "platform/wire/wire_types.h"
 
 namespace lobby {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/steam/steam_id.h"
-#include "platform/steam/steam_types.h"
+#include "platform/wire/steam_id.h"
+#include "platform/wire/wire_types.h"
 #include "server/sha256.h"
 
 namespace lobby {

@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/steam/lobby_protocol.h"
+#include "platform/wire/lobby_protocol.h"
 #include "server/lobby_schema.h"
 #include "server/lobby_store.h"
 

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "platform/os/os.h"
-#include "platform/steam/lobby_protocol.h"
+#include "platform/wire/lobby_protocol.h"
 #include "server/lobby_service.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cwchar>
 
-#include "data/character_table.h"
 #include "platform/kit/kit.h"
 
 std::map<std::wstring, CCharacterTextureEntry> g_CharacterTextures;
+bool (*g_KnownCharacterLookup)(const wchar_t* id) = nullptr;
 
 int32_t g_AttributeIcons[4] = {-1, -1, -1, -1};
 int32_t g_AttributeIconsSmall[4] = {-1, -1, -1, -1};
@@ -77,7 +77,7 @@ int32_t GetCharacterTexture(std::wstring id, int32_t variant) {
   if (it == g_CharacterTextures.end()) {
     // Identifiers come from save files and from the other player: only a card of the table
     // names a picture file.
-    if (!IsKnownCharacter(id.c_str())) return -1;
+    if (!g_KnownCharacterLookup || !g_KnownCharacterLookup(id.c_str())) return -1;
     const std::wstring base = L".\\texture\\キャラクター\\" + id;
     CCharacterTextureEntry entry;
     entry.images[0] = LoadImageFile((base + L"_00.bmp").c_str(), 0);

@@ -27,6 +27,11 @@ std::wstring WrapText(std::wstring text, int32_t maxWidth, int32_t charWidth, in
 
 // Card picture of a known character or item identifier, variant 0 or 1; -1 otherwise.
 int32_t GetCharacterTexture(std::wstring id, int32_t variant);
+// Whether an identifier is a card of the character table. Identifiers come from save files and
+// from the other player, and only a card of the table names a picture file. The table lives
+// above the shell, so the entry installs its lookup at start-up; until then no identifier
+// names a picture.
+extern bool (*g_KnownCharacterLookup)(const wchar_t* id);
 void ReleaseCharacterTextures();
 
 void LoadSystemImages();

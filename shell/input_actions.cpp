@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/app_main.h"
+#include "platform/os/os.h"
 #include "shell/settings.h"
 
 const uint16_t g_ActionMaskBits[ACTION_COUNT] = {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/os/byte_fields.h"
 #include "platform/os/os.h"
 #include "shell/app_state.h"
 #include "shell/input_actions.h"
@@ -11,31 +12,13 @@ CGameConfig g_GameConfig;
 int32_t g_ScreenshotsPerPress;
 uint8_t g_DebugBattleLog;
 
-namespace {
-
-void PutInt32(uint8_t* out, size_t offset, int32_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  out[offset + 0] = static_cast<uint8_t>(v);
-  out[offset + 1] = static_cast<uint8_t>(v >> 8);
-  out[offset + 2] = static_cast<uint8_t>(v >> 16);
-  out[offset + 3] = static_cast<uint8_t>(v >> 24);
-}
-
-int32_t GetInt32(const uint8_t* in, size_t offset) {
-  uint32_t v = static_cast<uint32_t>(in[offset]) | static_cast<uint32_t>(in[offset + 1]) << 8 |
-               static_cast<uint32_t>(in[offset + 2]) << 16 | static_cast<uint32_t>(in[offset + 3]) << 24;
-  return static_cast<int32_t>(v);
-}
-
-}  // namespace
-
 void SerializeGameConfig(const CGameConfig& config, uint8_t out[GAME_CONFIG_FILE_SIZE]) {
   std::memset(out, 0, GAME_CONFIG_FILE_SIZE);
-  PutInt32(out, CFG_OFS_VERSION, config.version);
+  PutInt32(out + CFG_OFS_VERSION, config.version);
   for (int p = 0; p < GAME_CONFIG_PLAYERS; ++p) {
     for (int a = 0; a < GAME_CONFIG_ACTIONS; ++a) {
-      PutInt32(out, CFG_OFS_PAD_BINDINGS + 4 * (p * GAME_CONFIG_ACTIONS + a), config.padBindings[p][a]);
-      PutInt32(out, CFG_OFS_KEY_BINDINGS + 4 * (p * GAME_CONFIG_ACTIONS + a), config.keyBindings[p][a]);
+      PutInt32(out + CFG_OFS_PAD_BINDINGS + 4 * (p * GAME_CONFIG_ACTIONS + a), config.padBindings[p][a]);
+      PutInt32(out + CFG_OFS_KEY_BINDINGS + 4 * (p * GAME_CONFIG_ACTIONS + a), config.keyBindings[p][a]);
     }
   }
   out[CFG_OFS_FULL_SCREEN] = config.fullScreen;
@@ -45,10 +28,10 @@ void SerializeGameConfig(const CGameConfig& config, uint8_t out[GAME_CONFIG_FILE
   out[CFG_OFS_BGM_VOLUME] = static_cast<uint8_t>(config.bgmVolume);
   out[CFG_OFS_SOUND_VOLUME] = static_cast<uint8_t>(config.soundVolume);
   out[CFG_OFS_RESERVED250] = config.reserved250;
-  PutInt32(out, CFG_OFS_SCREEN_MODE, config.screenMode);
-  PutInt32(out, CFG_OFS_ASPECT_MODE, config.aspectMode);
-  PutInt32(out, CFG_OFS_WIDTH, config.width);
-  PutInt32(out, CFG_OFS_HEIGHT, config.height);
+  PutInt32(out + CFG_OFS_SCREEN_MODE, config.screenMode);
+  PutInt32(out + CFG_OFS_ASPECT_MODE, config.aspectMode);
+  PutInt32(out + CFG_OFS_WIDTH, config.width);
+  PutInt32(out + CFG_OFS_HEIGHT, config.height);
 }
 
 void DeserializeGameConfig(const uint8_t* bytes, size_t size, CGameConfig& config) {
@@ -59,11 +42,11 @@ void DeserializeGameConfig(const uint8_t* bytes, size_t size, CGameConfig& confi
   if (size > GAME_CONFIG_FILE_SIZE) size = GAME_CONFIG_FILE_SIZE;
   if (size > 0) std::memcpy(image, bytes, size);
 
-  config.version = GetInt32(image, CFG_OFS_VERSION);
+  config.version = GetInt32(image + CFG_OFS_VERSION);
   for (int p = 0; p < GAME_CONFIG_PLAYERS; ++p) {
     for (int a = 0; a < GAME_CONFIG_ACTIONS; ++a) {
-      config.padBindings[p][a] = GetInt32(image, CFG_OFS_PAD_BINDINGS + 4 * (p * GAME_CONFIG_ACTIONS + a));
-      config.keyBindings[p][a] = GetInt32(image, CFG_OFS_KEY_BINDINGS + 4 * (p * GAME_CONFIG_ACTIONS + a));
+      config.padBindings[p][a] = GetInt32(image + CFG_OFS_PAD_BINDINGS + 4 * (p * GAME_CONFIG_ACTIONS + a));
+      config.keyBindings[p][a] = GetInt32(image + CFG_OFS_KEY_BINDINGS + 4 * (p * GAME_CONFIG_ACTIONS + a));
     }
   }
   config.fullScreen = image[CFG_OFS_FULL_SCREEN];
@@ -73,10 +56,10 @@ void DeserializeGameConfig(const uint8_t* bytes, size_t size, CGameConfig& confi
   config.bgmVolume = static_cast<int8_t>(image[CFG_OFS_BGM_VOLUME]);
   config.soundVolume = static_cast<int8_t>(image[CFG_OFS_SOUND_VOLUME]);
   config.reserved250 = image[CFG_OFS_RESERVED250];
-  config.screenMode = GetInt32(image, CFG_OFS_SCREEN_MODE);
-  config.aspectMode = GetInt32(image, CFG_OFS_ASPECT_MODE);
-  config.width = GetInt32(image, CFG_OFS_WIDTH);
-  config.height = GetInt32(image, CFG_OFS_HEIGHT);
+  config.screenMode = GetInt32(image + CFG_OFS_SCREEN_MODE);
+  config.aspectMode = GetInt32(image + CFG_OFS_ASPECT_MODE);
+  config.width = GetInt32(image + CFG_OFS_WIDTH);
+  config.height = GetInt32(image + CFG_OFS_HEIGHT);
 }
 
 bool ApplyConfigVersionRules(CGameConfig& config) {

@@ -1,6 +1,7 @@
 // Profile (INI) file reading.
 #include "platform/os/ini_file.h"
 
+#include "platform/os/byte_fields.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -22,8 +23,7 @@ std::wstring DecodeIniText(const uint8_t* bytes, size_t size) {
   if (utf16) {
     size_t count = (size - start) / 2;
     std::vector<uint16_t> units(count);
-    for (size_t i = 0; i < count; ++i)
-      units[i] = static_cast<uint16_t>(bytes[start + 2 * i] | (bytes[start + 2 * i + 1] << 8));
+    for (size_t i = 0; i < count; ++i) units[i] = GetUint16(bytes + start + 2 * i);
     return Utf16ToWide(units.data(), units.size());
   }
   return Utf8ToWide(std::string(reinterpret_cast<const char*>(bytes) + start, size - start));

@@ -61,3 +61,5 @@ void OsRemoveFontResource(int handle);
 
 // ---- logging ----
 void OsLog(const char* format, ...) __attribute__((format(printf, 1, 2)));  // to standard error, one line
+// The program-wide trace: a line through the same log in a Debug build, nothing in any other.
+void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -7,13 +7,11 @@
 
 #include "platform/os/os.h"
 
-void OsLog(const char* format, ...) {
-  if (!format) return;
+namespace {
+
+void WriteLogLine(const char* format, va_list args) {
   char buffer[2048];
-  va_list args;
-  va_start(args, format);
   int n = vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
   if (n < 0) return;
   std::string line = "vellamor: ";
   line += buffer;
@@ -22,4 +20,28 @@ void OsLog(const char* format, ...) {
   // One write per line, so lines from several threads or processes never interleave.
   ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
   (void)ignored;
+}
+
+}  // namespace
+
+void OsLog(const char* format, ...) {
+  if (!format) return;
+  va_list args;
+  va_start(args, format);
+  WriteLogLine(format, args);
+  va_end(args);
+}
+
+// VELLAMOR_DEBUG_TRACE is defined for the Debug build type only; every other build keeps the
+// trace silent.
+void DebugLog(const char* format, ...) {
+#ifdef VELLAMOR_DEBUG_TRACE
+  if (!format) return;
+  va_list args;
+  va_start(args, format);
+  WriteLogLine(format, args);
+  va_end(args);
+#else
+  (void)format;
+#endif
 }

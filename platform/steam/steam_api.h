@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "platform/steam/steam_callbacks.h"
-#include "platform/steam/steam_id.h"
 #include "platform/steam/steam_types.h"
+#include "platform/wire/steam_id.h"
 
 // True while the lobby service answers: a live connection, or (before SteamAPI_Init) a recent
 // probe that reached it. It never blocks except on the first probe of a run (half a second at

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/steam/lobby_protocol.h"
 #include "platform/steam/steam_api.h"
 #include "platform/steam/steam_identity.h"
+#include "platform/wire/lobby_protocol.h"
 
 // A byte stream to the service.
 class ISteamTransport {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/os/os.h"
-#include "platform/steam/lobby_protocol.h"
+#include "platform/wire/lobby_protocol.h"
 
 namespace {
 

@@ -3,15 +3,12 @@
 
 #include <cstdint>
 
-#include "platform/steam/steam_id.h"
+#include "platform/wire/steam_id.h"
+#include "platform/wire/wire_types.h"
 
-typedef uint32_t AppId_t;
 typedef uint64_t SteamAPICall_t;
 typedef uint64_t SteamLeaderboard_t;
 constexpr SteamAPICall_t k_uAPICallInvalid = 0;
-
-// The game's application id on the lobby service.
-constexpr AppId_t k_VellamorAppId = 24117;
 
 // A game id: the application id in the low 24 bits (the upper bits are 0 for this game).
 class CGameID {
@@ -24,42 +21,6 @@ class CGameID {
 
  private:
   uint64_t m_value;
-};
-
-enum EResult {
-  k_EResultNone = 0,
-  k_EResultOK = 1,
-  k_EResultFail = 2,
-  k_EResultNoConnection = 3,
-  k_EResultInvalidPassword = 5,
-  k_EResultLoggedInElsewhere = 6,
-  k_EResultInvalidProtocolVer = 7,
-  k_EResultInvalidParam = 8,
-  k_EResultFileNotFound = 9,
-  k_EResultBusy = 10,
-  k_EResultInvalidState = 11,
-  k_EResultInvalidName = 12,
-  k_EResultAccessDenied = 15,
-  k_EResultTimeout = 16,
-  k_EResultLimitExceeded = 25,
-};
-
-enum EChatRoomEnterResponse {
-  k_EChatRoomEnterResponseSuccess = 1,
-  k_EChatRoomEnterResponseDoesntExist = 2,
-  k_EChatRoomEnterResponseNotAllowed = 3,
-  k_EChatRoomEnterResponseFull = 4,
-  k_EChatRoomEnterResponseError = 5,
-  k_EChatRoomEnterResponseBanned = 6,
-  k_EChatRoomEnterResponseLimited = 7,
-  k_EChatRoomEnterResponseRatelimitExceeded = 15,
-};
-
-enum ELobbyType {
-  k_ELobbyTypePrivate = 0,      // only by invitation: never listed
-  k_ELobbyTypeFriendsOnly = 1,  // seen through a friend's game only
-  k_ELobbyTypePublic = 2,       // listed
-  k_ELobbyTypeInvisible = 3,    // listed nowhere, joinable by id
 };
 
 enum ELobbyComparison {
@@ -85,14 +46,6 @@ enum EP2PSend {
   k_EP2PSendUnreliableNoDelay = 1,
   k_EP2PSendReliable = 2,
   k_EP2PSendReliableWithBuffering = 3,
-};
-
-enum EP2PSessionError {
-  k_EP2PSessionErrorNone = 0,
-  k_EP2PSessionErrorNotRunningApp = 1,
-  k_EP2PSessionErrorNoRightsToApp = 2,
-  k_EP2PSessionErrorDestinationNotLoggedIn = 3,
-  k_EP2PSessionErrorTimeout = 4,
 };
 
 enum EFriendFlags {

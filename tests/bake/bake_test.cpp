@@ -56,7 +56,7 @@ class BakeFolder {
     fs::path out = root_ / "out.txt", err = root_ / "err.txt";
     std::string cmd = std::string("'") + VELLAMOR_BIN_DIR + "/vellamor-bake' --source '" +
                       (source.empty() ? Content().string() : source) + "' --out '" + Tree().string() + "' --stamps '" +
-                      Stamps().string() + "' --repo '" + VELLAMOR_SOURCE_DIR + "' " + extra + " >'" + out.string() +
+                      Stamps().string() + "' " + extra + " >'" + out.string() +
                       "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
     r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -131,6 +131,10 @@ TEST(BakeErrors, ABadSourceOrRecipeStopsTheBakeNamingIt) {
        "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\nname_font = " + font +
            "\n[rows]\nCHR_AB power UC group=CHR_A,CHR_B\n",
        "group member CHR_A names no earlier row"},
+      {"a card table other than the game's", "recipes/a.recipe",
+       "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\nname_font = " + font +
+           "\nnames_from = src\n[rows]\nCHR_A power C body=kid\n",
+       "names_from names the card table of \"data\""},
       {"music bar of the wrong length", "recipes/a.recipe",
        "generator = music\noutput = bgm/a.wav\nbars = 1\ntrack.lead = square\n[rows]\nlead | C5:4 D5:4 E5:4 |\n",
        "a bar of 12 steps before the bar line"},
@@ -138,6 +142,8 @@ TEST(BakeErrors, ABadSourceOrRecipeStopsTheBakeNamingIt) {
        "generator = music\noutput = bgm/a.wav\nbars = 1\ntrack.lead = square\n[rows]\nlead | H5:16 |\n", "\"H5\" is not a note"},
       {"sound layer with a click", "recipes/a.recipe",
        "generator = sound_effect\noutput = sound/a.wav\n[rows]\n0 0.1 sine 440 440 0.5 0 0.05\n", "times and frequencies out of range"},
+      {"stage of an unknown place", "recipes/a.recipe",
+       "generator = stage_backgrounds\nsize = 64x48\n[rows]\ntexture/s.bmp moon_base\n", "no place \"moon_base\""},
   };
   for (const auto& c : cases) {
     BakeFolder f;
@@ -157,6 +163,26 @@ TEST(BakeErrors, TwoRecipesMakingOneFileIsAnError) {
   BakeRun r = f.Bake();
   EXPECT_EQ(r.exit, 1);
   EXPECT_NE(r.err.find("both make system/icon.bmp"), std::string::npos) << r.err;
+}
+
+// With names_from, the game's card table decides a card's name, type and rarity: the recipe's
+// columns for them make no difference, and the name plate is drawn.
+TEST(BakeCards, TheGamesCardTableDecidesNameTypeAndRarity) {
+  const std::string font = "/usr/share/fonts/opentype/mplus/Mplus1Code-Medium.otf";
+  auto bake = [&](const std::string& namesFrom, const std::string& columns) {
+    BakeFolder f;
+    f.Put("recipes/cards.recipe", "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\n"
+                                  "size = 96x96\nname_font = " + font + "\n" + namesFrom +
+                                  "[rows]\nCHR_ZUBBI " + columns + " body=kid\n");
+    BakeRun r = f.Bake();
+    EXPECT_EQ(r.exit, 0) << r.err;
+    return ReadAll(f.Tree() / "t/CHR_ZUBBI_00.bmp");
+  };
+  const Bytes fromTable = bake("names_from = data\n", "technique UR");
+  ASSERT_FALSE(fromTable.empty());
+  EXPECT_TRUE(fromTable == bake("names_from = data\n", "power C")) << "the table has CHR_ZUBBI as power, C";
+  EXPECT_FALSE(fromTable == bake("", "technique UR")) << "without the table the recipe's columns count";
+  EXPECT_FALSE(bake("", "power C") == fromTable) << "without the table the card has no name plate";
 }
 
 // The game's own content, baked once for the tests below.
@@ -253,6 +279,156 @@ TEST_F(GameContent, FrameTilesAreOpaqueOnTheirMiddleLineAndTransparentOutside) {
   for (const auto& p : probes) EXPECT_EQ(sheet.at(p.x, p.y) != kKey, p.opaque) << p.x << "," << p.y;
 }
 
+// Dark pixels joined into blobs (4-neighbours); returns how many blobs hold at least minSize.
+int CountBlobs(const Bmp& bmp, const std::function<bool(uint32_t)>& inside, int minSize) {
+  std::vector<int> seen(bmp.px.size(), 0);
+  int blobs = 0;
+  for (int y0 = 0; y0 < bmp.h; ++y0)
+    for (int x0 = 0; x0 < bmp.w; ++x0) {
+      if (seen[size_t(y0) * bmp.w + x0] || !inside(bmp.at(x0, y0))) continue;
+      std::vector<std::pair<int, int>> stack = {{x0, y0}};
+      seen[size_t(y0) * bmp.w + x0] = 1;
+      int size = 0;
+      while (!stack.empty()) {
+        auto [x, y] = stack.back();
+        stack.pop_back();
+        ++size;
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= bmp.w || ny >= bmp.h || seen[size_t(ny) * bmp.w + nx] || !inside(bmp.at(nx, ny))) continue;
+          seen[size_t(ny) * bmp.w + nx] = 1;
+          stack.push_back({nx, ny});
+        }
+      }
+      blobs += size >= minSize;
+    }
+  return blobs;
+}
+
+int Brightness(uint32_t c) { return int((c >> 16) & 255) + int((c >> 8) & 255) + int(c & 255); }
+
+TEST_F(GameContent, DieFacesShowTheirPipsInOrder) {
+  for (int face = 0; face < 6; ++face) {
+    std::string name = "texture/戦闘/サイコロ目0" + std::to_string(face) + ".bmp";
+    Bmp die = ReadBmp(ReadAll(folder_->Tree() / name));
+    ASSERT_EQ(die.w, 64) << name;
+    ASSERT_EQ(die.h, 64) << name;
+    EXPECT_EQ(die.at(0, 0), kKey) << name << ": rounded corners";
+    // Pips are the dark or red spots inside the ivory face (its dark outline is left out).
+    Bmp inner = die;
+    inner.w = inner.h = 48;
+    inner.px.clear();
+    for (int y = 8; y < 56; ++y)
+      for (int x = 8; x < 56; ++x) inner.px.push_back(die.at(x, y));
+    auto pip = [](uint32_t c) { return c != kKey && (Brightness(c) < 300 || ((c >> 16) & 255) > 2 * ((c >> 8) & 255)); };
+    EXPECT_EQ(CountBlobs(inner, pip, 8), face + 1) << name;
+  }
+}
+
+TEST_F(GameContent, TheFieldTextureTilesInBothDirections) {
+  Bmp t = ReadBmp(ReadAll(folder_->Tree() / "texture/戦闘/スフィア.bmp"));
+  ASSERT_GT(t.w, 0);
+  // Across the wrap the picture changes no more than between two neighbouring columns or
+  // rows inside it.
+  auto step = [&](int x0, int y0, int x1, int y1, int n, bool columns) {
+    long sum = 0;
+    for (int i = 0; i < n; ++i)
+      sum += std::abs(Brightness(columns ? t.at(x0, i) : t.at(i, y0)) - Brightness(columns ? t.at(x1, i) : t.at(i, y1)));
+    return double(sum) / n;
+  };
+  double inside = 0;
+  for (int x = 1; x < t.w; x += t.w / 8) inside += step(x - 1, 0, x, 0, t.h, true) / 8;
+  EXPECT_LT(step(t.w - 1, 0, 0, 0, t.h, true), inside * 1.6 + 1);
+  double insideRows = 0;
+  for (int y = 1; y < t.h; y += t.h / 8) insideRows += step(0, y - 1, 0, y, t.w, false) / 8;
+  EXPECT_LT(step(0, t.h - 1, 0, 0, t.w, false), insideRows * 1.6 + 1);
+  EXPECT_EQ(std::count(t.px.begin(), t.px.end(), kKey), 0) << "the disc texture is opaque";
+}
+
+TEST_F(GameContent, TheHpBarHoldsItsFillAboveItsFrame) {
+  Bmp bar = ReadBmp(ReadAll(folder_->Tree() / "texture/戦闘/バー.bmp"));
+  ASSERT_GE(bar.w, 240);
+  ASSERT_GE(bar.h, 30);
+  for (int y = 0; y < bar.h; ++y) {
+    bool fillRow = y < 8, frameRow = y >= 10 && y < 30;
+    // The fill spans the 200 pixels the widest bar takes; the frame is opaque along its middle.
+    if (fillRow) { EXPECT_NE(bar.at(199, y), kKey) << "fill row " << y; }
+    if (fillRow || frameRow) { EXPECT_NE(bar.at(120, y), kKey) << "row " << y; }
+    if (!fillRow && !frameRow) { EXPECT_EQ(bar.at(120, y), kKey) << "row " << y << " lies between the parts"; }
+  }
+  // The fill lands at frame (20, 6): that spot is the dark trough, not the metal rim.
+  for (auto [x, y] : {std::pair{21, 17}, {120, 20}, {218, 22}}) EXPECT_LT(Brightness(bar.at(x, y)), 150) << x << "," << y;
+  EXPECT_GT(Brightness(bar.at(120, 11)), 200) << "the rim is bright metal";
+}
+
+TEST_F(GameContent, PopupDigitsAreCentredInTheirCellsInTwoColours) {
+  for (const char* set : {"ダメージ", "回復"}) {
+    for (int d = 0; d < 10; ++d) {
+      std::string name = std::string("texture/戦闘/数字：") + set + "/" + std::to_string(d) + ".bmp";
+      Bmp cell = ReadBmp(ReadAll(folder_->Tree() / name));
+      ASSERT_EQ(cell.w, 32) << name;
+      int x0 = cell.w, x1 = -1;
+      for (int y = 0; y < cell.h; ++y)
+        for (int x = 0; x < cell.w; ++x)
+          if (cell.at(x, y) != kKey) x0 = std::min(x0, x), x1 = std::max(x1, x);
+      ASSERT_GE(x1, x0) << name << " is empty";
+      EXPECT_NEAR((x0 + x1 + 1) / 2.0, 16.0, 2.0) << name;
+      EXPECT_LE(x1 - x0 + 1, d == 1 ? 18 : 24) << name << " is wider than its spacing";
+    }
+  }
+  // The middle of an "8": white for damage, green for healing.
+  auto body = [&](const char* set) {
+    Bmp cell = ReadBmp(ReadAll(folder_->Tree() / (std::string("texture/戦闘/数字：") + set + "/0.bmp")));
+    uint32_t best = 0;
+    for (uint32_t c : cell.px)
+      if (c != kKey && Brightness(c) > Brightness(best)) best = c;
+    return best;
+  };
+  uint32_t white = body("ダメージ"), green = body("回復");
+  EXPECT_GT(Brightness(white), 700);
+  EXPECT_GT(int((green >> 8) & 255), int((green >> 16) & 255) + 40) << std::hex << green;
+}
+
+TEST_F(GameContent, PopupWordsLieInsideTheRegionsTheBattleCuts) {
+  Bmp img = ReadBmp(ReadAll(folder_->Tree() / "texture/戦闘/メッセージ.bmp"));
+  ASSERT_GE(img.w, 160);
+  ASSERT_GE(img.h, 230);
+  struct Region {
+    int x, y, w, h;
+  };
+  const std::vector<Region> regions = {{0, 0, 160, 24},   {0, 24, 160, 24}, {0, 48, 160, 24}, {0, 72, 160, 24},
+                                       {0, 150, 100, 20}, {0, 170, 100, 20}, {0, 210, 40, 20}, {50, 210, 30, 20}};
+  auto inAny = [&](int x, int y) {
+    for (const auto& r : regions)
+      if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+    return false;
+  };
+  for (const auto& r : regions) {
+    int ink = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) ink += img.at(x, y) != kKey;
+    EXPECT_GT(ink, r.w * r.h / 12) << "region at " << r.x << "," << r.y << " holds no word";
+  }
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x)
+      if (!inAny(x, y)) { ASSERT_EQ(img.at(x, y), kKey) << x << "," << y << " is outside every region"; }
+}
+
+TEST_F(GameContent, StageBackgroundsAreWholeDistinctPictures) {
+  std::set<Bytes> seen;
+  int stages = 0;
+  for (const auto& [name, bytes] : Files(folder_->Tree())) {
+    if (name.find("texture/背景/戦闘用/") != 0) continue;
+    ++stages;
+    EXPECT_TRUE(seen.insert(bytes).second) << name << " is a copy of another stage";
+    Bmp bmp = ReadBmp(bytes);
+    EXPECT_EQ(bmp.w, 640) << name;
+    EXPECT_EQ(bmp.h, 480) << name;
+    EXPECT_EQ(std::count(bmp.px.begin(), bmp.px.end(), kKey), 0) << name << " has see-through pixels";
+  }
+  EXPECT_GE(stages, 19);
+}
+
 struct Wav {
   int channels = 0, rate = 0, bits = 0;
   std::vector<int16_t> samples;
@@ -279,9 +455,13 @@ TEST_F(GameContent, SoundsStartAndEndAtSilenceAndAreHeard) {
     for (int16_t s : w.samples) peak = std::max(peak, std::abs(int(s)));
     EXPECT_GT(peak, 8000) << name << " is nearly silent";
     EXPECT_LT(peak, 32767) << name << " clips";
-    // No click at either end.
-    EXPECT_LT(std::abs(int(w.samples.front())), 200) << name;
-    EXPECT_LT(std::abs(int(w.samples.back())), 200) << name;
+    // No click at either end; a tune that loops need not start at silence, but its end runs
+    // on into its start.
+    size_t n = w.samples.size();
+    bool silentEnds = std::abs(int(w.samples.front())) < 200 && std::abs(int(w.samples.back())) < 200;
+    bool seamless = w.channels == 2 && n >= 4 && std::abs(int(w.samples[n - 2]) - int(w.samples[0])) < 1500 &&
+                    std::abs(int(w.samples[n - 1]) - int(w.samples[1])) < 1500;
+    EXPECT_TRUE(silentEnds || (name.starts_with("bgm/") && seamless)) << name << " clicks at an end";
     ++checked;
   }
   EXPECT_GT(checked, 0);
@@ -291,7 +471,7 @@ TEST_F(GameContent, Mp3TunesAreMpegAudioStreams) {
   int checked = 0;
   for (const auto& [name, bytes] : Files(folder_->Tree())) {
     if (!name.ends_with(".mp3")) continue;
-    ASSERT_GT(bytes.size(), 10000u) << name;
+    ASSERT_GT(bytes.size(), name.starts_with("bgm/") ? 10000u : 1000u) << name;
     // An MPEG-1 layer III frame sync at the start.
     EXPECT_EQ(bytes[0], 0xFF) << name;
     EXPECT_EQ(bytes[1] & 0xFE, 0xFA) << name;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "battle/status_effects.h"
 #include "data/character_table.h"
 #include "data/growth_tables.h"
 #include "data/skill_table.h"
+#include "data/status_effects.h"
 #include "data/value_table.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "lobbyd_harness.h"
-#include "online/steam_ach_stats.h"
-#include "online/steam_manager.h"
-#include "platform/steam/lobby_protocol.h"
+#include "online/services/steam_ach_stats.h"
+#include "online/services/steam_manager.h"
+#include "platform/wire/lobby_protocol.h"
 
 namespace fs = std::filesystem;
 using namespace lobbyd_test;

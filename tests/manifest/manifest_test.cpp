@@ -155,6 +155,14 @@ TEST_F(Manifest, ImagesLoadThroughTheKitAtTheSizesTheScreensDraw) {
       {std::regex("texture/システム/属性：[^（]+\\.bmp"), 24, 36, 24, 36, true},
       {std::regex("texture/システム/カーソル.+\\.bmp"), 12, 28, 12, 28, false},
       {std::regex("system/icon\\.bmp"), 16, 256, 16, 256, true},
+      // The battle: dice drawn at 64 in their 160 panels, the bar's fill and frame rows, digits
+      // spaced by 32-pixel cells, the portrait inside its 144 frame, full-screen stages.
+      {std::regex("texture/戦闘/サイコロ目0[0-5]\\.bmp"), 64, 64, 64, 64, true},
+      {std::regex("texture/戦闘/バー\\.bmp"), 240, 512, 30, 64, false},
+      {std::regex("texture/戦闘/数字：(ダメージ|回復)/[0-9]\\.bmp"), 32, 32, 16, 64, false},
+      {std::regex("texture/戦闘/カード\\.bmp"), 128, 512, 128, 512, true},
+      {std::regex("texture/会話/ナビ\\.bmp"), 128, 128, 128, 128, true},
+      {std::regex("texture/背景/戦闘用/.+\\.bmp"), 640, 640, 480, 480, false},
   };
   int checked = 0;
   std::map<std::string, BmpSize> cardSizes;

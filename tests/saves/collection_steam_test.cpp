@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "online/steam_ach_stats.h"
-#include "online/steam_manager.h"
+#include "online/services/steam_ach_stats.h"
+#include "online/services/steam_manager.h"
 #include "platform/steam/steam_api.h"
-#include "platform/steam/steam_hub.h"
+#include "platform/steam_hub/steam_hub.h"
 #include "saves_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The card collection: keys, the party, experience, stars, selling and the collection scan.
 #include <algorithm>
 
-#include "online/steam_manager.h"
+#include "online/services/steam_manager.h"
 #include "saves_fixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/os/byte_fields.h"
 #include "saves_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The splash: its phases and their lengths, the fade of each name card as drawn, and that no key
 // or pad button changes any of it.
-#include "shell/splash_scene.h"
+#include "shell/screens/splash_scene.h"
 
 #include <algorithm>
 

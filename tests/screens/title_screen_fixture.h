@@ -26,9 +26,9 @@
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
 #include "shell/input_actions.h"
+#include "shell/screens/settings_scene.h"
+#include "shell/screens/title_scene.h"
 #include "shell/settings.h"
-#include "shell/settings_scene.h"
-#include "shell/title_scene.h"
 
 // A sound the screen started: its file and the volume it was given.
 struct CPlayedSound {

@@ -5,15 +5,17 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "online/steam_manager.h"
-#include "online/steam_network.h"
-#include "online/steam_queries.h"
+#include "app/app_main.h"
+#include "app/frame_limiter.h"
+#include "data/character_table.h"
+#include "online/services/steam_manager.h"
+#include "online/services/steam_network.h"
+#include "online/services/steam_queries.h"
 #include "platform/os/os.h"
 #include "recording_calls.h"
-#include "shell/app_main.h"
 #include "shell/app_state.h"
 #include "shell/display.h"
-#include "shell/frame_limiter.h"
+#include "shell/draw_helpers.h"
 #include "shell/input_actions.h"
 #include "shell/key_buffer.h"
 #include "shell/settings.h"
@@ -96,6 +98,7 @@ TEST_F(Entry, StartUpAndShutdownRunInTheirOrder) {
   EXPECT_EQ(g_SceneHandlers[SCENE_NONE], nullptr);
   EXPECT_EQ(g_SceneHandlers[SCENE_QUIT], nullptr);
   for (int scene = SCENE_SPLASH; scene <= SCENE_BATTLE_TEST; ++scene) EXPECT_NE(g_SceneHandlers[scene], nullptr);
+  EXPECT_EQ(g_KnownCharacterLookup, &IsKnownCharacter);  // the card pictures ask the character table
   EXPECT_EQ(g_AppState.scene, SCENE_SPLASH);
   EXPECT_EQ(g_AppState.sceneInitPending, 1);
   EXPECT_EQ(g_PadIsXInput[0], 1);

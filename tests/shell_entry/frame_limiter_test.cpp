@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/app_main.h"
+#include "app/frame_limiter.h"
 #include "recording_calls.h"
-#include "shell/app_main.h"
-#include "shell/frame_limiter.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "online/steam_manager.h"
-#include "online/steam_network.h"
-#include "online/steam_queries.h"
+#include "online/services/steam_manager.h"
+#include "online/services/steam_network.h"
+#include "online/services/steam_queries.h"
 #include "platform/os/os.h"
 #include "shell/key_buffer.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app_main.h"
 #include "platform/kit/kit.h"
-#include "shell/app_main.h"
 #include "shell/display.h"
 
 struct CEntryScript {

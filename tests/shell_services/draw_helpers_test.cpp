@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "data/character_table.h"
 #include "shell/draw_helpers.h"
 
 namespace {
@@ -110,12 +111,14 @@ TEST(NumberTexts, DigitsAndSigns) {
 
 TEST(CharacterTextures, OnlyKnownIdentifiersAndVariantsGivePictures) {
   ReleaseCharacterTextures();
+  g_KnownCharacterLookup = IsKnownCharacter;  // as the entry installs it
   const std::wstring ids[] = {L"CHR_NOT_IN_THE_TABLE", L"..\\..\\..\\etc\\passwd", L"", L"CHR_A/../../x"};
   for (const std::wstring& id : ids) {
     for (int variant : {0, 1}) EXPECT_EQ(GetCharacterTexture(id, variant), -1);
   }
   EXPECT_TRUE(g_CharacterTextures.empty());  // nothing cached for them
   for (int variant : {-1, 2, 100}) EXPECT_EQ(GetCharacterTexture(L"CHR_NOT_IN_THE_TABLE", variant), -1);
+  g_KnownCharacterLookup = nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Services that draw, save pictures or receive typed characters, on the headless kit.
 #include <gtest/gtest.h>
 
+#include "data/character_table.h"
 #include "kit_fixture.h"
 #include "shell/app_state.h"
 #include "shell/draw_helpers.h"
@@ -8,7 +9,6 @@
 #include "shell/input_actions.h"
 #include "shell/key_buffer.h"
 #include "shell/settings.h"
-#include "data/character_table.h"
 
 namespace {
 
@@ -188,12 +188,14 @@ class CardPictureTest : public HeadlessKitTest {
  protected:
   void WriteDataFiles() override {
     BuildCharacterTable();
+    g_KnownCharacterLookup = IsKnownCharacter;  // as the entry installs it
     id_ = GetCharacterRow(0).id;
     WriteDataFile("texture/キャラクター/" + WideToUtf8(id_) + "_00.bmp",
                   MakeBmp(2, 2, std::vector<uint32_t>(4, Rgb(1, 2, 3))));
   }
   void TearDown() override {
     ReleaseCharacterTextures();
+    g_KnownCharacterLookup = nullptr;
     ClearCharacterTable();
     HeadlessKitTest::TearDown();
   }
@@ -216,6 +218,12 @@ TEST_F(CardPictureTest, KnownCardsAreLoadedOnceAndCached) {
   EXPECT_TRUE(g_CharacterTextures.empty());
   EXPECT_GE(GetCharacterTexture(id_, 1), 0);
   EXPECT_NE(GetCharacterTexture(id_, 0), front);  // loaded anew
+}
+
+TEST_F(CardPictureTest, NoIdentifierNamesAPictureBeforeTheTableIsInstalled) {
+  g_KnownCharacterLookup = nullptr;
+  EXPECT_EQ(GetCharacterTexture(id_, 0), -1);
+  EXPECT_TRUE(g_CharacterTextures.empty());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/steam/steam_api.h"
-#include "platform/steam/steam_hub.h"
+#include "platform/steam_hub/steam_hub.h"
 
 enum { ALICE = 0, BOB = 1, CAROL = 2, DAVE = 3 };
 

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "platform/os/os.h"
-#include "platform/steam/lobby_protocol.h"
 #include "platform/steam/steam_identity.h"
+#include "platform/wire/lobby_protocol.h"
 
 namespace fs = std::filesystem;
 

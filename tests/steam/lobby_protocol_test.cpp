@@ -1,7 +1,7 @@
 // Frames and fields of the lobby protocol.
 #include <gtest/gtest.h>
 
-#include "platform/steam/lobby_protocol.h"
+#include "platform/wire/lobby_protocol.h"
 
 namespace {
 

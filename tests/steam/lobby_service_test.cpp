@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 
-#include "platform/steam/lobby_protocol.h"
-#include "platform/steam/steam_id.h"
 #include "platform/steam/steam_types.h"
+#include "platform/wire/lobby_protocol.h"
+#include "platform/wire/steam_id.h"
 #include "server/lobby_service.h"
 #include "server/lobby_store.h"
 

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "hub_fixture.h"
-#include "online/steam_ach_stats.h"
-#include "online/steam_leaderboards.h"
-#include "online/steam_manager.h"
-#include "online/steam_queries.h"
+#include "online/services/steam_ach_stats.h"
+#include "online/services/steam_leaderboards.h"
+#include "online/services/steam_manager.h"
+#include "online/services/steam_queries.h"
 #include "platform/os/os.h"
 
 namespace {

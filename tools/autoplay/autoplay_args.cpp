@@ -68,10 +68,24 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
       }
     } else if (arg == "--capture-dir") {
       if (!value(options.captureDir)) return false;
+    } else if (arg == "--local-battle") {
+      if (!value(options.localBattle)) return false;
+      std::vector<CAutoplayCard> a, b;
+      if (!ParseLocalBattleSpec(options.localBattle, a, b, error)) return false;
+    } else if (arg == "--story-battle") {
+      if (!value(options.storyBattle)) return false;
+      if (options.storyBattle.empty() || options.storyBattle.find_first_of("/\\") != std::string::npos) {
+        error = "--story-battle needs the name of a battle script, not '" + options.storyBattle + "'";
+        return false;
+      }
     } else {
       error = "unknown argument '" + arg + "'";
       return false;
     }
+  }
+  if (!options.localBattle.empty() && !options.storyBattle.empty()) {
+    error = "--local-battle and --story-battle exclude each other";
+    return false;
   }
   if ((options.captureEvery > 0) != !options.captureDir.empty()) {
     error = "--capture-every and --capture-dir go together";
@@ -122,4 +136,33 @@ bool ParseInputScript(const std::string& text, std::vector<KitScriptEvent>& even
     events.push_back(event);
   }
   return true;
+}
+
+bool ParsePartyList(const std::string& text, std::vector<CAutoplayCard>& party, std::string& error) {
+  party.clear();
+  std::stringstream in(text);
+  for (std::string item; std::getline(in, item, ',');) {
+    const size_t colon = item.find(':');
+    int level = 0;
+    if (colon == std::string::npos || colon == 0 || !ParseCount(item.substr(colon + 1), 1, level) || level > 30) {
+      error = "a party is CHR_ID:LEVEL[,CHR_ID:LEVEL...] with levels 1..30, not '" + text + "'";
+      return false;
+    }
+    party.push_back({std::wstring(item.begin(), item.begin() + static_cast<long>(colon)), level});
+  }
+  if (party.empty() || party.size() > 6) {
+    error = "a party holds 1 to 6 cards, not '" + text + "'";
+    return false;
+  }
+  return true;
+}
+
+bool ParseLocalBattleSpec(const std::string& text, std::vector<CAutoplayCard>& side0,
+                          std::vector<CAutoplayCard>& side1, std::string& error) {
+  const std::vector<std::string> words = SplitBlanks(text);
+  if (words.size() != 3 || words[1] != "vs") {
+    error = "--local-battle needs 'LIST vs LIST', not '" + text + "'";
+    return false;
+  }
+  return ParsePartyList(words[0], side0, error) && ParsePartyList(words[2], side1, error);
 }

@@ -14,7 +14,20 @@ struct CAutoplayOptions {
   std::multimap<int, std::string> captures;   // frame -> PNG path
   int captureEvery = 0;                       // 0: off
   std::string captureDir;
+  std::string localBattle;  // "LIST vs LIST": straight into a local battle after start-up
+  std::string storyBattle;  // a battle script name: straight into that story battle
 };
+
+struct CAutoplayCard {
+  std::wstring id;
+  int level;
+};
+
+// "CHR_ID:LEVEL[,CHR_ID:LEVEL...]", 1 to 6 cards of levels 1..30.
+bool ParsePartyList(const std::string& text, std::vector<CAutoplayCard>& party, std::string& error);
+// "LIST vs LIST".
+bool ParseLocalBattleSpec(const std::string& text, std::vector<CAutoplayCard>& side0,
+                          std::vector<CAutoplayCard>& side1, std::string& error);
 
 // False with a message for the user when the arguments are not understood.
 bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptions& options, std::string& error);

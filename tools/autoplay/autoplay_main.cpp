@@ -6,12 +6,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "app/app_main.h"
 #include "autoplay_args.h"
+#include "battle/battle_records.h"
+#include "battle/battle_setup.h"
+#include "data/save_data.h"
+#include "data/save_slots.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
-#include "shell/app_main.h"
 #include "shell/app_state.h"
 #include "shell/display.h"
 
@@ -48,11 +53,68 @@ std::wstring FindGameFolder() {
   return Utf8ToWide(own.string());
 }
 
+// ---- a battle straight after start-up -------------------------------------------------
+
+bool g_BattleRun = false;    // the run goes into a battle and ends with it
+bool g_BattleEntered = false;
+bool g_BattleRefused = false;
+
+void FillParty(CBattleParty& party, const std::vector<CAutoplayCard>& cards) {
+  party = CBattleParty{};
+  party.cardCount = static_cast<int>(cards.size());
+  for (size_t i = 0; i < cards.size(); ++i) {
+    CopyCardId(party.characterIds[i], cards[i].id.c_str());
+    party.levels[i] = cards[i].level;
+  }
+}
+
+// The last step of start-up, then the battle's set-up and the switch to scene 4: the run
+// begins in the battle as the battle-test screen or the world map would start it.
+void LoadSystemImagesThenEnterBattle() {
+  g_RealEntryCalls.LoadSystemImages();
+  if (!g_Options.localBattle.empty()) {
+    std::vector<CAutoplayCard> a, b;
+    std::string error;
+    ParseLocalBattleSpec(g_Options.localBattle, a, b, error);
+    CBattleParty partyA, partyB;
+    FillParty(partyA, a);
+    FillParty(partyB, b);
+    SetupLocalBattle(1, &partyA, &partyB);
+    g_AppState.previousScene = SCENE_BATTLE_TEST;
+  } else {
+    auto image = std::make_unique<CSaveSlotImage>();
+    if (LoadSlotImage(0, image.get())) {
+      ApplySlotImage(image.get());
+    } else {
+      NewGameData(1);
+    }
+    g_AppState.saveSlot = 0;
+    if (!SetupStoryBattle(Utf8ToWide(g_Options.storyBattle).c_str())) {
+      g_BattleRefused = true;
+      g_AppState.scene = SCENE_QUIT;
+      return;
+    }
+    g_AppState.previousScene = SCENE_STORY;
+  }
+  g_AppState.scene = SCENE_BATTLE;
+  g_AppState.sceneInitPending = 1;
+  g_BattleEntered = true;
+}
+
+// After each update: once the battle has handed over to another scene, the run ends.
+void UpdateSoundEffectsUntilBattleEnds() {
+  g_RealEntryCalls.UpdateSoundEffects();
+  if (g_BattleEntered && g_AppState.scene != SCENE_BATTLE && g_AppState.scene != SCENE_QUIT) {
+    g_AppState.scene = SCENE_QUIT;
+  }
+}
+
 int Usage(const std::string& error) {
   std::fprintf(stderr,
                "vellamor-autoplay: %s\n"
                "usage: vellamor-autoplay [--data-home DIR] [--frames N] [--input FILE]\n"
-               "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n",
+               "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n"
+               "                         [--local-battle 'LIST vs LIST' | --story-battle NAME]\n",
                error.c_str());
   return 2;
 }
@@ -93,7 +155,19 @@ int main(int argc, char** argv) {
   SetKitInputScript(events);
   SetPresentHook(OnPresent);
 
+  g_BattleRun = !g_Options.localBattle.empty() || !g_Options.storyBattle.empty();
+  if (g_BattleRun) {
+    g_EntryCalls.LoadSystemImages = LoadSystemImagesThenEnterBattle;
+    g_EntryCalls.UpdateSoundEffects = UpdateSoundEffectsUntilBattleEnds;
+  }
+
   const int result = WinMain(nullptr);
+
+  if (g_BattleRefused) {
+    std::fprintf(stderr, "vellamor-autoplay: the battle script %s could not be read\n", g_Options.storyBattle.c_str());
+  } else if (g_BattleEntered) {
+    std::printf("battle winner=%d turns=%d\n", static_cast<int>(g_Battle.winner), static_cast<int>(g_Battle.turn));
+  }
 
   std::printf("frames=%d scene=%d exit=%d\n", GetKitFrameCount(), static_cast<int>(g_AppState.scene), result);
   std::fflush(stdout);
@@ -103,5 +177,6 @@ int main(int argc, char** argv) {
     }
   }
   if (result == 0 && g_CaptureFailures > 0) return 3;
+  if (result == 0 && g_BattleRefused) return 4;
   return result;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/os/byte_fields.h"
+
 void Master(Stereo& s, float peak) {
   float maxv = 0;
   for (size_t i = 0; i < s.size(); ++i) maxv = std::max({maxv, std::fabs(s.l[i]), std::fabs(s.r[i])});
@@ -115,23 +117,23 @@ Bytes EncodeWav(const Stereo& s, int channels) {
   Bytes b;
   b.reserve(44 + dataBytes);
   for (char c : std::string("RIFF")) b.push_back(c);
-  Put32(b, 36 + dataBytes);
+  AppendUint32(b, 36 + dataBytes);
   for (char c : std::string("WAVEfmt ")) b.push_back(c);
-  Put32(b, 16);
-  Put16(b, 1);
-  Put16(b, channels);
-  Put32(b, kSampleRate);
-  Put32(b, kSampleRate * channels * 2);
-  Put16(b, channels * 2);
-  Put16(b, 16);
+  AppendUint32(b, 16);
+  AppendUint16(b, 1);
+  AppendUint16(b, channels);
+  AppendUint32(b, kSampleRate);
+  AppendUint32(b, kSampleRate * channels * 2);
+  AppendUint16(b, channels * 2);
+  AppendUint16(b, 16);
   for (char c : std::string("data")) b.push_back(c);
-  Put32(b, dataBytes);
+  AppendUint32(b, dataBytes);
   for (uint32_t i = 0; i < frames; ++i) {
     if (channels == 1) {
-      Put16(b, uint16_t(ToPcm((s.l[i] + s.r[i]) * 0.5f)));
+      AppendUint16(b, uint16_t(ToPcm((s.l[i] + s.r[i]) * 0.5f)));
     } else {
-      Put16(b, uint16_t(ToPcm(s.l[i])));
-      Put16(b, uint16_t(ToPcm(s.r[i])));
+      AppendUint16(b, uint16_t(ToPcm(s.l[i])));
+      AppendUint16(b, uint16_t(ToPcm(s.r[i])));
     }
   }
   return b;

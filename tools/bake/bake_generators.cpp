@@ -99,6 +99,18 @@ void BakeContext::Emit(const std::string& path, Bytes bytes) {
   outputs.push_back({path, std::move(bytes)});
 }
 
+Rgb ParseColour(const std::string& s, const std::string& what) {
+  std::string h = s;
+  if (!h.empty() && h[0] == '#') h.erase(0, 1);
+  if (h.size() != 6 || h.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    throw BakeError(what + ": \"" + s + "\" is not a colour like #RRGGBB");
+  return FromHex(uint32_t(std::stoul(h, nullptr, 16)));
+}
+
+Rgb ColourOr(const Recipe& r, const std::string& key, uint32_t fallback) {
+  return r.Has(key) ? ParseColour(r.Get(key), "\"" + key + "\"") : FromHex(fallback);
+}
+
 void GenerateCopy(const Recipe& r, BakeContext& ctx) {
   const std::string& from = r.Get("source");
   std::string package = r.GetOr("package", "");
@@ -111,6 +123,8 @@ const std::vector<GeneratorEntry>& BakeGenerators() {
     RegisterSystemGenerators(t);
     RegisterCardGenerators(t);
     RegisterSoundGenerators(t);
+    RegisterBattleGenerators(t);
+    RegisterStageGenerators(t);
     return t;
   }();
   return table;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bake_paint.h"
 #include "bake_recipe.h"
 #include "bake_util.h"
 
@@ -17,7 +18,6 @@ struct BakeOutput {
 // recorded, so the stamp notices when it changes.
 struct BakeContext {
   std::string contentDir;  // content/
-  std::string repoDir;     // the repository (for tables the bake reads from the game's sources)
   std::vector<std::pair<std::string, uint64_t>> inputs;  // path, hash of its bytes
   std::vector<BakeOutput> outputs;
 
@@ -58,6 +58,13 @@ GeneratorFn FindGenerator(const std::string& name);
 void RegisterSystemGenerators(std::vector<GeneratorEntry>& table);
 void RegisterCardGenerators(std::vector<GeneratorEntry>& table);
 void RegisterSoundGenerators(std::vector<GeneratorEntry>& table);
+void RegisterBattleGenerators(std::vector<GeneratorEntry>& table);
+void RegisterStageGenerators(std::vector<GeneratorEntry>& table);
+
+// "#RRGGBB" (the leading # may be left out); `what` names the field in the error.
+Rgb ParseColour(const std::string& s, const std::string& what);
+// A colour setting of the recipe, or the fallback (0xRRGGBB) when it is not given.
+Rgb ColourOr(const Recipe& r, const std::string& key, uint32_t fallback);
 
 // Plain copy of a file the system provides (fonts from Debian packages).
 void GenerateCopy(const Recipe& r, BakeContext& ctx);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/os/byte_fields.h"
+
 static uint8_t To8(float v) {
   if (!(v > 0)) return 0;
   if (v >= 1) return 255;
@@ -19,20 +21,20 @@ Bytes EncodeBmp24(const Image& img) {
   b.reserve(54 + dataSize);
   b.push_back('B');
   b.push_back('M');
-  Put32(b, 54 + dataSize);
-  Put32(b, 0);
-  Put32(b, 54);
-  Put32(b, 40);
-  Put32(b, uint32_t(img.w));
-  Put32(b, uint32_t(img.h));
-  Put16(b, 1);
-  Put16(b, 24);
-  Put32(b, 0);
-  Put32(b, dataSize);
-  Put32(b, 2835);
-  Put32(b, 2835);
-  Put32(b, 0);
-  Put32(b, 0);
+  AppendUint32(b, 54 + dataSize);
+  AppendUint32(b, 0);
+  AppendUint32(b, 54);
+  AppendUint32(b, 40);
+  AppendUint32(b, uint32_t(img.w));
+  AppendUint32(b, uint32_t(img.h));
+  AppendUint16(b, 1);
+  AppendUint16(b, 24);
+  AppendUint32(b, 0);
+  AppendUint32(b, dataSize);
+  AppendUint32(b, 2835);
+  AppendUint32(b, 2835);
+  AppendUint32(b, 0);
+  AppendUint32(b, 0);
   for (int y = img.h - 1; y >= 0; --y) {
     size_t rowStart = b.size();
     for (int x = 0; x < img.w; ++x) {
@@ -57,15 +59,11 @@ Bytes EncodeBmp24(const Image& img) {
   return b;
 }
 
-static uint32_t Get32(const Bytes& b, size_t o) {
-  return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24;
-}
-
 bool DecodeBmp24(const Bytes& b, Image& img) {
   if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
-  uint32_t off = Get32(b, 10);
-  int32_t w = int32_t(Get32(b, 18)), h = int32_t(Get32(b, 22));
-  if ((b[28] | b[29] << 8) != 24 || w <= 0 || h == 0 || w > 8192 || std::abs(h) > 8192) return false;
+  uint32_t off = GetUint32(b.data() + 10);
+  int32_t w = int32_t(GetUint32(b.data() + 18)), h = int32_t(GetUint32(b.data() + 22));
+  if (GetUint16(b.data() + 28) != 24 || w <= 0 || h == 0 || w > 8192 || std::abs(h) > 8192) return false;
   bool topDown = h < 0;
   if (topDown) h = -h;
   uint32_t stride = (uint32_t(w) * 3 + 3) & ~3u;

@@ -1,7 +1,7 @@
 // vellamor-bake: fills the data tree from content/.
 //
 //   vellamor-bake --source content --out build/game --stamps build/bake-stamps
-//                 [--repo .] [--jobs N] [--force] [--with-awaiting]
+//                 [--jobs N] [--force] [--with-awaiting]
 //                 [--contact-sheet sheet.png [--contact-only TEXT] [--contact-cell PIXELS]]
 //
 // Text files under content/ (all but recipes/ and README.md files) are converted to the
@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Options {
-  std::string source, out, stamps, repo, contactSheet, contactOnly;
+  std::string source, out, stamps, contactSheet, contactOnly;
   int contactCell = 128;
   int jobs = 0;
   bool force = false;
@@ -48,7 +48,7 @@ struct Job {
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr, "vellamor-bake: %s\n", why);
   std::fprintf(stderr,
-               "usage: vellamor-bake --source DIR --out DIR --stamps DIR [--repo DIR] [--jobs N] [--force] [--with-awaiting]\n"
+               "usage: vellamor-bake --source DIR --out DIR --stamps DIR [--jobs N] [--force] [--with-awaiting]\n"
                "                     [--contact-sheet FILE.png [--contact-only TEXT] [--contact-cell PIXELS]]\n");
   std::exit(2);
 }
@@ -131,7 +131,6 @@ void RunRecipe(Job& job, const Options& opt, uint64_t programHash) {
   if (!gen) throw BakeError("unknown generator \"" + genName + "\"");
   BakeContext ctx;
   ctx.contentDir = opt.source;
-  ctx.repoDir = opt.repo;
   gen(recipe, ctx);
   recipe.CheckAllRead();
   if (ctx.outputs.empty()) throw BakeError("the recipe makes no file");
@@ -164,7 +163,6 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--source")) opt.source = need("--source");
     else if (!std::strcmp(argv[i], "--out")) opt.out = need("--out");
     else if (!std::strcmp(argv[i], "--stamps")) opt.stamps = need("--stamps");
-    else if (!std::strcmp(argv[i], "--repo")) opt.repo = need("--repo");
     else if (!std::strcmp(argv[i], "--contact-sheet")) opt.contactSheet = need("--contact-sheet");
     else if (!std::strcmp(argv[i], "--contact-only")) opt.contactOnly = need("--contact-only");
     else if (!std::strcmp(argv[i], "--contact-cell")) opt.contactCell = std::atoi(need("--contact-cell").c_str());
@@ -174,7 +172,6 @@ int main(int argc, char** argv) {
     else Usage((std::string("unknown argument ") + argv[i]).c_str());
   }
   if (opt.source.empty() || opt.out.empty() || opt.stamps.empty()) Usage("--source, --out and --stamps are needed");
-  if (opt.repo.empty()) opt.repo = opt.source + "/..";
   if (opt.jobs <= 0) opt.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   auto started = std::chrono::steady_clock::now();
 

@@ -1,9 +1,6 @@
 #include "bake_text.h"
 
-static void PutUnit(Bytes& out, unsigned u) {
-  out.push_back(static_cast<uint8_t>(u & 0xFF));
-  out.push_back(static_cast<uint8_t>(u >> 8));
-}
+#include "platform/os/byte_fields.h"
 
 Bytes ConvertTextToUtf16(const std::string& utf8) {
   std::string text = utf8;
@@ -15,19 +12,19 @@ Bytes ConvertTextToUtf16(const std::string& utf8) {
   if (!DecodeUtf8(text, cps, &bad)) throw BakeError("not UTF-8 at byte " + std::to_string(bad));
   Bytes out;
   out.reserve(cps.size() * 2 + 16);
-  PutUnit(out, 0xFEFF);
+  AppendUint16(out, 0xFEFF);
   for (size_t i = 0; i < cps.size(); ++i) {
     char32_t c = cps[i];
     if (c == U'\n') {
       // A CR LF already in the source stays one line end.
-      if (i == 0 || cps[i - 1] != U'\r') PutUnit(out, 0x0D);
-      PutUnit(out, 0x0A);
+      if (i == 0 || cps[i - 1] != U'\r') AppendUint16(out, 0x0D);
+      AppendUint16(out, 0x0A);
     } else if (c >= 0x10000) {
       char32_t v = c - 0x10000;
-      PutUnit(out, 0xD800 + (v >> 10));
-      PutUnit(out, 0xDC00 + (v & 0x3FF));
+      AppendUint16(out, 0xD800 + (v >> 10));
+      AppendUint16(out, 0xDC00 + (v & 0x3FF));
     } else {
-      PutUnit(out, c);
+      AppendUint16(out, c);
     }
   }
   return out;

@@ -13,16 +13,6 @@ struct BakeError : std::runtime_error {
 
 using Bytes = std::vector<uint8_t>;
 
-// Little-endian fields of the file formats the bake writes.
-inline void Put16(Bytes& b, unsigned v) {
-  b.push_back(v & 0xFF);
-  b.push_back((v >> 8) & 0xFF);
-}
-inline void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
 bool ReadWholeFile(const std::string& path, Bytes& bytes);
 std::string ReadTextFile(const std::string& path);  // throws BakeError when missing
 // Writes only when the content differs, so an unchanged output keeps its time stamp.

@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <regex>
 
 #include "bake_font.h"
 #include "bake_generators.h"
 #include "bake_paint.h"
 #include "card_figure.h"
+#include "data/character_table.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -36,32 +37,16 @@ int RarityFromWord(const std::string& w) {
   return -1;
 }
 
-// Display names, types and rarities from the game's own card table, read as text from the
-// data sources ({L"CHR_...", L"Name", L"kana", L"category", L"type", L"rarity", ...}).
+// Display names, types and rarities from the game's own card table (data/, linked into the
+// bake), in the words the table is written in.
 struct TableRow {
   std::string name, type, rarity;
 };
 
-std::map<std::string, TableRow> ReadCardTable(BakeContext& ctx, const std::string& folder) {
+std::map<std::string, TableRow> ReadCardTable() {
   std::map<std::string, TableRow> out;
-  static const std::regex row(
-      R"re(\{\s*L"((?:CHR|ITM)_[A-Z0-9_]+)"\s*,\s*L"((?:[^"\\]|\\.)*)"\s*,\s*L"((?:[^"\\]|\\.)*)"\s*,\s*L"([^"]*)"\s*,\s*L"([^"]*)"\s*,\s*L"([^"]*)")re");
-  for (const auto& name : ctx.ListFolder(folder)) {
-    if (!name.ends_with(".cpp") && !name.ends_with(".h") && !name.ends_with(".inc")) continue;
-    Bytes bytes;
-    if (!ctx.ReadOptionalInput(folder + "/" + name, bytes)) continue;
-    std::string text(bytes.begin(), bytes.end());
-    if (text.find("L\"CHR_") == std::string::npos) continue;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), row); it != std::sregex_iterator(); ++it) {
-      std::string id = (*it)[1], display = (*it)[2];
-      // The escapes a name may use in C++ source.
-      std::string plain;
-      for (size_t i = 0; i < display.size(); ++i) {
-        if (display[i] == '\\' && i + 1 < display.size()) ++i;
-        plain += display[i];
-      }
-      out.emplace(id, TableRow{plain, (*it)[5], (*it)[6]});
-    }
+  for (const CCharacterRow& row : g_BuiltInCharacters) {
+    out.emplace(WideToUtf8(row.id), TableRow{WideToUtf8(row.name), WideToUtf8(row.type), WideToUtf8(row.rarity)});
   }
   return out;
 }
@@ -329,7 +314,10 @@ void GenerateCardPictures(const Recipe& r, BakeContext& ctx) {
   looks.badge = looks.name;
   looks.badge.size = 15, looks.badge.edgeWidth = 1.6f, looks.badge.top = looks.badge.bottom = FromHex(0xFFFFFF);
   std::map<std::string, TableRow> table;
-  if (r.Has("names_from")) table = ReadCardTable(ctx, ctx.repoDir + "/" + r.Get("names_from"));
+  if (r.Has("names_from")) {
+    if (r.Get("names_from") != "data") throw BakeError("names_from names the card table of \"data\", the only one");
+    table = ReadCardTable();
+  }
 
   std::vector<CardRow> rows;
   std::map<std::string, size_t> index;
@@ -393,7 +381,6 @@ void GenerateCardPictures(const Recipe& r, BakeContext& ctx) {
   ParallelFor(parts.size(), [&](size_t i) {
     const CardRow& row = *cards[i / 2];
     bool hurt = i % 2;
-    parts[i].repoDir = ctx.repoDir;
     Image img = PaintCard(parts[i], row, byId, W, H, hurt, looks);
     parts[i].Emit(Expand(hurt ? hurtPicture : picture, row.id), EncodeBmp24(img));
   });

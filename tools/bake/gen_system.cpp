@@ -8,18 +8,6 @@
 
 namespace {
 
-Rgb ParseColour(const std::string& s, const std::string& what) {
-  std::string h = s;
-  if (!h.empty() && h[0] == '#') h.erase(0, 1);
-  if (h.size() != 6 || h.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-    throw BakeError(what + ": \"" + s + "\" is not a colour like #RRGGBB");
-  return FromHex(uint32_t(std::stoul(h, nullptr, 16)));
-}
-
-Rgb ColourOr(const Recipe& r, const std::string& key, uint32_t fallback) {
-  return r.Has(key) ? ParseColour(r.Get(key), "\"" + key + "\"") : FromHex(fallback);
-}
-
 // Distance from p to a polyline.
 float PathDistance(Vec2 p, const std::vector<Vec2>& pts) {
   float best = 1e9f;

@@ -1,0 +1,54 @@
+// The field disc's mesh, rebuilt every update from its formula inside the battle record.
+#include "battle/battle_field.h"
+
+#include <cmath>
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+}
+
+void InitFieldDisc(CFieldDisc* disc, int* texture) {
+  disc->radius = FIELD_DISC_RADIUS;
+  disc->centre[0] = disc->centre[1] = disc->centre[2] = 0.0f;
+  disc->textureU = 0.0f;
+  disc->textureV = 0.0f;
+  disc->texture = texture;
+}
+
+CFieldVertex MakeFieldDiscVertex(const CFieldDisc* disc, int ring, int segment) {
+  const float t = static_cast<float>(ring) / static_cast<float>(FIELD_DISC_RINGS);
+  const float angle = static_cast<float>(segment % FIELD_DISC_SEGMENTS) / static_cast<float>(FIELD_DISC_SEGMENTS) *
+                      2.0f * kPi;
+  CFieldVertex v{};
+  v.x = std::cos(angle) * disc->radius * t + disc->centre[0];
+  v.y = disc->centre[1];
+  v.z = std::sin(angle) * disc->radius * t + disc->centre[2];
+  v.nx = 0.0f;
+  v.ny = 0.0f;
+  v.nz = -1.0f;
+  v.diffuse[0] = v.diffuse[1] = v.diffuse[2] = 255;  // white: the texture shows as it is
+  v.diffuse[3] = static_cast<uint8_t>(static_cast<int>((1.0f - t) * 255.0f));  // opaque centre, clear rim
+  v.u = static_cast<float>(segment) / static_cast<float>(FIELD_DISC_SEGMENTS) + disc->textureU;
+  v.v = static_cast<float>(ring) / static_cast<float>(FIELD_DISC_RINGS) + disc->textureV;
+  return v;
+}
+
+void BuildFieldDisc(CFieldDisc* disc) {
+  CFieldVertex* out = disc->vertices;
+  for (int i = 0; i < FIELD_DISC_RINGS; ++i) {
+    for (int j = 0; j < FIELD_DISC_SEGMENTS; ++j) {
+      *out++ = MakeFieldDiscVertex(disc, i, j);
+      *out++ = MakeFieldDiscVertex(disc, i + 1, j);
+      *out++ = MakeFieldDiscVertex(disc, i + 1, j + 1);
+      *out++ = MakeFieldDiscVertex(disc, i + 1, j + 1);
+      *out++ = MakeFieldDiscVertex(disc, i, j);
+      *out++ = MakeFieldDiscVertex(disc, i, j + 1);
+    }
+  }
+}
+
+void ScrollFieldDisc(CFieldDisc* disc) {
+  disc->textureV -= FIELD_DISC_SCROLL;
+  if (disc->textureV < 0.0f) disc->textureV += 1.0f;
+  BuildFieldDisc(disc);
+}

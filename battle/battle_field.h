@@ -1,0 +1,17 @@
+// The field disc: a textured disc on the ground that fades out toward its rim and scrolls.
+#pragma once
+
+#include "battle/battle_records.h"
+
+constexpr float FIELD_DISC_RADIUS = 750.0f;
+constexpr float FIELD_DISC_SCROLL = 0.001f;  // taken from v each update
+
+// Radius 750 at the origin, offsets 0, drawn with the given image handle.
+void InitFieldDisc(CFieldDisc* disc, int* texture);
+// Ring i 0..16 (centre to rim), segment j 0..32 (segment 32 closes the ring with u one higher).
+CFieldVertex MakeFieldDiscVertex(const CFieldDisc* disc, int ring, int segment);
+// The 1024 triangles of the disc from the formula, into disc->vertices.
+void BuildFieldDisc(CFieldDisc* disc);
+// One update: v scrolls back by 0.001 and wraps into [0, 1), then the mesh is rebuilt.
+void ScrollFieldDisc(CFieldDisc* disc);
+void DrawFieldDisc(const CFieldDisc* disc);

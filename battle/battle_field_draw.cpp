@@ -1,0 +1,40 @@
+// The 3D pass's camera and the field disc.
+#include "battle/battle_camera.h"
+#include "battle/battle_field.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kit_3d.h"
+
+namespace {
+
+KitVertex3D ToKitVertex(const CFieldVertex& v) {
+  KitVertex3D k{};
+  k.pos = KitVector3{v.x, v.y, v.z};
+  k.norm = KitVector3{v.nx, v.ny, v.nz};
+  k.dif = KitColourU8{v.diffuse[2], v.diffuse[1], v.diffuse[0], v.diffuse[3]};
+  k.spc = KitColourU8{v.specular[2], v.specular[1], v.specular[0], v.specular[3]};
+  k.u = v.u;
+  k.v = v.v;
+  k.su = v.su;
+  k.sv = v.sv;
+  return k;
+}
+
+}  // namespace
+
+void ApplyBattleCamera() {
+  SetCameraAspectScale(1.0f);
+  SetCameraClipRange(50.0f, 10000.0f);
+  const CameraPose pose = CurrentCameraPose(g_Battle.camera);
+  SetCameraFov(pose.fov);
+  SetCameraLookAt(CameraEye(pose), CameraTarget(pose));
+}
+
+void DrawFieldDisc(const CFieldDisc* disc) {
+  static KitVertex3D vertices[FIELD_DISC_VERTICES];
+  for (int i = 0; i < FIELD_DISC_VERTICES; ++i) vertices[i] = ToKitVertex(disc->vertices[i]);
+  SetTextureWrap(KIT_TEXTURE_WRAP, KIT_TEXTURE_WRAP, -1);
+  // The vertex alpha fades the disc out toward its rim.
+  SetBlendState(1, 255);
+  DrawTriangles3D(vertices, FIELD_DISC_VERTICES / 3, disc->texture != nullptr ? *disc->texture : -1, 1);
+  SetBlendState(0, 255);
+}

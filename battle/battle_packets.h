@@ -1,0 +1,58 @@
+// The battle messages the two machines of an online battle exchange (lead card, random cursor,
+// die face, command): their 872-byte wire image and the checks every received message passes
+// before the battle uses it. Both machines run the same checks, so a message one of them drops
+// is dropped by both.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "battle/battle_records.h"
+
+constexpr int BATTLE_PACKET_SIZE = 872;
+constexpr int BATTLE_PACKET_VALUE_OFFSET = 4;     // cursor, die face or card index
+constexpr int BATTLE_PACKET_SKILL_OFFSET = 4;     // command: 64 UTF-16 units
+constexpr int BATTLE_PACKET_TARGET_OFFSET = 132;  // command: the switch target
+
+enum BattlePacketType {
+  BP_RANDOM_CURSOR = 4,
+  BP_DIE_FACE = 5,
+  BP_LEAD_CARD = 6,
+  BP_COMMAND = 7,
+};
+
+// A battle message in memory. Only the fields of its type carry anything.
+struct CBattlePacket {
+  int type;
+  int value;                         // BP_RANDOM_CURSOR, BP_DIE_FACE, BP_LEAD_CARD
+  wchar_t skillId[BATTLE_ID_CHARS];  // BP_COMMAND
+  int target;                        // BP_COMMAND
+};
+
+CBattlePacket MakeRandomCursorPacket(int cursor);
+CBattlePacket MakeDieFacePacket(int face);
+CBattlePacket MakeLeadCardPacket(int cardIndex);
+CBattlePacket MakeCommandPacket(const wchar_t* skillId, int target);
+
+// The wire image: int32 type at 0 and the type's fields, everything else 0.
+void SerializeBattlePacket(const CBattlePacket& packet, uint8_t out[BATTLE_PACKET_SIZE]);
+// Reads a wire image. False for a size other than 872 bytes, or a command whose identifier
+// does not end within its 64 units; the packet then holds type 0.
+bool ParseBattlePacket(const uint8_t* bytes, size_t size, CBattlePacket* out);
+
+// The checks on a value from the other machine, against the battle as it stands.
+bool IsValidRandomCursor(int cursor);  // 0..999
+bool IsValidDieFace(int face);         // 0..5
+// A card of the side that can come into play: 0 <= index < count and HP above 0.
+bool IsValidLeadCard(int side, int cardIndex);
+// Defend, Evade, a switch to a living card that is not the active one, the side's forced
+// command, or a selectable skill of the active card at its level that the side can pay for
+// and has not used up.
+bool IsValidCommand(int side, const wchar_t* skillId, int target);
+// The command the side's statuses force this turn, null when none.
+const wchar_t* GetForcedCommand(int side);
+
+// The check for a received message of the remote side: its type is the wanted one and its
+// values pass the check of that type. A message that fails is logged; the caller drops it
+// and goes on waiting.
+bool AcceptBattlePacket(const CBattlePacket& packet, int wantedType, int side);

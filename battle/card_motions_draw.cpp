@@ -1,0 +1,100 @@
+// Each active card as a camera-facing picture 256 units square, posed by its motion.
+#include <cmath>
+
+#include "battle/battle_sides.h"
+#include "battle/card_motions.h"
+#include "platform/kit/kit.h"
+#include "shell/draw_helpers.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+void DrawQuad(const KitVector3& pos, const CCardQuad& q, int image) {
+  DrawBillboardQuad(pos, q.x[0], q.y[0], q.x[1], q.y[1], q.x[2], q.y[2], q.x[3], q.y[3], image, 1);
+}
+
+float SpinAngle(int frame) { return static_cast<float>(frame % 25) / 25.0f * 2.0f * kPi; }
+
+KitVector3 RestingPlace(int side, float y) {
+  return KitVector3{side == 0 ? -CARD_REST_X : CARD_REST_X, y, 0.0f};
+}
+
+int ActivePicture(int side, int variant) {
+  const CBattleCard* card = GetActiveCard(side);
+  return card == nullptr ? -1 : GetCharacterTexture(card->characterId, variant);
+}
+
+}  // namespace
+
+void DrawCardEntering(int side, const KitVector3* /*pos*/) {
+  if (GetActiveCard(side) == nullptr) return;
+  const int t = g_Battle.motions[side].frame;
+  SetBlendState(1, 255);
+  if (t < CARD_MOTION_ENTER_FRAMES) {
+    float w = CARD_HALF_SIZE, h = CARD_HALF_SIZE;
+    if (t >= 100) {
+      w = static_cast<float>(10 - (t - 100)) / 10.0f * CARD_HALF_SIZE;
+      h = static_cast<float>(t - 100) / 10.0f * CARD_HALF_SIZE + CARD_HALF_SIZE;
+    }
+    DrawQuad(RestingPlace(side, EnteringCardY(t)), MakeSpinningCardQuad(side, SpinAngle(t), w, h),
+             g_Battle.cardBackImage);
+  }
+  if (t > 100) {
+    float w = CARD_HALF_SIZE, h = CARD_HALF_SIZE;
+    if (t < CARD_MOTION_ENTER_FRAMES) {
+      w = static_cast<float>(t - 100) / 10.0f * CARD_HALF_SIZE;
+      h = static_cast<float>(110 - t) / 10.0f * CARD_HALF_SIZE + CARD_HALF_SIZE;
+    }
+    DrawQuad(RestingPlace(side, CARD_REST_Y), MakeCardQuad(side, w, h), ActivePicture(side, 0));
+  }
+  SetBlendState(0, 255);
+}
+
+void DrawCardLeaving(int side, const KitVector3* /*pos*/) {
+  if (GetActiveCard(side) == nullptr) return;
+  const int t = g_Battle.motions[side].frame;
+  SetBlendState(1, 255);
+  if (t < 10) {
+    const float w = static_cast<float>(10 - t) / 10.0f * CARD_HALF_SIZE;
+    const float h = static_cast<float>(t) / 10.0f * CARD_HALF_SIZE + CARD_HALF_SIZE;
+    DrawQuad(RestingPlace(side, CARD_REST_Y), MakeCardQuad(side, w, h), ActivePicture(side, 0));
+  }
+  float w = CARD_HALF_SIZE, h = CARD_HALF_SIZE;
+  if (t < 10) {
+    w = static_cast<float>(t) / 10.0f * CARD_HALF_SIZE;
+    h = static_cast<float>(10 - t) / 10.0f * CARD_HALF_SIZE + CARD_HALF_SIZE;
+  }
+  DrawQuad(RestingPlace(side, LeavingCardY(t)), MakeSpinningCardQuad(side, SpinAngle(t), w, h),
+           g_Battle.cardBackImage);
+  SetBlendState(0, 255);
+}
+
+void DrawBattleCard(int side, const KitVector3* pos) {
+  const CCardMotion& motion = g_Battle.motions[side];
+  if (motion.kind == CARD_MOTION_ENTER) return DrawCardEntering(side, pos);
+  if (motion.kind == CARD_MOTION_LEAVE) return DrawCardLeaving(side, pos);
+  if (GetActiveCard(side) == nullptr) return;
+
+  const bool hurtPicture = motion.kind == CARD_MOTION_HURT || motion.kind == CARD_MOTION_KNOCKED_OUT;
+  const int image = ActivePicture(side, hurtPicture ? 1 : 0);
+  KitVector3 at = *pos;
+  if (motion.kind == CARD_MOTION_HURT) {
+    // The library's own generator, never the shared table: online lock-step is untouched.
+    const int k = CARD_MOTION_HURT_FRAMES - motion.frame;
+    const float half = HurtShakeHalfRange(motion.frame);
+    at.x += static_cast<float>(RandomUpTo(k)) - half;
+    at.y += static_cast<float>(RandomUpTo(k)) - half;
+    at.z += static_cast<float>(RandomUpTo(k)) - half;
+  }
+  CCardQuad quad = MakeCardQuad(side, CARD_HALF_SIZE, CARD_HALF_SIZE);
+  if (motion.kind == CARD_MOTION_DODGE) at.x += (side == 0 ? -1.0f : 1.0f) * DodgeOffset(motion.frame);
+  if (motion.kind == CARD_MOTION_ACT || motion.kind == CARD_MOTION_DODGE) {
+    const float a = static_cast<float>(motion.frame) * 2.0f * kPi / 16.0f;
+    quad = MakeSpinningCardQuad(side, a, CARD_HALF_SIZE, CARD_HALF_SIZE);
+  }
+  const int alpha = motion.kind == CARD_MOTION_KNOCKED_OUT ? KnockedOutAlpha(motion.frame) : 255;
+  SetBlendState(1, alpha);
+  DrawQuad(at, quad, image);
+  SetBlendState(0, 255);
+}

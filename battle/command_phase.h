@@ -1,0 +1,13 @@
+// State 6: each side's command for the turn, forced by statuses, chosen by the CPU, picked in
+// the local player's menu or received from the other machine.
+#pragma once
+
+void BeginCommandPhase();
+void UpdateCommandPhase();
+void ApplyForcedCommand(int side);
+bool OpenCommandMenu(int side);
+void BuildSkillMenu(int side);
+void UpdateCommandMenu(int side);
+
+// The identifier of a side's command while nothing is chosen.
+constexpr const wchar_t* COMMAND_NONE = L"ID_NONE";

@@ -1,0 +1,104 @@
+// The command window: both status panels, the top menu, the switch list and the skill list
+// with the cost and type of the skill under the cursor.
+#include <cwchar>
+#include <string>
+
+#include "battle/battle_panels.h"
+#include "battle/battle_records.h"
+#include "battle/battle_scene.h"
+#include "battle/tutorial_guide.h"
+#include "data/character_table.h"
+#include "data/skill_table.h"
+#include "platform/kit/kit.h"
+#include "shell/draw_helpers.h"
+#include "shell/fades_screenshots.h"
+
+namespace {
+
+// The two words naming a skill kind in the cost box (empty for kinds without a box).
+void KindWords(int kind, const wchar_t** first, const wchar_t** second) {
+  static const wchar_t* const kWords[SKILL_KIND_COUNT][2] = {
+      {L"", L""},        {L"", L""},         {L"", L""},          {L"", L""},        {L"", L""},
+      {L"Boost", L""},   {L"Debuff", L""},   {L"Support", L""},   {L"Disrupt", L""}, {L"Recover", L""},
+      {L"Single", L"Hit"}, {L"Bullet", L"Rain"}, {L"Close", L"Combat"},
+  };
+  const bool known = kind >= 0 && kind < SKILL_KIND_COUNT;
+  *first = known ? kWords[kind][0] : L"";
+  *second = known ? kWords[kind][1] : L"";
+}
+
+void DrawTopMenu(const CCommandPhase& c) {
+  const int x = c.side == 0 ? 400 : 0;
+  DrawFrameWindow(x, 288, 240, 48, 192);
+  DrawFrameWindow(x, 320, 240, 80, 192);
+  DrawPanelText(x + 24, 300, L"What will you do?", g_Battle.mediumFont, false);
+  for (int j = 0; j < c.topCount && j < COMMAND_TOP_ENTRIES; ++j) {
+    const bool grey = j == 1 && g_Battle.sides[c.side].cardCount < 2;
+    DrawPanelText(x + 40, 336 + 24 * j, c.topEntries[j].label, g_Battle.mediumFont, grey);
+  }
+  if (c.menuState == MENU_TOP) DrawBlinkingCursor(1, x + 12, 332 + 24 * c.topCursor, c.timer);
+}
+
+void DrawSwitchList(const CCommandPhase& c) {
+  const CBattleSide& s = g_Battle.sides[c.side];
+  DrawFrameWindow(40, 336, 560, 112, 192);
+  DrawFrameWindow(40, 304, 240, 48, 192);
+  DrawPanelText(64, 316, L"Switch with who?", g_Battle.mediumFont, false);
+  for (int i = 0; i < s.cardCount && i < BATTLE_PARTY_MAX; ++i) {
+    const CBattleCard& card = s.cards[i];
+    const bool active = i == s.activeCard;
+    wchar_t line[320];
+    std::swprintf(line, 320, active ? L"★LV.%2d　" : L"　LV.%2d　", card.level);
+    const std::wstring text = std::wstring(line) + GetCharacterName(card.characterId);
+    DrawPanelText(80, 356 + 24 * i, text, g_Battle.mediumFont, active || card.hp == 0);
+    const int type = GetCharacterType(card.characterId);
+    if (type >= 0 && type < 4) DrawImage(157, 351 + 24 * i, g_AttributeIconsSmall[type], 1);
+    wchar_t hp[32];
+    std::swprintf(hp, 32, L"HP %3d", card.hp);
+    DrawPanelText(500, 356 + 24 * i, hp, g_Battle.mediumFont, active || card.hp == 0);
+  }
+  DrawBlinkingCursor(1, 52, 352 + 24 * c.switchCursor, c.timer);
+}
+
+void DrawSkillList(const CCommandPhase& c) {
+  DrawFrameWindow(32, 304, 480, 176, 192);
+  DrawFrameWindow(32, 272, 240, 48, 192);
+  DrawFrameWindow(384, 272, 128, 48, 192);
+  DrawPanelText(56, 284, L"Choose action!", g_Battle.mediumFont, false);
+  wchar_t sp[32];
+  std::swprintf(sp, 32, L"SP %2d", g_Battle.sides[c.side].sp);
+  DrawPanelText(420, 284, sp, g_Battle.mediumFont, false);
+  for (int k = 0; k < c.skillCount && k < COMMAND_SKILL_ENTRIES; ++k) {
+    DrawPanelText(72, 320 + 24 * k, c.skillEntries[k].label, g_Battle.mediumFont, !c.skillEntries[k].usable);
+  }
+  DrawBlinkingCursor(1, 44, 316 + 24 * c.skillCursor, c.timer);
+  if (c.skillCursor < 0 || c.skillCursor >= c.skillCount || c.skillCursor >= COMMAND_SKILL_ENTRIES) return;
+  const CSkillMenuEntry& entry = c.skillEntries[c.skillCursor];
+  if (entry.cost <= 0) return;
+  DrawFrameWindow(496, 304, 128, 176, 192);
+  DrawPanelText(516, 336, L"Cost", g_Battle.mediumFont, false);
+  DrawPanelText(556, 360, L"(  )", g_Battle.mediumFont, false);
+  DrawPanelText(entry.cost > 9 ? 568 : 574, 360, std::to_wstring(entry.cost), g_Battle.mediumFont, false);
+  DrawPanelText(516, 400, L"Type", g_Battle.mediumFont, false);
+  const wchar_t *first, *second;
+  KindWords(entry.kind, &first, &second);
+  if (*first) DrawPanelText(520, 424, first, g_Battle.mediumFont, false);
+  if (*second) DrawPanelText(520, 446, second, g_Battle.mediumFont, false);
+  if (entry.kind >= 0 && entry.kind < SKILL_KIND_COUNT && g_SkillKindIcons[entry.kind] != -1) {
+    DrawImage(564, 392, g_SkillKindIcons[entry.kind], 1);
+  }
+}
+
+}  // namespace
+
+void DrawCommandWindow() {
+  if (g_Battle.flow.state != BATTLE_STATE_COMMAND || g_Battle.flow.entered) return;
+  for (int side = 0; side < 2; ++side) DrawSideStatus(side, side == 0 ? 32 : 352, 32);
+  const CCommandPhase& c = g_Battle.flow.command;
+  if ((c.side == 0 || c.side == 1) && c.menuState >= MENU_TOP) {
+    DrawTopMenu(c);
+    if (c.menuState == MENU_SWITCH) DrawSwitchList(c);
+    if (c.menuState == MENU_SKILLS) DrawSkillList(c);
+  }
+  DrawTutorialGuide();
+}

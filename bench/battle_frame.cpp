@@ -1,0 +1,147 @@
+// The busiest battle frame without skill effects, drawn by the game's own DrawBattleScene on the
+// headless backend and presented into a 1280x960 window: darkened background, field disc, two
+// shadows, two cards (one spinning), both banners, the message window with three lines, four
+// popups, both status panels and the open skill list with its HP bars. Each frame is timed on
+// its own; the median and the 99th percentile are printed as counters (milliseconds).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cwchar>
+#include <filesystem>
+#include <vector>
+
+#include "battle/banners.h"
+#include "battle/battle_records.h"
+#include "battle/battle_scene.h"
+#include "battle/battle_setup.h"
+#include "battle/card_motions.h"
+#include "battle/command_phase.h"
+#include "battle/message_window.h"
+#include "battle/popups.h"
+#include "data/character_table.h"
+#include "data/growth_tables.h"
+#include "data/skill_table.h"
+#include "data/value_table.h"
+#include "platform/kit/kit.h"
+#include "platform/os/os.h"
+#include "shell/app_state.h"
+#include "shell/display.h"
+#include "shell/draw_helpers.h"
+#include "shell/fades_screenshots.h"
+#include "shell/settings.h"
+#include "skills/skill_scripts.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+CBattleParty Party(std::initializer_list<const wchar_t*> ids) {
+  CBattleParty party{};
+  for (const wchar_t* id : ids) {
+    CopyCardId(party.characterIds[party.cardCount], id);
+    party.levels[party.cardCount++] = 20;
+  }
+  return party;
+}
+
+bool StartBattleFrame() {
+  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
+  OsSetCurrentDirectory(Utf8ToWide(VELLAMOR_GAME_DIR));
+  SetKitBackend(KIT_BACKEND_HEADLESS);
+  SetDisplayMode(1280, 960, 32, 60);
+  if (InitKit() != 0) return false;
+  CreateRenderTarget();
+  SelectDrawTarget(g_RenderTarget);
+  SetTextureFiltering(1);
+  LoadFrameSheet();
+  LoadSystemImages();
+  BuildValueTable();
+  BuildCharacterTable();
+  BuildGrowthTables();
+  BuildSkillTable();
+  InstallSkillScripts();
+
+  const CBattleParty a = Party({L"CHR_FENNORY", L"CHR_WIBBO", L"CHR_UDRIK"});
+  const CBattleParty b = Party({L"CHR_ZUBBI", L"CHR_JUVESSA", L"CHR_YVREK"});
+  SetupLocalBattle(1, &a, &b);
+  g_AppState.sceneInitPending = 1;
+  BeginBattle();
+  ResetScreenFade();  // no fade-in over the measured frames
+
+  for (CBattleSide& side : g_Battle.sides) {
+    side.activeCard = 0;
+    side.displayedHp = side.cards[0].hp * 2 / 3;
+    side.sp = 7;
+  }
+  g_Battle.flow.state = BATTLE_STATE_COMMAND;
+  g_Battle.flow.entered = 0;
+  CCommandPhase& command = g_Battle.flow.command;
+  command.side = 0;
+  command.topCount = 2;
+  std::wcscpy(command.topEntries[0].label, L"Fight");
+  std::wcscpy(command.topEntries[1].label, L"Switch");
+  BuildSkillMenu(0);
+  command.menuState = MENU_SKILLS;
+  command.skillCursor = 2;
+  ShowSideBanner(L"Fennory's Beam Rifle!", 0);
+  ShowSideBanner(L"ZUBBI braces for the hit!", 1);
+  for (int i = 0; i < 30; ++i) UpdateSideBanners();
+  PushBattleMessage(L"Attacked by");
+  PushBattleMessage(L"ZUBBI's party!");
+  PushBattleMessage(L"The battle is on.");
+  for (int i = 0; i < 60; ++i) UpdateBattleMessageWindow();
+  ShowBattlePopup(1, POPUP_DAMAGE, 128);
+  ShowBattlePopup(0, POPUP_HEAL, 45);
+  ShowBattlePopup(0, POPUP_SP, 6);
+  ShowBattlePopup(1, POPUP_MISS, 0);
+  for (int i = 0; i < 6; ++i) UpdateBattlePopups();
+  return true;
+}
+
+void Present() {
+  int W = 0, H = 0;
+  GetBackBufferSize(&W, &H);
+  PresentRenderTarget(ComputePresentLayout(SCREEN_WINDOWED, 0, W, H, static_cast<double>(W) / H, 1920, 1080),
+                      g_RenderTarget);
+  SetBlendState(0, 255);
+  SetDrawBrightness(255, 255, 255);
+}
+
+void BM_BusiestBattleFrame(benchmark::State& state) {
+  if (!StartBattleFrame()) {
+    state.SkipWithError("kit did not start");
+    return;
+  }
+  std::vector<double> ms;
+  int frame = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    PumpMessages();
+    // Side 1 keeps spinning; the other presentation stands still so every frame draws the same.
+    g_Battle.motions[1].kind = CARD_MOTION_ACT;
+    g_Battle.motions[1].frame = 1 + frame % 15;
+    DrawBattleScene();
+    Present();
+    const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ms.push_back(elapsed);
+    state.SetIterationTime(elapsed / 1000.0);
+    // The frame measured, kept to be looked at.
+    if (frame == 0) {
+      const std::filesystem::path dir = std::filesystem::path(VELLAMOR_GAME_DIR).parent_path() / "captures/battle";
+      std::filesystem::create_directories(dir);
+      SaveImagePng(g_RenderTarget, (dir / "busiest_frame.png").c_str());
+    }
+    ++frame;
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  state.counters["max_ms"] = ms.back();
+  ShutdownKit();
+}
+BENCHMARK(BM_BusiestBattleFrame)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

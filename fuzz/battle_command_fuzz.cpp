@@ -1,0 +1,7 @@
+// The command message of an online battle, from bytes of any size and content.
+#include "battle_message_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzBattleMessage(data, size, BP_COMMAND);
+  return 0;
+}

@@ -1,6 +1,0 @@
-#include "online/steam_network.h"
-
-CQMRSteamNetwork* g_Network = nullptr;
-
-CQMRSteamNetwork::CQMRSteamNetwork() {}
-CQMRSteamNetwork::~CQMRSteamNetwork() {}

@@ -1,0 +1,192 @@
+// Card motions, the camera's poses and moves, and the field disc.
+#include <cmath>
+
+#include "battle/battle_camera.h"
+#include "battle/battle_field.h"
+#include "battle/card_motions.h"
+#include "scene_fixture.h"
+
+namespace {
+
+using scene_test::SceneFixture;
+
+class Stage : public SceneFixture {};
+
+// What one draw of side 0's card would show after n updates of its motion.
+int FrameAfter(int updates) {
+  for (int i = 0; i < updates; ++i) UpdateCardMotions();
+  return g_Battle.motions[0].frame;
+}
+
+TEST_F(Stage, EachMotionRunsItsFramesThenRests) {
+  struct Case {
+    int motion;
+    int lastDrawnFrame;  // frame of the last update before it ends
+  } cases[] = {{CARD_MOTION_HURT, 64}, {CARD_MOTION_DODGE, 32}, {CARD_MOTION_ACT, 16}, {CARD_MOTION_ENTER, 110}};
+  for (const Case& c : cases) {
+    SetCardMotion(0, c.motion);
+    EXPECT_EQ(FrameAfter(1), 1) << c.motion;  // first drawn at frame 1
+    EXPECT_EQ(FrameAfter(c.lastDrawnFrame - 1), c.lastDrawnFrame) << c.motion;
+    EXPECT_EQ(g_Battle.motions[0].kind, c.motion);
+    UpdateCardMotions();
+    EXPECT_EQ(g_Battle.motions[0].kind, CARD_MOTION_NONE) << c.motion;
+  }
+  for (int motion : {CARD_MOTION_KNOCKED_OUT, CARD_MOTION_LEAVE}) {
+    SetCardMotion(1, motion);
+    for (int i = 0; i < 500; ++i) UpdateCardMotions();
+    EXPECT_EQ(g_Battle.motions[1].kind, motion);
+    EXPECT_EQ(g_Battle.motions[1].frame, 500);
+  }
+}
+
+TEST_F(Stage, AnActingCardSpinsOnceAndIsBackAtRest) {
+  SetCardMotion(0, CARD_MOTION_ACT);
+  const CCardQuad rest = MakeCardQuad(0, CARD_HALF_SIZE, CARD_HALF_SIZE);
+  UpdateCardMotions();
+  const int half = 8;  // half a turn: the picture shows its mirror image
+  const float a = static_cast<float>(half) * 2.0f * 3.14159265f / 16.0f;
+  const CCardQuad turned = MakeSpinningCardQuad(0, a, CARD_HALF_SIZE, CARD_HALF_SIZE);
+  EXPECT_NEAR(turned.x[0], -rest.x[0], 1e-3f);
+  EXPECT_NEAR(turned.x[1], -rest.x[1], 1e-3f);
+  const CCardQuad full = MakeSpinningCardQuad(0, 16.0f * 2.0f * 3.14159265f / 16.0f, CARD_HALF_SIZE, CARD_HALF_SIZE);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(full.x[i], rest.x[i], 1e-3f);
+    EXPECT_EQ(full.y[i], rest.y[i]);
+  }
+  // Side 1 is the mirror of side 0.
+  const CCardQuad right = MakeCardQuad(1, CARD_HALF_SIZE, CARD_HALF_SIZE);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(right.x[i], -rest.x[i]);
+  EXPECT_EQ(rest.x[0], 128.0f);
+  EXPECT_EQ(rest.y[0], 128.0f);
+  EXPECT_EQ(rest.y[2], -128.0f);
+}
+
+TEST_F(Stage, TheHurtShakeHalvesAsAFloatAndFades) {
+  EXPECT_EQ(HurtShakeHalfRange(63), 0.5f);  // RandomUpTo(1) - 0.5: at most half a unit either way
+  EXPECT_EQ(HurtShakeHalfRange(1), 31.5f);
+  EXPECT_EQ(HurtShakeHalfRange(64), 0.0f);
+}
+
+TEST_F(Stage, MotionCurves) {
+  EXPECT_EQ(KnockedOutAlpha(1), 250);
+  EXPECT_EQ(KnockedOutAlpha(50), 5);
+  EXPECT_EQ(KnockedOutAlpha(51), 0);  // fully transparent from frame 51
+  EXPECT_EQ(KnockedOutAlpha(400), 0);
+  EXPECT_EQ(DodgeOffset(0), 0.0f);
+  EXPECT_NEAR(DodgeOffset(16), 32.0f, 1e-4f);
+  EXPECT_NEAR(DodgeOffset(32), 0.0f, 1e-4f);
+  EXPECT_EQ(EnteringCardY(0), 50.0f * 50.0f * 0.25f + 108.0f);  // falls into place
+  EXPECT_EQ(EnteringCardY(49), 108.25f);
+  EXPECT_EQ(EnteringCardY(50), 108.0f);
+  EXPECT_EQ(LeavingCardY(60), 108.0f);
+  EXPECT_EQ(LeavingCardY(70), 133.0f);  // flies up
+}
+
+TEST_F(Stage, TheEntrySoundPlaysOnceAtFrame100) {
+  SetCardMotion(0, CARD_MOTION_ENTER);
+  for (int i = 0; i < 100; ++i) UpdateCardMotions();
+  EXPECT_EQ(Plays(L"A5_02036（アイテムゲット）.wav"), 0);
+  UpdateCardMotions();
+  EXPECT_EQ(Plays(L"A5_02036（アイテムゲット）.wav"), 1);
+  for (int i = 0; i < 20; ++i) UpdateCardMotions();
+  EXPECT_EQ(Plays(L"A5_02036（アイテムゲット）.wav"), 1);
+}
+
+void ExpectPose(const CameraPose& got, const CameraPose& want) {
+  EXPECT_FLOAT_EQ(got.fov, want.fov);
+  EXPECT_FLOAT_EQ(got.distance, want.distance);
+  EXPECT_FLOAT_EQ(got.angle, want.angle);
+  EXPECT_FLOAT_EQ(got.height, want.height);
+  EXPECT_FLOAT_EQ(got.targetY, want.targetY);
+}
+
+int UpdatesUntilSettled() {
+  int n = 0;
+  while (g_Battle.camera.blend != 1.0f && n < 1000) {
+    UpdateBattleCamera();
+    ++n;
+  }
+  return n;
+}
+
+TEST_F(Stage, CameraMovesLastOneOverTheirSpeed) {
+  InitBattleCamera();
+  ExpectPose(CurrentCameraPose(g_Battle.camera), g_CameraPoseWide);
+  MoveCameraToSide(1);
+  EXPECT_EQ(UpdatesUntilSettled(), 20);
+  ExpectPose(CurrentCameraPose(g_Battle.camera), g_CameraPoseSide[1]);
+  // 40 steps of 0.025f sum to a hair under 1 in single precision: the move is over to the eye
+  // after 40 updates and the blend caps at exactly 1 in the 41st.
+  MoveCameraToCentre();
+  for (int i = 0; i < 40; ++i) UpdateBattleCamera();
+  EXPECT_NEAR(g_Battle.camera.blend, 1.0f, 1e-6f);
+  EXPECT_EQ(UpdatesUntilSettled(), 1);
+  ExpectPose(CurrentCameraPose(g_Battle.camera), g_CameraPoseCentre);
+}
+
+TEST_F(Stage, AMoveStartedHalfWayStartsFromTheOldTarget) {
+  InitBattleCamera();
+  MoveCameraToSide(0);
+  for (int i = 0; i < 10; ++i) UpdateBattleCamera();
+  const CameraPose halfway = CurrentCameraPose(g_Battle.camera);
+  EXPECT_NEAR(halfway.distance, 2000.0f, 1.0f);  // half way from 3000 to 1000
+  MoveCameraToCentre();
+  ExpectPose(g_Battle.camera.startPose, g_CameraPoseSide[0]);
+  ExpectPose(CurrentCameraPose(g_Battle.camera), g_CameraPoseSide[0]);  // blend 0: a jump
+}
+
+TEST_F(Stage, TheEyeCirclesTheTargetAtItsDistance) {
+  const KitVector3 wide = CameraEye(g_CameraPoseWide);
+  EXPECT_NEAR(wide.x, 0.0f, 1e-3f);
+  EXPECT_EQ(wide.y, 500.0f);
+  EXPECT_NEAR(wide.z, -3000.0f, 1e-3f);  // in front of the field, looking along +z
+  const KitVector3 left = CameraEye(g_CameraPoseSide[0]);
+  const KitVector3 right = CameraEye(g_CameraPoseSide[1]);
+  EXPECT_LT(left.x, -900.0f);   // over side 0's shoulder
+  EXPECT_GT(right.x, 900.0f);   // over side 1's shoulder
+  EXPECT_NEAR(left.z, right.z, 1e-3f);
+  EXPECT_NEAR(std::hypot(left.x, left.z), 1000.0f, 1e-2f);
+}
+
+TEST_F(Stage, TheFieldDiscFadesToItsRimAndClosesItsRings) {
+  static CFieldDisc disc;
+  int texture = 7;
+  InitFieldDisc(&disc, &texture);
+  disc.textureU = 0.25f;
+  const CFieldVertex first = MakeFieldDiscVertex(&disc, 16, 0);
+  const CFieldVertex last = MakeFieldDiscVertex(&disc, 16, 32);
+  EXPECT_EQ(first.x, last.x);
+  EXPECT_EQ(first.z, last.z);
+  EXPECT_EQ(first.u, 0.25f);
+  EXPECT_EQ(last.u, 1.25f);
+  EXPECT_EQ(first.x, 750.0f);
+  EXPECT_EQ(MakeFieldDiscVertex(&disc, 0, 5).diffuse[3], 255);  // opaque centre
+  EXPECT_EQ(MakeFieldDiscVertex(&disc, 8, 5).diffuse[3], 127);
+  EXPECT_EQ(last.diffuse[3], 0);  // clear rim
+  EXPECT_EQ(MakeFieldDiscVertex(&disc, 4, 0).v, 0.25f);
+
+  BuildFieldDisc(&disc);
+  // Triangle (i, j), (i+1, j), (i+1, j+1) then (i+1, j+1), (i, j), (i, j+1), ring by ring.
+  const CFieldVertex* v = disc.vertices + 6 * (FIELD_DISC_SEGMENTS * 3 + 5);
+  const CFieldVertex want[6] = {MakeFieldDiscVertex(&disc, 3, 5), MakeFieldDiscVertex(&disc, 4, 5),
+                                MakeFieldDiscVertex(&disc, 4, 6), MakeFieldDiscVertex(&disc, 4, 6),
+                                MakeFieldDiscVertex(&disc, 3, 5), MakeFieldDiscVertex(&disc, 3, 6)};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(v[k].x, want[k].x);
+    EXPECT_EQ(v[k].u, want[k].u);
+    EXPECT_EQ(v[k].v, want[k].v);
+  }
+}
+
+TEST_F(Stage, TheFieldScrollsBackAndWraps) {
+  static CFieldDisc disc;
+  InitFieldDisc(&disc, nullptr);
+  ScrollFieldDisc(&disc);
+  EXPECT_EQ(disc.textureV, 0.0f - 0.001f + 1.0f);
+  disc.textureV = 0.5f;
+  ScrollFieldDisc(&disc);
+  EXPECT_EQ(disc.textureV, 0.5f - 0.001f);
+  EXPECT_EQ(disc.vertices[0].v, disc.textureV);  // the mesh follows
+}
+
+}  // namespace

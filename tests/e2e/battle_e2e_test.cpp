@@ -1,0 +1,135 @@
+// Battles through vellamor-autoplay: a local 3-against-3 battle played with the keyboard, the
+// first story battle, and the same input giving the same frames. The captures are kept under
+// build/captures/battle/ to be looked at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <cwchar>
+
+#include "data/save_data.h"
+#include "data/save_slots.h"
+#include "game_process.h"
+#include "platform/os/os.h"
+#include "shell/app_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kLocalSpec = "CHR_FENNORY:20,CHR_WIBBO:20,CHR_UDRIK:20 vs CHR_ZUBBI:20,CHR_JUVESSA:20,CHR_YVREK:20";
+
+class BattleRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = MakeTempFolder();
+    ASSERT_FALSE(dir_.empty());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& text) const {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  static std::string CaptureFolder(const std::string& name) {
+    const fs::path folder = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "battle" / name;
+    fs::create_directories(folder);
+    return folder.string();
+  }
+
+  std::string dir_;
+};
+
+// Decide tapped every 45 frames: the player takes every first choice (lead card, die, Fight,
+// the first skill), with Down taps that open the skill and switch lists on the way.
+std::string PlayerInput() {
+  std::ostringstream in;
+  for (int f = 60; f < 3000; f += 45) in << f << " key Z down\n" << f + 2 << " key Z up\n";
+  return in.str();
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(BattleRun, ALocalBattlePlaysFromItsIntroThroughTurnsAndSaysWhereItStands) {
+  const std::string folder = CaptureFolder("local");
+  const CRunResult run =
+      RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home", "--local-battle", kLocalSpec, "--frames", "2400",
+                                  "--input", Write("input.txt", PlayerInput()), "--capture-every", "30",
+                                  "--capture-dir", folder});
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.output, m, std::regex("battle winner=(-?\\d+) turns=(\\d+)\\nframes=2400 scene=4")))
+      << run.output;
+  EXPECT_GE(std::stoi(m[2]), 2);  // the keyboard took the battle through its first turns
+  int width = 0, height = 0;
+  for (int frame : {0, 600, 2370}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame%06d.png", frame);
+    ASSERT_TRUE(ReadPngSize(folder + name, &width, &height)) << name;
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+  }
+}
+
+TEST_F(BattleRun, TheSameInputGivesTheSameBattleFrames) {
+  std::string first[3];
+  for (int run = 0; run < 2; ++run) {
+    const std::string shots = dir_ + "/run" + std::to_string(run);
+    fs::create_directories(shots);
+    const CRunResult result = RunProgram(
+        AutoplayPath(), {"--data-home", dir_ + "/home" + std::to_string(run), "--local-battle", kLocalSpec, "--frames",
+                         "1300", "--input", Write("input.txt", PlayerInput()), "--capture", "400:" + shots + "/a.png",
+                         "--capture", "800:" + shots + "/b.png", "--capture", "1290:" + shots + "/c.png"});
+    ASSERT_EQ(result.status, 0) << result.output;
+    const char* names[3] = {"/a.png", "/b.png", "/c.png"};
+    for (int i = 0; i < 3; ++i) {
+      const std::string bytes = Bytes(shots + names[i]);
+      ASSERT_FALSE(bytes.empty()) << names[i];
+      if (run == 0) first[i] = bytes;
+      else EXPECT_EQ(bytes, first[i]) << names[i];
+    }
+  }
+}
+
+TEST_F(BattleRun, TheFirstStoryBattleOpensWithTheTutorial) {
+  if (!fs::exists(fs::path(VELLAMOR_GAME_DIR) / "script" / "バトル" / "01：オープニングバトル.txt")) {
+    GTEST_SKIP() << "the first story battle script is not in the baked tree";
+  }
+  // Slot 0 of the data home: a new game whose first card has joined the party.
+  const std::string saveFolder = dir_ + "/home/Quillmoor/Vellamor!";
+  fs::create_directories(saveFolder);
+  const std::wstring folderText = Utf8ToWide(saveFolder);
+  std::wcsncpy(g_AppState.saveFolder, folderText.c_str(), SAVE_FOLDER_CHARS - 1);
+  NewGameData(1);
+  ASSERT_TRUE(AddCard(L"CHR_FENNORY", false, 1, 0));
+  g_SaveData.partyKeys[0] = g_SaveData.cards.back().key;
+  ASSERT_TRUE(SaveSlot(0));
+  ASSERT_TRUE(fs::exists(saveFolder + "/slot00.sav"));
+
+  const std::string folder = CaptureFolder("story");
+  const CRunResult run = RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home", "--story-battle",
+                                                     "01：オープニングバトル.txt", "--frames", "1500", "--input",
+                                                     Write("input.txt", PlayerInput()), "--capture-every", "30",
+                                                     "--capture-dir", folder});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("battle winner="), std::string::npos) << run.output;
+}
+
+TEST_F(BattleRun, AStoryBattleWhoseScriptIsMissingIsRefused) {
+  const CRunResult run =
+      RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home", "--story-battle", "no such battle.txt", "--frames", "50"});
+  EXPECT_EQ(run.status, 4) << run.output;
+  EXPECT_EQ(run.output.find("battle winner="), std::string::npos);
+}
+
+}  // namespace
