@@ -1,6 +1,5 @@
 // The game's small mesh format (".mv1" files of the data tree), shared by the kit, which loads
-// it, and the bake, which writes it. Header-only and free of SDL so the bake can include it
-// without linking the kit.
+// it, and the bake, which writes it. Header-only and free of SDL.
 //
 // Layout, all little-endian:
 //   0  4 bytes  "VMSH"
@@ -16,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "platform/os/byte_fields.h"
 
 struct KitModelVertex {
   float x;
@@ -38,29 +39,9 @@ constexpr uint32_t KIT_MODEL_MAX_INDICES = 3 * 65536;
 constexpr size_t KIT_MODEL_HEADER_BYTES = 16;
 constexpr size_t KIT_MODEL_VERTEX_BYTES = 16;
 
-namespace kit_model_detail {
-inline void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-inline uint32_t GetU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void PutF32(std::vector<uint8_t>& out, float f) {
-  uint32_t v;
-  std::memcpy(&v, &f, 4);
-  PutU32(out, v);
-}
-inline float GetF32(const uint8_t* p) {
-  uint32_t v = GetU32(p);
-  float f;
-  std::memcpy(&f, &v, 4);
-  return f;
-}
-}  // namespace kit_model_detail
 
 // The bytes of a mesh file; empty when the mesh breaks the limits above.
 inline std::vector<uint8_t> EncodeKitModel(const KitModelMesh& mesh) {
-  using namespace kit_model_detail;
   std::vector<uint8_t> out;
   size_t v = mesh.vertices.size(), n = mesh.indices.size();
   if (v < 1 || v > KIT_MODEL_MAX_VERTICES || n < 3 || n > KIT_MODEL_MAX_INDICES || n % 3 != 0) return out;
@@ -69,30 +50,26 @@ inline std::vector<uint8_t> EncodeKitModel(const KitModelMesh& mesh) {
   }
   out.reserve(KIT_MODEL_HEADER_BYTES + v * KIT_MODEL_VERTEX_BYTES + n * 2);
   out.insert(out.end(), {'V', 'M', 'S', 'H'});
-  PutU32(out, KIT_MODEL_VERSION);
-  PutU32(out, uint32_t(v));
-  PutU32(out, uint32_t(n));
+  AppendUint32(out, KIT_MODEL_VERSION);
+  AppendUint32(out, uint32_t(v));
+  AppendUint32(out, uint32_t(n));
   for (const KitModelVertex& p : mesh.vertices) {
-    PutF32(out, p.x);
-    PutF32(out, p.y);
-    PutF32(out, p.z);
+    AppendFloat32(out, p.x);
+    AppendFloat32(out, p.y);
+    AppendFloat32(out, p.z);
     out.insert(out.end(), {p.r, p.g, p.b, p.a});
   }
-  for (uint16_t i : mesh.indices) {
-    out.push_back(uint8_t(i));
-    out.push_back(uint8_t(i >> 8));
-  }
+  for (uint16_t i : mesh.indices) AppendUint16(out, i);
   return out;
 }
 
 // Reads a mesh file; false (and mesh left empty) for anything but a well-formed file. Vertex
 // coordinates must be finite.
 inline bool DecodeKitModel(const uint8_t* data, size_t size, KitModelMesh& mesh) {
-  using namespace kit_model_detail;
   mesh.vertices.clear();
   mesh.indices.clear();
   if (data == nullptr || size < KIT_MODEL_HEADER_BYTES || std::memcmp(data, "VMSH", 4) != 0) return false;
-  uint32_t version = GetU32(data + 4), v = GetU32(data + 8), n = GetU32(data + 12);
+  uint32_t version = GetUint32(data + 4), v = GetUint32(data + 8), n = GetUint32(data + 12);
   if (version != KIT_MODEL_VERSION || v < 1 || v > KIT_MODEL_MAX_VERTICES || n < 3 || n > KIT_MODEL_MAX_INDICES ||
       n % 3 != 0)
     return false;
@@ -100,9 +77,9 @@ inline bool DecodeKitModel(const uint8_t* data, size_t size, KitModelMesh& mesh)
   const uint8_t* p = data + KIT_MODEL_HEADER_BYTES;
   std::vector<KitModelVertex> vertices(v);
   for (KitModelVertex& q : vertices) {
-    q.x = GetF32(p);
-    q.y = GetF32(p + 4);
-    q.z = GetF32(p + 8);
+    q.x = GetFloat32(p);
+    q.y = GetFloat32(p + 4);
+    q.z = GetFloat32(p + 8);
     // A NaN or infinity fails x - x == 0.
     if (!(q.x - q.x == 0.0f && q.y - q.y == 0.0f && q.z - q.z == 0.0f)) return false;
     q.r = p[12];
@@ -113,7 +90,7 @@ inline bool DecodeKitModel(const uint8_t* data, size_t size, KitModelMesh& mesh)
   }
   std::vector<uint16_t> indices(n);
   for (uint16_t& i : indices) {
-    i = uint16_t(p[0] | p[1] << 8);
+    i = GetUint16(p);
     if (i >= v) return false;
     p += 2;
   }
@@ -122,10 +99,11 @@ inline bool DecodeKitModel(const uint8_t* data, size_t size, KitModelMesh& mesh)
   return true;
 }
 
-// The shadow under a card: a flat disc of radius 1 on the ground (y = 0), black, alpha
+// The shadow under a card: a flat disc of the given radius on the ground (y = 0), black, alpha
 // centreAlpha at the centre falling off smoothly to 0 at the rim, in `rings` rings of
 // `segments` slices.
-inline KitModelMesh MakeKitShadowDisc(int rings = 4, int segments = 32, uint8_t centreAlpha = 160) {
+inline KitModelMesh MakeKitShadowDisc(int rings = 4, int segments = 32, uint8_t centreAlpha = 160,
+                                      float radius = 1.0f) {
   KitModelMesh mesh;
   if (rings < 1) rings = 1;
   if (segments < 3) segments = 3;
@@ -136,7 +114,7 @@ inline KitModelMesh MakeKitShadowDisc(int rings = 4, int segments = 32, uint8_t 
     uint8_t alpha = uint8_t(centreAlpha * (1.0 - t * t) + 0.5);
     for (int j = 0; j < segments; ++j) {
       double a = j * 2.0 * pi / segments;
-      mesh.vertices.push_back({float(std::cos(a) * t), 0.0f, float(std::sin(a) * t), 0, 0, 0, alpha});
+      mesh.vertices.push_back({float(std::cos(a) * t) * radius, 0.0f, float(std::sin(a) * t) * radius, 0, 0, 0, alpha});
     }
   }
   auto at = [&](int ring, int j) { return uint16_t(ring == 0 ? 0 : 1 + (ring - 1) * segments + j % segments); };

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // ---- at a position in a buffer ----
@@ -42,6 +43,19 @@ inline void AppendUint32(std::vector<uint8_t>& out, uint32_t value) {
 }
 inline void AppendUint64(std::vector<uint8_t>& out, uint64_t value) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// ---- IEEE 754 single-precision floats, by their bit pattern ----
+inline void AppendFloat32(std::vector<uint8_t>& out, float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  AppendUint32(out, bits);
+}
+inline float GetFloat32(const uint8_t* at) {
+  const uint32_t bits = GetUint32(at);
+  float value;
+  std::memcpy(&value, &bits, 4);
+  return value;
 }
 
 // ---- UTF-16LE text fields of fixed size ----

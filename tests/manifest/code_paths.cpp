@@ -65,8 +65,8 @@ std::string NormaliseLiteral(const std::string& literal) {
 
 namespace {
 
-const char* const kDataFolders[] = {"texture/", "sound/", "bgm/", "csv/", "script/", "system/", "font/"};
-const char* const kExtensions[] = {".bmp", ".BMP", ".png", ".wav", ".WAV", ".mp3", ".MP3", ".txt", ".otf", ".ttf"};
+const char* const kDataFolders[] = {"texture/", "sound/", "bgm/", "csv/", "script/", "system/", "font/", "model/"};
+const char* const kExtensions[] = {".bmp", ".BMP", ".png", ".wav", ".WAV", ".mp3", ".MP3", ".txt", ".otf", ".ttf", ".mv1"};
 
 bool IsDataPath(const std::string& norm) {
   for (const char* f : kDataFolders)

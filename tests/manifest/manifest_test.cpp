@@ -13,6 +13,7 @@
 #include "code_paths.h"
 #include "data/character_table.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/kit_3d.h"
 #include "platform/os/os.h"
 
 namespace fs = std::filesystem;
@@ -193,7 +194,7 @@ TEST_F(Manifest, ImagesLoadThroughTheKitAtTheSizesTheScreensDraw) {
   }
 }
 
-TEST_F(Manifest, SoundsDecodeAndTextFilesParse) {
+TEST_F(Manifest, SoundsDecodeModelsLoadAndTextFilesParse) {
   for (const auto& f : *files_) {
     std::string lower = f;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -201,6 +202,10 @@ TEST_F(Manifest, SoundsDecodeAndTextFilesParse) {
       int s = LoadSound(GamePath(f).c_str(), 1, -1);
       EXPECT_NE(s, -1) << f << " does not decode";
       ReleaseHandle(s);
+    } else if (lower.ends_with(".mv1")) {
+      int model = LoadModelFile(GamePath(f).c_str());
+      EXPECT_NE(model, -1) << f << " does not load";
+      FreeModel(model);
     } else if (lower.ends_with(".txt")) {
       int file = OpenFileRead(GamePath(f).c_str(), 0);
       ASSERT_NE(file, 0) << f;

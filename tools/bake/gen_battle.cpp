@@ -9,6 +9,7 @@
 #include "bake_paint.h"
 #include "bake_text.h"
 #include "card_figure.h"
+#include "platform/kit/kit_model_format.h"
 
 namespace {
 
@@ -377,10 +378,25 @@ void GenerateGuidePortrait(const Recipe& r, BakeContext& ctx) {
   ctx.Emit(r.Get("output"), EncodeBmp24(Resample(cv.img, W, H)));
 }
 
+// ---- the card shadow ------------------------------------------------------------------
+
+// The soft black disc under each card in play, in the game's mesh format. The battle draws it
+// scaled by 2.5, so `radius` is the model's own size.
+void GenerateShadowModel(const Recipe& r, BakeContext& ctx) {
+  const double radius = r.GetNumberOr("radius", 44.0);
+  const int alpha = r.GetIntOr("alpha", 150);
+  if (!(radius > 0.0 && radius <= 1000.0)) throw BakeError("radius is above 0 and at most 1000");
+  if (alpha < 1 || alpha > 255) throw BakeError("alpha is 1 to 255");
+  std::vector<uint8_t> bytes =
+      EncodeKitModel(MakeKitShadowDisc(6, 32, static_cast<uint8_t>(alpha), static_cast<float>(radius)));
+  ctx.Emit(r.Get("output"), bytes);
+}
+
 }  // namespace
 
 void RegisterBattleGenerators(std::vector<GeneratorEntry>& table) {
   table.push_back({"card_back", GenerateCardBack});
+  table.push_back({"shadow_model", GenerateShadowModel});
   table.push_back({"dice", GenerateDice});
   table.push_back({"star_field", GenerateStarField});
   table.push_back({"gauge_bar", GenerateGaugeBar});
