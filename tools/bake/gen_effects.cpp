@@ -104,10 +104,15 @@ struct Light {
       }
   }
 
+  // Light fades out over the outermost pixels, so a glow that reaches the edge of the frame
+  // never shows the square's straight border when drawn over the stage.
   Image ToImage() const {
     Image img(size, size, {0, 0, 0, 1});
+    const float border = 8 * k;
     for (size_t i = 0; i < px.size(); ++i) {
-      Rgb v = px[i];
+      int x = int(i % size), y = int(i / size);
+      float edge = Smooth(0, border, float(std::min({x, y, size - 1 - x, size - 1 - y})) + 0.5f);
+      Rgb v{px[i].r * edge, px[i].g * edge, px[i].b * edge};
       float over = std::max({v.r, v.g, v.b}) - 1;
       float spill = over > 0 ? over * 0.55f : 0;
       img.px[i] = {Clamp01(v.r + spill), Clamp01(v.g + spill), Clamp01(v.b + spill), 1};
@@ -293,7 +298,7 @@ void RadialField(Light& L, float radius, float reach, const std::function<Rgb(fl
 // A fireball swells from a white-hot core, throws sparks and leaves a fading ring of smoke.
 void PaintExplosion(Light& L, const Frame& f) {
   float u = f.t, grow = 1 - (1 - u) * (1 - u);
-  float radius = 12 + 46 * grow, heat = 1 - Smooth(0.2f, 1, u);
+  float radius = 12 + 40 * grow, heat = 1 - Smooth(0.2f, 1, u);
   uint64_t seed = f.seed;
   RadialField(L, radius, 1.4f, [&](float r, float ang) {
     float n = Fbm(ang, r * 0.5f - u * 0.6f, 8, 4, seed, 3);
@@ -320,14 +325,14 @@ void PaintConcent(Light& L, const Frame& f) {
   float u = f.t;
   for (int k = 0; k < 3; ++k) {
     float ph = std::fmod(u * 1.6f + k / 3.0f, 1.0f);
-    float r = 60 * (1 - ph) + 6;
+    float r = 50 * (1 - ph) + 6;
     float a = Smooth(0, 0.3f, ph) * (1 - Smooth(0.8f, 1, ph)) * (1 - Smooth(0.8f, 1, u));
     L.Lit(Ring(kCentre, r, 1.5f + 2 * ph), f.colour, a, 3);
   }
   for (int i = 0; i < 16; ++i) {
     float ang = i * kPi / 8 + rng.Range(-0.15f, 0.15f);
     float ph = std::fmod(u * 2 + rng.Uniform(), 1.0f);
-    float r0 = 62 - 48 * ph, r1 = r0 + 14;
+    float r0 = 54 - 44 * ph, r1 = r0 + 12;
     float a = (1 - ph) * (1 - Smooth(0.8f, 1, u));
     L.Line(kCentre + Polar(ang, r0), kCentre + Polar(ang, r1), 2, Lighten(f.colour, 0.3f), a);
   }
@@ -766,25 +771,36 @@ void PaintFireHit(Light& L, const Frame& f) {
 void PaintSword(Light& L, const Frame& f) {
   float u = f.t, a = Envelope(u, 0.1f, 0.3f);
   Vec2 dir = Polar(-0.8f, 1), n{-dir.y, dir.x};
-  Vec2 hilt = Vec2{30, 98}, guard = hilt + dir * 14, tip = hilt + dir * 100;
-  L.Lit(Polygon({guard + n * 6, tip - dir * 10 + n * 4, tip, tip - dir * 10 - n * 4, guard - n * 6}), f.colour, a, 4);
+  Vec2 hilt = Vec2{22, 106}, guard = hilt + dir * 16, tip = hilt + dir * 118;
+  L.Lit(Polygon({guard + n * 8, tip - dir * 14 + n * 6, tip, tip - dir * 14 - n * 6, guard - n * 8}), f.colour, a, 4);
   L.Line(guard, tip - dir * 8, 1.5f, {1, 1, 1}, a * 0.8f);
-  L.Line(guard + n * 15, guard - n * 15, 5, Scale(f.colour, 0.8f), a);
+  L.Line(guard + n * 18, guard - n * 18, 6, Scale(f.colour, 0.8f), a);
   L.Line(hilt - dir * 4, guard, 5, Scale(f.colour, 0.6f), a);
   Vec2 glint = Lerp(guard, tip, Smooth(0.1f, 0.8f, u));
   L.Sparkle(glint, 14, f.colour, 1.5f * a, 0.3f);
 }
 
-// Muzzle flashes and tracer streaks rattle across the frame.
+// A burst of gunfire: tracers streak in from the side of the shooter and spark where they
+// hit, a new spray every frame.
 void PaintGun(Light& L, const Frame& f) {
   Rng rng(f.seed + f.index * 13);
   float a = Envelope(f.t, 0.05f, 0.25f);
-  for (int i = 0; i < 3; ++i) {
-    float y = rng.Range(30, 98), x = rng.Range(10, 100);
-    L.Line({x, y}, {x + 28, y + rng.Range(-3, 3)}, 2.5f, f.colour, a, 3);
+  for (int i = 0; i < 4; ++i) {
+    Vec2 hit{rng.Range(36, 76), rng.Range(36, 92)};
+    float along = rng.Range(0.2f, 0.9f);  // how far this tracer has come
+    Vec2 from{128, hit.y + rng.Range(-10, 10)};
+    Vec2 head = Lerp(from, hit, along), tail = Lerp(from, hit, std::max(0.0f, along - 0.35f));
+    L.Line(tail, head, 2.5f, f.colour, a, 3);
+    L.Glow(head, 3, {1, 1, 1}, a);
   }
-  Vec2 hit{rng.Range(40, 88), rng.Range(44, 84)};
-  Burst(L, hit, 16, 6, f.colour, a * 1.3f, rng);
+  for (int i = 0; i < 2; ++i) {
+    Vec2 hit{rng.Range(36, 70), rng.Range(40, 88)};
+    Burst(L, hit, rng.Range(12, 20), 6, f.colour, a * 1.3f, rng, rng.Range(0, 1));
+    for (int k = 0; k < 4; ++k) {
+      float ang = rng.Range(-2.2f, 2.2f);  // sparks fly back toward the shooter
+      L.Line(hit + Polar(ang, 6), hit + Polar(ang, rng.Range(14, 22)), 1.2f, Lighten(f.colour, 0.4f), a);
+    }
+  }
 }
 
 // ---- moods and spirits ---------------------------------------------------------------
@@ -993,22 +1009,29 @@ void PaintEarthLight(Light& L, const Frame& f) {
   }
 }
 
-// A stream of water rushes across the frame in rolling waves with spray.
+// A stream of water rushes across the frame: a broad band with wavy edges whose streaks of
+// light race along it, foam on its crests and spray thrown off.
 void PaintStream(Light& L, const Frame& f) {
   Rng rng(f.seed);
   float u = f.t, env = Envelope(u, 0.15f, 0.25f);
-  for (int band = 0; band < 3; ++band) {
-    std::vector<Vec2> pts;
-    for (int k = 0; k <= 26; ++k) {
-      float x = k * 5.0f;
-      pts.push_back({x, 64 + (band - 1) * 10 + std::sin(x * 0.09f + u * 14 + band * 1.7f) * 7});
-    }
-    L.Lit(Polyline(pts, 3 - band * 0.6f), Mix(f.colour, {1, 1, 1}, band * 0.2f), env * 0.8f, 4);
-  }
-  for (int i = 0; i < 10; ++i) {
+  const uint64_t seed = f.seed;
+  L.Field([&](Vec2 p) {
+    float wave = std::sin(p.x * 0.08f + u * 16) * 5 + std::sin(p.x * 0.05f - u * 9) * 3;
+    float half = 16 + 4 * std::sin(p.x * 0.04f + u * 6);
+    float d = std::fabs(p.y - 64 - wave) / half;  // 0 on the band's middle, 1 on its edge
+    if (d > 1.6f) return Rgb{};
+    float streak = Fbm(p.x / 128 + u * 2.5f, p.y / 64, 2, 8, seed, 3);  // stretched along the flow
+    float body = (1 - Smooth(0.7f, 1.05f, d)) * (0.35f + 0.9f * streak * streak);
+    float crest = std::exp(-std::pow((d - 0.9f) / 0.12f, 2.0f)) * 0.8f;  // foam along the edges
+    float v = (body + crest) * env;
+    Rgb c = Mix(f.colour, {1, 1, 1}, Clamp01(crest + streak * 0.3f));
+    return Rgb{c.r * v, c.g * v, c.b * v};
+  });
+  for (int i = 0; i < 12; ++i) {
     float ph = std::fmod(u * 3 + rng.Uniform(), 1.0f);
-    Vec2 p{132 - ph * 140, 64 + rng.Range(-22, 22) - std::sin(ph * kPi) * 8};
-    L.Glow(p, 2.5f, {1, 1, 1}, env);
+    float side = rng.Uniform() < 0.5f ? -1.0f : 1.0f;
+    Vec2 p{132 - ph * 140, 64 + side * (22 + std::sin(ph * kPi) * 10)};
+    L.Glow(p, 2.5f, Lighten(f.colour, 0.6f), env);
   }
 }
 
