@@ -698,18 +698,30 @@ void PaintIcicle(Light& L, const Frame& f) {
   }
 }
 
-// Chunks of snow and ice cascade down the slope in a rising, thickening flood.
+// An avalanche: a rolling front of snow sweeps down across the frame from the upper corner,
+// chunks of ice tumbling ahead of it and a mist of powder left behind.
 void PaintAvalanche(Light& L, const Frame& f) {
   Rng rng(f.seed);
-  float u = f.t, env = Envelope(u, 0.15f, 0.2f);
-  L.Glow({64 + 30 * (1 - u), 80}, 40, Scale(f.colour, 0.4f), env * 0.7f);
-  for (int i = 0; i < 26; ++i) {
-    float ph = std::fmod(u * 2.5f + rng.Uniform(), 1.0f), lane = rng.Range(-30, 30);
-    Vec2 p{140 - ph * 160 + lane * 0.3f, -10 + ph * 120 + lane};
-    float sz = rng.Range(4, 10);
+  float u = f.t, env = Smooth(0, 0.08f, u) * (1 - Smooth(0.75f, 1.08f, u));  // a wisp of powder is left at the end
+  const Vec2 origin{136, -8}, dir{-0.7071f, 0.7071f};
+  const float front = 30 + 200 * u;  // distance of the front from the corner, along dir
+  const uint64_t seed = f.seed;
+  L.Field([&](Vec2 p) {
+    float s = Dot(p - origin, dir);
+    if (s > front + 8) return Rgb{};
+    float n = Fbm(p.x / 128 + u * 0.8f, p.y / 128 - u * 0.8f, 4, 4, seed, 3);
+    float mass = Smooth(front + 8, front - 18, s) * (1 - 0.75f * Smooth(front - 50, front - 120, s));
+    float v = mass * (0.25f + 1.1f * n * n) * env;
+    Rgb c = Mix(Scale(f.colour, 0.7f), {0.95f, 0.98f, 1}, Clamp01(n * 1.3f - 0.2f));
+    return Rgb{c.r * v, c.g * v, c.b * v};
+  });
+  for (int i = 0; i < 18; ++i) {
+    float lane = rng.Range(-70, 70), lead = rng.Range(-20, 10), sz = rng.Range(3, 8);
+    Vec2 n{dir.y, -dir.x};
+    Vec2 p = origin + dir * (front + lead) + n * lane + Vec2{0, -std::fabs(std::sin(u * 20 + i)) * 6};
     std::vector<Vec2> pts;
-    for (int k = 0; k < 5; ++k) pts.push_back(p + Polar(k * 1.256f + ph * 6, sz * (0.7f + 0.3f * ((k + i) % 2))));
-    L.Lit(Polygon(pts), Lighten(f.colour, 0.3f), env * 0.9f, 2);
+    for (int k = 0; k < 5; ++k) pts.push_back(p + Polar(k * 1.256f + u * 8 + i, sz * (0.7f + 0.3f * ((k + i) % 2))));
+    L.Lit(Polygon(pts), Lighten(f.colour, 0.4f), env, 1.5f);
   }
 }
 
@@ -900,12 +912,17 @@ void PaintPetals(Light& L, const Frame& f) {
 void PaintRose(Light& L, const Frame& f) {
   float u = f.t, open = Smooth(0, 0.6f, u), a = 1 - Smooth(0.75f, 1, u);
   for (int ring = 3; ring >= 0; --ring) {
-    float len = (6 + ring * 8) * (0.3f + 0.7f * open), turn = ring * 0.6f + u;
+    float len = (8 + ring * 10) * (0.3f + 0.7f * open), turn = ring * 0.6f + u;
     int n = 5 + ring;
     for (int i = 0; i < n; ++i) {
       float ang = turn + i * 2 * kPi / n;
       Vec2 c = kCentre + Polar(ang, len * 0.55f + 2 * u * 20 * Smooth(0.7f, 1, u));
-      L.Lit(Petal(c, len, ang), Scale(f.colour, 0.55f + 0.15f * ring), a, 1.5f);
+      // Each petal a dim fill with a bright rim, so the layers of the bloom stay apart.
+      Shape petal = Petal(c, len, ang);
+      L.Lit(petal, Scale(f.colour, 0.12f + 0.06f * ring), a, 0);
+      std::vector<Vec2> rim = petal.pts;
+      rim.push_back(rim[0]);
+      L.Lit(Polyline(rim, 0.7f), Mix(f.colour, {1, 0.9f, 0.9f}, 0.15f * (3 - ring)), a, 1.2f);
     }
   }
   L.Glow(kCentre, 8, Lighten(f.colour, 0.5f), a);
