@@ -345,7 +345,7 @@ void PaintConcent(Light& L, const Frame& f) {
 void PaintRainbowRing(Light& L, const Frame& f) {
   float u = f.t, fade = 1 - Smooth(0.4f, 1, u);
   for (int band = 0; band < 6; ++band) {
-    float r = 14 + 40 * Smooth(0, 1, u) + band * 3.2f;
+    float r = 12 + 34 * Smooth(0, 1, u) + band * 3.0f;
     L.Lit(Ring(kCentre, r, 1.4f), Hsv(band * 55.0f, 0.85f, 1), 0.9f * fade + 0.1f, 1.5f);
   }
   L.Glow(kCentre, 16 * (1 - u) + 2, {1, 1, 1}, 0.8f * (1 - u));
@@ -463,7 +463,7 @@ void PaintMirror(Light& L, const Frame& f) {
       std::vector<Vec2> pts;
       for (int i = 0; i < 6; ++i) pts.push_back(c + Polar(i * kPi / 3, (hr - 1.5f) * (0.6f + 0.4f * show)));
       float shine = std::exp(-std::pow((c.x + c.y * 0.5f - glint) / 14, 2.0f));
-      L.Lit(Polygon(pts), Scale(f.colour, 0.45f), show * fade * (0.35f + shine), 1);
+      L.Lit(Polygon(pts), Scale(f.colour, 0.35f), show * fade * (0.2f + shine), 1);
       pts.push_back(pts[0]);
       L.Lit(Polyline(pts, 0.8f), Lighten(f.colour, 0.3f), show * fade, 1.5f);
     }
@@ -1005,6 +1005,14 @@ void PaintBeam(Light& L, const Frame& f) {
   float wob = 1 + 0.12f * std::sin(f.index * 2.3f);
   L.Lit(Box(kCentre, 70, w * 0.5f * wob, w * 0.5f), f.colour, 0.9f * env + 0.05f, w * 0.4f + 1);
   L.Lit(Box(kCentre, 70, w * 0.15f, w * 0.15f), {1, 1, 1}, env, 1);
+  for (int k = 0; k < 2; ++k) {  // two threads of energy winding round it, travelling along
+    std::vector<Vec2> pts;
+    for (int i = 0; i <= 32; ++i) {
+      float x = i * 4.0f;
+      pts.push_back({x, 64 + std::sin(x * 0.1f + u * 24 + k * kPi) * w * 0.7f});
+    }
+    L.Lit(Polyline(pts, 0.8f * f.weight + 0.3f), Lighten(f.colour, 0.2f), env * 0.7f, 1.5f);
+  }
   for (int k = 0; k < 3; ++k) {
     float x = 140 - std::fmod(u * 320 + k * 48, 150);
     L.Lit(Ellipse({x, 64}, 3 * f.weight + 1, w * 0.9f), Lighten(f.colour, 0.3f), env * 0.6f, 2);
