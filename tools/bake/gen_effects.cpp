@@ -180,7 +180,7 @@ void PaintStrike(Light& L, const Frame& f) {
 // A crescent cut sweeps round, leaving a glowing trail that thins away into sparks.
 void PaintSlashArc(Light& L, const Frame& f) {
   Rng rng(f.seed);
-  float sweep = Smooth(0, 0.3f, f.t);                 // how far the blade has swept
+  float sweep = 0.12f + 0.88f * Smooth(0, 0.3f, f.t);  // how far the blade has swept
   float thin = 1 - Smooth(0.35f, 1.08f, f.t);         // the trail thins after the sweep
   float a0 = -2.4f, a1 = 0.9f, head = a0 + (a1 - a0) * sweep;
   float r = 44;
