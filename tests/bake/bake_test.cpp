@@ -142,6 +142,9 @@ TEST(BakeErrors, ABadSourceOrRecipeStopsTheBakeNamingIt) {
        "generator = music\noutput = bgm/a.wav\nbars = 1\ntrack.lead = square\n[rows]\nlead | H5:16 |\n", "\"H5\" is not a note"},
       {"sound layer with a click", "recipes/a.recipe",
        "generator = sound_effect\noutput = sound/a.wav\n[rows]\n0 0.1 sine 440 440 0.5 0 0.05\n", "times and frequencies out of range"},
+      {"animation of an unknown painter", "recipes/a.recipe",
+       "generator = effect_animation\npainter = confetti\nframes = 4\nsize = 64\nblend = add\n[rows]\ntexture/a/red #FF0000\n",
+       "no additive painter named confetti"},
       {"stage of an unknown place", "recipes/a.recipe",
        "generator = stage_backgrounds\nsize = 64x48\n[rows]\ntexture/s.bmp moon_base\n", "no place \"moon_base\""},
   };
@@ -467,6 +470,58 @@ TEST_F(GameContent, SoundsStartAndEndAtSilenceAndAreHeard) {
   EXPECT_GT(checked, 0);
 }
 
+// The battle's flip-books: each is a run of frames numbered from 00, square, all one size;
+// additive ones are light on black (no key colour, which would show as a hole), alpha ones are
+// shapes on the key colour; every frame shows something and differs from the one before, so
+// the animation moves.
+TEST_F(GameContent, EffectAnimationsMoveFrameByFrameOnTheirBackground) {
+  const std::string folder = "texture/アニメーション/";
+  const std::set<std::string> alphaBlended = {folder + "smoke2/white", folder + "blood/red", folder + "mist/purple",
+                                              folder + "mist/pink"};
+  std::map<std::string, std::vector<std::pair<std::string, Bytes>>> sets;  // prefix -> frames by name
+  for (const auto& [name, bytes] : Files(folder_->Tree())) {
+    if (name.find(folder) != 0) continue;
+    ASSERT_TRUE(name.ends_with(".bmp")) << name;
+    std::string prefix = name.substr(0, name.size() - 6);
+    sets[prefix].emplace_back(name, bytes);
+  }
+  ASSERT_FALSE(sets.empty());
+  for (const auto& [prefix, frames] : sets) {
+    const bool alpha = alphaBlended.count(prefix) > 0;
+    Bmp previous;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      char number[24];
+      std::snprintf(number, sizeof number, "%02zu", i);
+      ASSERT_EQ(frames[i].first, prefix + number + ".bmp") << "frames are numbered from 00 without gaps";
+      Bmp bmp = ReadBmp(frames[i].second);
+      const std::string& name = frames[i].first;
+      ASSERT_TRUE(bmp.w == 64 || bmp.w == 128) << name;
+      ASSERT_EQ(bmp.w, bmp.h) << name;
+      if (i > 0) {
+        ASSERT_EQ(bmp.w, previous.w) << name;
+        EXPECT_NE(bmp.px, previous.px) << name << " is the same picture as the frame before";
+      }
+      int brightest = 0, keyed = 0;
+      for (uint32_t p : bmp.px) {
+        if (p == kKey) {
+          ++keyed;
+          continue;
+        }
+        brightest = std::max({brightest, int(p >> 16), int((p >> 8) & 255), int(p & 255)});
+      }
+      EXPECT_GE(brightest, 12) << name << " shows nothing";
+      if (alpha) {
+        for (auto [x, y] : {std::pair{0, 0}, {bmp.w - 1, 0}, {0, bmp.h - 1}, {bmp.w - 1, bmp.h - 1}})
+          EXPECT_EQ(bmp.at(x, y), kKey) << name << " corner " << x << "," << y;
+      } else {
+        EXPECT_EQ(keyed, 0) << name << ": an additive frame has no transparent pixels";
+        EXPECT_LT(bmp.at(0, 0) >> 16, 64u) << name << " is not painted on black";
+      }
+      previous = std::move(bmp);
+    }
+  }
+}
+
 TEST_F(GameContent, Mp3TunesAreMpegAudioStreams) {
   int checked = 0;
   for (const auto& [name, bytes] : Files(folder_->Tree())) {
@@ -528,6 +583,24 @@ TEST(BakeContactSheet, ShowsEveryImageOnOnePng) {
   Bytes png = ReadAll(sheet);
   ASSERT_GT(png.size(), 100u);
   EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+}
+
+TEST(BakeContactSheet, FlipBooksLieOneRowEachWithEveryFrame) {
+  BakeFolder f;
+  f.Put("recipes/e.recipe",
+        "generator = effect_animation\npainter = ball_burst\nframes = 3\nsize = 64\nblend = add\n[rows]\n"
+        "texture/a/red #FF0000\ntexture/a/blue #0000FF\n");
+  f.Put("recipes/s.recipe",
+        "generator = effect_animation\npainter = smoke_puff\nframes = 5\nsize = 64\nblend = alpha\n[rows]\n"
+        "texture/b/white #FFFFFF\n");
+  fs::path sheet = f.Tree().parent_path() / "sheet.png";
+  BakeRun r = f.Bake("--contact-sheet '" + sheet.string() + "' --contact-rows --contact-cell 40");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  Bytes png = ReadAll(sheet);
+  ASSERT_GT(png.size(), 24u);
+  auto be32 = [&](size_t o) { return uint32_t(png[o]) << 24 | uint32_t(png[o + 1]) << 16 | uint32_t(png[o + 2]) << 8 | png[o + 3]; };
+  EXPECT_EQ(be32(16), 5u * 48) << "as wide as the longest flip-book";
+  EXPECT_EQ(be32(20), 3u * 48) << "one row per flip-book";
 }
 
 }  // namespace

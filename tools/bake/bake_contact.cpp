@@ -64,6 +64,28 @@ Image PanelPreview(const Image& sheet, int w, int h) {
   return out;
 }
 
+// One image fitted into a cell of the sheet at (cx, cy), transparent pixels as a checker board.
+void PutInCell(Image& sheet, const Image& img, int kInner, int left, int top) {
+  Image fit = FitToCell(img, kInner);
+  int cx = left + (kInner + 8 - fit.w) / 2, cy = top + (kInner + 8 - fit.h) / 2;
+  for (int y = 0; y < fit.h; ++y)
+    for (int x = 0; x < fit.w; ++x) {
+      const Rgba& p = fit.at(x, y);
+      float check = (((x / 6) + (y / 6)) & 1) ? 0.32f : 0.24f;
+      Rgba& d = sheet.at(cx + x, cy + y);
+      d.r = p.r * p.a + check * (1 - p.a);
+      d.g = p.g * p.a + check * (1 - p.a);
+      d.b = p.b * p.a + check * (1 - p.a);
+    }
+}
+
+Image ReadTreeImage(const std::string& treeDir, const std::string& rel) {
+  Bytes bytes;
+  Image img;
+  if (!ReadWholeFile(treeDir + "/" + rel, bytes) || !DecodeBmp24(bytes, img)) throw BakeError("cannot read the image " + rel);
+  return img;
+}
+
 }  // namespace
 
 void WriteContactSheet(const std::string& treeDir, const std::vector<std::string>& images, const std::string& pngPath,
@@ -78,24 +100,32 @@ void WriteContactSheet(const std::string& treeDir, const std::vector<std::string
   int rows = std::max(1, int((order.size() + kColumns - 1) / kColumns));
   Image sheet(kColumns * kCell, rows * kCell, {0.13f, 0.13f, 0.15f, 1});
   for (size_t i = 0; i < order.size(); ++i) {
-    Bytes bytes;
-    Image img;
-    if (!ReadWholeFile(treeDir + "/" + order[i], bytes) || !DecodeBmp24(bytes, img))
-      throw BakeError("cannot read the image " + order[i]);
+    Image img = ReadTreeImage(treeDir, order[i]);
     if (order[i].ends_with("frame.bmp") && img.w == 48 && img.h == 32) img = PanelPreview(img, 112, 64);
-    Image fit = FitToCell(img, kInner);
-    int cx = int(i % kColumns) * kCell + (kCell - fit.w) / 2;
-    int cy = int(i / kColumns) * kCell + (kCell - fit.h) / 2;
-    for (int y = 0; y < fit.h; ++y)
-      for (int x = 0; x < fit.w; ++x) {
-        const Rgba& p = fit.at(x, y);
-        // Transparent pixels show as a checker board.
-        float check = (((x / 6) + (y / 6)) & 1) ? 0.32f : 0.24f;
-        Rgba& d = sheet.at(cx + x, cy + y);
-        d.r = p.r * p.a + check * (1 - p.a);
-        d.g = p.g * p.a + check * (1 - p.a);
-        d.b = p.b * p.a + check * (1 - p.a);
-      }
+    PutInCell(sheet, img, kInner, int(i % kColumns) * kCell, int(i / kColumns) * kCell);
   }
+  if (!WritePng(pngPath, sheet)) throw BakeError("cannot write " + pngPath);
+}
+
+void WriteContactRows(const std::string& treeDir, const std::vector<std::string>& images, const std::string& pngPath,
+                      int kInner) {
+  const int kCell = kInner + 8;
+  std::vector<std::string> order = images;
+  std::sort(order.begin(), order.end());
+  std::vector<std::vector<std::string>> rows;
+  std::string lastStem;
+  for (const auto& rel : order) {
+    std::string stem = rel.substr(0, rel.size() - 4);  // without ".bmp"
+    while (!stem.empty() && stem.back() >= '0' && stem.back() <= '9') stem.pop_back();
+    if (rows.empty() || stem != lastStem) rows.emplace_back();
+    rows.back().push_back(rel);
+    lastStem = stem;
+  }
+  size_t columns = 1;
+  for (const auto& row : rows) columns = std::max(columns, row.size());
+  Image sheet(int(columns) * kCell, std::max<int>(1, int(rows.size())) * kCell, {0.13f, 0.13f, 0.15f, 1});
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c)
+      PutInCell(sheet, ReadTreeImage(treeDir, rows[r][c]), kInner, int(c) * kCell, int(r) * kCell);
   if (!WritePng(pngPath, sheet)) throw BakeError("cannot write " + pngPath);
 }

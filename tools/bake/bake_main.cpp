@@ -2,7 +2,7 @@
 //
 //   vellamor-bake --source content --out build/game --stamps build/bake-stamps
 //                 [--jobs N] [--force] [--with-awaiting]
-//                 [--contact-sheet sheet.png [--contact-only TEXT] [--contact-cell PIXELS]]
+//                 [--contact-sheet sheet.png [--contact-only TEXT] [--contact-cell PIXELS] [--contact-rows]]
 //
 // Text files under content/ (all but recipes/ and README.md files) are converted to the
 // game's text form at the same relative path. Each recipe under content/recipes/ runs its
@@ -31,6 +31,7 @@ namespace {
 struct Options {
   std::string source, out, stamps, contactSheet, contactOnly;
   int contactCell = 128;
+  bool contactRows = false;  // one row per flip-book instead of a grid
   int jobs = 0;
   bool force = false;
   bool withAwaiting = false;  // also bake recipes whose files the game does not name yet
@@ -49,7 +50,7 @@ struct Job {
   std::fprintf(stderr, "vellamor-bake: %s\n", why);
   std::fprintf(stderr,
                "usage: vellamor-bake --source DIR --out DIR --stamps DIR [--jobs N] [--force] [--with-awaiting]\n"
-               "                     [--contact-sheet FILE.png [--contact-only TEXT] [--contact-cell PIXELS]]\n");
+               "                     [--contact-sheet FILE.png [--contact-only TEXT] [--contact-cell PIXELS] [--contact-rows]]\n");
   std::exit(2);
 }
 
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--stamps")) opt.stamps = need("--stamps");
     else if (!std::strcmp(argv[i], "--contact-sheet")) opt.contactSheet = need("--contact-sheet");
     else if (!std::strcmp(argv[i], "--contact-only")) opt.contactOnly = need("--contact-only");
+    else if (!std::strcmp(argv[i], "--contact-rows")) opt.contactRows = true;
     else if (!std::strcmp(argv[i], "--contact-cell")) opt.contactCell = std::atoi(need("--contact-cell").c_str());
     else if (!std::strcmp(argv[i], "--jobs")) opt.jobs = std::atoi(need("--jobs").c_str());
     else if (!std::strcmp(argv[i], "--force")) opt.force = true;
@@ -270,7 +272,8 @@ int main(int argc, char** argv) {
       if (o.ends_with(".bmp") && o.find(opt.contactOnly) != std::string::npos) images.push_back(o);
     try {
       int cell = std::clamp(opt.contactCell, 16, 512);
-      WriteContactSheet(opt.out, images, opt.contactSheet, cell, std::max(1, 2048 / (cell + 8)));
+      if (opt.contactRows) WriteContactRows(opt.out, images, opt.contactSheet, cell);
+      else WriteContactSheet(opt.out, images, opt.contactSheet, cell, std::max(1, 2048 / (cell + 8)));
     } catch (const std::exception& e) {
       std::fprintf(stderr, "vellamor-bake: contact sheet: %s\n", e.what());
       return 1;
