@@ -52,14 +52,13 @@ std::set<std::wstring> MoverSounds() {
 class BakedEffectFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::is_directory(fs::u8path("texture/アニメーション"))) {
-      GTEST_SKIP() << "the baked tree has no texture/アニメーション folder yet";
-    }
+    OsSetProgramFolder(fs::current_path().wstring());
     SetKitBackend(KIT_BACKEND_HEADLESS);
     ASSERT_EQ(0, InitKit());
   }
   void TearDown() override {
     if (IsKitInitialised()) ShutdownKit();
+    OsSetProgramFolder(L"");
   }
 };
 
