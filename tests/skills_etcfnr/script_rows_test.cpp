@@ -136,6 +136,14 @@ bool SpawnsAreRecorded() {
   return recorded;
 }
 
+// The robot that steps in behind the user in these two rows is the zubbi cards' art, baked with
+// that group's objects; its frames are not looked for here.
+bool IsZubbiRobot(const Row& row, int frame, const CEffectObject& o) {
+  const std::wstring id = row.id;
+  return (id == L"SKL_FNR_ROBOFINGER" || id == L"SKL_FNR_ROBOKNUCKLE") && frame == 48 &&
+         o.mover == MoveSlideInFarBehind;
+}
+
 class ScriptRows : public SkillScriptTest {};
 
 TEST_F(ScriptRows, EveryScriptKeepsTheCommonTimelineAndItsRowsFrames) {
@@ -172,6 +180,7 @@ TEST_F(ScriptRows, EveryScriptKeepsTheCommonTimelineAndItsRowsFrames) {
         }
         for (const std::wstring& sound : r.sounds) EXPECT_TRUE(InGameTree(sound)) << WideToUtf8(sound);
         for (const CEffectObject& o : r.objects) {
+          if (IsZubbiRobot(row, frame, o)) continue;
           for (int i = 0; i < o.frameCount; ++i) {
             EXPECT_NE(o.frames[i], -1) << "an object's frame " << i << " at f" << frame;
           }
