@@ -124,3 +124,27 @@ bool RunScriptTable(const CScriptEvent (&events)[N], int until, CActionContext* 
 // points jump across the circle as a five-pointed star is drawn.
 constexpr float kScriptStarCos[5] = {1.0f, -0.80901699f, 0.30901699f, 0.30901699f, -0.80901699f};
 constexpr float kScriptStarSin[5] = {0.0f, 0.58778525f, -0.95105652f, 0.95105652f, -0.58778525f};
+
+// The five-point pattern's k-th offset at radius r around (cx, cy).
+constexpr float ScriptStarX(int k, float r, float cx = 0.0f) {
+  return cx + r * kScriptStarCos[k];
+}
+constexpr float ScriptStarY(int k, float r, float cy = 0.0f) {
+  return cy + r * kScriptStarSin[k];
+}
+
+// Short names for the columns of the script tables, for a group's file to take in whole.
+namespace script_rows {
+constexpr int OWN = SCRIPT_OWN;
+constexpr int FOE = SCRIPT_FOE;
+constexpr int ALWAYS = SCRIPT_GATE_ALWAYS;
+constexpr int SUCCESS = SCRIPT_GATE_SUCCESS;
+constexpr int HIT = SCRIPT_GATE_HIT;
+constexpr int SPECIAL = SCRIPT_GATE_SPECIAL;
+constexpr int CHANCE = SCRIPT_GATE_CHANCE;
+constexpr int DAMAGE = SCRIPT_OUTCOME_DAMAGE;
+constexpr int HEAL = SCRIPT_OUTCOME_HEAL;
+constexpr int APPLIER = SCRIPT_OUTCOME_APPLIER;
+constexpr int NO_LIMIT = -1;  // a status without a turn limit
+constexpr int NONE = 0;       // a status without stat flags
+}  // namespace script_rows

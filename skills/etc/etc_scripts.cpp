@@ -13,17 +13,8 @@
 
 namespace {
 
-constexpr int OWN = SCRIPT_OWN;
-constexpr int FOE = SCRIPT_FOE;
-constexpr int SUCCESS = SCRIPT_GATE_SUCCESS;
-constexpr int HIT = SCRIPT_GATE_HIT;
-constexpr int SPECIAL = SCRIPT_GATE_SPECIAL;
-constexpr int CHANCE = SCRIPT_GATE_CHANCE;
-constexpr int DAMAGE = SCRIPT_OUTCOME_DAMAGE;
-constexpr int HEAL = SCRIPT_OUTCOME_HEAL;
-constexpr int APPLIER = SCRIPT_OUTCOME_APPLIER;
-constexpr int NO_LIMIT = -1;
-constexpr int NONE = 0;
+using namespace script_rows;
+
 constexpr int DEFENSE_DOWN = ScriptStatBit(SCRIPT_STAT_DOWN, CARD_STAT_DEFENSE);
 constexpr int DEFENSE_DOWNDOWN = ScriptStatBit(SCRIPT_STAT_DOWNDOWN, CARD_STAT_DEFENSE);
 constexpr int SPEED_DOWNDOWN = ScriptStatBit(SCRIPT_STAT_DOWNDOWN, CARD_STAT_SPEED);
@@ -80,14 +71,6 @@ const wchar_t kNubboBlue[] = L"zubbi\\nubboB";
 const wchar_t kDefenseTrampled[] = L"Trampled on, defense down!";
 const wchar_t kActFirst[] = L"Pre-emptive attack!";
 const wchar_t kHeavyDamage[] = L"Sustained heavy damage!";
-
-// Offsets of the five-point pattern at radius r around (cx, cy).
-constexpr float StarX(int k, float r, float cx = 0.0f) {
-  return cx + r * kScriptStarCos[k];
-}
-constexpr float StarY(int k, float r, float cy = 0.0f) {
-  return cy + r * kScriptStarSin[k];
-}
 
 // clang-format off
 
@@ -260,15 +243,15 @@ const CScriptEvent kFznZapper[] = {
 
 const CScriptEvent kGonkoWarp[] = {
     ScriptAct(32),
-    ScriptObject(48, OWN, kGonko, 1, MoveFlashSmall, StarX(0, 80.0f), StarY(0, 80.0f)),
+    ScriptObject(48, OWN, kGonko, 1, MoveFlashSmall, ScriptStarX(0, 80.0f), ScriptStarY(0, 80.0f)),
     ScriptSound(48, kWarp),
-    ScriptObject(56, OWN, kGonko, 1, MoveFlashSmall, StarX(1, 80.0f), StarY(1, 80.0f)),
+    ScriptObject(56, OWN, kGonko, 1, MoveFlashSmall, ScriptStarX(1, 80.0f), ScriptStarY(1, 80.0f)),
     ScriptSound(56, kWarp),
-    ScriptObject(64, OWN, kGonko, 1, MoveFlashSmall, StarX(2, 80.0f), StarY(2, 80.0f)),
+    ScriptObject(64, OWN, kGonko, 1, MoveFlashSmall, ScriptStarX(2, 80.0f), ScriptStarY(2, 80.0f)),
     ScriptSound(64, kWarp),
-    ScriptObject(72, OWN, kGonko, 1, MoveFlashSmall, StarX(3, 80.0f), StarY(3, 80.0f)),
+    ScriptObject(72, OWN, kGonko, 1, MoveFlashSmall, ScriptStarX(3, 80.0f), ScriptStarY(3, 80.0f)),
     ScriptSound(72, kWarp),
-    ScriptObject(80, OWN, kGonko, 1, MoveFlashSmall, StarX(4, 80.0f), StarY(4, 80.0f)),
+    ScriptObject(80, OWN, kGonko, 1, MoveFlashSmall, ScriptStarX(4, 80.0f), ScriptStarY(4, 80.0f)),
     ScriptSound(80, kWarp),
     ScriptOutcome(128, APPLIER),
     ScriptBanner(128, SUCCESS, OWN, L"Extreme focus gained!"),
@@ -296,13 +279,13 @@ const CScriptEvent kHzlEnd[] = {
 const CScriptEvent kHzlFlower[] = {
     ScriptAct(32),
     ScriptAnim(64, FOE, 74, 4.0f),
-    ScriptAnim(64, FOE, 73, 2.5f, StarX(0, 48.0f), StarY(0, 48.0f, -32.0f)),
+    ScriptAnim(64, FOE, 73, 2.5f, ScriptStarX(0, 48.0f), ScriptStarY(0, 48.0f, -32.0f)),
     ScriptSound(64, kSteam),
     ScriptSound(64, kFinisher),
-    ScriptAnim(74, FOE, 73, 2.5f, StarX(1, 48.0f), StarY(1, 48.0f, -32.0f)),
-    ScriptAnim(84, FOE, 73, 2.5f, StarX(2, 48.0f), StarY(2, 48.0f, -32.0f)),
-    ScriptAnim(94, FOE, 73, 2.5f, StarX(3, 48.0f), StarY(3, 48.0f, -32.0f)),
-    ScriptAnim(104, FOE, 73, 2.5f, StarX(4, 48.0f), StarY(4, 48.0f, -32.0f)),
+    ScriptAnim(74, FOE, 73, 2.5f, ScriptStarX(1, 48.0f), ScriptStarY(1, 48.0f, -32.0f)),
+    ScriptAnim(84, FOE, 73, 2.5f, ScriptStarX(2, 48.0f), ScriptStarY(2, 48.0f, -32.0f)),
+    ScriptAnim(94, FOE, 73, 2.5f, ScriptStarX(3, 48.0f), ScriptStarY(3, 48.0f, -32.0f)),
+    ScriptAnim(104, FOE, 73, 2.5f, ScriptStarX(4, 48.0f), ScriptStarY(4, 48.0f, -32.0f)),
     ScriptOutcome(128, APPLIER),
     ScriptStatus(128, SUCCESS, FOE, L"SKL_ETC_HZLFLOWER", 3, DEFENSE_DOWNDOWN, 1),
     ScriptBanner(128, SUCCESS, FOE, L"Surprised by scent, defense down!"),
@@ -360,19 +343,19 @@ const CScriptEvent kKnuckle[] = {
 
 const CScriptEvent kOxmDbnKnuckleHy[] = {
     ScriptAct(32),
-    ScriptAnim(64, FOE, 13, 0.75f, StarX(0, 48.0f, 32.0f), StarY(0, 48.0f)),
+    ScriptAnim(64, FOE, 13, 0.75f, ScriptStarX(0, 48.0f, 32.0f), ScriptStarY(0, 48.0f)),
     ScriptSound(64, kHit004),
     ScriptSound(64, kHit004Outside),
-    ScriptAnim(68, FOE, 13, 0.75f, StarX(1, 48.0f, 32.0f), StarY(1, 48.0f)),
+    ScriptAnim(68, FOE, 13, 0.75f, ScriptStarX(1, 48.0f, 32.0f), ScriptStarY(1, 48.0f)),
     ScriptSound(68, kHit004),
     ScriptSound(68, kHit004Outside),
-    ScriptAnim(72, FOE, 13, 0.75f, StarX(2, 48.0f, 32.0f), StarY(2, 48.0f)),
+    ScriptAnim(72, FOE, 13, 0.75f, ScriptStarX(2, 48.0f, 32.0f), ScriptStarY(2, 48.0f)),
     ScriptSound(72, kHit004),
     ScriptSound(72, kHit004Outside),
-    ScriptAnim(76, FOE, 13, 0.75f, StarX(3, 48.0f, 32.0f), StarY(3, 48.0f)),
+    ScriptAnim(76, FOE, 13, 0.75f, ScriptStarX(3, 48.0f, 32.0f), ScriptStarY(3, 48.0f)),
     ScriptSound(76, kHit004),
     ScriptSound(76, kHit004Outside),
-    ScriptAnim(80, FOE, 13, 0.75f, StarX(4, 48.0f, 32.0f), StarY(4, 48.0f)),
+    ScriptAnim(80, FOE, 13, 0.75f, ScriptStarX(4, 48.0f, 32.0f), ScriptStarY(4, 48.0f)),
     ScriptAnim(80, FOE, 75, 4.0f),
     ScriptSound(80, kHit004),
     ScriptSound(80, kHit004Outside),
@@ -401,15 +384,15 @@ const CScriptEvent kOxmDrossamin[] = {
 
 const CScriptEvent kOxmKnuckleHy[] = {
     ScriptAct(32),
-    ScriptAnim(64, FOE, 13, 0.75f, StarX(0, 48.0f, 32.0f), StarY(0, 48.0f)),
+    ScriptAnim(64, FOE, 13, 0.75f, ScriptStarX(0, 48.0f, 32.0f), ScriptStarY(0, 48.0f)),
     ScriptSound(64, kHit004),
-    ScriptAnim(68, FOE, 13, 0.75f, StarX(1, 48.0f, 32.0f), StarY(1, 48.0f)),
+    ScriptAnim(68, FOE, 13, 0.75f, ScriptStarX(1, 48.0f, 32.0f), ScriptStarY(1, 48.0f)),
     ScriptSound(68, kHit004),
-    ScriptAnim(72, FOE, 13, 0.75f, StarX(2, 48.0f, 32.0f), StarY(2, 48.0f)),
+    ScriptAnim(72, FOE, 13, 0.75f, ScriptStarX(2, 48.0f, 32.0f), ScriptStarY(2, 48.0f)),
     ScriptSound(72, kHit004),
-    ScriptAnim(76, FOE, 13, 0.75f, StarX(3, 48.0f, 32.0f), StarY(3, 48.0f)),
+    ScriptAnim(76, FOE, 13, 0.75f, ScriptStarX(3, 48.0f, 32.0f), ScriptStarY(3, 48.0f)),
     ScriptSound(76, kHit004),
-    ScriptAnim(80, FOE, 13, 0.75f, StarX(4, 48.0f, 32.0f), StarY(4, 48.0f)),
+    ScriptAnim(80, FOE, 13, 0.75f, ScriptStarX(4, 48.0f, 32.0f), ScriptStarY(4, 48.0f)),
     ScriptSound(80, kHit004),
     ScriptOutcome(128, DAMAGE),
 };

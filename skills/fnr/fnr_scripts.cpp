@@ -6,17 +6,8 @@
 
 namespace {
 
-constexpr int OWN = SCRIPT_OWN;
-constexpr int FOE = SCRIPT_FOE;
-constexpr int SUCCESS = SCRIPT_GATE_SUCCESS;
-constexpr int HIT = SCRIPT_GATE_HIT;
-constexpr int ALWAYS = SCRIPT_GATE_ALWAYS;
-constexpr int CHANCE = SCRIPT_GATE_CHANCE;
-constexpr int DAMAGE = SCRIPT_OUTCOME_DAMAGE;
-constexpr int HEAL = SCRIPT_OUTCOME_HEAL;
-constexpr int APPLIER = SCRIPT_OUTCOME_APPLIER;
-constexpr int NO_LIMIT = -1;
-constexpr int NONE = 0;
+using namespace script_rows;
+
 constexpr int ATTACK_UPUP = ScriptStatBit(SCRIPT_STAT_UPUP, CARD_STAT_ATTACK);
 constexpr int DEFENSE_UPUP = ScriptStatBit(SCRIPT_STAT_UPUP, CARD_STAT_DEFENSE);
 constexpr int SPEED_UPUP = ScriptStatBit(SCRIPT_STAT_UPUP, CARD_STAT_SPEED);
@@ -74,14 +65,6 @@ const wchar_t kRoboPunchImage[] = L"fennory\\robo_punch";
 const wchar_t kRoboStingImage[] = L"fennory\\robo_sting";
 const wchar_t kRoboWheelImage[] = L"fennory\\robo_wheel";
 const wchar_t kPindraRoboImage[] = L"zubbi\\pindra_robo";
-
-// Offsets of the five-point pattern at radii (rx, ry).
-constexpr float StarX(int k, float rx, float cx = 0.0f) {
-  return cx + rx * kScriptStarCos[k];
-}
-constexpr float StarY(int k, float ry) {
-  return ry * kScriptStarSin[k];
-}
 
 // clang-format off
 
@@ -211,30 +194,30 @@ const CScriptEvent kUlminaLanceShow[] = {
 
 const CScriptEvent kUlminaLanceHy[] = {
     ScriptAct(32),
-    ScriptObject(48, OWN, kLanceRedImage, 1, MoveShotStraight, StarX(0, 64.0f, 32.0f), StarY(0, 32.0f)),
+    ScriptObject(48, OWN, kLanceRedImage, 1, MoveShotStraight, ScriptStarX(0, 64.0f, 32.0f), ScriptStarY(0, 32.0f)),
     ScriptSound(48, kThrow),
-    ScriptObject(56, OWN, kLanceRedImage, 1, MoveShotStraight, StarX(1, 64.0f, 32.0f), StarY(1, 32.0f)),
+    ScriptObject(56, OWN, kLanceRedImage, 1, MoveShotStraight, ScriptStarX(1, 64.0f, 32.0f), ScriptStarY(1, 32.0f)),
     ScriptSound(56, kThrow),
-    ScriptObject(64, OWN, kLanceBlueImage, 1, MoveShotStraight, StarX(2, 64.0f, 32.0f), StarY(2, 32.0f)),
+    ScriptObject(64, OWN, kLanceBlueImage, 1, MoveShotStraight, ScriptStarX(2, 64.0f, 32.0f), ScriptStarY(2, 32.0f)),
     ScriptSound(64, kThrow),
-    ScriptObject(72, OWN, kLanceBlueImage, 1, MoveShotStraight, StarX(3, 64.0f, 32.0f), StarY(3, 32.0f)),
+    ScriptObject(72, OWN, kLanceBlueImage, 1, MoveShotStraight, ScriptStarX(3, 64.0f, 32.0f), ScriptStarY(3, 32.0f)),
     ScriptSound(72, kThrow),
-    ScriptObject(80, OWN, kLanceRedImage, 1, MoveShotStraight, StarX(4, 64.0f, 32.0f), StarY(4, 32.0f)),
+    ScriptObject(80, OWN, kLanceRedImage, 1, MoveShotStraight, ScriptStarX(4, 64.0f, 32.0f), ScriptStarY(4, 32.0f)),
     ScriptSound(80, kThrow),
-    ScriptAnim(64, FOE, 7, 1.0f, StarX(0, 64.0f), StarY(0, 32.0f)),
-    ScriptAnim(64, FOE, 7, 1.0f, StarX(0, 64.0f), StarY(0, 32.0f), true),
+    ScriptAnim(64, FOE, 7, 1.0f, ScriptStarX(0, 64.0f), ScriptStarY(0, 32.0f)),
+    ScriptAnim(64, FOE, 7, 1.0f, ScriptStarX(0, 64.0f), ScriptStarY(0, 32.0f), true),
     ScriptSound(64, kSlashWeak),
-    ScriptAnim(72, FOE, 7, 1.0f, StarX(1, 64.0f), StarY(1, 32.0f)),
-    ScriptAnim(72, FOE, 7, 1.0f, StarX(1, 64.0f), StarY(1, 32.0f), true),
+    ScriptAnim(72, FOE, 7, 1.0f, ScriptStarX(1, 64.0f), ScriptStarY(1, 32.0f)),
+    ScriptAnim(72, FOE, 7, 1.0f, ScriptStarX(1, 64.0f), ScriptStarY(1, 32.0f), true),
     ScriptSound(72, kSlashWeak),
-    ScriptAnim(80, FOE, 6, 1.0f, StarX(2, 64.0f), StarY(2, 32.0f)),
-    ScriptAnim(80, FOE, 6, 1.0f, StarX(2, 64.0f), StarY(2, 32.0f), true),
+    ScriptAnim(80, FOE, 6, 1.0f, ScriptStarX(2, 64.0f), ScriptStarY(2, 32.0f)),
+    ScriptAnim(80, FOE, 6, 1.0f, ScriptStarX(2, 64.0f), ScriptStarY(2, 32.0f), true),
     ScriptSound(80, kSlashWeak),
-    ScriptAnim(88, FOE, 6, 1.0f, StarX(3, 64.0f), StarY(3, 32.0f)),
-    ScriptAnim(88, FOE, 6, 1.0f, StarX(3, 64.0f), StarY(3, 32.0f), true),
+    ScriptAnim(88, FOE, 6, 1.0f, ScriptStarX(3, 64.0f), ScriptStarY(3, 32.0f)),
+    ScriptAnim(88, FOE, 6, 1.0f, ScriptStarX(3, 64.0f), ScriptStarY(3, 32.0f), true),
     ScriptSound(88, kSlashWeak),
-    ScriptAnim(96, FOE, 7, 1.0f, StarX(4, 64.0f), StarY(4, 32.0f)),
-    ScriptAnim(96, FOE, 7, 1.0f, StarX(4, 64.0f), StarY(4, 32.0f), true),
+    ScriptAnim(96, FOE, 7, 1.0f, ScriptStarX(4, 64.0f), ScriptStarY(4, 32.0f)),
+    ScriptAnim(96, FOE, 7, 1.0f, ScriptStarX(4, 64.0f), ScriptStarY(4, 32.0f), true),
     ScriptSound(96, kSlashWeak),
     ScriptOutcome(128, DAMAGE),
 };
@@ -527,11 +510,11 @@ const CScriptEvent kSpringStorm[] = {
     ScriptAct(32),
     ScriptAnim(64, FOE, 74, 4.0f),
     ScriptSound(64, kHyper),
-    ScriptAnim(64, FOE, 59, 1.0f, StarX(0, 64.0f), StarY(0, 64.0f)),
-    ScriptAnim(68, FOE, 59, 0.75f, StarX(1, 64.0f), StarY(1, 64.0f)),
-    ScriptAnim(72, FOE, 59, 1.0f, StarX(2, 64.0f), StarY(2, 64.0f)),
-    ScriptAnim(76, FOE, 59, 0.75f, StarX(3, 64.0f), StarY(3, 64.0f)),
-    ScriptAnim(80, FOE, 59, 1.0f, StarX(4, 64.0f), StarY(4, 64.0f)),
+    ScriptAnim(64, FOE, 59, 1.0f, ScriptStarX(0, 64.0f), ScriptStarY(0, 64.0f)),
+    ScriptAnim(68, FOE, 59, 0.75f, ScriptStarX(1, 64.0f), ScriptStarY(1, 64.0f)),
+    ScriptAnim(72, FOE, 59, 1.0f, ScriptStarX(2, 64.0f), ScriptStarY(2, 64.0f)),
+    ScriptAnim(76, FOE, 59, 0.75f, ScriptStarX(3, 64.0f), ScriptStarY(3, 64.0f)),
+    ScriptAnim(80, FOE, 59, 1.0f, ScriptStarX(4, 64.0f), ScriptStarY(4, 64.0f)),
     ScriptSound(72, kBom06),
     ScriptSound(80, kBom06),
     ScriptSound(88, kBom06),
@@ -542,15 +525,15 @@ const CScriptEvent kSpringStorm[] = {
 
 const CScriptEvent kStarBell[] = {
     ScriptAct(32),
-    ScriptAnim(64, FOE, 62, 1.0f, StarX(0, 48.0f), StarY(0, 48.0f)),
+    ScriptAnim(64, FOE, 62, 1.0f, ScriptStarX(0, 48.0f), ScriptStarY(0, 48.0f)),
     ScriptSound(64, kLaser02),
-    ScriptAnim(74, FOE, 62, 1.0f, StarX(1, 48.0f), StarY(1, 48.0f)),
+    ScriptAnim(74, FOE, 62, 1.0f, ScriptStarX(1, 48.0f), ScriptStarY(1, 48.0f)),
     ScriptSound(74, kLaser02),
-    ScriptAnim(84, FOE, 60, 1.0f, StarX(2, 48.0f), StarY(2, 48.0f)),
+    ScriptAnim(84, FOE, 60, 1.0f, ScriptStarX(2, 48.0f), ScriptStarY(2, 48.0f)),
     ScriptSound(84, kLaser02),
-    ScriptAnim(94, FOE, 60, 1.0f, StarX(3, 48.0f), StarY(3, 48.0f)),
+    ScriptAnim(94, FOE, 60, 1.0f, ScriptStarX(3, 48.0f), ScriptStarY(3, 48.0f)),
     ScriptSound(94, kLaser02),
-    ScriptAnim(104, FOE, 62, 1.0f, StarX(4, 48.0f), StarY(4, 48.0f)),
+    ScriptAnim(104, FOE, 62, 1.0f, ScriptStarX(4, 48.0f), ScriptStarY(4, 48.0f)),
     ScriptSound(104, kLaser02),
     ScriptSound(84, kBom06),
     ScriptSound(94, kBom06),
@@ -591,15 +574,15 @@ const CScriptEvent kSword[] = {
 // Everything but the seven bits (code).
 const CScriptEvent kTentacle[] = {
     ScriptAct(32),
-    ScriptAnim(72, FOE, 67, 0.75f, StarX(0, 64.0f), StarY(0, 64.0f)),
+    ScriptAnim(72, FOE, 67, 0.75f, ScriptStarX(0, 64.0f), ScriptStarY(0, 64.0f)),
     ScriptSound(72, kBom06),
-    ScriptAnim(80, FOE, 67, 0.75f, StarX(1, 64.0f), StarY(1, 64.0f)),
+    ScriptAnim(80, FOE, 67, 0.75f, ScriptStarX(1, 64.0f), ScriptStarY(1, 64.0f)),
     ScriptSound(80, kBom06),
-    ScriptAnim(88, FOE, 67, 0.75f, StarX(2, 64.0f), StarY(2, 64.0f)),
+    ScriptAnim(88, FOE, 67, 0.75f, ScriptStarX(2, 64.0f), ScriptStarY(2, 64.0f)),
     ScriptSound(88, kBom06),
-    ScriptAnim(96, FOE, 67, 0.75f, StarX(3, 64.0f), StarY(3, 64.0f)),
+    ScriptAnim(96, FOE, 67, 0.75f, ScriptStarX(3, 64.0f), ScriptStarY(3, 64.0f)),
     ScriptSound(96, kBom06),
-    ScriptAnim(104, FOE, 67, 0.75f, StarX(4, 64.0f), StarY(4, 64.0f)),
+    ScriptAnim(104, FOE, 67, 0.75f, ScriptStarX(4, 64.0f), ScriptStarY(4, 64.0f)),
     ScriptSound(104, kBom06),
     ScriptOutcome(128, DAMAGE),
 };
