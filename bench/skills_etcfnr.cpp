@@ -201,6 +201,33 @@ void BM_BusiestScriptFrames(benchmark::State& state) {
   ReleaseEffectAnimations();
   ShutdownKit();
 }
+// The same battle frame with no effects, to tell the scripts' share from the scene's.
+void BM_SameFrameWithoutEffects(benchmark::State& state) {
+  if (!StartBattle()) {
+    state.SkipWithError("kit did not start");
+    return;
+  }
+  ResetEffects();
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    PumpMessages();
+    UpdateEffectAnimations();
+    UpdateEffectObjects();
+    DrawBattleScene();
+    Present();
+    const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ms.push_back(elapsed);
+    state.SetIterationTime(elapsed / 1000.0);
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  state.counters["max_ms"] = ms.back();
+  ShutdownKit();
+}
+BENCHMARK(BM_SameFrameWithoutEffects)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_BusiestScriptFrames)->DenseRange(0, 4)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
