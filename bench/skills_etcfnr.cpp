@@ -152,7 +152,8 @@ std::vector<Busy> FiveBusiest() {
     Busy top{id};
     for (int frame = 1; frame <= 260; ++frame) {
       Step(script, &action, frame);
-      const Busy now{id, frame, static_cast<int>(g_EffectObjects.size()), static_cast<int>(g_EffectAnimations.size())};
+      const Busy now{id, frame, static_cast<int>(g_EffectObjects.size()),
+                     static_cast<int>(g_EffectAnimations.size())};
       if (now.Count() > top.Count()) top = now;
     }
     best.push_back(top);
@@ -228,7 +229,11 @@ void BM_SameFrameWithoutEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_SameFrameWithoutEffects)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_BusiestScriptFrames)->DenseRange(0, 4)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusiestScriptFrames)
+    ->DenseRange(0, 4)
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

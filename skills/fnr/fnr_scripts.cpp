@@ -766,7 +766,8 @@ bool SkillScript_FNR_ULMINACHAIN(CActionContext* action) {
     if (frame != 48 + 8 * i) continue;
     const float xy[2] = {kOffsets[i], 0.0f};
     const float tilt = action->side == 0 ? kTilts[i] : -kTilts[i];
-    SpawnEffectObject(OtherSide(action->side), kUlminaChainImage, 6, false, MovePlayOnceHold, xy, kPi / 2.0f + tilt);
+    SpawnEffectObject(OtherSide(action->side), kUlminaChainImage, 6, false, MovePlayOnceHold, xy,
+                      kPi / 2.0f + tilt);
     PlaySoundEffect(kChain);
   }
   return busy;

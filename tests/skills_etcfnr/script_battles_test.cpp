@@ -23,10 +23,14 @@
 namespace {
 
 std::vector<CActionContext> g_Finished;
-void RecordFinished(int, const CActionContext& action) { g_Finished.push_back(action); }
+void RecordFinished(int, const CActionContext& action) {
+  g_Finished.push_back(action);
+}
 
 int g_ClockMs = 0;
-int TestClock() { return g_ClockMs; }
+int TestClock() {
+  return g_ClockMs;
+}
 
 class ScriptBattles : public SkillScriptTest {
  protected:
@@ -197,7 +201,8 @@ TEST(ScriptSimulation, EverySkillOfBothGroupsRunsItsOwnScriptInSimulatedBattles)
       {"CHR_HAZZELIND_BOSS:25,CHR_OXAMBER:25,CHR_NUBBO:25", "CHR_DWARF:25,CHR_YEMM:25,CHR_BODRIGO:25"},
       {"CHR_ROBO:25,CHR_ULMINA:25,CHR_NONAME:25", "CHR_FENNORY_F:25,CHR_FENNORY_ULMINA:25,CHR_ZENK_RG:25"},
       {"CHR_FENNORY:25,CHR_ZENK:25,CHR_FENNORY_AC:25", "CHR_URVELLE:25,CHR_ORVANE:25,CHR_GIMMORA:25"},
-      {"CHR_ROBOBALL:25,CHR_VENDOL:25,CHR_KASBO:25", "CHR_FENNORY_FP:25,CHR_DOLBERN_D:25,CHR_HAZZELIND_BOSS:25"},
+      {"CHR_ROBOBALL:25,CHR_VENDOL:25,CHR_KASBO:25",
+       "CHR_FENNORY_FP:25,CHR_DOLBERN_D:25,CHR_HAZZELIND_BOSS:25"},
   };
   auto rotate = [](const std::string& list, int k) {
     std::vector<std::string> cards;
@@ -211,7 +216,8 @@ TEST(ScriptSimulation, EverySkillOfBothGroupsRunsItsOwnScriptInSimulatedBattles)
   int run = 0;
   for (const auto& [a, b] : matches) {
     for (int k = 0; k < 3; ++k, ++run) {
-      const std::string log = std::string(testing::TempDir()) + "etcfnr_sim_" + std::to_string(run) + ".jsonl";
+      const std::string log =
+          std::string(testing::TempDir()) + "etcfnr_sim_" + std::to_string(run) + ".jsonl";
       RunSimulator("--party0 " + rotate(a, k) + " --party1 " + rotate(b, k) + " --battles 8 --start-ms " +
                    std::to_string(1000 * run) + " --log " + log);
       std::ifstream in(log);

@@ -29,17 +29,31 @@ int RecordLoad(const wchar_t* path) {
   SkillScriptTest::s_Sounds.emplace_back(path);
   return g_NextSoundHandle++;
 }
-int NoVolume(int, int) { return 0; }
-int NoPlay(int, int, int) { return 0; }
-int NotPlaying(int) { return 0; }
-int NoStop(int) { return 0; }
-int NoRelease(int) { return 0; }
+int NoVolume(int, int) {
+  return 0;
+}
+int NoPlay(int, int, int) {
+  return 0;
+}
+int NotPlaying(int) {
+  return 0;
+}
+int NoStop(int) {
+  return 0;
+}
+int NoRelease(int) {
+  return 0;
+}
 const CSoundDevice kRecordingDevice = {RecordLoad, NoVolume, NoPlay, NotPlaying, NoStop, NoRelease};
 CSoundDevice g_DeviceBefore = g_KitSoundDevice;
 
-void RecordApplier(CActionContext*) { ++SkillScriptTest::s_ApplierCalls; }
+void RecordApplier(CActionContext*) {
+  ++SkillScriptTest::s_ApplierCalls;
+}
 
-size_t QueuedBanners(int side) { return g_SideBanners[side].queue.size(); }
+size_t QueuedBanners(int side) {
+  return g_SideBanners[side].queue.size();
+}
 
 }  // namespace
 
@@ -71,7 +85,8 @@ void SkillScriptTest::TearDown() {
   OsSetProgramFolder(L"");
 }
 
-void SkillScriptTest::StartBattle(const std::vector<CTestCard>& party0, const std::vector<CTestCard>& party1) {
+void SkillScriptTest::StartBattle(const std::vector<CTestCard>& party0,
+                                  const std::vector<CTestCard>& party1) {
   const std::vector<CTestCard>* parties[2] = {&party0, &party1};
   g_BattleSetup.mode = BATTLE_MODE_LOCAL;
   for (int side = 0; side < 2; ++side) {
@@ -123,7 +138,8 @@ CScriptTrace SkillScriptTest::Run(CActionContext* action) {
   EXPECT_NE(script, nullptr) << WideToUtf8(action->skillId);
   if (!script) return trace;
   for (int frame = 1; frame <= 400; ++frame) {
-    const size_t sounds = s_Sounds.size(), objects = g_EffectObjects.size(), animations = g_EffectAnimations.size();
+    const size_t sounds = s_Sounds.size(), objects = g_EffectObjects.size(),
+                 animations = g_EffectAnimations.size();
     const size_t popups = g_BattlePopups.size(), banners[2] = {QueuedBanners(0), QueuedBanners(1)};
     const int appliers = s_ApplierCalls;
     for (CCardMotion& motion : g_Battle.motions) motion.kind = CARD_MOTION_NONE;
@@ -132,11 +148,15 @@ CScriptTrace SkillScriptTest::Run(CActionContext* action) {
     CScriptFrameRecord record;
     record.sounds.assign(s_Sounds.begin() + static_cast<long>(sounds), s_Sounds.end());
     record.objects.assign(g_EffectObjects.begin() + static_cast<long>(objects), g_EffectObjects.end());
-    record.animations.assign(g_EffectAnimations.begin() + static_cast<long>(animations), g_EffectAnimations.end());
-    for (size_t i = popups; i < g_BattlePopups.size(); ++i) record.popups.emplace_back(g_BattlePopups[i].side, g_BattlePopups[i].kind);
+    record.animations.assign(g_EffectAnimations.begin() + static_cast<long>(animations),
+                             g_EffectAnimations.end());
+    for (size_t i = popups; i < g_BattlePopups.size(); ++i)
+      record.popups.emplace_back(g_BattlePopups[i].side, g_BattlePopups[i].kind);
     for (int side = 0; side < 2; ++side) {
-      for (size_t i = banners[side]; i < QueuedBanners(side); ++i) record.banners.emplace_back(side, g_SideBanners[side].queue[i]);
-      if (g_Battle.motions[side].kind != CARD_MOTION_NONE) record.motions.emplace_back(side, g_Battle.motions[side].kind);
+      for (size_t i = banners[side]; i < QueuedBanners(side); ++i)
+        record.banners.emplace_back(side, g_SideBanners[side].queue[i]);
+      if (g_Battle.motions[side].kind != CARD_MOTION_NONE)
+        record.motions.emplace_back(side, g_Battle.motions[side].kind);
     }
     record.applierCalls = s_ApplierCalls - appliers;
     if (frame < 200) trace.flash[frame] = g_Battle.screenFlash;

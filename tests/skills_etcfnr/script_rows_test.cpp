@@ -154,8 +154,8 @@ TEST_F(ScriptRows, EveryScriptKeepsTheCommonTimelineAndItsRowsFrames) {
       SCOPED_TRACE(name);
       StartBattle({{L"CHR_FENNORY_F", 25}, {L"CHR_ROBO", 25}}, {{L"CHR_ULMINA", 25}, {L"CHR_ZENK", 25}});
       const int foe = OtherSide(side);
-      const int result = row.outcome == DAMAGE  ? ACTION_RESULT_HIT
-                         : row.outcome == HEAL ? ACTION_RESULT_SUCCESS
+      const int result = row.outcome == DAMAGE         ? ACTION_RESULT_HIT
+                         : row.outcome == HEAL         ? ACTION_RESULT_SUCCESS
                          : row.outcome == APPLIER_FAIL ? ACTION_RESULT_FAILURE
                                                        : ACTION_RESULT_SUCCESS;
       g_Battle.sides[side].cards[0].hp = 10;  // room for a heal
@@ -166,14 +166,16 @@ TEST_F(ScriptRows, EveryScriptKeepsTheCommonTimelineAndItsRowsFrames) {
       EXPECT_EQ(trace.doneAt, 193);
       ASSERT_TRUE(trace.frames.count(32));
       EXPECT_EQ(trace.frames.at(32).motions, (std::vector<std::pair<int, int>>{{side, CARD_MOTION_ACT}}));
-      EXPECT_TRUE(trace.frames.begin()->first >= 32) << "something happened at f" << trace.frames.begin()->first;
+      EXPECT_TRUE(trace.frames.begin()->first >= 32)
+          << "something happened at f" << trace.frames.begin()->first;
 
       std::set<int> soundFrames, spawnFrames;
       for (const auto& [frame, r] : trace.frames) {
         if (!r.sounds.empty() && frame != 128) soundFrames.insert(frame);
         if (!r.objects.empty() || !r.animations.empty()) spawnFrames.insert(frame);
         if (frame != 128) {
-          EXPECT_TRUE(r.popups.empty() && r.banners.empty() && r.applierCalls == 0) << "outcome at f" << frame;
+          EXPECT_TRUE(r.popups.empty() && r.banners.empty() && r.applierCalls == 0)
+              << "outcome at f" << frame;
           if (frame != 32) {
             EXPECT_TRUE(r.motions.empty()) << "motion at f" << frame;
           }

@@ -145,8 +145,8 @@ struct ChanceRow {
 const ChanceRow kChanceRows[] = {
     {L"SKL_FNR_GODKNOWS", ACTION_RESULT_HIT, ACTION_RESULT_MISS, L"SKL_FNR_GODKNOWS", "D", -1,
      L"Took a hard beating, defense down!", nullptr},
-    {L"SKL_FNR_SUNLIGHT", ACTION_RESULT_HIT, ACTION_RESULT_MISS, L"SKL_FNR_SUNLIGHT", "S", -1, L"Movement slowed!",
-     nullptr},
+    {L"SKL_FNR_SUNLIGHT", ACTION_RESULT_HIT, ACTION_RESULT_MISS, L"SKL_FNR_SUNLIGHT", "S", -1,
+     L"Movement slowed!", nullptr},
     {L"SKL_FNR_ROBOFINGER", ACTION_RESULT_HIT, ACTION_RESULT_MISS, L"SKL_FNR_ROBOFINGER", "", 3,
      L"Staggered and immobilized!", nullptr},
     {L"SKL_ETC_HZLFLOWER", ACTION_RESULT_SUCCESS, ACTION_RESULT_FAILURE, L"SKL_ETC_HZLFLOWER_STAN", "", 3,
@@ -228,8 +228,8 @@ TEST_F(ScriptRules, MagicalPowerLeavesTheFoeAtOneHpAndAlwaysCostsTheUser) {
   struct Case {
     const char* what;
     int result;
-    int foeHp;        // -1: the foe has no card in play
-    int popupValue;   // -1: no damage popup
+    int foeHp;       // -1: the foe has no card in play
+    int popupValue;  // -1: no damage popup
     int foeHpAfter;
     int applierCalls;
   };
@@ -253,7 +253,8 @@ TEST_F(ScriptRules, MagicalPowerLeavesTheFoeAtOneHpAndAlwaysCostsTheUser) {
     EXPECT_EQ(damagePopups, c.popupValue < 0 ? std::vector<int>{} : std::vector<int>{c.popupValue});
     EXPECT_EQ(g_Battle.sides[1].cards[0].hp, c.foeHpAfter);
     if (c.popupValue >= 0) {
-      EXPECT_TRUE(std::count(at128.motions.begin(), at128.motions.end(), std::make_pair(1, int(CARD_MOTION_HURT))));
+      EXPECT_TRUE(
+          std::count(at128.motions.begin(), at128.motions.end(), std::make_pair(1, int(CARD_MOTION_HURT))));
     }
     EXPECT_EQ(at128.applierCalls, c.applierCalls);
     ASSERT_NE(FindStatus(0, L"SKL_ETC_FZNPOWER"), nullptr);

@@ -30,7 +30,9 @@ class ScriptSpawns : public SkillScriptTest {
   }
 };
 
-float StarAngle(int k) { return static_cast<float>(k) * 4.0f * kPi / 5.0f; }
+float StarAngle(int k) {
+  return static_cast<float>(k) * 4.0f * kPi / 5.0f;
+}
 
 TEST_F(ScriptSpawns, TheWarpBlinksOnTheFivePointsOfAStarInDrawingOrder) {
   const CScriptTrace trace = RunSkill(1, L"SKL_ETC_GONKOWARP");
@@ -78,15 +80,17 @@ TEST_F(ScriptSpawns, TheSevenBitsFanOutAtMirroredAnglesOnTheTwoSides) {
     const wchar_t* id;
     float step;  // angle of bit i on side 1: -pi/2 + step * i
   };
-  for (const Case& c : {Case{L"SKL_FNR_GIMMORABIT", 2.0f * kPi / 7.0f}, Case{L"SKL_FNR_SPRINGSTORM", -2.0f * kPi / 7.0f},
-                        Case{L"SKL_FNR_TENTACLE", -2.0f * kPi / 7.0f}}) {
+  for (const Case& c :
+       {Case{L"SKL_FNR_GIMMORABIT", 2.0f * kPi / 7.0f}, Case{L"SKL_FNR_SPRINGSTORM", -2.0f * kPi / 7.0f},
+        Case{L"SKL_FNR_TENTACLE", -2.0f * kPi / 7.0f}}) {
     for (int side = 0; side < 2; ++side) {
       const CScriptTrace trace = RunSkill(side, c.id);
       const auto objects = ObjectsAt(trace, 48);
       ASSERT_EQ(objects.size(), 7u) << WideToUtf8(c.id);
       for (int i = 0; i < 7; ++i) {
         const float a = -kPi / 2.0f + c.step * static_cast<float>(i);
-        EXPECT_NEAR(objects[i].angle, side == 1 ? a : kPi - a, 1e-5f) << WideToUtf8(c.id) << " side " << side << " bit " << i;
+        EXPECT_NEAR(objects[i].angle, side == 1 ? a : kPi - a, 1e-5f)
+            << WideToUtf8(c.id) << " side " << side << " bit " << i;
         EXPECT_EQ(objects[i].mirror, 0);
         EXPECT_EQ(objects[i].side, side);
       }
