@@ -37,12 +37,7 @@ enum ScriptGate {
 };
 
 // Stat flags of a status event, one bit per level and stat: ScriptStatBit(level, CARD_STAT_…).
-enum ScriptStatLevel {
-  SCRIPT_STAT_UP = 0,
-  SCRIPT_STAT_UPUP = 1,
-  SCRIPT_STAT_DOWN = 2,
-  SCRIPT_STAT_DOWNDOWN = 3
-};
+enum ScriptStatLevel { SCRIPT_STAT_UP = 0, SCRIPT_STAT_UPUP = 1, SCRIPT_STAT_DOWN = 2, SCRIPT_STAT_DOWNDOWN = 3 };
 constexpr int ScriptStatBit(int level, int stat) {
   return 1 << (level * 5 + stat);
 }
@@ -52,20 +47,20 @@ enum ScriptEventSide { SCRIPT_OWN = 0, SCRIPT_FOE = 1 };
 
 struct CScriptEvent {
   int frame;
-  int kind;                     // ScriptEventKind
-  int side;                     // ScriptEventSide
-  int id;                       // motion, animation id or popup kind
-  int value;                    // popup value, status turns
-  int stack;                    // status stack limit (0: none)
-  float x, y;                   // animation offset from the side's anchor
-  float scale;                  // animation scale
-  bool mirror;                  // animation mirrored
-  const wchar_t* text;          // sound path, status name, banner text or object image
-  int gate = 0;                 // ScriptGate
-  EffectMover mover = nullptr;  // object mover
-  float angle = 0.0f;           // object angle
-  int statFlags = 0;            // status stat flags (ScriptStatBit)
-  int uses = 0;                 // status uses when above 0
+  int kind;             // ScriptEventKind
+  int side;             // ScriptEventSide
+  int id;               // motion, animation id or popup kind
+  int value;            // popup value, status turns
+  int stack;            // status stack limit (0: none)
+  float x, y;           // animation offset from the side's anchor
+  float scale;          // animation scale
+  bool mirror;          // animation mirrored
+  const wchar_t* text;  // sound path, status name or banner text
+  int gate = 0;                  // ScriptGate
+  EffectMover mover = nullptr;   // object mover
+  float angle = 0.0f;            // object angle
+  int statFlags = 0;             // status stat flags (ScriptStatBit)
+  int uses = 0;                  // status uses when above 0
 };
 
 // Runs the events of the action's current frame; true while the frame is at most `until`.
@@ -82,53 +77,41 @@ int ScriptFrame();
 constexpr float kScriptNoAngle = 6.0f * 3.14159265f;
 
 constexpr CScriptEvent ScriptAct(int frame) {
-  return {frame,      SCRIPT_EVENT_MOTION,
-          SCRIPT_OWN, CARD_MOTION_ACT,
-          0,          0,
-          0.0f,       0.0f,
-          0.0f,       false,
-          nullptr,    SCRIPT_GATE_ALWAYS,
-          nullptr,    0.0f,
-          0,          0};
+  return {frame, SCRIPT_EVENT_MOTION, SCRIPT_OWN, CARD_MOTION_ACT, 0, 0, 0.0f, 0.0f, 0.0f, false, nullptr,
+          SCRIPT_GATE_ALWAYS, nullptr, 0.0f, 0, 0};
 }
 constexpr CScriptEvent ScriptAnim(int frame, int side, int id, float scale, float x = 0.0f, float y = 0.0f,
                                   bool mirror = false) {
-  return {frame,   SCRIPT_EVENT_ANIMATION, side,    id,   0, 0, x, y, scale, mirror,
-          nullptr, SCRIPT_GATE_ALWAYS,     nullptr, 0.0f, 0, 0};
+  return {frame, SCRIPT_EVENT_ANIMATION, side, id, 0, 0, x, y, scale, mirror, nullptr,
+          SCRIPT_GATE_ALWAYS, nullptr, 0.0f, 0, 0};
 }
 constexpr CScriptEvent ScriptSound(int frame, const wchar_t* path) {
-  return {frame, SCRIPT_EVENT_SOUND, SCRIPT_OWN, 0,    0, 0, 0.0f, 0.0f, 0.0f, false,
-          path,  SCRIPT_GATE_ALWAYS, nullptr,    0.0f, 0, 0};
+  return {frame, SCRIPT_EVENT_SOUND, SCRIPT_OWN, 0, 0, 0, 0.0f, 0.0f, 0.0f, false, path,
+          SCRIPT_GATE_ALWAYS, nullptr, 0.0f, 0, 0};
 }
 constexpr CScriptEvent ScriptObject(int frame, int side, const wchar_t* image, int frames, EffectMover mover,
                                     float x = 0.0f, float y = 0.0f, float angle = kScriptNoAngle,
                                     bool mirror = true) {
-  return {frame, SCRIPT_EVENT_OBJECT, side,  frames, 0, 0, x, y, 0.0f, mirror,
-          image, SCRIPT_GATE_ALWAYS,  mover, angle,  0, 0};
+  return {frame, SCRIPT_EVENT_OBJECT, side, frames, 0, 0, x, y, 0.0f, mirror, image,
+          SCRIPT_GATE_ALWAYS, mover, angle, 0, 0};
 }
 constexpr CScriptEvent ScriptOutcome(int frame, int outcome) {
-  return {frame,   SCRIPT_EVENT_OUTCOME, SCRIPT_OWN, outcome, 0, 0, 0.0f, 0.0f, 0.0f, false,
-          nullptr, SCRIPT_GATE_ALWAYS,   nullptr,    0.0f,    0, 0};
+  return {frame, SCRIPT_EVENT_OUTCOME, SCRIPT_OWN, outcome, 0, 0, 0.0f, 0.0f, 0.0f, false, nullptr,
+          SCRIPT_GATE_ALWAYS, nullptr, 0.0f, 0, 0};
 }
 constexpr CScriptEvent ScriptChance(int frame, int gate, int percent) {
-  return {frame,      SCRIPT_EVENT_CHANCE,
-          SCRIPT_OWN, 0,
-          percent,    0,
-          0.0f,       0.0f,
-          0.0f,       false,
-          nullptr,    gate,
-          nullptr,    0.0f,
-          0,          0};
+  return {frame, SCRIPT_EVENT_CHANCE, SCRIPT_OWN, 0, percent, 0, 0.0f, 0.0f, 0.0f, false, nullptr,
+          gate, nullptr, 0.0f, 0, 0};
 }
 // turns -1: no limit.
-constexpr CScriptEvent ScriptStatus(int frame, int gate, int side, const wchar_t* name, int turns,
-                                    int statFlags, int stack, int uses = 0) {
-  return {frame, SCRIPT_EVENT_STATUS, side, 0, turns, stack, 0.0f, 0.0f, 0.0f, false, name, gate, nullptr,
-          0.0f,  statFlags,           uses};
+constexpr CScriptEvent ScriptStatus(int frame, int gate, int side, const wchar_t* name, int turns, int statFlags,
+                                    int stack, int uses = 0) {
+  return {frame, SCRIPT_EVENT_STATUS, side, 0, turns, stack, 0.0f, 0.0f, 0.0f, false, name,
+          gate, nullptr, 0.0f, statFlags, uses};
 }
 constexpr CScriptEvent ScriptBanner(int frame, int gate, int side, const wchar_t* text) {
-  return {frame, SCRIPT_EVENT_BANNER, side, 0, 0, 0, 0.0f, 0.0f, 0.0f, false, text, gate, nullptr, 0.0f, 0,
-          0};
+  return {frame, SCRIPT_EVENT_BANNER, side, 0, 0, 0, 0.0f, 0.0f, 0.0f, false, text,
+          gate, nullptr, 0.0f, 0, 0};
 }
 
 // Runs a whole table on the current frame; true while the frame is at most `until`.
