@@ -2,14 +2,58 @@
 
 #include "battle/banners.h"
 #include "battle/card_motions.h"
+#include "battle/outcome.h"
 #include "battle/popups.h"
 #include "battle/side_statuses.h"
+#include "battle/skill_registry.h"
+#include "data/random_table.h"
+#include "data/skill_table.h"
 #include "shell/audio.h"
 #include "skills/effects/effect_services.h"
 
 namespace {
 
-void RunEvent(const CScriptEvent& e, CActionContext* action) {
+bool GatePasses(int gate, const CActionContext* action, bool chance) {
+  switch (gate) {
+    case SCRIPT_GATE_SUCCESS:
+      return action->result == ACTION_RESULT_SUCCESS;
+    case SCRIPT_GATE_HIT:
+      return action->result == ACTION_RESULT_HIT;
+    case SCRIPT_GATE_SPECIAL:
+      return action->special == 1;
+    case SCRIPT_GATE_CHANCE:
+      return chance;
+    default:
+      return true;
+  }
+}
+
+void SetStatFlags(CStatusEffect* status, int flags) {
+  bool* levels[4] = {status->up, status->upUp, status->down, status->downDown};
+  for (int level = 0; level < 4; ++level) {
+    for (int stat = 0; stat < CARD_STAT_COUNT; ++stat) {
+      if (flags & ScriptStatBit(level, stat)) levels[level][stat] = true;
+    }
+  }
+}
+
+}  // namespace
+
+void RunScriptOutcome(int outcome, CActionContext* action) {
+  if (outcome == SCRIPT_OUTCOME_DAMAGE) {
+    ApplyDamage(action);
+  } else if (outcome == SCRIPT_OUTCOME_HEAL) {
+    ApplyHeal(action);
+  } else if (outcome == SCRIPT_OUTCOME_APPLIER) {
+    const int kind = GetSkillKind(action->skillId);
+    if (kind >= 0 && kind < SKILL_KIND_COUNT && g_OutcomeAppliers[kind]) g_OutcomeAppliers[kind](action);
+  }
+}
+
+namespace {
+
+void RunEvent(const CScriptEvent& e, CActionContext* action, bool* chance) {
+  if (!GatePasses(e.gate, action, *chance)) return;
   const int side = e.side == SCRIPT_FOE ? (action->side + 1) % 2 : action->side;
   switch (e.kind) {
     case SCRIPT_EVENT_MOTION:
@@ -27,6 +71,8 @@ void RunEvent(const CScriptEvent& e, CActionContext* action) {
       CStatusEffect status;
       MakeStatusEffect(&status, e.text);
       status.durationTurns = e.value;
+      SetStatFlags(&status, e.statFlags);
+      if (e.uses > 0) status.uses = e.uses;
       AddStatusEffect(side, status, e.stack);
       break;
     }
@@ -35,6 +81,17 @@ void RunEvent(const CScriptEvent& e, CActionContext* action) {
       break;
     case SCRIPT_EVENT_POPUP:
       ShowBattlePopup(side, e.id, e.value);
+      break;
+    case SCRIPT_EVENT_OBJECT: {
+      const float xy[2] = {e.x, e.y};
+      SpawnEffectObject(side, e.text, e.id, e.mirror, e.mover, xy, e.angle);
+      break;
+    }
+    case SCRIPT_EVENT_OUTCOME:
+      RunScriptOutcome(e.id, action);
+      break;
+    case SCRIPT_EVENT_CHANCE:
+      *chance = RollPercent(e.value);
       break;
     default:
       break;
@@ -49,8 +106,9 @@ int ScriptFrame() {
 
 bool RunScriptTimeline(const CScriptEvent* events, int count, int until, CActionContext* action) {
   const int frame = ScriptFrame();
+  bool chance = false;
   for (int i = 0; i < count; ++i) {
-    if (events[i].frame == frame) RunEvent(events[i], action);
+    if (events[i].frame == frame) RunEvent(events[i], action, &chance);
   }
   return frame <= until;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "battle/battle_records.h"
+#include "skills/effects/effect_services.h"
 
 enum ScriptEventKind {
   SCRIPT_EVENT_MOTION = 1,     // SetCardMotion(side, motion)
@@ -11,7 +12,35 @@ enum ScriptEventKind {
   SCRIPT_EVENT_STATUS = 4,     // a status named text for `value` turns (-1 no limit), stack limit `stack`
   SCRIPT_EVENT_BANNER = 5,     // ShowSideBanner(text, side)
   SCRIPT_EVENT_POPUP = 6,      // ShowBattlePopup(side, popup kind `id`, value)
+  // SpawnEffectObject(side, image `text`, `id` frames, mirror, mover, (x, y), angle)
+  SCRIPT_EVENT_OBJECT = 7,
+  // The decided outcome made visible: `id` is a ScriptOutcome
+  SCRIPT_EVENT_OUTCOME = 8,
+  // RollPercent(value); the events gated on SCRIPT_GATE_CHANCE after it follow its answer
+  SCRIPT_EVENT_CHANCE = 9,
 };
+
+// What an outcome event calls.
+enum ScriptOutcome {
+  SCRIPT_OUTCOME_DAMAGE = 1,   // ApplyDamage
+  SCRIPT_OUTCOME_HEAL = 2,     // ApplyHeal
+  SCRIPT_OUTCOME_APPLIER = 3,  // the skill kind's outcome applier, when the kind has one
+};
+
+// The condition an event runs under (events with no gate always run).
+enum ScriptGate {
+  SCRIPT_GATE_ALWAYS = 0,
+  SCRIPT_GATE_SUCCESS = 1,  // the action's result is SUCCESS
+  SCRIPT_GATE_HIT = 2,      // the action's result is HIT
+  SCRIPT_GATE_SPECIAL = 3,  // the action's special flag is set
+  SCRIPT_GATE_CHANCE = 4,   // the last chance event of this frame ran and came up
+};
+
+// Stat flags of a status event, one bit per level and stat: ScriptStatBit(level, CARD_STAT_…).
+enum ScriptStatLevel { SCRIPT_STAT_UP = 0, SCRIPT_STAT_UPUP = 1, SCRIPT_STAT_DOWN = 2, SCRIPT_STAT_DOWNDOWN = 3 };
+constexpr int ScriptStatBit(int level, int stat) {
+  return 1 << (level * 5 + stat);
+}
 
 // Which side an event is on: the acting card's or its foe's.
 enum ScriptEventSide { SCRIPT_OWN = 0, SCRIPT_FOE = 1 };
@@ -27,10 +56,95 @@ struct CScriptEvent {
   float scale;          // animation scale
   bool mirror;          // animation mirrored
   const wchar_t* text;  // sound path, status name or banner text
+  int gate = 0;                  // ScriptGate
+  EffectMover mover = nullptr;   // object mover
+  float angle = 0.0f;            // object angle
+  int statFlags = 0;             // status stat flags (ScriptStatBit)
+  int uses = 0;                  // status uses when above 0
 };
 
 // Runs the events of the action's current frame; true while the frame is at most `until`.
 bool RunScriptTimeline(const CScriptEvent* events, int count, int until, CActionContext* action);
 
+// Makes the action's decided outcome visible (a ScriptOutcome), as an outcome event does.
+void RunScriptOutcome(int outcome, CActionContext* action);
+
 // The frame the running actions are on (the resolution's phase timer).
 int ScriptFrame();
+
+// Row builders, so that a script's table reads one event a line like the row it comes from.
+// An object spawned without an angle passes 6*pi, which leaves its angle 0.
+constexpr float kScriptNoAngle = 6.0f * 3.14159265f;
+
+constexpr CScriptEvent ScriptAct(int frame) {
+  return {frame, SCRIPT_EVENT_MOTION, SCRIPT_OWN, CARD_MOTION_ACT, 0, 0, 0.0f, 0.0f, 0.0f, false, nullptr,
+          SCRIPT_GATE_ALWAYS, nullptr, 0.0f, 0, 0};
+}
+constexpr CScriptEvent ScriptAnim(int frame, int side, int id, float scale, float x = 0.0f, float y = 0.0f,
+                                  bool mirror = false) {
+  return {frame, SCRIPT_EVENT_ANIMATION, side, id, 0, 0, x, y, scale, mirror, nullptr,
+          SCRIPT_GATE_ALWAYS, nullptr, 0.0f, 0, 0};
+}
+constexpr CScriptEvent ScriptSound(int frame, const wchar_t* path) {
+  return {frame, SCRIPT_EVENT_SOUND, SCRIPT_OWN, 0, 0, 0, 0.0f, 0.0f, 0.0f, false, path,
+          SCRIPT_GATE_ALWAYS, nullptr, 0.0f, 0, 0};
+}
+constexpr CScriptEvent ScriptObject(int frame, int side, const wchar_t* image, int frames, EffectMover mover,
+                                    float x = 0.0f, float y = 0.0f, float angle = kScriptNoAngle,
+                                    bool mirror = true) {
+  return {frame, SCRIPT_EVENT_OBJECT, side, frames, 0, 0, x, y, 0.0f, mirror, image,
+          SCRIPT_GATE_ALWAYS, mover, angle, 0, 0};
+}
+constexpr CScriptEvent ScriptOutcome(int frame, int outcome) {
+  return {frame, SCRIPT_EVENT_OUTCOME, SCRIPT_OWN, outcome, 0, 0, 0.0f, 0.0f, 0.0f, false, nullptr,
+          SCRIPT_GATE_ALWAYS, nullptr, 0.0f, 0, 0};
+}
+constexpr CScriptEvent ScriptChance(int frame, int gate, int percent) {
+  return {frame, SCRIPT_EVENT_CHANCE, SCRIPT_OWN, 0, percent, 0, 0.0f, 0.0f, 0.0f, false, nullptr,
+          gate, nullptr, 0.0f, 0, 0};
+}
+// turns -1: no limit.
+constexpr CScriptEvent ScriptStatus(int frame, int gate, int side, const wchar_t* name, int turns, int statFlags,
+                                    int stack, int uses = 0) {
+  return {frame, SCRIPT_EVENT_STATUS, side, 0, turns, stack, 0.0f, 0.0f, 0.0f, false, name,
+          gate, nullptr, 0.0f, statFlags, uses};
+}
+constexpr CScriptEvent ScriptBanner(int frame, int gate, int side, const wchar_t* text) {
+  return {frame, SCRIPT_EVENT_BANNER, side, 0, 0, 0, 0.0f, 0.0f, 0.0f, false, text,
+          gate, nullptr, 0.0f, 0, 0};
+}
+
+// Runs a whole table on the current frame; true while the frame is at most `until`.
+template <size_t N>
+bool RunScriptTable(const CScriptEvent (&events)[N], int until, CActionContext* action) {
+  return RunScriptTimeline(events, static_cast<int>(N), until, action);
+}
+
+// The five-point pattern: the k-th point (k = 0..4) at the angle k*4*pi/5, so that consecutive
+// points jump across the circle as a five-pointed star is drawn.
+constexpr float kScriptStarCos[5] = {1.0f, -0.80901699f, 0.30901699f, 0.30901699f, -0.80901699f};
+constexpr float kScriptStarSin[5] = {0.0f, 0.58778525f, -0.95105652f, 0.95105652f, -0.58778525f};
+
+// The five-point pattern's k-th offset at radius r around (cx, cy).
+constexpr float ScriptStarX(int k, float r, float cx = 0.0f) {
+  return cx + r * kScriptStarCos[k];
+}
+constexpr float ScriptStarY(int k, float r, float cy = 0.0f) {
+  return cy + r * kScriptStarSin[k];
+}
+
+// Short names for the columns of the script tables, for a group's file to take in whole.
+namespace script_rows {
+constexpr int OWN = SCRIPT_OWN;
+constexpr int FOE = SCRIPT_FOE;
+constexpr int ALWAYS = SCRIPT_GATE_ALWAYS;
+constexpr int SUCCESS = SCRIPT_GATE_SUCCESS;
+constexpr int HIT = SCRIPT_GATE_HIT;
+constexpr int SPECIAL = SCRIPT_GATE_SPECIAL;
+constexpr int CHANCE = SCRIPT_GATE_CHANCE;
+constexpr int DAMAGE = SCRIPT_OUTCOME_DAMAGE;
+constexpr int HEAL = SCRIPT_OUTCOME_HEAL;
+constexpr int APPLIER = SCRIPT_OUTCOME_APPLIER;
+constexpr int NO_LIMIT = -1;  // a status without a turn limit
+constexpr int NONE = 0;       // a status without stat flags
+}  // namespace script_rows

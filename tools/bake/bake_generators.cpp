@@ -126,6 +126,7 @@ const std::vector<GeneratorEntry>& BakeGenerators() {
     RegisterBattleGenerators(t);
     RegisterStageGenerators(t);
     RegisterEffectGenerators(t);
+    RegisterObjectEtcFnrGenerators(t);
     return t;
   }();
   return table;
