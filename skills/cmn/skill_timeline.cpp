@@ -99,7 +99,8 @@ void ApplyKindOutcome(CActionContext* action) {
     applier(action);
   } else {
     // A kind without an applier (the table's entries for the commands are empty) must not be
-    // called: the action shows as failed and changes nothing.
+    // called: the action fails there and then, so the rules that wait for success skip too.
+    action->result = ACTION_RESULT_FAILURE;
     ShowBattlePopup(action->side, POPUP_FAILURE, 0);
   }
 }

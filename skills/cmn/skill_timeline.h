@@ -68,8 +68,8 @@ extern CScriptEffectCalls g_ScriptEffectCalls;
 // Runs the events of the action's current frame; true while the frame is at most `until`.
 bool RunScriptTimeline(const CScriptEvent* events, int count, int until, CActionContext* action);
 
-// Calls the outcome applier of the action's skill kind; a kind without one shows the failure
-// popup over the acting side and applies nothing.
+// Calls the outcome applier of the action's skill kind; for a kind without one the action fails
+// (its result becomes ACTION_RESULT_FAILURE) with the failure popup over the acting side.
 void ApplyKindOutcome(CActionContext* action);
 
 // The frame the running actions are on (the resolution's phase timer).
