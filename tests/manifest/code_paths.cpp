@@ -159,7 +159,8 @@ std::vector<CodePath> ScanCodePaths(const std::string& root, const std::vector<s
     std::string rel = fs::relative(file, root).string();
     for (size_t k = 0; k < lits.size(); ++k) {
       std::string norm = NormaliseLiteral(lits[k].text);
-      if (IsObjectImageBase(lits[k].text)) {
+      // The effect services' own "kind\\colour" literals are animation folders, not image bases.
+      if (rel.rfind("skills/effects/", 0) != 0 && IsObjectImageBase(lits[k].text)) {
         // An effect object's image base ("zubbi\\penguinR"): its first frame must exist, and
         // the frames after it are named too.
         CodePath first;
@@ -179,6 +180,9 @@ std::vector<CodePath> ScanCodePaths(const std::string& root, const std::vector<s
       CodePath cp;
       cp.where = rel + ":" + std::to_string(lits[k].line);
       cp.path = norm;
+      // The object folder's frame format takes an image base with its world folder; the bases
+      // the scripts pass name those files (above), so the format itself names nothing more.
+      if (norm.rfind(kObjectFolder, 0) == 0 && norm.find('%') != std::string::npos) continue;
       if (norm.find('%') != std::string::npos && PatternFromFormat(norm, cp)) {
         out.push_back(cp);
         continue;
