@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "bake_generators.h"
@@ -376,6 +377,8 @@ const std::map<std::string, Painter>& Painters() {
   return painters;
 }
 
+const std::set<std::string> kAlongTheAngle = {"shot", "heart_shot", "star_shot", "rose_whip"};
+
 // Rows: stem frames painter WxH colour colour2.
 void GenerateZbiObjects(const Recipe& r, BakeContext& ctx) {
   const std::string folder = r.Get("folder");
@@ -396,6 +399,13 @@ void GenerateZbiObjects(const Recipe& r, BakeContext& ctx) {
       const int side = std::max(w, h) * kSuper;
       Canvas cv(side, side);
       painter->second(Pen{cv, side * 0.5f, f, frames, a, b});
+      // Painted facing right. An object faces its foe as seen from side 1, to the left, and the
+      // draw mirrors it on side 0; the shots and whips that turn by their angle instead keep
+      // pointing along angle 0.
+      if (!kAlongTheAngle.count(row.fields[2])) {
+        for (int y = 0; y < side; ++y)
+          for (int x = 0; x < side / 2; ++x) std::swap(cv.img.at(x, y), cv.img.at(side - 1 - x, y));
+      }
       // The square painting, cropped to the object's own proportions around its centre.
       Image crop(w * kSuper, h * kSuper);
       const int ox = (side - w * kSuper) / 2, oy = (side - h * kSuper) / 2;
