@@ -129,7 +129,8 @@ void BM_ZbiSkillFrames(benchmark::State& state) {
         DrawBattleScene();
         Present();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        costs.push_back({b.skillId, frame, static_cast<int>(g_EffectObjects.size() + g_EffectAnimations.size()), ms,
+        costs.push_back({b.skillId, frame,
+                         static_cast<int>(g_EffectObjects.size() + g_EffectAnimations.size()), ms,
                          ThreadCpuMs() - cpuStart});
       }
       for (int side = 0; side < 2; ++side) {
@@ -152,15 +153,19 @@ void BM_ZbiSkillFrames(benchmark::State& state) {
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["max_ms"] = ms.back();
-  std::stable_sort(costs.begin(), costs.end(), [](const CFrameCost& a, const CFrameCost& b) { return a.effects > b.effects; });
+  std::stable_sort(costs.begin(), costs.end(),
+                   [](const CFrameCost& a, const CFrameCost& b) { return a.effects > b.effects; });
   for (size_t i = 0; i < 5 && i < costs.size(); ++i) {
     std::printf("busiest %zu: %s frame %d, %d effects, %.3f ms (%.3f ms processor)\n", i + 1,
-                WideToUtf8(costs[i].skill).c_str(), costs[i].frame, costs[i].effects, costs[i].ms, costs[i].cpuMs);
+                WideToUtf8(costs[i].skill).c_str(), costs[i].frame, costs[i].effects, costs[i].ms,
+                costs[i].cpuMs);
   }
-  std::stable_sort(costs.begin(), costs.end(), [](const CFrameCost& a, const CFrameCost& b) { return a.ms > b.ms; });
+  std::stable_sort(costs.begin(), costs.end(),
+                   [](const CFrameCost& a, const CFrameCost& b) { return a.ms > b.ms; });
   for (size_t i = 0; i < 5 && i < costs.size(); ++i) {
     std::printf("slowest %zu: %s frame %d, %d effects, %.3f ms (%.3f ms processor)\n", i + 1,
-                WideToUtf8(costs[i].skill).c_str(), costs[i].frame, costs[i].effects, costs[i].ms, costs[i].cpuMs);
+                WideToUtf8(costs[i].skill).c_str(), costs[i].frame, costs[i].effects, costs[i].ms,
+                costs[i].cpuMs);
   }
   ShutdownKit();
 }

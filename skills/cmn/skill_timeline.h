@@ -15,11 +15,11 @@ enum ScriptEventKind {
   // SpawnEffectObject(side, image `text`, `id` frames, mirror, mover, (x, y), angle); (0, 0) is
   // passed as no start position
   SCRIPT_EVENT_OBJECT = 7,
-  SCRIPT_EVENT_DAMAGE = 8,     // ApplyDamage(action)
-  SCRIPT_EVENT_HEAL = 9,       // ApplyHeal(action)
-  SCRIPT_EVENT_APPLIER = 10,   // the outcome applier of the skill's kind
-  SCRIPT_EVENT_CHANCE = 11,    // RollPercent(value); when it fails the frame's later events are skipped
-  SCRIPT_EVENT_SP = 12,        // AddSkillPoints(side, value), or SubtractSkillPoints when value < 0
+  SCRIPT_EVENT_DAMAGE = 8,    // ApplyDamage(action)
+  SCRIPT_EVENT_HEAL = 9,      // ApplyHeal(action)
+  SCRIPT_EVENT_APPLIER = 10,  // the outcome applier of the skill's kind
+  SCRIPT_EVENT_CHANCE = 11,   // RollPercent(value); when it fails the frame's later events are skipped
+  SCRIPT_EVENT_SP = 12,       // AddSkillPoints(side, value), or SubtractSkillPoints when value < 0
 };
 
 // What an event waits for in the action's decided result (an event whose gate fails is skipped).

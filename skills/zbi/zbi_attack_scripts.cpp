@@ -532,6 +532,7 @@ const Rows kZubbiSword = Sword();
 
 }  // namespace
 
+// clang-format off
 bool SkillScript_ZBI_AOAKACRASH(CActionContext* a) { return Run(kAoakaCrash, a); }
 bool SkillScript_ZBI_AOAKAROLL(CActionContext* a) { return Run(kAoakaRoll, a); }
 bool SkillScript_ZBI_AOAKARUSH(CActionContext* a) { return Run(kAoakaRush, a); }
@@ -580,3 +581,4 @@ bool SkillScript_ZBI_ZUBBIGSHOT_N(CActionContext* a) { return Run(kZubbiGShotN, 
 bool SkillScript_ZBI_ZUBBIGSHOT_W(CActionContext* a) { return Run(kZubbiGShotW, a); }
 bool SkillScript_ZBI_ZUBBISUPPIN(CActionContext* a) { return Run(kZubbiSuppin, a); }
 bool SkillScript_ZBI_ZUBBISWORD(CActionContext* a) { return Run(kZubbiSword, a); }
+// clang-format on

@@ -60,9 +60,15 @@ inline CScriptEvent Snd(int frame, const wchar_t* path) {
 inline CScriptEvent Outcome(int kind) {
   return {128, kind, SCRIPT_OWN, 0, 0, 0, 0.0f, 0.0f, 0.0f, false, nullptr};
 }
-inline CScriptEvent Damage() { return Outcome(SCRIPT_EVENT_DAMAGE); }
-inline CScriptEvent Heal() { return Outcome(SCRIPT_EVENT_HEAL); }
-inline CScriptEvent Applier() { return Outcome(SCRIPT_EVENT_APPLIER); }
+inline CScriptEvent Damage() {
+  return Outcome(SCRIPT_EVENT_DAMAGE);
+}
+inline CScriptEvent Heal() {
+  return Outcome(SCRIPT_EVENT_HEAL);
+}
+inline CScriptEvent Applier() {
+  return Outcome(SCRIPT_EVENT_APPLIER);
+}
 
 // The rules after the outcome, each waiting for `gate`.
 inline CScriptEvent Gated(CScriptEvent e, int gate) {
@@ -92,7 +98,9 @@ inline CScriptEvent Sp(int gate, int side, int amount) {
   return Gated({128, SCRIPT_EVENT_SP, side, 0, amount, 0, 0.0f, 0.0f, 0.0f, false, nullptr}, gate);
 }
 
-constexpr int Stat(CardStat stat) { return 1 << stat; }
+constexpr int Stat(CardStat stat) {
+  return 1 << stat;
+}
 
 inline Rows Join(std::initializer_list<Rows> parts) {
   Rows all;
@@ -104,8 +112,9 @@ inline Rows Join(std::initializer_list<Rows> parts) {
 
 // The five-point star order: each spawn turns 4 pi/5 from the last.
 inline float StarAngle(int k) {
-  static const float kAngles[5] = {0.0f, static_cast<float>(4.0 * kPiD / 5.0), static_cast<float>(-2.0 * kPiD / 5.0),
-                                   static_cast<float>(2.0 * kPiD / 5.0), static_cast<float>(-4.0 * kPiD / 5.0)};
+  static const float kAngles[5] = {
+      0.0f, static_cast<float>(4.0 * kPiD / 5.0), static_cast<float>(-2.0 * kPiD / 5.0),
+      static_cast<float>(2.0 * kPiD / 5.0), static_cast<float>(-4.0 * kPiD / 5.0)};
   return kAngles[k];
 }
 // Spawn k of a ring of radius r in star order.

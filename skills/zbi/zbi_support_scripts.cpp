@@ -136,6 +136,7 @@ const Rows kZubbiOrbit = Orbit();
 
 }  // namespace
 
+// clang-format off
 bool SkillScript_ZBI_BATOU(CActionContext* a) { return Run(kBatou, a); }
 bool SkillScript_ZBI_CAGE(CActionContext* a) { return Run(kCage, a); }
 bool SkillScript_ZBI_ICECREAM(CActionContext* a) { return Run(kIceCream, a); }
@@ -148,3 +149,4 @@ bool SkillScript_ZBI_USAROOM(CActionContext* a) { return Run(kUsaRoom, a); }
 bool SkillScript_ZBI_WARUDAKUMI(CActionContext* a) { return Run(kWarudakumi, a); }
 bool SkillScript_ZBI_ZUBBIGLOVE(CActionContext* a) { return Run(kZubbiGlove, a); }
 bool SkillScript_ZBI_ZUBBIORBIT(CActionContext* a) { return Run(kZubbiOrbit, a); }
+// clang-format on

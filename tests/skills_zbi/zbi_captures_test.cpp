@@ -25,7 +25,8 @@ struct CCaptureRun {
 // its skill.
 std::string PlayerInput() {
   std::string in;
-  for (int f = 60; f < 1200; f += 45) in += std::to_string(f) + " key Z down\n" + std::to_string(f + 2) + " key Z up\n";
+  for (int f = 60; f < 1200; f += 45)
+    in += std::to_string(f) + " key Z down\n" + std::to_string(f + 2) + " key Z up\n";
   return in;
 }
 
@@ -54,7 +55,8 @@ TEST(ZbiCaptures, ThreeSkillsAreCapturedAtTheirBusiestFrames) {
                               {"cook", "CHR_GADDU:30 vs CHR_GORVATH:20", 984}};
   const fs::path folder = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "battle" / "zbi";
   fs::create_directories(folder);
-  const fs::path work = fs::temp_directory_path() / ("zbi_captures_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const fs::path work = fs::temp_directory_path() /
+                        ("zbi_captures_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::create_directories(work);
   const std::string input = (work / "input.txt").string();
   std::ofstream(input) << PlayerInput();

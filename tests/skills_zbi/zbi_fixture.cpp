@@ -20,25 +20,37 @@ int ZbiScriptTest::s_Frame = 0;
 
 namespace {
 
-void RecordObject(int side, const wchar_t* image, int frameCount, bool mirror, EffectMover mover, const float* xy,
-                  float angle) {
-  ZbiScriptTest::s_Calls.push_back({CEffectCall::OBJECT, ZbiScriptTest::s_Frame, side, image, frameCount, mirror, mover,
-                                    xy != nullptr, xy ? xy[0] : 0.0f, xy ? xy[1] : 0.0f, angle, 0.0f});
+void RecordObject(int side, const wchar_t* image, int frameCount, bool mirror, EffectMover mover,
+                  const float* xy, float angle) {
+  ZbiScriptTest::s_Calls.push_back({CEffectCall::OBJECT, ZbiScriptTest::s_Frame, side, image, frameCount,
+                                    mirror, mover, xy != nullptr, xy ? xy[0] : 0.0f, xy ? xy[1] : 0.0f, angle,
+                                    0.0f});
 }
 void RecordAnimation(int animId, int side, const float* xy, float scale, int, bool mirror) {
-  ZbiScriptTest::s_Calls.push_back({CEffectCall::ANIMATION, ZbiScriptTest::s_Frame, side, L"", animId, mirror, nullptr,
-                                    xy != nullptr, xy ? xy[0] : 0.0f, xy ? xy[1] : 0.0f, 0.0f, scale});
+  ZbiScriptTest::s_Calls.push_back({CEffectCall::ANIMATION, ZbiScriptTest::s_Frame, side, L"", animId, mirror,
+                                    nullptr, xy != nullptr, xy ? xy[0] : 0.0f, xy ? xy[1] : 0.0f, 0.0f,
+                                    scale});
 }
 int RecordSound(const wchar_t* path) {
-  ZbiScriptTest::s_Calls.push_back(
-      {CEffectCall::SOUND, ZbiScriptTest::s_Frame, -1, path, 0, false, nullptr, false, 0.0f, 0.0f, 0.0f, 0.0f});
+  ZbiScriptTest::s_Calls.push_back({CEffectCall::SOUND, ZbiScriptTest::s_Frame, -1, path, 0, false, nullptr,
+                                    false, 0.0f, 0.0f, 0.0f, 0.0f});
   return 1;
 }
-int NoVolume(int, int) { return 0; }
-int NoPlay(int, int, int) { return 0; }
-int NotPlaying(int) { return 0; }
-int NoStop(int) { return 0; }
-int NoRelease(int) { return 0; }
+int NoVolume(int, int) {
+  return 0;
+}
+int NoPlay(int, int, int) {
+  return 0;
+}
+int NotPlaying(int) {
+  return 0;
+}
+int NoStop(int) {
+  return 0;
+}
+int NoRelease(int) {
+  return 0;
+}
 
 CSoundDevice g_DeviceBefore;
 CScriptEffectCalls g_CallsBefore;

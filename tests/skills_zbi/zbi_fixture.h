@@ -29,7 +29,8 @@ class ZbiScriptTest : public ::testing::Test {
   void TearDown() override;
 
   // Both sides CPU, each with one card in play.
-  void StartBattle(const wchar_t* card0 = L"CHR_GORVATH", const wchar_t* card1 = L"CHR_TABBEL", int level = 20);
+  void StartBattle(const wchar_t* card0 = L"CHR_GORVATH", const wchar_t* card1 = L"CHR_TABBEL",
+                   int level = 20);
   // An action of the side with its outcome already decided (an attack's amount lands as one hit).
   CActionContext Action(int side, const wchar_t* skillId, int result, int amount = 7);
   // Calls the identifier's script on the frames from..to; the frame of the first false return,

@@ -80,12 +80,9 @@ TEST_F(ZbiPatterns, RingsInStarOrderJumpAcrossTheCircle) {
     int first, step;
     int anim;  // 0: any
   };
-  const Ring rings[] = {{L"SKL_ZBI_CASTOFF", 48, 64, 4, 63},
-                        {L"SKL_ZBI_MASTERBULLET", 64, 64, 4, 70},
-                        {L"SKL_ZBI_PRESENT", 64, 64, 10, 27},
-                        {L"SKL_ZBI_SNOWRABBIT", 48, 64, 10, 1},
-                        {L"SKL_ZBI_RABBIT", 48, 64, 10, 0},
-                        {L"SKL_ZBI_ICECREAM", 72, 64, 8, 0}};
+  const Ring rings[] = {{L"SKL_ZBI_CASTOFF", 48, 64, 4, 63},  {L"SKL_ZBI_MASTERBULLET", 64, 64, 4, 70},
+                        {L"SKL_ZBI_PRESENT", 64, 64, 10, 27}, {L"SKL_ZBI_SNOWRABBIT", 48, 64, 10, 1},
+                        {L"SKL_ZBI_RABBIT", 48, 64, 10, 0},   {L"SKL_ZBI_ICECREAM", 72, 64, 8, 0}};
   for (const Ring& r : rings) {
     SCOPED_TRACE(WideToUtf8(r.id));
     Show(0, r.id);

@@ -21,11 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The identifiers the registry leaves without a script, and the one it does not hold at all.
-const std::set<std::wstring> kWithoutScript = {L"SKL_FNR_DASH", L"SKL_JVS_IVDBOMB_HY", L"SKL_ZBI_ZUBBICHAINSAW",
-                                               L"SKL_ZBI_ODEKUMBRELLA", L"SKL_ZBI_XMAS"};
+const std::set<std::wstring> kWithoutScript = {L"SKL_FNR_DASH", L"SKL_JVS_IVDBOMB_HY",
+                                               L"SKL_ZBI_ZUBBICHAINSAW", L"SKL_ZBI_ODEKUMBRELLA",
+                                               L"SKL_ZBI_XMAS"};
 const wchar_t* const kUnregistered = L"SKL_ZBI_NIAGARA";
 
-std::wstring GroupOf(const std::wstring& id) { return id.substr(4, 3); }
+std::wstring GroupOf(const std::wstring& id) {
+  return id.substr(4, 3);
+}
 
 class ZbiRegistry : public ZbiScriptTest {};
 
@@ -100,7 +103,8 @@ TEST_F(ZbiRegistry, CpuBattlesUseEverySkillOfTheGroupThroughItsOwnScript) {
       std::string line;
       std::smatch m;
       while (std::getline(in, line))
-        if (std::regex_search(line, m, action) && m[2] != "\"SkillScript_CMN_FUMBLE\"") scriptsBySkill[m[1]].insert(m[2]);
+        if (std::regex_search(line, m, action) && m[2] != "\"SkillScript_CMN_FUMBLE\"")
+          scriptsBySkill[m[1]].insert(m[2]);
     }
   }
   fs::remove(log);

@@ -16,7 +16,8 @@
 namespace {
 
 int BannerCount(int side, const std::wstring& text) {
-  return static_cast<int>(std::count(g_SideBanners[side].queue.begin(), g_SideBanners[side].queue.end(), text));
+  return static_cast<int>(
+      std::count(g_SideBanners[side].queue.begin(), g_SideBanners[side].queue.end(), text));
 }
 
 const CStatusEffect* Status(int side, const wchar_t* name) {
@@ -50,7 +51,7 @@ class ZbiRules : public ZbiScriptTest {
 TEST_F(ZbiRules, EachStatusMemberAddsItsStatusAndBannerOnlyOnItsGate) {
   struct Case {
     const wchar_t* id;
-    int gate;     // the result that lets the status in
+    int gate;  // the result that lets the status in
     bool onFoe;
     std::string up, upUp, down;
     int sp, turns;
@@ -59,12 +60,15 @@ TEST_F(ZbiRules, EachStatusMemberAddsItsStatusAndBannerOnlyOnItsGate) {
   const Case cases[] = {
       {L"SKL_ZBI_BATOU", ACTION_RESULT_SUCCESS, false, "", "a", "", 0, 3, L"Insults enemy, attack up!"},
       {L"SKL_ZBI_ZUBBIORBIT", ACTION_RESULT_SUCCESS, false, "d", "", "", 0, 4, L"On guard, defense up!"},
-      {L"SKL_ZBI_ZUBBIGLOVE", ACTION_RESULT_SUCCESS, false, "", "", "", 0, 4, L"Love for pudding reduces damage!"},
+      {L"SKL_ZBI_ZUBBIGLOVE", ACTION_RESULT_SUCCESS, false, "", "", "", 0, 4,
+       L"Love for pudding reduces damage!"},
       {L"SKL_ZBI_INJECTION", ACTION_RESULT_SUCCESS, false, "", "", "", 0, 3, L"SP Bonus!"},
       {L"SKL_ZBI_USAROOM", ACTION_RESULT_SUCCESS, false, "", "", "", 5, 2, L"SP Bonus!"},
       {L"SKL_ZBI_PINDRAHYPER", ACTION_RESULT_SUCCESS, false, "", "", "", 3, 3, L"SP Bonus!"},
-      {L"SKL_ZBI_IZIWARU", ACTION_RESULT_SUCCESS, true, "", "", "dsx", 0, -1, L"Heart shattered, abilities down!"},
-      {L"SKL_ZBI_WARUDAKUMI", ACTION_RESULT_SUCCESS, true, "", "", "s", 0, -1, L"Startled by smoke bomb, speed down!"},
+      {L"SKL_ZBI_IZIWARU", ACTION_RESULT_SUCCESS, true, "", "", "dsx", 0, -1,
+       L"Heart shattered, abilities down!"},
+      {L"SKL_ZBI_WARUDAKUMI", ACTION_RESULT_SUCCESS, true, "", "", "s", 0, -1,
+       L"Startled by smoke bomb, speed down!"},
       {L"SKL_ZBI_CAGE", ACTION_RESULT_SUCCESS, true, "", "", "", 0, 3, L"Trapped in cage, immobilized!"},
       {L"SKL_ZBI_MASTEREYES", ACTION_RESULT_SUCCESS, true, "", "", "", 0, 3, L"Immobilized by sharp glare!"},
       {L"SKL_ZBI_CASTOFF", ACTION_RESULT_HIT, true, "", "", "", 0, 3, L"Immobilized from love!"},

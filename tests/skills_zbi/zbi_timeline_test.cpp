@@ -19,21 +19,26 @@ struct Member {
   char outcome;
 };
 const Member kMembers[] = {
-    {L"SKL_ZBI_AOAKACRASH", 'D'}, {L"SKL_ZBI_AOAKAROLL", 'D'},   {L"SKL_ZBI_AOAKARUSH", 'D'},     {L"SKL_ZBI_BATOU", 'A'},
-    {L"SKL_ZBI_CAGE", 'A'},       {L"SKL_ZBI_CANDY", 'D'},       {L"SKL_ZBI_CANDY_HY", 'D'},      {L"SKL_ZBI_CASTOFF", 'D'},
-    {L"SKL_ZBI_CD", 'D'},         {L"SKL_ZBI_CDBOX", 'D'},       {L"SKL_ZBI_COOK", 'D'},          {L"SKL_ZBI_DARTS", 'D'},
-    {L"SKL_ZBI_DISH", 'D'},       {L"SKL_ZBI_GREMBAMACHINE", 'D'}, {L"SKL_ZBI_HIYOKOBIG", 'D'},   {L"SKL_ZBI_HIYOKORUSH", 'D'},
-    {L"SKL_ZBI_ICECREAM", 'A'},   {L"SKL_ZBI_INJECTION", 'A'},   {L"SKL_ZBI_IZIWARU", 'A'},       {L"SKL_ZBI_KAERUSAN", 'D'},
-    {L"SKL_ZBI_KNUCKLE", 'D'},    {L"SKL_ZBI_LAUNCHER", 'D'},    {L"SKL_ZBI_LAUNCHERBALL", 'D'},  {L"SKL_ZBI_LION", 'D'},
-    {L"SKL_ZBI_MASTERBEAM", 'D'}, {L"SKL_ZBI_MASTERBULLET", 'D'}, {L"SKL_ZBI_MASTEREYES", 'A'},   {L"SKL_ZBI_MERRYXMAS", 'D'},
-    {L"SKL_ZBI_PANDASAN", 'D'},   {L"SKL_ZBI_PARTY", 'H'},       {L"SKL_ZBI_PINDRAHYPER", 'A'},   {L"SKL_ZBI_PINDRAROBO", 'D'},
-    {L"SKL_ZBI_PLASMA", 'D'},     {L"SKL_ZBI_PLASMAKNIFE", 'D'}, {L"SKL_ZBI_PRESENT", 'D'},       {L"SKL_ZBI_RABBIT", 'D'},
-    {L"SKL_ZBI_ROCK", 'D'},       {L"SKL_ZBI_ROSEPETAL", 'D'},   {L"SKL_ZBI_ROSETHORN", 'D'},     {L"SKL_ZBI_SCALPEL", 'D'},
-    {L"SKL_ZBI_SCALPEL_HY", 'D'}, {L"SKL_ZBI_SNOWRABBIT", 'D'},  {L"SKL_ZBI_TBEBALL", 'D'},       {L"SKL_ZBI_TBEIMPACT", 'D'},
-    {L"SKL_ZBI_TBEKNIFE", 'D'},   {L"SKL_ZBI_USAROOM", 'A'},     {L"SKL_ZBI_USHIKAERU", 'D'},     {L"SKL_ZBI_USHISAN", 'D'},
-    {L"SKL_ZBI_VEGETABLECHOP", 'D'}, {L"SKL_ZBI_WARUDAKUMI", 'A'}, {L"SKL_ZBI_WHITEXMAS", 'D'},   {L"SKL_ZBI_ZUBBICATAPULT", 'D'},
-    {L"SKL_ZBI_ZUBBIFIRE", 'D'},  {L"SKL_ZBI_ZUBBIFRONT", 'D'},  {L"SKL_ZBI_ZUBBIGLOVE", 'A'},    {L"SKL_ZBI_ZUBBIGSHOT_N", 'D'},
-    {L"SKL_ZBI_ZUBBIGSHOT_W", 'D'}, {L"SKL_ZBI_ZUBBIORBIT", 'A'}, {L"SKL_ZBI_ZUBBISUPPIN", 'D'},  {L"SKL_ZBI_ZUBBISWORD", 'D'},
+    {L"SKL_ZBI_AOAKACRASH", 'D'},    {L"SKL_ZBI_AOAKAROLL", 'D'},     {L"SKL_ZBI_AOAKARUSH", 'D'},
+    {L"SKL_ZBI_BATOU", 'A'},         {L"SKL_ZBI_CAGE", 'A'},          {L"SKL_ZBI_CANDY", 'D'},
+    {L"SKL_ZBI_CANDY_HY", 'D'},      {L"SKL_ZBI_CASTOFF", 'D'},       {L"SKL_ZBI_CD", 'D'},
+    {L"SKL_ZBI_CDBOX", 'D'},         {L"SKL_ZBI_COOK", 'D'},          {L"SKL_ZBI_DARTS", 'D'},
+    {L"SKL_ZBI_DISH", 'D'},          {L"SKL_ZBI_GREMBAMACHINE", 'D'}, {L"SKL_ZBI_HIYOKOBIG", 'D'},
+    {L"SKL_ZBI_HIYOKORUSH", 'D'},    {L"SKL_ZBI_ICECREAM", 'A'},      {L"SKL_ZBI_INJECTION", 'A'},
+    {L"SKL_ZBI_IZIWARU", 'A'},       {L"SKL_ZBI_KAERUSAN", 'D'},      {L"SKL_ZBI_KNUCKLE", 'D'},
+    {L"SKL_ZBI_LAUNCHER", 'D'},      {L"SKL_ZBI_LAUNCHERBALL", 'D'},  {L"SKL_ZBI_LION", 'D'},
+    {L"SKL_ZBI_MASTERBEAM", 'D'},    {L"SKL_ZBI_MASTERBULLET", 'D'},  {L"SKL_ZBI_MASTEREYES", 'A'},
+    {L"SKL_ZBI_MERRYXMAS", 'D'},     {L"SKL_ZBI_PANDASAN", 'D'},      {L"SKL_ZBI_PARTY", 'H'},
+    {L"SKL_ZBI_PINDRAHYPER", 'A'},   {L"SKL_ZBI_PINDRAROBO", 'D'},    {L"SKL_ZBI_PLASMA", 'D'},
+    {L"SKL_ZBI_PLASMAKNIFE", 'D'},   {L"SKL_ZBI_PRESENT", 'D'},       {L"SKL_ZBI_RABBIT", 'D'},
+    {L"SKL_ZBI_ROCK", 'D'},          {L"SKL_ZBI_ROSEPETAL", 'D'},     {L"SKL_ZBI_ROSETHORN", 'D'},
+    {L"SKL_ZBI_SCALPEL", 'D'},       {L"SKL_ZBI_SCALPEL_HY", 'D'},    {L"SKL_ZBI_SNOWRABBIT", 'D'},
+    {L"SKL_ZBI_TBEBALL", 'D'},       {L"SKL_ZBI_TBEIMPACT", 'D'},     {L"SKL_ZBI_TBEKNIFE", 'D'},
+    {L"SKL_ZBI_USAROOM", 'A'},       {L"SKL_ZBI_USHIKAERU", 'D'},     {L"SKL_ZBI_USHISAN", 'D'},
+    {L"SKL_ZBI_VEGETABLECHOP", 'D'}, {L"SKL_ZBI_WARUDAKUMI", 'A'},    {L"SKL_ZBI_WHITEXMAS", 'D'},
+    {L"SKL_ZBI_ZUBBICATAPULT", 'D'}, {L"SKL_ZBI_ZUBBIFIRE", 'D'},     {L"SKL_ZBI_ZUBBIFRONT", 'D'},
+    {L"SKL_ZBI_ZUBBIGLOVE", 'A'},    {L"SKL_ZBI_ZUBBIGSHOT_N", 'D'},  {L"SKL_ZBI_ZUBBIGSHOT_W", 'D'},
+    {L"SKL_ZBI_ZUBBIORBIT", 'A'},    {L"SKL_ZBI_ZUBBISUPPIN", 'D'},   {L"SKL_ZBI_ZUBBISWORD", 'D'},
 };
 
 std::string GameFile(const std::wstring& path) {
@@ -134,7 +139,8 @@ TEST_F(ZbiTimeline, AMemberShowsTheSameEffectsFromEitherSide) {
     std::vector<CEffectCall> bySide[2];
     for (int side = 0; side < 2; ++side) {
       StartBattle();
-      CActionContext action = Action(side, m.id, m.outcome == 'D' ? ACTION_RESULT_MISS : ACTION_RESULT_FAILURE);
+      CActionContext action =
+          Action(side, m.id, m.outcome == 'D' ? ACTION_RESULT_MISS : ACTION_RESULT_FAILURE);
       Run(&action, 1, 112);
       bySide[side] = s_Calls;
     }

@@ -47,7 +47,9 @@ struct Pen {
   void Cheeks(float x, float y, float gap, float r) const {
     for (float s : {-1.0f, 1.0f}) cv.Draw(Circle(P(x + s * gap, y), R(r)), Plain(FromHex(0xFF7A8A), 0.55f));
   }
-  void Glow(float x, float y, float r, Rgb c, float strength) const { ::Glow(cv.img, P(x, y), R(r), c, strength); }
+  void Glow(float x, float y, float r, Rgb c, float strength) const {
+    ::Glow(cv.img, P(x, y), R(r), c, strength);
+  }
 };
 
 using Painter = std::function<void(const Pen&)>;
@@ -63,33 +65,38 @@ void Critter(const Pen& p, const std::string& kind) {
     for (float s : {-1.0f, 1.0f}) {
       const float tilt = s * (0.18f + (p.frame % 2) * 0.08f);
       p.cv.Draw(Ellipse(p.P(s * 0.26f, -0.64f + bob), p.R(0.13f), p.R(0.34f), tilt), p.Ink(body));
-      p.cv.Draw(Ellipse(p.P(s * 0.26f, -0.62f + bob), p.R(0.06f), p.R(0.24f), tilt), p.Plain(FromHex(0xFFB3C6)));
+      p.cv.Draw(Ellipse(p.P(s * 0.26f, -0.62f + bob), p.R(0.06f), p.R(0.24f), tilt),
+                p.Plain(FromHex(0xFFB3C6)));
     }
   } else if (kind == "bear") {
     for (float s : {-1.0f, 1.0f}) p.cv.Draw(Circle(p.P(s * 0.5f, -0.42f + bob), p.R(0.2f)), p.Ink(belly));
   } else if (kind == "cow") {
     for (float s : {-1.0f, 1.0f}) {
-      p.cv.Draw(Capsule(p.P(s * 0.42f, -0.42f + bob), p.P(s * 0.62f, -0.7f + bob), p.R(0.07f)), p.Ink(FromHex(0xF3E2B8)));
+      p.cv.Draw(Capsule(p.P(s * 0.42f, -0.42f + bob), p.P(s * 0.62f, -0.7f + bob), p.R(0.07f)),
+                p.Ink(FromHex(0xF3E2B8)));
       p.cv.Draw(Ellipse(p.P(s * 0.7f, -0.18f + bob), p.R(0.2f), p.R(0.1f), s * 0.4f), p.Ink(body));
     }
   } else if (kind == "lion") {
     const int n = 14;
     for (int i = 0; i < n; ++i) {
       const float ang = 2 * kPi * i / n + p.frame * 0.12f;
-      p.cv.Draw(Circle(p.P(0.62f * std::cos(ang), cy - 0.05f + 0.62f * std::sin(ang)), p.R(0.26f)), p.Ink(belly));
+      p.cv.Draw(Circle(p.P(0.62f * std::cos(ang), cy - 0.05f + 0.62f * std::sin(ang)), p.R(0.26f)),
+                p.Ink(belly));
     }
   } else if (kind == "frog") {
     for (float s : {-1.0f, 1.0f}) p.cv.Draw(Circle(p.P(s * 0.36f, -0.4f + bob), p.R(0.24f)), p.Ink(body));
   }
   // Feet, then the body over them.
   for (float s : {-1.0f, 1.0f}) {
-    p.cv.Draw(Ellipse(p.P(s * 0.34f, 0.84f), p.R(0.2f), p.R(0.1f)), p.Ink(kind == "chick" || kind == "penguin" ? FromHex(0xF59A23) : Scale(body, 0.85f)));
+    p.cv.Draw(Ellipse(p.P(s * 0.34f, 0.84f), p.R(0.2f), p.R(0.1f)),
+              p.Ink(kind == "chick" || kind == "penguin" ? FromHex(0xF59A23) : Scale(body, 0.85f)));
   }
   p.cv.Draw(Ellipse(p.P(0, cy), p.R(0.68f), p.R(0.7f)), p.Ink(body));
   if (kind == "penguin" || kind == "cow" || kind == "frog" || kind == "chick" || kind == "lion")
     p.cv.Draw(Ellipse(p.P(0, cy + 0.22f), p.R(0.46f), p.R(0.44f)), p.Plain(belly));
   if (kind == "bear") {
-    for (float s : {-1.0f, 1.0f}) p.cv.Draw(Ellipse(p.P(s * 0.26f, cy - 0.12f), p.R(0.17f), p.R(0.13f), s * -0.5f), p.Plain(belly));
+    for (float s : {-1.0f, 1.0f})
+      p.cv.Draw(Ellipse(p.P(s * 0.26f, cy - 0.12f), p.R(0.17f), p.R(0.13f), s * -0.5f), p.Plain(belly));
   }
   if (kind == "cow") {
     p.cv.Draw(Ellipse(p.P(0.34f, cy - 0.3f), p.R(0.18f), p.R(0.13f)), p.Plain(FromHex(0x2A2228)));
@@ -100,7 +107,8 @@ void Critter(const Pen& p, const std::string& kind) {
   if (kind == "penguin" || kind == "chick") {
     const float flap = p.frame % 2 == 1 ? -0.5f : 0.25f;
     for (float s : {-1.0f, 1.0f})
-      p.cv.Draw(Ellipse(p.P(s * 0.66f, cy + 0.1f), p.R(0.13f), p.R(0.3f), s * flap), p.Ink(Scale(body, 0.85f)));
+      p.cv.Draw(Ellipse(p.P(s * 0.66f, cy + 0.1f), p.R(0.13f), p.R(0.3f), s * flap),
+                p.Ink(Scale(body, 0.85f)));
   }
   // Face.
   const float ey = kind == "frog" ? -0.4f + bob : cy - 0.12f;
@@ -110,12 +118,15 @@ void Critter(const Pen& p, const std::string& kind) {
   p.Eyes(0, ey, kind == "frog" ? 0.36f : 0.24f, 0.08f);
   if (kind == "bear") p.Eyes(0, ey, 0.26f, 0.06f);
   if (kind == "penguin" || kind == "chick") {
-    p.cv.Draw(Polygon({p.P(-0.12f, cy + 0.02f), p.P(0.12f, cy + 0.02f), p.P(0, cy + 0.18f)}), p.Ink(FromHex(0xF7A21B), 0.02f));
+    p.cv.Draw(Polygon({p.P(-0.12f, cy + 0.02f), p.P(0.12f, cy + 0.02f), p.P(0, cy + 0.18f)}),
+              p.Ink(FromHex(0xF7A21B), 0.02f));
   } else if (kind != "cow") {
-    p.cv.Draw(Polyline({p.P(-0.1f, cy + 0.08f), p.P(0, cy + 0.13f), p.P(0.1f, cy + 0.08f)}, p.R(0.022f)), p.Plain(FromHex(0x3A1E24)));
+    p.cv.Draw(Polyline({p.P(-0.1f, cy + 0.08f), p.P(0, cy + 0.13f), p.P(0.1f, cy + 0.08f)}, p.R(0.022f)),
+              p.Plain(FromHex(0x3A1E24)));
   }
   p.Cheeks(0, cy + 0.06f, 0.38f, 0.08f);
-  if (kind == "lion" && p.frame % 2 == 1) p.cv.Draw(Ellipse(p.P(0, cy + 0.2f), p.R(0.12f), p.R(0.1f)), p.Plain(FromHex(0x8A1F2A)));
+  if (kind == "lion" && p.frame % 2 == 1)
+    p.cv.Draw(Ellipse(p.P(0, cy + 0.2f), p.R(0.12f), p.R(0.1f)), p.Plain(FromHex(0x8A1F2A)));
 }
 
 // A winter penguin: the round friend in a scarf and a bobble hat.
@@ -130,7 +141,8 @@ void WinterPenguin(const Pen& p) {
 // A little floating rabbit-bit: a glowing orb with two ears.
 void Bit(const Pen& p) {
   p.Glow(0, 0.1f, 0.9f, p.b, 0.6f);
-  for (float s : {-1.0f, 1.0f}) p.cv.Draw(Ellipse(p.P(s * 0.28f, -0.5f), p.R(0.12f), p.R(0.32f), s * 0.25f), p.Ink(p.a));
+  for (float s : {-1.0f, 1.0f})
+    p.cv.Draw(Ellipse(p.P(s * 0.28f, -0.5f), p.R(0.12f), p.R(0.32f), s * 0.25f), p.Ink(p.a));
   p.cv.Draw(Circle(p.P(0, 0.15f), p.R(0.55f)), p.Ink(p.a));
   p.Eyes(0, 0.05f, 0.2f, 0.09f);
   p.Cheeks(0, 0.25f, 0.33f, 0.08f);
@@ -151,10 +163,12 @@ void Konpei(const Pen& p) {  // a star candy with knobbly points
 void WrappedCandy(const Pen& p) {
   const float twist = p.frame % 2 == 1 ? 0.12f : -0.12f;
   for (float s : {-1.0f, 1.0f})
-    p.cv.Draw(Polygon({p.P(s * 0.35f, 0), p.P(s * 0.95f, -0.4f + twist), p.P(s * 0.95f, 0.4f + twist)}), p.Ink(p.b));
+    p.cv.Draw(Polygon({p.P(s * 0.35f, 0), p.P(s * 0.95f, -0.4f + twist), p.P(s * 0.95f, 0.4f + twist)}),
+              p.Ink(p.b));
   p.cv.Draw(Ellipse(p.P(0, 0), p.R(0.46f), p.R(0.36f)), p.Ink(p.a));
   for (float x : {-0.2f, 0.05f, 0.3f})
-    p.cv.Draw(Capsule(p.P(x - 0.08f, 0.3f), p.P(x + 0.08f, -0.3f), p.R(0.05f)), p.Plain(Lighten(p.a, 0.6f), 0.85f));
+    p.cv.Draw(Capsule(p.P(x - 0.08f, 0.3f), p.P(x + 0.08f, -0.3f), p.R(0.05f)),
+              p.Plain(Lighten(p.a, 0.6f), 0.85f));
 }
 
 void Disc(const Pen& p) {  // a shiny disc whose sheen turns between frames
@@ -162,7 +176,8 @@ void Disc(const Pen& p) {  // a shiny disc whose sheen turns between frames
   for (int i = 0; i < 3; ++i) {
     const float ang = p.Phase() * kPi + i * 2.1f;
     Style s = p.Plain(Hsv(60.0f * i + 180.0f * p.Phase(), 0.5f, 1.0f), 0.45f);
-    p.cv.Draw(Ellipse(p.P(0.45f * std::cos(ang), 0.45f * std::sin(ang)), p.R(0.32f), p.R(0.12f), ang + kPi / 2), s);
+    p.cv.Draw(
+        Ellipse(p.P(0.45f * std::cos(ang), 0.45f * std::sin(ang)), p.R(0.32f), p.R(0.12f), ang + kPi / 2), s);
   }
   p.cv.Draw(Ring(p.P(0, 0), p.R(0.3f), p.R(0.06f)), p.Plain(Scale(p.a, 0.6f)));
   p.cv.Draw(Circle(p.P(0, 0), p.R(0.14f)), p.Plain(FromHex(0x202030)));
@@ -172,24 +187,27 @@ void CardBox(const Pen& p) {  // a cardboard box, lid flaps open
   p.cv.Draw(Box(p.P(0, 0.2f), p.R(0.75f), p.R(0.6f), p.R(0.05f)), p.Ink(p.a));
   p.cv.Draw(Box(p.P(0, -0.28f), p.R(0.78f), p.R(0.12f), p.R(0.03f)), p.Ink(Scale(p.a, 0.85f)));
   for (float s : {-1.0f, 1.0f})
-    p.cv.Draw(Polygon({p.P(s * 0.78f, -0.4f), p.P(s * 0.1f, -0.4f), p.P(s * 0.3f, -0.75f), p.P(s * 0.95f, -0.7f)}),
-              p.Ink(Lighten(p.a, 0.15f)));
+    p.cv.Draw(
+        Polygon({p.P(s * 0.78f, -0.4f), p.P(s * 0.1f, -0.4f), p.P(s * 0.3f, -0.75f), p.P(s * 0.95f, -0.7f)}),
+        p.Ink(Lighten(p.a, 0.15f)));
   p.cv.Draw(Box(p.P(0, 0.2f), p.R(0.12f), p.R(0.6f)), p.Plain(p.b, 0.8f));
 }
 
 void Blade(const Pen& p, float length, bool pointed) {  // a knife or scalpel pointing forward
   const float L = length;
   p.cv.Draw(Box(p.P(-0.55f, 0), p.R(0.32f), p.R(0.11f), p.R(0.06f)), p.Ink(p.b));
-  std::vector<Vec2> blade = {p.P(-0.22f, -0.12f), p.P(-0.22f + L, pointed ? -0.02f : -0.12f), p.P(-0.22f + L + 0.08f, 0.06f),
-                             p.P(-0.22f, 0.1f)};
+  std::vector<Vec2> blade = {p.P(-0.22f, -0.12f), p.P(-0.22f + L, pointed ? -0.02f : -0.12f),
+                             p.P(-0.22f + L + 0.08f, 0.06f), p.P(-0.22f, 0.1f)};
   p.cv.Draw(Polygon(blade), p.Ink(p.a, 0.025f));
-  p.cv.Draw(Capsule(p.P(-0.15f, -0.06f), p.P(-0.25f + L, -0.04f), p.R(0.025f)), p.Plain(Lighten(p.a, 0.7f), 0.8f));
+  p.cv.Draw(Capsule(p.P(-0.15f, -0.06f), p.P(-0.25f + L, -0.04f), p.R(0.025f)),
+            p.Plain(Lighten(p.a, 0.7f), 0.8f));
 }
 
 void Fork(const Pen& p) {
   p.cv.Draw(Box(p.P(-0.5f, 0), p.R(0.36f), p.R(0.08f), p.R(0.06f)), p.Ink(p.b));
   p.cv.Draw(Box(p.P(0.02f, 0), p.R(0.2f), p.R(0.2f), p.R(0.08f)), p.Ink(p.a, 0.025f));
-  for (float y : {-0.15f, -0.05f, 0.05f, 0.15f}) p.cv.Draw(Capsule(p.P(0.1f, y), p.P(0.85f, y), p.R(0.035f)), p.Ink(p.a, 0.02f));
+  for (float y : {-0.15f, -0.05f, 0.05f, 0.15f})
+    p.cv.Draw(Capsule(p.P(0.1f, y), p.P(0.85f, y), p.R(0.035f)), p.Ink(p.a, 0.02f));
 }
 
 void Dish(const Pen& p) {
@@ -208,9 +226,11 @@ void Dart(const Pen& p) {
 
 void Missile(const Pen& p) {  // a finned missile with a flickering flame
   const float flick = p.frame % 2 == 1 ? 0.2f : 0.0f;
-  p.cv.Draw(Polygon({p.P(-0.6f, 0), p.P(-0.98f - flick, -0.18f), p.P(-0.88f - flick, 0), p.P(-0.98f - flick, 0.18f)}),
+  p.cv.Draw(Polygon({p.P(-0.6f, 0), p.P(-0.98f - flick, -0.18f), p.P(-0.88f - flick, 0),
+                     p.P(-0.98f - flick, 0.18f)}),
             p.Plain(FromHex(0xFFB02A)));
-  p.cv.Draw(Polygon({p.P(-0.62f, 0), p.P(-0.8f - flick, -0.08f), p.P(-0.8f - flick, 0.08f)}), p.Plain(FromHex(0xFFF1A0)));
+  p.cv.Draw(Polygon({p.P(-0.62f, 0), p.P(-0.8f - flick, -0.08f), p.P(-0.8f - flick, 0.08f)}),
+            p.Plain(FromHex(0xFFF1A0)));
   for (float s : {-1.0f, 1.0f})
     p.cv.Draw(Polygon({p.P(-0.55f, s * 0.12f), p.P(-0.75f, s * 0.4f), p.P(-0.3f, s * 0.14f)}), p.Ink(p.b));
   p.cv.Draw(Capsule(p.P(-0.6f, 0), p.P(0.55f, 0), p.R(0.17f)), p.Ink(p.a));
@@ -221,7 +241,8 @@ void Missile(const Pen& p) {  // a finned missile with a flickering flame
 void Robot(const Pen& p) {  // a boxy robot with an antenna and a cannon arm
   p.cv.Draw(Capsule(p.P(0, -0.62f), p.P(0, -0.85f), p.R(0.03f)), p.Plain(FromHex(0x6A6A78)));
   p.Dot(0, -0.88f, 0.07f, p.b);
-  for (float s : {-1.0f, 1.0f}) p.cv.Draw(Box(p.P(s * 0.3f, 0.78f), p.R(0.16f), p.R(0.12f), p.R(0.04f)), p.Ink(Scale(p.a, 0.7f)));
+  for (float s : {-1.0f, 1.0f})
+    p.cv.Draw(Box(p.P(s * 0.3f, 0.78f), p.R(0.16f), p.R(0.12f), p.R(0.04f)), p.Ink(Scale(p.a, 0.7f)));
   p.cv.Draw(Box(p.P(0, 0.28f), p.R(0.55f), p.R(0.42f), p.R(0.1f)), p.Ink(p.a));
   p.cv.Draw(Box(p.P(0, -0.38f), p.R(0.42f), p.R(0.26f), p.R(0.1f)), p.Ink(Lighten(p.a, 0.15f)));
   p.cv.Draw(Box(p.P(0, -0.38f), p.R(0.3f), p.R(0.12f), p.R(0.05f)), p.Plain(FromHex(0x1A2030)));
@@ -284,7 +305,8 @@ void StarShot(const Pen& p) {
 
 void Bubble(const Pen& p) {  // a jagged shout bubble with a scribble of fury in it
   p.cv.Draw(Star(p.P(0, -0.05f), p.R(0.9f), p.R(0.7f), 11), p.Ink(p.a));
-  p.cv.Draw(Polyline({p.P(-0.5f, 0.1f), p.P(-0.3f, -0.3f), p.P(-0.1f, 0.1f), p.P(0.1f, -0.3f), p.P(0.3f, 0.1f), p.P(0.5f, -0.3f)},
+  p.cv.Draw(Polyline({p.P(-0.5f, 0.1f), p.P(-0.3f, -0.3f), p.P(-0.1f, 0.1f), p.P(0.1f, -0.3f),
+                      p.P(0.3f, 0.1f), p.P(0.5f, -0.3f)},
                      p.R(0.06f)),
             p.Plain(p.b));
   p.cv.Draw(Capsule(p.P(0.72f, -0.45f), p.P(0.72f, -0.05f), p.R(0.07f)), p.Plain(p.b));
@@ -303,7 +325,8 @@ void Cage(const Pen& p) {  // a bird cage with a ring on top
 void Cleaver(const Pen& p) {  // a chef's knife over a carrot, chopping on the second frame
   const float up = p.frame % 2 == 1 ? -0.3f : 0.0f;
   p.cv.Draw(Capsule(p.P(-0.6f, 0.65f), p.P(0.5f, 0.65f), p.R(0.14f)), p.Ink(FromHex(0xF28A2E)));
-  for (float x : {0.55f, 0.7f}) p.cv.Draw(Capsule(p.P(x - 0.05f, 0.62f), p.P(x + 0.1f, 0.4f), p.R(0.05f)), p.Ink(FromHex(0x58B040)));
+  for (float x : {0.55f, 0.7f})
+    p.cv.Draw(Capsule(p.P(x - 0.05f, 0.62f), p.P(x + 0.1f, 0.4f), p.R(0.05f)), p.Ink(FromHex(0x58B040)));
   p.cv.Draw(Box(p.P(0.1f, -0.15f + up), p.R(0.45f), p.R(0.3f), p.R(0.05f)), p.Ink(p.a));
   p.cv.Draw(Box(p.P(-0.55f, -0.3f + up), p.R(0.25f), p.R(0.09f), p.R(0.05f)), p.Ink(p.b));
   p.Dot(0.38f, -0.3f + up, 0.06f, Scale(p.a, 0.6f));
@@ -327,13 +350,15 @@ void RoseWhip(const Pen& p) {
     const float s = float(i) / n;
     const float curl = (1 - t) * 3.2f * s;
     const float len = 0.25f + 0.75f * t;
-    pts.push_back(p.P(-0.85f + s * 1.7f * len, 0.12f * std::sin(curl) * len * 2 - (1 - t) * 0.1f * std::sin(curl * 2)));
+    pts.push_back(
+        p.P(-0.85f + s * 1.7f * len, 0.12f * std::sin(curl) * len * 2 - (1 - t) * 0.1f * std::sin(curl * 2)));
   }
   p.cv.Draw(Polyline(pts, p.R(0.05f)), p.Ink(p.b, 0.02f));
   for (int i = 2; i < n; i += 2) {
     const Vec2 q = pts[i];
     const float side = i % 4 == 0 ? 1.0f : -1.0f;
-    p.cv.Draw(Polygon({q, q + Vec2{p.R(0.02f), side * p.R(0.12f)}, q + Vec2{p.R(0.07f), 0}}), p.Ink(Scale(p.b, 0.8f), 0.01f));
+    p.cv.Draw(Polygon({q, q + Vec2{p.R(0.02f), side * p.R(0.12f)}, q + Vec2{p.R(0.07f), 0}}),
+              p.Ink(Scale(p.b, 0.8f), 0.01f));
   }
   const Vec2 tip = pts.back();
   p.cv.Draw(Circle(tip, p.R(0.16f + 0.06f * t)), p.Ink(p.a));
@@ -394,7 +419,8 @@ void GenerateZbiObjects(const Recipe& r, BakeContext& ctx) {
     int w = 0, h = 0;
     if (std::sscanf(row.fields[3].c_str(), "%dx%d", &w, &h) != 2 || w < 8 || h < 8 || w > 256 || h > 256)
       throw BakeError(where + ": size is WxH, 8 to 256 pixels a side");
-    const Rgb a = ParseColour(row.fields[4], where + " colour"), b = ParseColour(row.fields[5], where + " colour2");
+    const Rgb a = ParseColour(row.fields[4], where + " colour"),
+              b = ParseColour(row.fields[5], where + " colour2");
     for (int f = 0; f < frames; ++f) {
       const int side = std::max(w, h) * kSuper;
       Canvas cv(side, side);
