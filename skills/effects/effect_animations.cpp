@@ -1,5 +1,6 @@
 #include "skills/effects/effect_animations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -195,7 +196,7 @@ void DrawEffectAnimations() {
     if (frame >= DrawableFrameCount(def)) continue;
     int mirror = (a.side == 1 && def.mirrorable) ? 1 : 0;
     if (a.mirror) mirror ^= 1;
-    const int handle = GetAnimationFrames(a.animationId)->frames[frame];
+    const int handle = GetAnimationFrames(a.animationId, frame)->frames[frame];
     g_EffectOutput.SetBlendState(def.blendMode, 255);
     g_EffectOutput.DrawImageTransformed(sx, sy, def.imageSize / 2, def.imageSize / 2, a.scale,
                                         a.scale, 0.0, handle, 1, mirror);
@@ -203,25 +204,27 @@ void DrawEffectAnimations() {
   g_EffectOutput.SetBlendState(0, 255);
 }
 
-CAnimationFrameSet* GetAnimationFrames(int animId) {
+CAnimationFrameSet* GetAnimationFrames(int animId, int throughFrame) {
   auto found = g_AnimationFrameCache.find(animId);
-  if (found != g_AnimationFrameCache.end()) {
-    found->second.keepAlive = ANIMATION_FRAME_KEEP_ALIVE;
-    return &found->second;
+  if (found == g_AnimationFrameCache.end()) {
+    CAnimationFrameSet set;
+    std::fill(std::begin(set.frames), std::end(set.frames), -1);
+    set.framesRead = 0;
+    found = g_AnimationFrameCache.emplace(animId, set).first;
   }
-  CAnimationFrameSet set;
+  CAnimationFrameSet& set = found->second;
   set.keepAlive = ANIMATION_FRAME_KEEP_ALIVE;
   const bool known = animId >= 0 && animId < EFFECT_ANIMATION_DEF_COUNT;
   const int count = known ? DrawableFrameCount(g_EffectAnimationDefs[animId]) : 0;
-  for (int i = 0; i < ANIMATION_FRAME_SET_SIZE; ++i) {
-    set.frames[i] = -1;
-    if (i >= count) continue;
+  const int last = throughFrame < 0 || throughFrame >= count ? count - 1 : throughFrame;
+  for (; set.framesRead <= last; ++set.framesRead) {
+    const int i = set.framesRead;
     wchar_t path[260];
     const int n = std::swprintf(path, 260, i < 10 ? L"%ls0%d.bmp" : L"%ls%d.bmp",
                                 g_EffectAnimationDefs[animId].pathPrefix, i);
     if (n > 0) set.frames[i] = g_EffectOutput.LoadImageFile(path, 0);
   }
-  return &g_AnimationFrameCache.emplace(animId, set).first->second;
+  return &set;
 }
 
 void FreeAnimationFrameSet(CAnimationFrameSet& set) {

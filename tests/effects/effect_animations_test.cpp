@@ -21,7 +21,12 @@ TEST_F(EffectTest, AnAnimationShowsTheFrameOfItsAgeAndEndsAfterItsLastTick) {
   std::vector<DrawCall> draws = DrawOnce();
   ASSERT_EQ(1u, draws.size());
   EXPECT_EQ(L".\\texture\\アニメーション\\punch\\yellow01.bmp", draws[0].path);
-  EXPECT_EQ(9u, Rec().loaded.size()) << "the whole set is loaded on first use";
+  EXPECT_EQ(2u, Rec().loaded.size()) << "frames are read as they are first needed";
+  for (int i = 0; i < 45; ++i) {
+    UpdateEffectAnimations();
+    DrawOnce();
+  }
+  ASSERT_EQ(9u, Rec().loaded.size()) << "each frame read once";
   EXPECT_EQ(L".\\texture\\アニメーション\\punch\\yellow08.bmp", Rec().loaded[8]);
 
   struct {
@@ -101,11 +106,14 @@ TEST_F(EffectTest, AnimationsDrawInTheirBlendAtFullOpacityThenResetIt) {
 
 TEST_F(EffectTest, InstancesShareOneFrameSetThatIsFreedAfter500UndrawnUpdatesAndReloaded) {
   SpawnEffectAnimation(14, 0, nullptr, 1.0f, 0, false);
-  SpawnEffectAnimation(14, 1, nullptr, 1.0f, 0, false);
-  DrawOnce();
-  EXPECT_EQ(10u, Rec().loaded.size()) << "two instances, one set";
-  g_EffectAnimations.clear();
-  for (int i = 0; i < 499; ++i) UpdateEffectAnimations();
+  SpawnEffectAnimation(14, 1, nullptr, 1.0f, 20, false);
+  while (!g_EffectAnimations.empty()) {
+    DrawOnce();
+    UpdateEffectAnimations();
+  }
+  EXPECT_EQ(10u, Rec().loaded.size()) << "two instances, one set, each frame read once";
+  // The last draw came one update before the end of the play.
+  for (int i = 0; i < 498; ++i) UpdateEffectAnimations();
   ASSERT_EQ(1u, g_AnimationFrameCache.count(14));
   EXPECT_TRUE(Rec().freed.empty());
   UpdateEffectAnimations();
@@ -114,7 +122,7 @@ TEST_F(EffectTest, InstancesShareOneFrameSetThatIsFreedAfter500UndrawnUpdatesAnd
 
   SpawnEffectAnimation(14, 0, nullptr, 1.0f, 0, false);
   const std::vector<DrawCall> draws = DrawOnce();
-  EXPECT_EQ(20u, Rec().loaded.size()) << "loaded again on its next use";
+  EXPECT_EQ(11u, Rec().loaded.size()) << "read again on its next use";
   ASSERT_EQ(1u, draws.size());
   EXPECT_EQ(11, draws[0].handle);
 }
@@ -122,6 +130,7 @@ TEST_F(EffectTest, InstancesShareOneFrameSetThatIsFreedAfter500UndrawnUpdatesAnd
 TEST_F(EffectTest, TheCacheFreesSeveralExpiredSetsInOneAgingStep) {
   for (int id : {14, 15, 16, 17}) SpawnEffectAnimation(id, 0, nullptr, 1.0f, 0, false);
   DrawOnce();
+  for (int id : {14, 15, 16, 17}) GetAnimationFrames(id);  // every frame read
   g_EffectAnimations.clear();
   SpawnEffectAnimation(15, 0, nullptr, 1.0f, 0, false);
   for (int i = 0; i < 500; ++i) {
