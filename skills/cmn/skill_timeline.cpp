@@ -1,6 +1,7 @@
 #include "skills/cmn/skill_timeline.h"
 
 #include "battle/banners.h"
+#include "battle/battle_sides.h"
 #include "battle/card_motions.h"
 #include "battle/outcome.h"
 #include "battle/popups.h"
@@ -12,6 +13,8 @@
 #include "skills/effects/effect_services.h"
 
 namespace {
+
+constexpr float kPi = 3.14159265f;
 
 bool GatePasses(int gate, const CActionContext* action, bool chance) {
   switch (gate) {
@@ -47,6 +50,23 @@ void RunScriptOutcome(int outcome, CActionContext* action) {
   } else if (outcome == SCRIPT_OUTCOME_APPLIER) {
     const int kind = GetSkillKind(action->skillId);
     if (kind >= 0 && kind < SKILL_KIND_COUNT && g_OutcomeAppliers[kind]) g_OutcomeAppliers[kind](action);
+  } else if (outcome == SCRIPT_OUTCOME_APPLIER_OR_FAILURE) {
+    ApplyKindOutcome(action);
+  }
+}
+
+CScriptEffectCalls g_ScriptEffectCalls = {SpawnEffectObject, SpawnEffectAnimation};
+
+void ApplyKindOutcome(CActionContext* action) {
+  const int kind = GetSkillKind(action->skillId);
+  const OutcomeApplier applier = kind >= 0 && kind < SKILL_KIND_COUNT ? g_OutcomeAppliers[kind] : nullptr;
+  if (applier) {
+    applier(action);
+  } else {
+    // A kind without an applier (the table's entries for the commands are empty) must not be
+    // called: the action fails there and then, so the rules that wait for success skip too.
+    action->result = ACTION_RESULT_FAILURE;
+    ShowBattlePopup(action->side, POPUP_FAILURE, 0);
   }
 }
 
@@ -61,7 +81,7 @@ void RunEvent(const CScriptEvent& e, CActionContext* action, bool* chance) {
       break;
     case SCRIPT_EVENT_ANIMATION: {
       const float xy[2] = {e.x, e.y};
-      SpawnEffectAnimation(e.id, side, xy, e.scale, 0, e.mirror);
+      g_ScriptEffectCalls.spawnAnimation(e.id, side, xy, e.scale, 0, e.mirror);
       break;
     }
     case SCRIPT_EVENT_SOUND:
@@ -73,6 +93,7 @@ void RunEvent(const CScriptEvent& e, CActionContext* action, bool* chance) {
       status.durationTurns = e.value;
       SetStatFlags(&status, e.statFlags);
       if (e.uses > 0) status.uses = e.uses;
+      status.spPerTurn = e.spPerTurn;
       AddStatusEffect(side, status, e.stack);
       break;
     }
@@ -84,7 +105,9 @@ void RunEvent(const CScriptEvent& e, CActionContext* action, bool* chance) {
       break;
     case SCRIPT_EVENT_OBJECT: {
       const float xy[2] = {e.x, e.y};
-      SpawnEffectObject(side, e.text, e.id, e.mirror, e.mover, xy, e.angle);
+      const float angle = (e.flags & SCRIPT_FLAG_ANGLE_BY_SIDE) && side == 1 ? kPi - e.angle : e.angle;
+      g_ScriptEffectCalls.spawnObject(side, e.text, e.id, e.mirror, e.mover,
+                                      (e.flags & SCRIPT_FLAG_NO_START) ? nullptr : xy, angle);
       break;
     }
     case SCRIPT_EVENT_OUTCOME:
@@ -92,6 +115,13 @@ void RunEvent(const CScriptEvent& e, CActionContext* action, bool* chance) {
       break;
     case SCRIPT_EVENT_CHANCE:
       *chance = RollPercent(e.value);
+      break;
+    case SCRIPT_EVENT_SP:
+      if (e.value < 0) {
+        SubtractSkillPoints(side, -e.value);
+      } else {
+        AddSkillPoints(side, e.value);
+      }
       break;
     default:
       break;

@@ -18,6 +18,7 @@ enum ScriptEventKind {
   SCRIPT_EVENT_OUTCOME = 8,
   // RollPercent(value); the events gated on SCRIPT_GATE_CHANCE after it follow its answer
   SCRIPT_EVENT_CHANCE = 9,
+  SCRIPT_EVENT_SP = 10,  // AddSkillPoints(side, value), or SubtractSkillPoints when value < 0
 };
 
 // What an outcome event calls.
@@ -25,6 +26,16 @@ enum ScriptOutcome {
   SCRIPT_OUTCOME_DAMAGE = 1,   // ApplyDamage
   SCRIPT_OUTCOME_HEAL = 2,     // ApplyHeal
   SCRIPT_OUTCOME_APPLIER = 3,  // the skill kind's outcome applier, when the kind has one
+  // The skill kind's outcome applier; a kind without one fails the action (ApplyKindOutcome)
+  SCRIPT_OUTCOME_APPLIER_OR_FAILURE = 4,
+};
+
+// Flags of an event.
+enum ScriptEventFlag {
+  // Object angle mirrored by the object's side: a on side 0, pi - a on side 1
+  SCRIPT_FLAG_ANGLE_BY_SIDE = 1,
+  // Object spawned with no start position (the side's anchor) rather than the offset (x, y)
+  SCRIPT_FLAG_NO_START = 2,
 };
 
 // The condition an event runs under (events with no gate always run).
@@ -61,13 +72,28 @@ struct CScriptEvent {
   float angle = 0.0f;            // object angle
   int statFlags = 0;             // status stat flags (ScriptStatBit)
   int uses = 0;                  // status uses when above 0
+  int flags = 0;                 // ScriptEventFlag bits
+  int spPerTurn = 0;             // status SP given every turn
 };
+
+// The effect calls the interpreter makes (the services' own by default; tests put recorders in
+// their place).
+struct CScriptEffectCalls {
+  void (*spawnObject)(int side, const wchar_t* image, int frameCount, bool mirror, EffectMover mover,
+                      const float* startXY, float angle);
+  void (*spawnAnimation)(int animId, int side, const float* xy, float scale, int startAge, bool mirror);
+};
+extern CScriptEffectCalls g_ScriptEffectCalls;
 
 // Runs the events of the action's current frame; true while the frame is at most `until`.
 bool RunScriptTimeline(const CScriptEvent* events, int count, int until, CActionContext* action);
 
 // Makes the action's decided outcome visible (a ScriptOutcome), as an outcome event does.
 void RunScriptOutcome(int outcome, CActionContext* action);
+
+// Calls the outcome applier of the action's skill kind; for a kind without one the action fails
+// (its result becomes ACTION_RESULT_FAILURE) with the failure popup over the acting side.
+void ApplyKindOutcome(CActionContext* action);
 
 // The frame the running actions are on (the resolution's phase timer).
 int ScriptFrame();
@@ -111,6 +137,11 @@ constexpr CScriptEvent ScriptStatus(int frame, int gate, int side, const wchar_t
 }
 constexpr CScriptEvent ScriptBanner(int frame, int gate, int side, const wchar_t* text) {
   return {frame, SCRIPT_EVENT_BANNER, side, 0, 0, 0, 0.0f, 0.0f, 0.0f, false, text,
+          gate, nullptr, 0.0f, 0, 0};
+}
+// amount < 0 takes SP away.
+constexpr CScriptEvent ScriptSp(int frame, int gate, int side, int amount) {
+  return {frame, SCRIPT_EVENT_SP, side, 0, amount, 0, 0.0f, 0.0f, 0.0f, false, nullptr,
           gate, nullptr, 0.0f, 0, 0};
 }
 

@@ -94,14 +94,14 @@ TEST(Simulate, TheSameArgumentsWriteTheSameLogByteForByte) {
   fs::remove(c);
 }
 
-// While most skills have no script yet attacks change nothing, so battles end as draws at the
-// turn limit; every line of the log is one record.
+// A battle still undecided at the turn limit (one turn is too short for either card to fall)
+// ends as a draw; every line of the log is one record.
 TEST(Simulate, UndecidedBattlesEndAsDrawsAtTheTurnLimit) {
   const fs::path log = TempFile("draw.jsonl");
   const SimRun run =
-      Simulate("--party0 CHR_ZUBBI:5 --party1 CHR_WIBBO:5 --battles 2 --max-turns 4 --log " + log.string());
+      Simulate("--party0 CHR_ZUBBI:5 --party1 CHR_WIBBO:5 --battles 2 --max-turns 1 --log " + log.string());
   ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out.rfind("battles=2 wins0=0 wins1=0 draws=2 turns=8 updates=", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("battles=2 wins0=0 wins1=0 draws=2 turns=2 updates=", 0), 0u) << run.out;
   std::istringstream lines(ReadAll(log));
   std::string line;
   int turns = 0, ends = 0;
@@ -111,10 +111,10 @@ TEST(Simulate, UndecidedBattlesEndAsDrawsAtTheTurnLimit) {
     if (line.rfind("{\"ev\":\"turn\"", 0) == 0) ++turns;
     if (line.rfind("{\"ev\":\"end\"", 0) == 0) {
       ++ends;
-      EXPECT_NE(line.find("\"winner\":-1,\"turns\":4,"), std::string::npos) << line;
+      EXPECT_NE(line.find("\"winner\":-1,\"turns\":1,"), std::string::npos) << line;
     }
   }
-  EXPECT_EQ(turns, 8);
+  EXPECT_EQ(turns, 2);
   EXPECT_EQ(ends, 2);
   fs::remove(log);
 }

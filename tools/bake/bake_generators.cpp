@@ -127,6 +127,7 @@ const std::vector<GeneratorEntry>& BakeGenerators() {
     RegisterStageGenerators(t);
     RegisterEffectGenerators(t);
     RegisterObjectEtcFnrGenerators(t);
+    RegisterZbiObjectGenerators(t);
     return t;
   }();
   return table;

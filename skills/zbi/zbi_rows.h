@@ -1,0 +1,188 @@
+// What the scripts of the group are written in: row makers for the common timeline, the
+// placement patterns several scripts share, and the sounds they play.
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+#include "skills/cmn/skill_timeline.h"
+
+namespace zbi {
+
+// An offset from a side's anchor: x toward the other side, y downward.
+struct Pt {
+  float x, y;
+};
+
+constexpr int OWN = SCRIPT_OWN;
+constexpr int FOE = SCRIPT_FOE;
+constexpr double kPiD = 3.14159265358979323846;
+constexpr float kPi = static_cast<float>(kPiD);
+constexpr float kTwoPi = static_cast<float>(2.0 * kPiD);
+
+using Rows = std::vector<CScriptEvent>;
+
+// ---- rows --------------------------------------------------------------------------------
+
+// The act pose at 32, which every script of the group starts with.
+constexpr CScriptEvent Act() {
+  return ScriptAct(32);
+}
+
+// An effect object: mirrored, with no angle, unless the row says otherwise. An object at the
+// side's anchor (0, 0) is spawned with no start position.
+constexpr CScriptEvent Obj(int frame, int side, const wchar_t* image, int frames, EffectMover mover,
+                           Pt at = {}, float angle = kScriptNoAngle) {
+  CScriptEvent e = ScriptObject(frame, side, image, frames, mover, at.x, at.y, angle, true);
+  if (at.x == 0.0f && at.y == 0.0f) e.flags |= SCRIPT_FLAG_NO_START;
+  return e;
+}
+
+// An object that flies along its angle, aimed the same way on both sides: unmirrored, with the
+// angle a on side 0 and pi - a on side 1 (by the side it is spawned on).
+constexpr CScriptEvent Aimed(int frame, int side, const wchar_t* image, int frames, EffectMover mover, Pt at,
+                             float angle) {
+  CScriptEvent e = Obj(frame, side, image, frames, mover, at, angle);
+  e.mirror = false;
+  e.flags |= SCRIPT_FLAG_ANGLE_BY_SIDE;
+  return e;
+}
+
+// A frame animation, from its first frame.
+constexpr CScriptEvent Anim(int frame, int side, int id, Pt at, float scale, bool mirrored = false) {
+  return ScriptAnim(frame, side, id, scale, at.x, at.y, mirrored);
+}
+
+constexpr CScriptEvent Snd(int frame, const wchar_t* path) {
+  return ScriptSound(frame, path);
+}
+
+// The outcome at 128.
+constexpr CScriptEvent Damage() {
+  return ScriptOutcome(128, SCRIPT_OUTCOME_DAMAGE);
+}
+constexpr CScriptEvent Heal() {
+  return ScriptOutcome(128, SCRIPT_OUTCOME_HEAL);
+}
+// The applier of the skill's kind; a kind without one fails the action.
+constexpr CScriptEvent Applier() {
+  return ScriptOutcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE);
+}
+
+// The rules after the outcome, each waiting for `gate`. A chance rolls when its gate passes; the
+// rows that follow its answer wait for SCRIPT_GATE_CHANCE.
+constexpr CScriptEvent Chance(int gate, int percent) {
+  return ScriptChance(128, gate, percent);
+}
+// A status named after the skill, stack limit 1; stat flags are ScriptStatBit(level, stat) bits.
+struct StatusFields {
+  int statFlags = 0;
+  int spPerTurn = 0;
+};
+constexpr CScriptEvent Status(int gate, int side, const wchar_t* name, int turns, StatusFields f = {}) {
+  CScriptEvent e = ScriptStatus(128, gate, side, name, turns, f.statFlags, 1);
+  e.spPerTurn = f.spPerTurn;
+  return e;
+}
+constexpr CScriptEvent Banner(int gate, int side, const wchar_t* text) {
+  return ScriptBanner(128, gate, side, text);
+}
+constexpr CScriptEvent Sp(int gate, int side, int amount) {
+  return ScriptSp(128, gate, side, amount);
+}
+
+constexpr int Up(CardStat stat) {
+  return ScriptStatBit(SCRIPT_STAT_UP, stat);
+}
+constexpr int UpUp(CardStat stat) {
+  return ScriptStatBit(SCRIPT_STAT_UPUP, stat);
+}
+constexpr int Down(CardStat stat) {
+  return ScriptStatBit(SCRIPT_STAT_DOWN, stat);
+}
+
+inline Rows Join(std::initializer_list<Rows> parts) {
+  Rows all;
+  for (const Rows& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// ---- placement patterns ------------------------------------------------------------------
+
+// The five-point star order: each spawn turns 4 pi/5 from the last.
+inline float StarAngle(int k) {
+  static const float kAngles[5] = {
+      0.0f, static_cast<float>(4.0 * kPiD / 5.0), static_cast<float>(-2.0 * kPiD / 5.0),
+      static_cast<float>(2.0 * kPiD / 5.0), static_cast<float>(-4.0 * kPiD / 5.0)};
+  return kAngles[k];
+}
+// Spawn k of a ring of radius r in star order.
+inline Pt Star(float r, int k) {
+  return {r * std::cos(StarAngle(k)), r * std::sin(StarAngle(k))};
+}
+
+// The seven-point order: spawn i takes the point j of seven around the circle.
+inline int SevenPoint(int i) {
+  static const int kJ[7] = {1, 4, 2, 6, 3, 5, 0};
+  return kJ[i];
+}
+// The angle of point j of n evenly spaced around the circle: j / n of a full turn.
+inline float Around(int j, int n) {
+  return static_cast<float>(j) / static_cast<float>(n) * kTwoPi;
+}
+
+// The point at angle a of an ellipse about (cx, cy) with radii rx, ry (a negative rx mirrors it).
+inline Pt Oval(float cx, float cy, float rx, float ry, float a) {
+  return {cx + rx * std::cos(a), cy + ry * std::sin(a)};
+}
+
+// ---- sounds ------------------------------------------------------------------------------
+
+inline const wchar_t* const kVk4Hit004 = L".\\sound\\戦闘用\\match\\vk4_hit004.wav";
+inline const wchar_t* const kVk4Hit005 = L".\\sound\\戦闘用\\match\\vk4_hit005.wav";
+inline const wchar_t* const kBeep12 = L".\\sound\\戦闘用\\match\\beep12.wav";
+inline const wchar_t* const kHit14b = L".\\sound\\戦闘用\\match\\hit14_b.wav";
+inline const wchar_t* const kJump00 = L".\\sound\\戦闘用\\match\\jump00.wav";
+inline const wchar_t* const kSmoke00 = L".\\sound\\戦闘用\\match\\smoke00.wav";
+inline const wchar_t* const kWhip00 = L".\\sound\\戦闘用\\match\\whip00.wav";
+inline const wchar_t* const kBoom = L".\\sound\\戦闘用\\etc\\boom.wav";
+inline const wchar_t* const kBom06 = L".\\sound\\戦闘用\\etc\\bom06.wav";
+inline const wchar_t* const kSwingH = L".\\sound\\戦闘用\\etc\\swing_h.wav";
+inline const wchar_t* const kSynthSweep2 = L".\\sound\\戦闘用\\etc\\synth-sweep2（チャージ）.wav";
+inline const wchar_t* const kAniFaMon02 = L".\\sound\\戦闘用\\etc\\ani_fa_mon02（獣の咆哮）.wav";
+inline const wchar_t* const kJya05 = L".\\sound\\戦闘用\\etc\\jya05（火炎放射）.wav";
+inline const wchar_t* const kHitF = L".\\sound\\戦闘用\\etc\\hit_f（斬撃：強）.wav";
+inline const wchar_t* const kHitS = L".\\sound\\戦闘用\\etc\\hit_s（斬撃：弱）.wav";
+inline const wchar_t* const kLaser02 = L".\\sound\\戦闘用\\etc\\laser02（ビーム弾：小）.wav";
+inline const wchar_t* const kFls = L".\\sound\\戦闘用\\etc\\fls（ハイパー）.wav";
+inline const wchar_t* const kPower35 = L".\\sound\\戦闘用\\etc\\power35（ビット呼び出し）.wav";
+inline const wchar_t* const kSwish1 = L".\\sound\\戦闘用\\vastelo\\swish1（投げ軽）.mp3";
+inline const wchar_t* const kLaunch01 = L".\\sound\\戦闘用\\vastelo\\launch01.mp3";
+inline const wchar_t* const kShoot1 = L".\\sound\\戦闘用\\vastelo\\shoot1（射撃：弱）.mp3";
+inline const wchar_t* const kWebBeem = L".\\sound\\戦闘用\\Keft\\web-beem（レーザー）.wav";
+inline const wchar_t* const kWebKirarin = L".\\sound\\戦闘用\\Keft\\web-kirarinkeft2（キラキラ）.wav";
+inline const wchar_t* const kA5_01002 = L".\\sound\\戦闘用\\pelnofu\\A5_01002（ショット）.wav";
+inline const wchar_t* const kA5_02053 = L".\\sound\\戦闘用\\pelnofu\\A5_02053（隕石短）.wav";
+inline const wchar_t* const kA5_03063 = L".\\sound\\戦闘用\\pelnofu\\A5_03063（きゅぴーん２）.wav";
+inline const wchar_t* const kA5_03069 = L".\\sound\\戦闘用\\pelnofu\\A5_03069（氷魔法）.wav";
+inline const wchar_t* const kA5_03070 = L".\\sound\\戦闘用\\pelnofu\\A5_03070（必殺）.WAV";
+inline const wchar_t* const kA5_03072 = L".\\sound\\戦闘用\\pelnofu\\A5_03072（岩崩れ）.WAV";
+inline const wchar_t* const kA5_03075 = L".\\sound\\戦闘用\\pelnofu\\A5_03075（切り裂く）.WAV";
+inline const wchar_t* const kA5_03085 = L".\\sound\\戦闘用\\pelnofu\\A5_03085（電撃）.wav";
+inline const wchar_t* const kA5_03092 = L".\\sound\\戦闘用\\pelnofu\\A5_03092（回復魔法）.wav";
+inline const wchar_t* const kA5_03093 = L".\\sound\\戦闘用\\pelnofu\\A5_03093（コミカルキラキラ）.WAV";
+inline const wchar_t* const kA5_03097 = L".\\sound\\戦闘用\\pelnofu\\A5_03097（星キラキラ）.WAV";
+inline const wchar_t* const kA5_04102 = L".\\sound\\戦闘用\\pelnofu\\A5_04102（投げる）.wav";
+inline const wchar_t* const kA5_04112 = L".\\sound\\戦闘用\\pelnofu\\A5_04112（ブーメラン）.wav";
+inline const wchar_t* const kA5_04116 = L".\\sound\\戦闘用\\pelnofu\\A5_04116（刺さる）.wav";
+inline const wchar_t* const kA5_05165 = L".\\sound\\戦闘用\\pelnofu\\A5_05165（ぴゅーん）.wav";
+inline const wchar_t* const kA5_05169 = L".\\sound\\戦闘用\\pelnofu\\A5_05169（パチン）.wav";
+inline const wchar_t* const kA5_12365 = L".\\sound\\戦闘用\\pelnofu\\A5_12365（悪魔）.wav";
+inline const wchar_t* const kA5_13403 = L".\\sound\\戦闘用\\pelnofu\\A5_13403（血）.wav";
+
+// Runs a script's rows on the common timeline; every script of the group is busy through 192.
+inline bool Run(const Rows& rows, CActionContext* action) {
+  return RunScriptTimeline(rows.data(), static_cast<int>(rows.size()), 192, action);
+}
+
+}  // namespace zbi
