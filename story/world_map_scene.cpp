@@ -108,9 +108,10 @@ void EnterWorldMapScene() {
   M.leaveToTitle = 0;
   SetState(WMS_ENTERING);
   M.queue.clear();
-  // A scene left without passing through the title's road may still hold its fonts.
+  // A story left by another road than the title's may still hold its fonts and its picture.
   ReleaseFont(M.titleFont);
   ReleaseFont(M.hintFont);
+  DeleteMapBackgroundGraphic();
   M.titleFont = MakeFont(L"PixelMplus10 Regular", 20, 2, 1);
   M.hintFont = MakeFont(L"PixelMplus10 Regular", 16, 2, 1);
   InitMapBackground();

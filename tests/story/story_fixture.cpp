@@ -1,5 +1,7 @@
 #include "story_fixture.h"
 
+#include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <sstream>
 
@@ -54,8 +56,11 @@ void Press(int32_t CActionStates::*action) { g_Input.*action = AS_PRESSED; }
 void Hold(int32_t CActionStates::*action) { g_Input.*action = AS_HELD; }
 void ReleaseAll() { g_Input = CActionStates{}; }
 void EndOfUpdate() {
-  for (int32_t* s = &g_Input.right; s <= &g_Input.scrollEnd; ++s)
-    if (*s == AS_PRESSED) *s = AS_HELD;
+  int32_t states[sizeof(CActionStates) / sizeof(int32_t)];
+  std::memcpy(states, &g_Input, sizeof states);
+  for (int32_t& s : states)
+    if (s == AS_PRESSED) s = AS_HELD;
+  std::memcpy(&g_Input, states, sizeof states);
 }
 
 void StoryFixture::SetUpTestSuite() {

@@ -20,6 +20,8 @@
 #include "story/story_queue.h"
 #include "story/story_stages.h"
 #include "story/world_map_scene.h"
+#include "shell/display.h"
+#include "shell/fades_screenshots.h"
 #include "story_fixture.h"
 
 namespace {
@@ -454,6 +456,50 @@ TEST_F(StoryScene, ReturningToTheTitleFreesOnlyWhatTheStoryHolds) {
   EXPECT_EQ(g_AppState.sceneInitPending, 1);
   EXPECT_EQ(g_WorldMap.titleFont, -1);
   EXPECT_EQ(g_WorldMap.background, -1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace story_test;
+
+class StoryMenuDrawing : public StoryFixture {};
+
+// Bright pixels of the hint's box area after drawing the map menu.
+int HintPixels() {
+  SelectDrawTarget(g_RenderTarget);
+  DrawWorldMapScene();
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!ReadImagePixels(g_RenderTarget, pixels, &w, &h)) return -1;
+  int n = 0;
+  for (int y = 104; y < 176; ++y)
+    for (int x = 256; x < 580; ++x)
+      if ((pixels[static_cast<size_t>(y) * w + x] & 0xFF) > 200) ++n;
+  return n;
+}
+
+TEST_F(StoryMenuDrawing, TheMultiplayerHintShowsOnlyWhileMultiplayerIsLocked) {
+  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));  // the game's fonts and frame
+  CreateRenderTarget();
+  LoadFrameSheet();
+  g_WorldMap.titleFont = MakeFont(L"PixelMplus10 Regular", 20, 2, 1);
+  g_WorldMap.hintFont = MakeFont(L"PixelMplus10 Regular", 16, 2, 1);
+  PushStageMap(2);
+  g_WorldMap.menuCursor = WMM_MULTIPLAYER;
+  // In the menu and behind the return-to-title question (where the entry is grey either way).
+  for (int32_t state : {WMS_MENU, WMS_CONFIRM_TITLE}) {
+    g_WorldMap.state = state;
+    g_WorldMap.multiplayerUnlocked = 0;
+    EXPECT_GT(HintPixels(), 200) << state << ": locked, the hint says how to unlock it";
+    g_WorldMap.multiplayerUnlocked = 1;
+    EXPECT_EQ(HintPixels(), 0) << state << ": unlocked, no hint";
+  }
+  ReleaseFont(g_WorldMap.titleFont);
+  ReleaseFont(g_WorldMap.hintFont);
+  ReleaseFrameSheet();
+  ReleaseRenderTarget();
 }
 
 }  // namespace
