@@ -1,6 +1,7 @@
 #include "code_paths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -80,6 +81,24 @@ bool HasDataExtension(const std::string& s) {
   return false;
 }
 
+// Effect objects load their frames from this folder by an image base: a world folder (and
+// its subfolders), a backslash and a stem, with the frame number and ".bmp" appended.
+const char* const kObjectFolder = "texture/オブジェクト/";
+
+bool IsObjectImageBase(const std::string& literal) {
+  const size_t slash = literal.rfind('\\');
+  if (slash == std::string::npos || slash == 0 || slash + 1 >= literal.size()) return false;
+  for (size_t i = 0; i < literal.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(literal[i]);
+    // Folders (one or more, lower case) before the last backslash, the stem after it.
+    const bool ok = i < slash ? (std::islower(c) || std::isdigit(c) || c == '_' || (c == '\\' && i > 0 && literal[i - 1] != '\\'))
+                    : i == slash ? true
+                                 : (std::isalnum(c) || c == '_');
+    if (!ok) return false;
+  }
+  return true;
+}
+
 std::string RegexEscape(const std::string& s) {
   static const std::string special = R"(.^$|()[]{}*+?\)";
   std::string out;
@@ -142,10 +161,30 @@ std::vector<CodePath> ScanCodePaths(const std::string& root, const std::vector<s
     std::string rel = fs::relative(file, root).string();
     for (size_t k = 0; k < lits.size(); ++k) {
       std::string norm = NormaliseLiteral(lits[k].text);
+      // The effect services' own "kind\\colour" literals are animation folders, not image bases.
+      if (rel.rfind("skills/effects/", 0) != 0 && IsObjectImageBase(lits[k].text)) {
+        // An effect object's image base ("zubbi\\penguinR"): its first frame must exist, and
+        // the frames after it are named too.
+        CodePath first;
+        first.where = rel + ":" + std::to_string(lits[k].line);
+        first.path = std::string(kObjectFolder) + norm + "00.bmp";
+        out.push_back(first);
+        CodePath frames = first;
+        frames.pattern = true;
+        frames.prefix = std::string(kObjectFolder) + norm;
+        frames.suffix = ".bmp";
+        frames.path = frames.prefix + "NN.bmp";
+        frames.match = std::regex(RegexEscape(frames.prefix) + "[0-9]{2}\\.bmp");
+        out.push_back(frames);
+        continue;
+      }
       if (!IsDataPath(norm)) continue;
       CodePath cp;
       cp.where = rel + ":" + std::to_string(lits[k].line);
       cp.path = norm;
+      // The object folder's frame format takes an image base with its world folder; the bases
+      // the scripts pass name those files (above), so the format itself names nothing more.
+      if (norm.rfind(kObjectFolder, 0) == 0 && norm.find('%') != std::string::npos) continue;
       if (norm.find('%') != std::string::npos && PatternFromFormat(norm, cp)) {
         out.push_back(cp);
         continue;
