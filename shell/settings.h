@@ -9,6 +9,9 @@
 #include <string>
 
 constexpr size_t GAME_CONFIG_FILE_SIZE = 268;
+// A longer file is read as far as the record goes; one larger than this is no settings file
+// and is refused unread.
+constexpr size_t GAME_CONFIG_MAX_FILE_BYTES = 64 * 1024;
 constexpr int32_t GAME_CONFIG_VERSION = 1105;
 constexpr int GAME_CONFIG_ACTIONS = 15;
 constexpr int GAME_CONFIG_PLAYERS = 2;
