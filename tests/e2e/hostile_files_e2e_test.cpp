@@ -174,9 +174,10 @@ TEST_F(HostileFiles, ARefusedSecondInstanceWritesNothing) {
     pid_t child;
     ~StopOnExit() { StopProgram(child); }
   } stopFirst{first};
+  // Held, and the first instance's own start-up write is done.
   bool held = false;
   for (int i = 0; i < 500 && !held && IsRunning(first); ++i) {
-    held = IsInstanceLockHeldBy(first, SaveFolder());
+    held = IsInstanceLockHeldBy(first, SaveFolder()) && fs::exists(Saved("game.cfg"));
     if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(held);
