@@ -107,7 +107,11 @@ bool ReadConfigFile() {
   if (bytes.size() != GAME_CONFIG_FILE_SIZE) {
     OsLog("game.cfg: %zu bytes instead of %zu; read as far as it goes", bytes.size(), GAME_CONFIG_FILE_SIZE);
   }
-  DeserializeGameConfig(bytes.data(), bytes.size(), g_GameConfig);
+  return ApplyConfigBytes(bytes.data(), bytes.size());
+}
+
+bool ApplyConfigBytes(const uint8_t* bytes, size_t size) {
+  DeserializeGameConfig(bytes, size, g_GameConfig);
   if (!ApplyConfigVersionRules(g_GameConfig)) return false;
   // Damaged bindings must not lock the player out, nor be written back as they are.
   for (int p = 0; p < GAME_CONFIG_PLAYERS; ++p) {
@@ -118,19 +122,24 @@ bool ReadConfigFile() {
 }
 
 bool LoadConfig() {
-  if (ReadConfigFile()) {
-    SaveConfig();
-    return false;
-  }
-  SetConfigDefaults(g_GameConfig);
+  const bool firstStart = !ReadConfigFile();
+  StartConfig(firstStart);
   SaveConfig();
-  return true;
+  return firstStart;
+}
+
+void StartConfig(bool firstStart) {
+  if (firstStart) SetConfigDefaults(g_GameConfig);
+}
+
+void MakeConfigImage(uint8_t out[GAME_CONFIG_FILE_SIZE]) {
+  g_GameConfig.version = GAME_CONFIG_VERSION;
+  SerializeGameConfig(g_GameConfig, out);
 }
 
 bool SaveConfig() {
-  g_GameConfig.version = GAME_CONFIG_VERSION;
   uint8_t image[GAME_CONFIG_FILE_SIZE];
-  SerializeGameConfig(g_GameConfig, image);
+  MakeConfigImage(image);
   if (!HaveSaveFolder()) return false;
   if (!OsWriteFileAtomic(GetConfigPath(), image, sizeof image)) {
     OsLog("game.cfg could not be written; the settings stay in memory");

@@ -81,6 +81,13 @@ void SetConfigDefaults(CGameConfig& config);
 
 std::wstring GetConfigPath();  // <save folder>/game.cfg
 bool ReadConfigFile();         // false: missing, unreadable or too old
+// The reader itself, on a file's bytes in memory: the record from the bytes, the version rules
+// and the bindings' repair. False when the bytes are too old to keep.
+bool ApplyConfigBytes(const uint8_t* bytes, size_t size);
+// After the read: the defaults on a first start (LoadConfig then writes the file).
+void StartConfig(bool firstStart);
+// The file image SaveConfig writes (the record's version becomes the current one).
+void MakeConfigImage(uint8_t out[GAME_CONFIG_FILE_SIZE]);
 bool LoadConfig();             // true on a first start (defaults were set); always rewrites the file
 bool SaveConfig();             // false (and a log line) when the file could not be written
 void InitScreenshotsPerPress();

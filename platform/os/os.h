@@ -73,6 +73,8 @@ int OsAddFontResource(int resourceId);
 void OsRemoveFontResource(int handle);
 
 // ---- logging ----
-void OsLog(const char* format, ...) __attribute__((format(printf, 1, 2)));  // to standard error, one line
+// To standard error, one line. One call site writes at most 10 lines a second; the rest are
+// counted and told in one line when the second is over, or at exit.
+void OsLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The program-wide trace: a line through the same log in a Debug build, nothing in any other.
 void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
