@@ -2,7 +2,8 @@
 // headless backend and presented into a 1280x960 window: darkened background, field disc, two
 // shadows, two cards (one spinning), both banners, the message window with three lines, four
 // popups, both status panels and the open skill list with its HP bars. Each frame is timed on
-// its own; the median and the 99th percentile are printed as counters (milliseconds).
+// its own; the median and the 99th percentile are printed as counters (milliseconds). The
+// argument is the rasterizer's thread count (0: as many as the machine gives).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "data/skill_table.h"
 #include "data/value_table.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/kit_drawlist.h"
 #include "platform/os/os.h"
 #include "shell/app_state.h"
 #include "shell/display.h"
@@ -60,6 +62,8 @@ bool StartBattleFrame() {
   BuildCharacterTable();
   BuildGrowthTables();
   BuildSkillTable();
+  // As the game's entry does: without the lookup no card picture loads and no card is drawn.
+  g_KnownCharacterLookup = IsKnownCharacter;
   InstallSkillScripts();
 
   const CBattleParty a = Party({L"CHR_FENNORY", L"CHR_WIBBO", L"CHR_UDRIK"});
@@ -109,6 +113,7 @@ void Present() {
 }
 
 void BM_BusiestBattleFrame(benchmark::State& state) {
+  KitSetRasterThreads(static_cast<int>(state.range(0)));
   if (!StartBattleFrame()) {
     state.SkipWithError("kit did not start");
     return;
@@ -138,9 +143,17 @@ void BM_BusiestBattleFrame(benchmark::State& state) {
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["max_ms"] = ms.back();
+  state.counters["threads"] = KitRasterThreads();
   ShutdownKit();
+  KitSetRasterThreads(0);
 }
-BENCHMARK(BM_BusiestBattleFrame)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusiestBattleFrame)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
