@@ -40,6 +40,12 @@ int g_FontResources[2] = {-1, -1};
 const CEntryCalls g_RealEntryCalls = {
     .LoadNetworkProfile = [] { return LoadNetworkProfile(); },
     .AddFontResource = [](int id) { return OsAddFontResource(id); },
+    .LockSaveFolder = [](const wchar_t* folder) {
+      if (!OsAcquireInstanceLock(folder)) return false;
+      OsRemoveStaleTempFiles(folder);
+      OsRemoveStaleTempFiles(std::wstring(folder) + L"/screen");
+      return true;
+    },
     .LoadConfig = [] { return LoadConfig(); },
     .SetWindowCaption = SetWindowCaption,
     .SetWindowIconResource = SetWindowIconResource,
@@ -118,9 +124,18 @@ namespace {
 
 const CEntryCalls& call = g_EntryCalls;
 
+// The save folder as the game found it; the one-instance lock is taken on it even when it is
+// too long to be the save folder.
+std::wstring g_ProductFolder;
+
+// A path is never cut: a folder too long for the record is refused, and the game plays
+// without reading or writing settings and saves.
 void CopySaveFolder(const std::wstring& folder) {
   if (folder.size() >= SAVE_FOLDER_CHARS) {
-    OsLog("the save folder path is longer than %d characters; settings and saves will fail", SAVE_FOLDER_CHARS - 1);
+    OsLog("the save folder path is longer than %d characters; the game plays without saving",
+          SAVE_FOLDER_CHARS - 1);
+    g_AppState.saveFolder[0] = L'\0';
+    return;
   }
   std::wcsncpy(g_AppState.saveFolder, folder.c_str(), SAVE_FOLDER_CHARS - 1);
   g_AppState.saveFolder[SAVE_FOLDER_CHARS - 1] = L'\0';
@@ -146,7 +161,7 @@ void SetUpWindow() {
   call.SetRunInBackground(1);
   call.SelectWindowStyle(9);  // caption, system menu and minimise box
   call.SetAllowSecondInstance(0);
-  call.SetInstanceLockFolder(g_AppState.saveFolder);
+  call.SetInstanceLockFolder(g_ProductFolder.c_str());
 }
 
 void SetUpDisplayMode() {
@@ -232,13 +247,16 @@ intptr_t CharMessageHook(void* /*window*/, unsigned message, uintptr_t wParam, i
 }
 
 bool InitApp(void* /*instance*/) {
-  // The save folder: the maker's folder and in it the product's, under the user data folder.
+  // The save folder: the maker's folder and in it the product's, under the user data folder,
+  // made absolute first so that it stays the same folder once the current one changes.
+  OsMakeUserDataFolderAbsolute();
   const std::wstring maker = OsGetUserDataFolder() + L"/Quillmoor";
   OsCreateDirectory(maker);
   const std::wstring product = maker + L"/Vellamor!";
   OsCreateDirectory(product);
+  g_ProductFolder = product;
   CopySaveFolder(product);
-  OsCreateDirectory(std::wstring(g_AppState.saveFolder) + L"/screen");
+  if (g_AppState.saveFolder[0] != 0) OsCreateDirectory(std::wstring(g_AppState.saveFolder) + L"/screen");
 
   // Every data path is relative to the program's folder.
   OsSetCurrentDirectory(OsGetProgramFolder());
@@ -276,6 +294,11 @@ bool InitApp(void* /*instance*/) {
 
 bool StartUp(void* instance, CFrameLimiter& limiter) {
   InitApp(instance);
+  // A second instance is refused before it writes anything.
+  if (!call.LockSaveFolder(g_ProductFolder.c_str())) {
+    DeleteHeapSingletons();
+    return false;
+  }
   const bool firstStart = call.LoadConfig();
   SetUpWindow();
   SetUpDisplayMode();

@@ -15,6 +15,9 @@ struct CEntryCalls {
   // Start-up.
   bool (*LoadNetworkProfile)();
   int (*AddFontResource)(int resourceId);
+  // The one-instance lock on the save folder, taken before anything is written there, and the
+  // leftovers of saves that were cut short removed; false when another instance holds it.
+  bool (*LockSaveFolder)(const wchar_t* folder);
   bool (*LoadConfig)();
   int (*SetWindowCaption)(const wchar_t* caption);
   int (*SetWindowIconResource)(int resourceId);

@@ -1,4 +1,5 @@
-// The field disc: a textured disc on the ground that fades out toward its rim and scrolls.
+// The field disc: a textured disc on the ground that fades out toward its rim and scrolls;
+// the card shadows drawn on it.
 #pragma once
 
 #include "battle/battle_records.h"
@@ -15,3 +16,7 @@ void BuildFieldDisc(CFieldDisc* disc);
 // One update: v scrolls back by 0.001 and wraps into [0, 1), then the mesh is rebuilt.
 void ScrollFieldDisc(CFieldDisc* disc);
 void DrawFieldDisc(const CFieldDisc* disc);
+// The shadow model under each side's active card, scaled by CARD_SHADOW_SCALE; a leaving
+// card's shadow is gone once the card flies up.
+constexpr float CARD_SHADOW_SCALE = 2.5f;
+void DrawCardShadows();

@@ -1,6 +1,7 @@
-// The 3D pass's camera and the field disc.
+// The 3D pass's camera, the field disc and the card shadows on it.
 #include "battle/battle_camera.h"
 #include "battle/battle_field.h"
+#include "battle/card_motions.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_3d.h"
 
@@ -17,6 +18,12 @@ KitVertex3D ToKitVertex(const CFieldVertex& v) {
   k.su = v.su;
   k.sv = v.sv;
   return k;
+}
+
+bool ShadowShown(int side) {
+  if (g_Battle.sides[side].activeCard < 0) return false;
+  const CCardMotion& motion = g_Battle.motions[side];
+  return !(motion.kind == CARD_MOTION_LEAVE && motion.frame > 60);
 }
 
 }  // namespace
@@ -37,4 +44,13 @@ void DrawFieldDisc(const CFieldDisc* disc) {
   SetBlendState(1, 255);
   DrawTriangles3D(vertices, FIELD_DISC_VERTICES / 3, disc->texture != nullptr ? *disc->texture : -1, 1);
   SetBlendState(0, 255);
+}
+
+void DrawCardShadows() {
+  for (int side = 0; side < 2; ++side) {
+    if (!ShadowShown(side)) continue;
+    SetModelPosition(g_Battle.shadowModel, KitVector3{side == 0 ? -CARD_REST_X : CARD_REST_X, 0.0f, 0.0f});
+    SetModelScale(g_Battle.shadowModel, KitVector3{CARD_SHADOW_SCALE, CARD_SHADOW_SCALE, CARD_SHADOW_SCALE});
+    DrawModel(g_Battle.shadowModel);
+  }
 }

@@ -24,12 +24,6 @@ void FillScreen(int r, int g, int b, int alpha) {
 
 float SideX(int side) { return side == 0 ? -CARD_REST_X : CARD_REST_X; }
 
-bool ShadowShown(int side) {
-  if (g_Battle.sides[side].activeCard < 0) return false;
-  const CCardMotion& motion = g_Battle.motions[side];
-  return !(motion.kind == CARD_MOTION_LEAVE && motion.frame > 60);
-}
-
 }  // namespace
 
 void SetupBattleLighting() {
@@ -59,12 +53,7 @@ void DrawBattleScene() {
   SetDepthWrite(0);
   SetCulling(0);
 
-  for (int side = 0; side < 2; ++side) {
-    if (!ShadowShown(side)) continue;
-    SetModelPosition(g_Battle.shadowModel, KitVector3{SideX(side), 0.0f, 0.0f});
-    SetModelScale(g_Battle.shadowModel, KitVector3{2.5f, 2.5f, 2.5f});
-    DrawModel(g_Battle.shadowModel);
-  }
+  DrawCardShadows();
   for (int side = 0; side < 2; ++side) {
     if (g_Battle.sides[side].activeCard < 0) continue;
     const KitVector3 at{SideX(side), CARD_REST_Y, 0.0f};

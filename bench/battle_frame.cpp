@@ -2,7 +2,8 @@
 // headless backend and presented into a 1280x960 window: darkened background, field disc, two
 // shadows, two cards (one spinning), both banners, the message window with three lines, four
 // popups, both status panels and the open skill list with its HP bars. Each frame is timed on
-// its own; the median and the 99th percentile are printed as counters (milliseconds).
+// its own; the median and the 99th percentile are printed as counters (milliseconds). The
+// argument is the rasterizer's thread count (0: as many as the machine gives).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "data/skill_table.h"
 #include "data/value_table.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/kit_drawlist.h"
 #include "platform/os/os.h"
 #include "shell/app_state.h"
 #include "shell/display.h"
@@ -61,6 +63,8 @@ bool StartBattleFrame() {
   BuildCharacterTable();
   BuildGrowthTables();
   BuildSkillTable();
+  // As the game's entry does: without the lookup no card picture loads and no card is drawn.
+  g_KnownCharacterLookup = IsKnownCharacter;
   InstallSkillScripts();
 
   const CBattleParty a = Party({L"CHR_FENNORY", L"CHR_WIBBO", L"CHR_UDRIK"});
@@ -149,6 +153,7 @@ void AddBusiestEffects() {
 }
 
 void MeasureBusiestFrame(benchmark::State& state, bool effects, const char* capture) {
+  KitSetRasterThreads(static_cast<int>(state.range(0)));
   if (!StartBattleFrame()) {
     state.SkipWithError("kit did not start");
     return;
@@ -181,7 +186,9 @@ void MeasureBusiestFrame(benchmark::State& state, bool effects, const char* capt
   state.counters["max_ms"] = ms.back();
   ReleaseEffectObjects();
   ReleaseEffectAnimations();
+  state.counters["threads"] = KitRasterThreads();
   ShutdownKit();
+  KitSetRasterThreads(0);
 }
 
 void BM_BusiestBattleFrame(benchmark::State& state) { MeasureBusiestFrame(state, false, "busiest_frame.png"); }
@@ -189,8 +196,8 @@ void BM_BusiestBattleFrame(benchmark::State& state) { MeasureBusiestFrame(state,
 void BM_BusiestBattleFrameWithEffects(benchmark::State& state) {
   MeasureBusiestFrame(state, true, "busiest_frame_effects.png");
 }
-BENCHMARK(BM_BusiestBattleFrameWithEffects)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BusiestBattleFrame)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusiestBattleFrameWithEffects)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusiestBattleFrame)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

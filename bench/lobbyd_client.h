@@ -54,9 +54,17 @@ struct RawClient {
   size_t outPos = 0;
   bool broken = false;
 
-  bool Connect(uint16_t port) {
+  // from: the loopback address to connect from (host order); the service limits what one
+  // address may do, so clients that stand for many players each take an address of their own.
+  bool Connect(uint16_t port, uint32_t from = INADDR_LOOPBACK) {
     fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
+    if (from != INADDR_LOOPBACK) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      local.sin_addr.s_addr = htonl(from);
+      if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) return false;
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
@@ -67,6 +75,8 @@ struct RawClient {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     return true;
   }
+  // The i-th of many players' own loopback address from 127.2.0.1 on.
+  static uint32_t PlayerAddress(uint32_t i) { return (127u << 24) | (((2u << 16) + i + 1) & 0xFFFFFFu); }
   void Queue(const std::vector<uint8_t>& frame) { out.insert(out.end(), frame.begin(), frame.end()); }
   void Flush() {
     while (outPos < out.size()) {

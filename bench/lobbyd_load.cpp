@@ -26,6 +26,7 @@ namespace {
 
 const int kChannels[] = {0, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109};
 constexpr int kLobbySize = 4;
+constexpr size_t kListedAtMost = 100;  // entries of one lobby list, as the service sends them
 
 struct Options {
   int seconds = 60;
@@ -73,7 +74,8 @@ class CLoad {
     for (int i = 0; i < m_options.clients; ++i) {
       Client& c = m_clients[static_cast<size_t>(i)];
       c.index = i;
-      if (!c.net.Connect(m_service.Port())) return Fail("connect failed");
+      if (!c.net.Connect(m_service.Port(), RawClient::PlayerAddress(static_cast<uint32_t>(i))))
+        return Fail("connect failed");
       lobby::HelloMsg hello;
       hello.appId = k_VellamorAppId;
       hello.user = c.net.user = MakeUserSteamID(200001 + static_cast<uint32_t>(i)).ConvertToUint64();
@@ -401,16 +403,24 @@ class CLoad {
     Settle([&] { return m_listArrived; }, 5000);
     if (!m_listArrived) {
       failures += Fail("no lobby list");
-    } else if (claims.size() <= static_cast<size_t>(lobby::kMaxLobbyListResults)) {
-      for (const auto& [id, users] : claims) {
-        auto it = m_listed.find(id);
-        if (it == m_listed.end() || it->second != static_cast<int>(users.size())) {
+    } else {
+      // The list holds as many lobbies as a list may (the service's cap of 100) and each with
+      // the members its members see.
+      for (const auto& [id, count] : m_listed) {
+        auto it = claims.find(id);
+        if (it == claims.end()) {
+          failures += Fail("the service lists lobbies nobody is in");
+          break;
+        }
+        if (static_cast<int>(it->second.size()) != count) {
           failures += Fail("the service's list disagrees with the members about lobby " +
                            std::to_string(id & 0xFFFFFFFF));
           break;
         }
       }
-      if (m_listed.size() != claims.size()) failures += Fail("the service lists lobbies nobody is in");
+      if (m_listed.size() != std::min<size_t>(claims.size(), kListedAtMost))
+        failures += Fail("the list holds " + std::to_string(m_listed.size()) + " lobbies of " +
+                         std::to_string(claims.size()));
     }
     std::printf("at the end: %zu lobbies, %zu of %d clients in one\n", claims.size(), inLobbies,
                 m_options.clients);

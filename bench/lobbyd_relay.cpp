@@ -22,7 +22,9 @@ struct Pair {
   RawClient a, b;
   bool ok = false;
   Pair(uint32_t first) {
-    if (!a.Connect(g_Service.Port()) || !b.Connect(g_Service.Port())) return;
+    if (!a.Connect(g_Service.Port(), RawClient::PlayerAddress(first)) ||
+        !b.Connect(g_Service.Port(), RawClient::PlayerAddress(first + 1)))
+      return;
     if (!a.LogOn(first, "BenchA") || !b.LogOn(first + 1, "BenchB")) return;
     lobby::Writer create(lobby::C_CREATE_LOBBY);
     create.U64(1);

@@ -119,7 +119,7 @@ void ApplyNetcfgBytes(const uint8_t* bytes, size_t size, CNetworkProfile& p) {
 bool LoadNetworkProfile() {
   std::vector<uint8_t> bytes;
   const bool haveFolder = g_AppState.saveFolder[0] != 0;
-  if (haveFolder && OsReadFile(ProfilePath(L"network.sav"), bytes)) {
+  if (haveFolder && OsReadFile(ProfilePath(L"network.sav"), bytes, NETWORK_PROFILE_MAX_FILE_BYTES)) {
     if (bytes.size() != NETWORK_PROFILE_FILE_SIZE)
       OsLog("LoadNetworkProfile: network.sav has %zu bytes instead of %zu", bytes.size(), NETWORK_PROFILE_FILE_SIZE);
     ApplyNetworkProfileBytes(bytes.data(), bytes.size(), g_NetworkProfile);
@@ -127,7 +127,7 @@ bool LoadNetworkProfile() {
     g_NetworkProfile.exists = 0;
   }
   std::vector<uint8_t> ini;
-  if (!haveFolder || !OsReadFile(ProfilePath(L"netcfg.ini"), ini)) ini.clear();
+  if (!haveFolder || !OsReadFile(ProfilePath(L"netcfg.ini"), ini, INI_FILE_MAX_BYTES)) ini.clear();
   ApplyNetcfgBytes(ini.data(), ini.size(), g_NetworkProfile);
   return true;
 }

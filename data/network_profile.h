@@ -9,6 +9,9 @@
 constexpr int32_t NETWORK_PROFILE_VERSION = 1105;
 // Size of "network.sav": the Windows layout of the record (UTF-16 text, natural alignment).
 constexpr size_t NETWORK_PROFILE_FILE_SIZE = 1080;
+// A longer file is read as far as the record goes; one larger than this is no profile at all
+// and is refused unread.
+constexpr size_t NETWORK_PROFILE_MAX_FILE_BYTES = 64 * 1024;
 
 struct CNetworkProfile {
   int32_t version;

@@ -118,7 +118,8 @@ bool SaveSlot(int32_t slot) {
 bool LoadSlotImage(int32_t slot, CSaveSlotImage* image) {
   if (!image || !ValidSlot(slot) || g_AppState.saveFolder[0] == 0) return false;
   std::vector<uint8_t> bytes;
-  if (!OsReadFile(SlotFilePath(slot), bytes)) return false;
+  // Slot files have one size: a larger file is refused before a byte of it is read.
+  if (!OsReadFile(SlotFilePath(slot), bytes, SAVE_SLOT_FILE_SIZE)) return false;
   if (!ParseSlotImage(bytes.data(), bytes.size(), *image)) {
     OsLog("LoadSlotImage: slot %d refused: %zu bytes instead of %zu", slot, bytes.size(), SAVE_SLOT_FILE_SIZE);
     return false;

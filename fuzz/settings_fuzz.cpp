@@ -1,48 +1,26 @@
-// game.cfg of any length and content: read without harm, rewritten as a valid 268-byte file
-// that reads back to the same settings, and never breaks the readers of its values.
-#include <stdlib.h>
-#include <unistd.h>
-
+// game.cfg of any length and content, in memory through the reader the file goes through: read
+// without harm, written as a valid 268-byte image that reads back to the same settings, and
+// never breaks the readers of its values.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <string>
 #include <vector>
 
-#include "platform/os/os.h"
-#include "shell/app_state.h"
 #include "shell/display.h"
 #include "shell/input_actions.h"
 #include "shell/settings.h"
 
-namespace {
-
-std::wstring FuzzSaveFolder() {
-  static std::wstring folder;
-  if (folder.empty()) {
-    char pattern[] = "/tmp/vellamor-settings-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    folder = Utf8ToWide(pattern);
-  }
-  return folder;
-}
-
-void Image(const CGameConfig& config, uint8_t out[GAME_CONFIG_FILE_SIZE]) { SerializeGameConfig(config, out); }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::wstring folder = FuzzSaveFolder();
-  std::wcsncpy(g_AppState.saveFolder, folder.c_str(), SAVE_FOLDER_CHARS - 1);
-
-  // The reader on the bytes as they stand, over a record as start-up has it.
+  // The reader on the bytes as they stand, over a record as start-up has it; what LoadConfig
+  // would write follows, as it would on the disk.
+  if (size > GAME_CONFIG_MAX_FILE_BYTES) return 0;  // refused unread
   std::memset(&g_GameConfig, 0, sizeof g_GameConfig);
-  if (!OsWriteFileAtomic(folder + L"/game.cfg", data, size)) std::abort();
-  const bool firstStart = LoadConfig();
+  const bool firstStart = !ApplyConfigBytes(data, size);
+  StartConfig(firstStart);
+  uint8_t file[GAME_CONFIG_FILE_SIZE];
+  MakeConfigImage(file);
 
-  std::vector<uint8_t> file;
-  if (!OsReadFile(folder + L"/game.cfg", file) || file.size() != GAME_CONFIG_FILE_SIZE) std::abort();
   if (file[0] != 0x51 || file[1] != 0x04 || file[2] != 0 || file[3] != 0) std::abort();  // 1105
   if (file[CFG_OFS_PADDING251] != 0) std::abort();
   if (size >= 4) {
@@ -50,13 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (firstStart != (version <= 1101)) std::abort();  // old versions take the defaults, others are kept
   }
 
-  // The rewritten file reads back to the same record.
+  // Every action has a key of its own.
+  for (int player = 0; player < GAME_CONFIG_PLAYERS; ++player) {
+    int32_t keys[ACTION_COUNT];
+    std::memcpy(keys, g_GameConfig.keyBindings[player], sizeof keys);
+    if (RepairKeyBindings(keys)) std::abort();
+  }
+
+  // The written image reads back to the same record.
+  CGameConfig kept = g_GameConfig;
+  if (!ApplyConfigBytes(file, sizeof file)) std::abort();
   uint8_t before[GAME_CONFIG_FILE_SIZE], after[GAME_CONFIG_FILE_SIZE];
-  Image(g_GameConfig, before);
-  if (std::memcmp(before, file.data(), GAME_CONFIG_FILE_SIZE) != 0) std::abort();
-  if (LoadConfig()) std::abort();
-  Image(g_GameConfig, after);
-  if (std::memcmp(before, after, GAME_CONFIG_FILE_SIZE) != 0) std::abort();
+  SerializeGameConfig(kept, before);
+  SerializeGameConfig(g_GameConfig, after);
+  if (std::memcmp(before, after, GAME_CONFIG_FILE_SIZE) != 0 || std::memcmp(before, file, GAME_CONFIG_FILE_SIZE) != 0)
+    std::abort();
 
   // Whatever the values, the code that reads them stays inside its tables.
   CPadInput pad{0x7FFFFFFF, 1, -1, -1, 1};

@@ -31,16 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The input as it stands: only a whole slot file is taken.
   if (ParseSlotImage(data, size, *image) != (size == SAVE_SLOT_FILE_SIZE)) std::abort();
 
-  // The input laid over a slot file of the right size, so every field is reached.
+  // The input laid over a slot file of the right size, so every field is reached: its start
+  // over the front (version, count, the first cards), its end over the fields behind the cards.
+  // The cards between stay empty, which keeps every input cheap.
   std::memset(file.data(), 0, file.size());
-  if (size > 8) {
-    // The first 8 bytes (version, count) stay at the front; the rest is repeated over the file.
-    std::memcpy(file.data(), data, 8);
-    for (size_t at = 8; at < file.size(); at += size - 8)
-      std::memcpy(file.data() + at, data + 8, std::min(size - 8, file.size() - at));
-  } else if (size) {
-    std::memcpy(file.data(), data, size);
-  }
+  std::memcpy(file.data(), data, std::min(size, file.size()));
+  const size_t tail = file.size() - SlotOffset::stars;
+  const size_t last = std::min(size, tail);
+  if (last) std::memcpy(file.data() + file.size() - last, data + size - last, last);
   if (!ParseSlotImage(file.data(), file.size(), *image)) std::abort();
   ApplySlotImage(image.get());
   CheckSaveData();

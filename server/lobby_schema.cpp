@@ -14,17 +14,20 @@ AppSchema MakeSchema() {
   s.appId = k_VellamorAppId;
   // A new player starts at level 1: the online level-up counts from there.
   // clang-format off
+  // The largest change of one store: a game stores after every battle, and a few stores may
+  // have failed while the service was out of reach. Counts of games played alone are kept
+  // by the game even while it is offline, so they may jump further.
   s.stats = {
-      {"STAT_LEVEL",               STAT_TYPE_INT, 1, 1, 999,       true, nullptr},
-      {"STAT_EXP",                 STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr},
-      {"STAT_ONLINE_GAMES",        STAT_TYPE_INT, 0, 0, kCountMax, true, "GSTAT_ONLINE_GAMES_TOTAL"},
-      {"STAT_ONLINE_GAMES_WINS",   STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr},
-      {"STAT_ONLINE_GAMES_DRAWS",  STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr},
-      {"STAT_GAMES",               STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr},
-      {"STAT_GAMES_WINS",          STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr},
-      {"STAT_GAMES_DRAWS",         STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr},
-      {"STAT_UNIQUE_CHARACTERS",   STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr},
-      {"STAT_HIGHEST_CARDS_OWNED", STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr},
+      {"STAT_LEVEL",               STAT_TYPE_INT, 1, 1, 999,       true, nullptr,                    998},
+      {"STAT_EXP",                 STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr,                    10000000},
+      {"STAT_ONLINE_GAMES",        STAT_TYPE_INT, 0, 0, kCountMax, true, "GSTAT_ONLINE_GAMES_TOTAL", 100},
+      {"STAT_ONLINE_GAMES_WINS",   STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr,                    100},
+      {"STAT_ONLINE_GAMES_DRAWS",  STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr,                    100},
+      {"STAT_GAMES",               STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr,                    100000},
+      {"STAT_GAMES_WINS",          STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr,                    100000},
+      {"STAT_GAMES_DRAWS",         STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr,                    100000},
+      {"STAT_UNIQUE_CHARACTERS",   STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr,                    100000},
+      {"STAT_HIGHEST_CARDS_OWNED", STAT_TYPE_INT, 0, 0, kCountMax, true, nullptr,                    100000},
   };
   s.achievements = {
       {"ACH_VLMR",           "Vellamor!",                   ""},
@@ -54,6 +57,7 @@ AppSchema MakeSchema() {
   // clang-format on
   s.globalStats = {"GSTAT_ONLINE_GAMES_TOTAL"};
   s.leaderboards = {"LEADERBOARD_GAMES_PLAYED"};
+  s.listKeys = {"hostid", "lobbyname", "ispublic", "players", "gametype", "cardrarity"};
   return s;
 }
 

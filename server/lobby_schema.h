@@ -16,6 +16,7 @@ struct StatSchema {
   int32_t maxValue;
   bool incrementOnly;     // a store that lowers it is refused
   const char* aggregate;  // global stat that sums its increases, or null
+  int32_t maxChange;      // the largest change one store may make
 };
 
 struct AchievementSchema {
@@ -30,6 +31,8 @@ struct AppSchema {
   std::vector<AchievementSchema> achievements;
   std::vector<std::string> globalStats;
   std::vector<std::string> leaderboards;
+  // The lobby keys a lobby list carries: the ones the game's lobby browser reads.
+  std::vector<std::string> listKeys;
 };
 
 const AppSchema& GameSchema();

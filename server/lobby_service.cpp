@@ -1,6 +1,9 @@
 #include "server/lobby_service.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
@@ -19,9 +22,32 @@ std::string U(uint64_t steamId) {
   return std::to_string(CSteamID(steamId).GetAccountID());
 }
 
+// Only the one form of a user's id counts: the same account number with other instance or
+// type bits would be another user in every table.
 bool IsUserId(uint64_t id) {
-  CSteamID s(id);
-  return s.IsValid() && s.BIndividualAccount() && s.GetEUniverse() == k_EUniversePublic;
+  const uint32_t account = CSteamID(id).GetAccountID();
+  return account != 0 && id == MakeUserSteamID(account).ConvertToUint64();
+}
+
+// A lobby id nobody can guess: 52 random bits in the account and instance fields of a chat id.
+uint64_t RandomLobbyId() {
+  uint64_t bits = 0;
+  uint8_t* p = reinterpret_cast<uint8_t*>(&bits);
+  size_t left = sizeof bits;
+  while (left > 0) {
+    ssize_t n = getrandom(p, left, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // No random source: the clock's bits still make a usable, if weaker, id.
+      bits ^= static_cast<uint64_t>(std::time(nullptr)) * 0x9E3779B97F4A7C15ull + reinterpret_cast<uintptr_t>(&bits);
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  uint32_t account = static_cast<uint32_t>(bits);
+  if (account == 0) account = 1;
+  return CSteamID::Pack(account, static_cast<uint32_t>(bits >> 32) & 0xFFFFFu, k_EUniversePublic, k_EAccountTypeChat);
 }
 
 bool IsSecretText(const std::string& s) {
@@ -109,12 +135,27 @@ bool CLobbyService::SendToUser(uint64_t user, const std::vector<uint8_t>& frame)
   return true;
 }
 
-void CLobbyService::OnConnect(ConnId conn, uint64_t nowMs) {
+void CLobbyService::OnConnect(ConnId conn, uint64_t nowMs, const std::string& address) {
   Conn c;
   c.id = conn;
+  c.address = address;
   c.connectedAt = nowMs;
   c.lastSeen = nowMs;
   m_conns[conn] = std::move(c);
+}
+
+bool CLobbyService::IsLoggedOn(ConnId conn) const {
+  auto it = m_conns.find(conn);
+  return it != m_conns.end() && it->second.welcomed;
+}
+
+bool CLobbyService::NewAccountAllowed(const std::string& address, uint64_t nowMs) {
+  if (m_config.newAccountsPerAddress == 0 || address.empty()) return true;
+  std::deque<uint64_t>& made = m_newAccounts[address];
+  while (!made.empty() && nowMs - made.front() >= m_config.newAccountWindowMs) made.pop_front();
+  if (made.size() >= m_config.newAccountsPerAddress) return false;
+  made.push_back(nowMs);
+  return true;
 }
 
 void CLobbyService::Drop(ConnId conn, const char* why, uint64_t nowMs) {
@@ -203,7 +244,7 @@ void CLobbyService::OnFrame(ConnId conn, const uint8_t* body, size_t size, uint6
       ok = r.Ok();
       break;
     case C_REQUEST_LOBBY_LIST:
-      OnLobbyList(c, r);
+      OnLobbyList(c, r, nowMs);
       ok = r.Ok();
       break;
     case C_REQUEST_LOBBY_DATA:
@@ -275,7 +316,9 @@ void CLobbyService::OnHello(Conn& c, Reader& r, uint64_t nowMs) {
     if (found < 0) {
       refusal = k_EResultFail;
     } else if (found == 0) {
-      if (!m_store.CreateUser(hello.user, presented, hello.persona))
+      if (!NewAccountAllowed(c.address, nowMs))
+        refusal = k_EResultLimitExceeded;
+      else if (!m_store.CreateUser(hello.user, presented, hello.persona))
         refusal = k_EResultFail;
       else
         Log("user " + U(hello.user) + " bound to its secret");
@@ -401,9 +444,10 @@ void CLobbyService::OnCreateLobby(Conn& c, Reader& r) {
   LeaveLobby(c, MEMBER_LEFT);
   Lobby l;
   do {
-    l.id = MakeLobbySteamID(m_nextLobby++).ConvertToUint64();
-    if (m_nextLobby == 0) m_nextLobby = 1;
+    l.id = RandomLobbyId();
   } while (m_lobbies.count(l.id));
+  l.seq = m_nextSeq++;
+  m_lobbyOrder[l.seq] = l.id;
   l.owner = c.user;
   l.type = type;
   l.maxMembers = maxMembers;
@@ -443,7 +487,7 @@ void CLobbyService::OnJoinLobby(Conn& c, Reader& r) {
     reply(k_EChatRoomEnterResponseSuccess);
     return;
   }
-  if (!l->joinable || l->type == k_ELobbyTypePrivate) {
+  if (!l->joinable || !MayJoin(c, *l)) {
     reply(k_EChatRoomEnterResponseNotAllowed);
     return;
   }
@@ -483,6 +527,7 @@ void CLobbyService::LeaveLobby(Conn& c, uint32_t change) {
   Log("user " + U(c.user) + (change == MEMBER_LEFT ? " left lobby " : " dropped from lobby ") + U(lobbyId));
   if (l.members.empty()) {
     Log("lobby " + U(lobbyId) + " is empty and gone");
+    m_lobbyOrder.erase(l.seq);
     m_lobbies.erase(it);
     return;
   }
@@ -612,16 +657,58 @@ void CLobbyService::OnSetOwner(Conn& c, Reader& r) {
   Broadcast(l, w.Frame());
 }
 
-void CLobbyService::OnLobbyList(Conn& c, Reader& r) {
+bool CLobbyService::MayRead(const Conn& c, const Lobby& l) const {
+  if (c.lobby == l.id) return true;
+  switch (l.type) {
+    case k_ELobbyTypePublic:
+      return true;
+    case k_ELobbyTypeFriendsOnly:
+    case k_ELobbyTypeInvisible:
+      // Friends of a member: each names the other.
+      for (uint64_t m : l.members)
+        if (MutualFriends(c, m)) return true;
+      return false;
+    default:  // private: its members only
+      return false;
+  }
+}
+
+bool CLobbyService::MayJoin(const Conn& c, const Lobby& l) const {
+  return l.type != k_ELobbyTypePrivate && MayRead(c, l);
+}
+
+void CLobbyService::OnLobbyList(Conn& c, Reader& r, uint64_t nowMs) {
   LobbyListRequest q;
   if (!DecodeLobbyListRequest(r, q)) return r.Fail();
-  int wanted = q.maxResults <= 0 ? 50 : std::min(q.maxResults, kMaxLobbyListResults);
+  if (c.listed && nowMs - c.lastListAt < m_config.listIntervalMs) {
+    // Too soon after the last answer: this request waits, and one that waited already is
+    // answered empty (the client has given up on it by asking again).
+    if (c.listWaiting) {
+      Writer w(S_LOBBY_LIST);
+      w.U64(c.waitingList.call);
+      w.U32(0);
+      Send(c, w.Frame());
+    }
+    c.waitingList = std::move(q);
+    c.listWaiting = true;
+    return;
+  }
+  AnswerLobbyList(c, q, nowMs);
+}
+
+void CLobbyService::AnswerLobbyList(Conn& c, const LobbyListRequest& q, uint64_t nowMs) {
+  c.listed = true;
+  c.lastListAt = nowMs;
+  const int cap = std::min(m_config.maxListResults, kMaxLobbyListResults);
+  int wanted = q.maxResults <= 0 ? std::min(50, cap) : std::min(q.maxResults, cap);
   Writer w(S_LOBBY_LIST);
   w.U64(q.call);
   std::vector<LobbySnapshot> rows;
   size_t bytes = 0;
   // Newest first.
-  for (auto it = m_lobbies.rbegin(); it != m_lobbies.rend() && static_cast<int>(rows.size()) < wanted; ++it) {
+  for (auto o = m_lobbyOrder.rbegin(); o != m_lobbyOrder.rend() && static_cast<int>(rows.size()) < wanted; ++o) {
+    auto it = m_lobbies.find(o->second);
+    if (it == m_lobbies.end()) continue;
     const Lobby& l = it->second;
     if (l.type != k_ELobbyTypePublic || !l.joinable || l.members.empty()) continue;
     if (q.slotsAvailable >= 0 && l.maxMembers - static_cast<int>(l.members.size()) < q.slotsAvailable)
@@ -646,8 +733,15 @@ void CLobbyService::OnLobbyList(Conn& c, Reader& r) {
         match = false;
     }
     if (!match) continue;
+    // A list entry carries only the keys the lobby browser reads.
     LobbySnapshot s = Snapshot(l, false);
-    size_t size = 64 + DataBytes(l.data) + l.data.size() * 4;
+    s.data.clear();
+    for (const std::string& key : m_schema.listKeys) {
+      auto d = l.data.find(key);
+      if (d != l.data.end() && d->second.size() <= m_config.maxListValueBytes) s.data.push_back(KeyValue{key, d->second});
+    }
+    size_t size = 64;
+    for (const KeyValue& kv : s.data) size += 8 + kv.key.size() + kv.value.size();
     if (bytes + size > kMaxListReplyBytes) break;
     bytes += size;
     rows.push_back(std::move(s));
@@ -663,7 +757,7 @@ void CLobbyService::OnLobbyData(Conn& c, Reader& r) {
   auto it = m_lobbies.find(lobbyId);
   Writer w(S_LOBBY_DATA_RESULT);
   w.U64(lobbyId);
-  if (it == m_lobbies.end() || (it->second.type == k_ELobbyTypePrivate && c.lobby != lobbyId)) {
+  if (it == m_lobbies.end() || !MayRead(c, it->second)) {
     w.U8(0);
   } else {
     w.U8(1);
@@ -901,7 +995,9 @@ void CLobbyService::OnStoreStats(Conn& c, Reader& r) {
     auto it = c.stats.find(v.name);
     const int32_t old = it != c.stats.end() ? it->second.ivalue : s->defaultValue;
     if (s->type == STAT_TYPE_INT) {
-      if (v.ivalue < s->minValue || v.ivalue > s->maxValue || (s->incrementOnly && v.ivalue < old)) {
+      const int64_t change = static_cast<int64_t>(v.ivalue) - old;
+      if (v.ivalue < s->minValue || v.ivalue > s->maxValue || (s->incrementOnly && v.ivalue < old) ||
+          change > s->maxChange || -change > s->maxChange) {
         Log("stat " + LogSafe(v.name) + " of user " + U(c.user) + " refused: " + std::to_string(v.ivalue) +
             " after " + std::to_string(old));
         result = k_EResultInvalidParam;
@@ -983,6 +1079,18 @@ void CLobbyService::OnFindLeaderboard(Conn& c, Reader& r) {
 void CLobbyService::Tick(uint64_t nowMs) {
   if (nowMs - m_lastSweep < kSweepIntervalMs && m_lastSweep != 0) return;
   m_lastSweep = nowMs;
+  for (auto& [id, c] : m_conns) {
+    if (c.listWaiting && c.welcomed && nowMs - c.lastListAt >= m_config.listIntervalMs) {
+      c.listWaiting = false;
+      LobbyListRequest q = std::move(c.waitingList);
+      AnswerLobbyList(c, q, nowMs);
+    }
+  }
+  for (auto it = m_newAccounts.begin(); it != m_newAccounts.end();) {
+    std::deque<uint64_t>& made = it->second;
+    while (!made.empty() && nowMs - made.front() >= m_config.newAccountWindowMs) made.pop_front();
+    it = made.empty() ? m_newAccounts.erase(it) : std::next(it);
+  }
   std::vector<SessionKey> expired;
   for (const SessionKey& key : m_requests) {
     auto s = m_sessions.find(key);

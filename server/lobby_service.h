@@ -35,6 +35,15 @@ struct ServiceConfig {
   size_t maxHeldMessages = 256;  // per receiver and sender while a request waits
   size_t maxHeldBytes = 1024 * 1024;
   bool logRelays = true;
+  // Lobby lists: entries per reply, the longest value of a listed key (a longer one is left
+  // out; a data request reads it), and one answer per connection in this many milliseconds,
+  // later requests answered when that time has passed.
+  int maxListResults = 100;
+  size_t maxListValueBytes = 256;
+  uint32_t listIntervalMs = 1000;
+  // New accounts one address may make in a window; 0: no limit.
+  uint32_t newAccountsPerAddress = 5;
+  uint32_t newAccountWindowMs = 60000;
 };
 
 class IServiceOutput {
@@ -50,7 +59,11 @@ class CLobbyService {
   CLobbyService(ILobbyStore& store, IServiceOutput& output, const ServiceConfig& config,
                 std::function<void(const std::string&)> log);
 
-  void OnConnect(ConnId conn, uint64_t nowMs);
+  // address: the peer's network address without its port ("" when there is none, as in the
+  // in-process hub); the limits on new accounts count by it.
+  void OnConnect(ConnId conn, uint64_t nowMs, const std::string& address = std::string());
+  // True once the connection has logged on; before that it may send only small frames.
+  bool IsLoggedOn(ConnId conn) const;
   // One frame body. A malformed or unexpected one closes the connection.
   void OnFrame(ConnId conn, const uint8_t* body, size_t size, uint64_t nowMs);
   void OnDisconnect(ConnId conn, uint64_t nowMs);
@@ -82,12 +95,18 @@ class CLobbyService {
     uint64_t lobby = 0;
     uint64_t connectedAt = 0;
     uint64_t lastSeen = 0;
+    std::string address;
+    uint64_t lastListAt = 0;
+    bool listed = false;            // a list was answered at lastListAt
+    bool listWaiting = false;       // a request waits for the interval to pass
+    LobbyListRequest waitingList;
     bool statsLoaded = false;
     std::map<std::string, StoredStat> stats;
     std::map<std::string, uint32_t> achievements;
   };
   struct Lobby {
     uint64_t id = 0;
+    uint64_t seq = 0;  // order of creation: lists show the newest first
     uint64_t owner = 0;
     uint8_t type = 0;
     int32_t maxMembers = 0;
@@ -120,7 +139,12 @@ class CLobbyService {
   void OnSetMemberData(Conn& c, Reader& r);
   void OnSetJoinable(Conn& c, Reader& r);
   void OnSetOwner(Conn& c, Reader& r);
-  void OnLobbyList(Conn& c, Reader& r);
+  void OnLobbyList(Conn& c, Reader& r, uint64_t nowMs);
+  void AnswerLobbyList(Conn& c, const LobbyListRequest& q, uint64_t nowMs);
+  // The lobby types' rules: who may read a lobby's data and who may join it.
+  bool MayRead(const Conn& c, const Lobby& l) const;
+  bool MayJoin(const Conn& c, const Lobby& l) const;
+  bool NewAccountAllowed(const std::string& address, uint64_t nowMs);
   void OnLobbyData(Conn& c, Reader& r);
   void OnP2PSend(Conn& c, Reader& r, uint64_t nowMs);
   void OnStats(Conn& c);
@@ -151,7 +175,9 @@ class CLobbyService {
   std::unordered_map<ConnId, Conn> m_conns;
   std::unordered_map<uint64_t, ConnId> m_online;
   std::map<uint64_t, Lobby> m_lobbies;
-  uint32_t m_nextLobby = 1;
+  std::map<uint64_t, uint64_t> m_lobbyOrder;  // seq -> lobby id
+  uint64_t m_nextSeq = 1;
+  std::unordered_map<std::string, std::deque<uint64_t>> m_newAccounts;  // address -> times
   std::map<SessionKey, Session> m_sessions;
   std::unordered_map<uint64_t, std::set<uint64_t>> m_sessionPeers;
   std::set<SessionKey> m_requests;

@@ -1,7 +1,7 @@
 // vellamor-lobbyd: the lobby, relay and stats service of online play. One thread, one epoll
 // loop over non-blocking TCP connections; the rules live in CLobbyService.
 //
-//   vellamor-lobbyd [--listen ADDR] [--port N] [--db FILE]
+//   vellamor-lobbyd [--listen ADDR] [--port N] [--db FILE] [limits, see Usage]
 //
 // Listens on 127.0.0.1 and the default port unless told otherwise (--port 0 picks a free port);
 // prints "listening on ADDR:PORT" on standard output once it accepts connections, logs to
@@ -35,8 +35,6 @@ namespace {
 
 constexpr lobby::ConnId kListenTag = 0;
 constexpr lobby::ConnId kSignalTag = 1;
-constexpr size_t kMaxConnections = 16000;
-constexpr size_t kMaxOutputBytes = 16 * 1024 * 1024;
 constexpr size_t kReadBudget = 1024 * 1024;  // per connection and wake-up, so no one starves the rest
 constexpr uint64_t kClosingGraceMs = 5000;
 
@@ -55,8 +53,21 @@ void LogLine(const std::string& line) {
   std::fprintf(stderr, "%s vellamor-lobbyd: %s\n", stamp, line.c_str());
 }
 
+// What one peer may hold of the service. Each is an option of the command line.
+struct Limits {
+  size_t maxConnections = 16000;
+  size_t maxPerAddress = 32;
+  size_t maxOutputBytes = 4 * 1024 * 1024;       // queued for one connection that does not read
+  uint32_t logonFrameBytes = 8 * 1024;           // largest frame before logon
+  size_t maxPendingBytes = 64 * 1024 * 1024;     // of unfinished frames, all connections together
+  uint64_t partialFrameMs = 10000;               // to finish a frame once it has begun
+};
+
 struct Connection {
   int fd = -1;
+  std::string host;          // the peer's address without its port
+  size_t pending = 0;        // bytes of an unfinished frame held for it
+  uint64_t partialSince = 0; // when that frame began; 0: none
   lobby::FrameDecoder decoder;
   std::vector<uint8_t> out;
   size_t outPos = 0;
@@ -69,8 +80,8 @@ struct Connection {
 
 class CDaemon : public lobby::IServiceOutput {
  public:
-  CDaemon(lobby::ILobbyStore& store, const lobby::ServiceConfig& config)
-      : m_service(store, *this, config, LogLine) {}
+  CDaemon(lobby::ILobbyStore& store, const lobby::ServiceConfig& config, const Limits& limits)
+      : m_service(store, *this, config, LogLine), m_limits(limits) {}
 
   bool Listen(const std::string& address, uint16_t port, std::string& shown) {
     addrinfo hints{};
@@ -138,6 +149,7 @@ class CDaemon : public lobby::IServiceOutput {
       }
       FlushAll(now);
       m_service.Tick(now);
+      ExpireUnfinishedFrames(now);
       FlushAll(now);
       std::fflush(stderr);
     }
@@ -152,7 +164,7 @@ class CDaemon : public lobby::IServiceOutput {
     auto it = m_conns.find(id);
     if (it == m_conns.end() || it->second.overflow) return;
     Connection& c = it->second;
-    if (c.out.size() - c.outPos + frame.size() > kMaxOutputBytes) {
+    if (c.out.size() - c.outPos + frame.size() > m_limits.maxOutputBytes) {
       c.overflow = true;
       return;
     }
@@ -169,6 +181,15 @@ class CDaemon : public lobby::IServiceOutput {
   }
 
  private:
+  static std::string HostOf(const sockaddr_storage& a) {
+    char host[INET6_ADDRSTRLEN] = "?";
+    if (a.ss_family == AF_INET)
+      inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&a)->sin_addr, host, sizeof host);
+    else
+      inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&a)->sin6_addr, host, sizeof host);
+    return host;
+  }
+
   static std::string Describe(const sockaddr_storage& a) {
     char host[INET6_ADDRSTRLEN] = "?";
     uint16_t port = 0;
@@ -194,9 +215,16 @@ class CDaemon : public lobby::IServiceOutput {
         if (errno != EAGAIN && errno != EWOULDBLOCK) LogLine(std::string("accept: ") + std::strerror(errno));
         return;
       }
-      if (m_conns.size() >= kMaxConnections) {
+      if (m_conns.size() >= m_limits.maxConnections) {
         close(fd);
-        LogLine("connection refused: too many connections");
+        LogRefusal("connection refused: too many connections");
+        continue;
+      }
+      const std::string host = HostOf(addr);
+      size_t& fromHost = m_perHost[host];
+      if (fromHost >= m_limits.maxPerAddress) {
+        close(fd);
+        LogRefusal("connection from " + host + " refused: " + std::to_string(fromHost) + " already open");
         continue;
       }
       int one = 1;
@@ -209,10 +237,13 @@ class CDaemon : public lobby::IServiceOutput {
         close(fd);
         continue;
       }
+      ++fromHost;
       Connection& c = m_conns[id];
       c.fd = fd;
+      c.host = host;
       c.peer = Describe(addr);
-      m_service.OnConnect(id, now);
+      c.decoder.SetMaxBody(m_limits.logonFrameBytes);
+      m_service.OnConnect(id, now, host);
     }
   }
 
@@ -255,14 +286,17 @@ class CDaemon : public lobby::IServiceOutput {
       }
       budget -= std::min(budget, static_cast<size_t>(n));
       if (c.closing) continue;  // the service is done with it; what it says no longer counts
+      if (m_service.IsLoggedOn(id)) c.decoder.SetMaxBody(lobby::kMaxFrameBody);
       c.decoder.Feed(chunk, static_cast<size_t>(n));
       while (true) {
         auto again = m_conns.find(id);
         if (again == m_conns.end() || again->second.closing) break;
+        // Frames after the logon may be full size; before it only small ones.
+        if (m_service.IsLoggedOn(id)) again->second.decoder.SetMaxBody(lobby::kMaxFrameBody);
         if (!again->second.decoder.Next(body)) {
           if (again->second.decoder.Broken()) {
-            LogLine("connection " + std::to_string(id) + " (" + again->second.peer +
-                    ") sent a bad frame; closed");
+            LogRefusal("connection " + std::to_string(id) + " (" + again->second.peer +
+                       ") sent a bad frame; closed");
             m_service.OnDisconnect(id, now);
             Destroy(id);
             return false;
@@ -271,8 +305,65 @@ class CDaemon : public lobby::IServiceOutput {
         }
         m_service.OnFrame(id, body.data(), body.size(), now);
       }
+      if (!TrackUnfinishedFrame(id, now)) return false;
     }
     return true;
+  }
+
+  // Counts what the connection holds of a frame that has begun and not ended. False (and the
+  // connection closed) when all connections together would hold more than the limit.
+  bool TrackUnfinishedFrame(lobby::ConnId id, uint64_t now) {
+    auto it = m_conns.find(id);
+    if (it == m_conns.end()) return false;
+    Connection& c = it->second;
+    const size_t held = c.closing ? 0 : c.decoder.Buffered();
+    m_pendingTotal -= c.pending;
+    c.pending = held;
+    m_pendingTotal += held;
+    if (held == 0) {
+      c.partialSince = 0;
+    } else if (c.partialSince == 0) {
+      c.partialSince = now;
+    }
+    if (held > 0 && m_pendingTotal > m_limits.maxPendingBytes) {
+      LogRefusal("connection " + std::to_string(id) + " (" + c.peer + ") closed: unfinished frames hold " +
+                 std::to_string(m_pendingTotal) + " bytes");
+      m_service.OnDisconnect(id, now);
+      Destroy(id);
+      return false;
+    }
+    return true;
+  }
+
+  void ExpireUnfinishedFrames(uint64_t now) {
+    if (now - m_lastFrameSweep < 100) return;
+    m_lastFrameSweep = now;
+    std::vector<lobby::ConnId> late;
+    for (const auto& [id, c] : m_conns)
+      if (c.partialSince != 0 && !c.closing && now - c.partialSince >= m_limits.partialFrameMs) late.push_back(id);
+    for (lobby::ConnId id : late) {
+      LogRefusal("connection " + std::to_string(id) + " closed: a frame begun " +
+                 std::to_string(m_limits.partialFrameMs) + " ms ago is still unfinished");
+      m_service.OnDisconnect(id, now);
+      Destroy(id);
+    }
+  }
+
+  // Refusals come in floods under attack: at most 20 lines a second, then a count of the rest.
+  void LogRefusal(const std::string& line) {
+    const uint64_t now = NowMs();
+    if (now - m_refusalWindow >= 1000) {
+      if (m_refusalsHidden > 0) LogLine(std::to_string(m_refusalsHidden) + " more refusals not logged");
+      m_refusalWindow = now;
+      m_refusalsShown = 0;
+      m_refusalsHidden = 0;
+    }
+    if (m_refusalsShown < 20) {
+      ++m_refusalsShown;
+      LogLine(line);
+    } else {
+      ++m_refusalsHidden;
+    }
   }
 
   void Flush(lobby::ConnId id, Connection& c, uint64_t now) {
@@ -328,6 +419,7 @@ class CDaemon : public lobby::IServiceOutput {
       Connection& c = it->second;
       if (c.closing && now - c.closingSince >= kClosingGraceMs) {
         close(c.fd);
+        Forget(c);
         it = m_conns.erase(it);
       } else {
         ++it;
@@ -340,10 +432,25 @@ class CDaemon : public lobby::IServiceOutput {
     if (it == m_conns.end()) return;
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->second.fd, nullptr);
     close(it->second.fd);
+    Forget(it->second);
     m_conns.erase(it);
   }
 
+  // The counts a connection takes part in, when it goes.
+  void Forget(const Connection& c) {
+    m_pendingTotal -= c.pending;
+    auto h = m_perHost.find(c.host);
+    if (h != m_perHost.end() && --h->second == 0) m_perHost.erase(h);
+  }
+
   lobby::CLobbyService m_service;
+  Limits m_limits;
+  std::unordered_map<std::string, size_t> m_perHost;
+  size_t m_pendingTotal = 0;
+  uint64_t m_lastFrameSweep = 0;
+  uint64_t m_refusalWindow = 0;
+  int m_refusalsShown = 0;
+  uint64_t m_refusalsHidden = 0;
   int m_listen = -1;
   int m_epoll = -1;
   int m_signals = -1;
@@ -353,13 +460,34 @@ class CDaemon : public lobby::IServiceOutput {
   std::vector<lobby::ConnId> m_dirty;
 };
 
+// The limits' options: name, what it sets, and its help line.
+struct LimitOption {
+  const char* name;
+  const char* help;
+  uint64_t max;
+};
+const LimitOption kLimitOptions[] = {
+    {"--max-connections", "connections in all (16000)", 1000000},
+    {"--max-per-address", "connections from one address (32)", 1000000},
+    {"--max-output", "bytes queued for a client that does not read before it is dropped (4 MiB)", 1ull << 32},
+    {"--logon-frame", "largest frame before logon, bytes (8192)", lobby::kMaxFrameBody},
+    {"--max-pending", "bytes of unfinished frames held for all connections together (64 MiB)", 1ull << 34},
+    {"--frame-deadline-ms", "time to finish a frame once it has begun (10000)", 3600000},
+    {"--list-interval-ms", "one lobby list answered per connection in this time (1000)", 3600000},
+    {"--list-results", "entries of a lobby list at most (100)", static_cast<uint64_t>(lobby::kMaxLobbyListResults)},
+    {"--accounts-per-address", "new accounts one address may make per window, 0 for no limit (5)", 1000000},
+    {"--account-window-ms", "that window (60000)", 86400000},
+};
+
 void Usage(FILE* to) {
   std::fprintf(to,
-               "usage: vellamor-lobbyd [--listen ADDR] [--port N] [--db FILE]\n"
+               "usage: vellamor-lobbyd [--listen ADDR] [--port N] [--db FILE] [limits]\n"
                "  --listen ADDR  address to listen on (default 127.0.0.1; 0.0.0.0 for a LAN)\n"
                "  --port N       TCP port (default %u; 0 picks a free one)\n"
-               "  --db FILE      SQLite database (default <data folder>/vellamor-lobbyd/lobbyd.db)\n",
+               "  --db FILE      SQLite database (default <data folder>/vellamor-lobbyd/lobbyd.db)\n"
+               "limits (default in brackets):\n",
                static_cast<unsigned>(lobby::kDefaultPort));
+  for (const LimitOption& o : kLimitOptions) std::fprintf(to, "  %s N  %s\n", o.name, o.help);
 }
 
 bool ParsePort(const char* text, uint16_t& port) {
@@ -371,20 +499,57 @@ bool ParsePort(const char* text, uint16_t& port) {
   return true;
 }
 
+bool ParseCount(const char* text, uint64_t max, uint64_t& value) {
+  char* end = nullptr;
+  errno = 0;
+  if (*text < '0' || *text > '9') return false;
+  unsigned long long v = std::strtoull(text, &end, 10);
+  if (errno || !end || *end || v > max) return false;
+  value = v;
+  return true;
+}
+
+// Sets the limit an option names; false for an option that is not a limit.
+bool SetLimit(const std::string& name, uint64_t v, Limits& limits, lobby::ServiceConfig& config) {
+  if (name == "--max-connections") limits.maxConnections = v;
+  else if (name == "--max-per-address") limits.maxPerAddress = v;
+  else if (name == "--max-output") limits.maxOutputBytes = v;
+  else if (name == "--logon-frame") limits.logonFrameBytes = static_cast<uint32_t>(v);
+  else if (name == "--max-pending") limits.maxPendingBytes = v;
+  else if (name == "--frame-deadline-ms") limits.partialFrameMs = v;
+  else if (name == "--list-interval-ms") config.listIntervalMs = static_cast<uint32_t>(v);
+  else if (name == "--list-results") config.maxListResults = static_cast<int>(v);
+  else if (name == "--accounts-per-address") config.newAccountsPerAddress = static_cast<uint32_t>(v);
+  else if (name == "--account-window-ms") config.newAccountWindowMs = static_cast<uint32_t>(v);
+  else return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string address = "127.0.0.1";
   uint16_t port = lobby::kDefaultPort;
   std::string db;
+  Limits limits;
+  lobby::ServiceConfig config;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "--listen" || arg == "--port" || arg == "--db") && i + 1 >= argc) {
+    const LimitOption* limit = nullptr;
+    for (const LimitOption& o : kLimitOptions)
+      if (arg == o.name) limit = &o;
+    if ((arg == "--listen" || arg == "--port" || arg == "--db" || limit) && i + 1 >= argc) {
       std::fprintf(stderr, "vellamor-lobbyd: %s needs a value\n", arg.c_str());
       Usage(stderr);
       return 2;
     }
-    if (arg == "--listen") {
+    if (limit) {
+      uint64_t v = 0;
+      if (!ParseCount(argv[++i], limit->max, v) || !SetLimit(arg, v, limits, config)) {
+        std::fprintf(stderr, "vellamor-lobbyd: bad value %s for %s\n", argv[i], arg.c_str());
+        return 2;
+      }
+    } else if (arg == "--listen") {
       address = argv[++i];
     } else if (arg == "--port") {
       if (!ParsePort(argv[++i], port)) {
@@ -424,8 +589,7 @@ int main(int argc, char** argv) {
     std::fflush(stderr);
     return 1;
   }
-  lobby::ServiceConfig config;
-  CDaemon daemon(*store, config);
+  CDaemon daemon(*store, config, limits);
   std::string shown;
   if (!daemon.Listen(address, port, shown) || !daemon.Setup()) {
     std::fflush(stderr);

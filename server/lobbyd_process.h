@@ -13,14 +13,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 class CLobbydProcess {
  public:
   ~CLobbydProcess() { Kill(); }
 
-  // Starts the service (its log to logPath, appended) with a database of its own; false when
-  // it did not say within ten seconds on which port it listens.
-  bool Start(const std::string& exe, const std::string& db, const std::string& logPath) {
+  // Starts the service (its log to logPath, appended) with a database of its own and any further
+  // options (limits); false when it did not say within ten seconds on which port it listens.
+  bool Start(const std::string& exe, const std::string& db, const std::string& logPath,
+             const std::vector<std::string>& options = {}) {
+    std::vector<std::string> args = {exe, "--port", "0", "--db", db};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) return false;
     m_pid = fork();
@@ -29,7 +36,7 @@ class CLobbydProcess {
       int err = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
       if (err >= 0) dup2(err, STDERR_FILENO);
       close(out[0]);
-      execl(exe.c_str(), exe.c_str(), "--port", "0", "--db", db.c_str(), static_cast<char*>(nullptr));
+      execv(exe.c_str(), argv.data());
       _exit(127);
     }
     close(out[1]);

@@ -121,7 +121,8 @@ std::wstring FormatScreenshotPath(const std::wstring& saveFolder, int32_t number
 
 void SaveScreenshotFrame() {
   if (g_Screenshots.framesLeft <= 0) return;
-  if (g_Screenshots.framesLeft % 2 == 0) {
+  // Without a save folder (start-up refused it) a shot has nowhere to go.
+  if (g_Screenshots.framesLeft % 2 == 0 && g_AppState.saveFolder[0] != 0) {
     const std::wstring folder(g_AppState.saveFolder);
     // Shots of earlier runs stay: the next number is the first one without a file.
     std::wstring path = FormatScreenshotPath(folder, g_Screenshots.number);

@@ -321,6 +321,35 @@ void SetDefaultKeyBindings(int32_t bindings[ACTION_COUNT]) {
   std::memcpy(bindings, g_DefaultKeyBindings, sizeof g_DefaultKeyBindings);
 }
 
+bool RepairKeyBindings(int32_t bindings[ACTION_COUNT]) {
+  if (!bindings) return false;
+  // A key the editor can give an action: a bindable key, or one of the defaults (which the
+  // editor's swaps move between actions).
+  auto usable = [](int32_t key) {
+    if (IsBindableKey(key)) return true;
+    for (int32_t d : g_DefaultKeyBindings)
+      if (d == key) return true;
+    return false;
+  };
+  bool repaired = false;
+  for (int a = 0; a < ACTION_COUNT; ++a) {
+    bool shared = false;
+    for (int b = 0; b < a; ++b) shared = shared || bindings[b] == bindings[a];
+    if (!usable(bindings[a]) || shared) {
+      bindings[a] = g_DefaultKeyBindings[a];
+      repaired = true;
+    }
+  }
+  // A default put back may be the key another action holds: then the whole table goes back.
+  for (int a = 0; a < ACTION_COUNT; ++a)
+    for (int b = 0; b < a; ++b)
+      if (bindings[a] == bindings[b]) {
+        SetDefaultKeyBindings(bindings);
+        return true;
+      }
+  return repaired;
+}
+
 std::wstring GetPadButtonName(int code, bool xinput) {
   static const wchar_t* const kXInputButtons[16] = {
       L"A", L"B", L"X", L"Y", L"L.Bumper", L"R.Bumper", L"Back", L"Start",

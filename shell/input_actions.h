@@ -127,6 +127,10 @@ bool BindKey(int32_t bindings[ACTION_COUNT], int keyCode, int action);
 bool IsBindableKey(int keyCode);
 void SetDefaultPadBindings(int32_t bindings[ACTION_COUNT], bool xinput);
 void SetDefaultKeyBindings(int32_t bindings[ACTION_COUNT]);
+// Key bindings read from a file: an action whose key cannot be used (no key the editor could
+// give it, or a key an earlier action holds) gets its default key back, so Decide, Cancel and
+// every other action always have a key of their own. True when anything was changed.
+bool RepairKeyBindings(int32_t bindings[ACTION_COUNT]);
 extern const int32_t g_DefaultPadBindings[ACTION_COUNT];
 extern const int32_t g_DefaultKeyBindings[ACTION_COUNT];
 

@@ -94,32 +94,53 @@ void SetConfigDefaults(CGameConfig& config) {
   config.height = 480;
 }
 
+namespace {
+// Empty when start-up refused the save folder: then nothing is read or written.
+bool HaveSaveFolder() { return g_AppState.saveFolder[0] != 0; }
+}  // namespace
+
 std::wstring GetConfigPath() { return std::wstring(g_AppState.saveFolder) + L"/game.cfg"; }
 
 bool ReadConfigFile() {
   std::vector<uint8_t> bytes;
-  if (!OsReadFile(GetConfigPath(), bytes)) return false;
+  if (!HaveSaveFolder() || !OsReadFile(GetConfigPath(), bytes, GAME_CONFIG_MAX_FILE_BYTES)) return false;
   if (bytes.size() != GAME_CONFIG_FILE_SIZE) {
     OsLog("game.cfg: %zu bytes instead of %zu; read as far as it goes", bytes.size(), GAME_CONFIG_FILE_SIZE);
   }
-  DeserializeGameConfig(bytes.data(), bytes.size(), g_GameConfig);
-  return ApplyConfigVersionRules(g_GameConfig);
+  return ApplyConfigBytes(bytes.data(), bytes.size());
 }
 
-bool LoadConfig() {
-  if (ReadConfigFile()) {
-    SaveConfig();
-    return false;
+bool ApplyConfigBytes(const uint8_t* bytes, size_t size) {
+  DeserializeGameConfig(bytes, size, g_GameConfig);
+  if (!ApplyConfigVersionRules(g_GameConfig)) return false;
+  // Damaged bindings must not lock the player out, nor be written back as they are.
+  for (int p = 0; p < GAME_CONFIG_PLAYERS; ++p) {
+    if (RepairKeyBindings(g_GameConfig.keyBindings[p]))
+      OsLog("game.cfg: player %d's key bindings left actions without a key; those have their defaults", p + 1);
   }
-  SetConfigDefaults(g_GameConfig);
-  SaveConfig();
   return true;
 }
 
-bool SaveConfig() {
+bool LoadConfig() {
+  const bool firstStart = !ReadConfigFile();
+  StartConfig(firstStart);
+  SaveConfig();
+  return firstStart;
+}
+
+void StartConfig(bool firstStart) {
+  if (firstStart) SetConfigDefaults(g_GameConfig);
+}
+
+void MakeConfigImage(uint8_t out[GAME_CONFIG_FILE_SIZE]) {
   g_GameConfig.version = GAME_CONFIG_VERSION;
+  SerializeGameConfig(g_GameConfig, out);
+}
+
+bool SaveConfig() {
   uint8_t image[GAME_CONFIG_FILE_SIZE];
-  SerializeGameConfig(g_GameConfig, image);
+  MakeConfigImage(image);
+  if (!HaveSaveFolder()) return false;
   if (!OsWriteFileAtomic(GetConfigPath(), image, sizeof image)) {
     OsLog("game.cfg could not be written; the settings stay in memory");
     return false;

@@ -9,6 +9,9 @@
 #include <string>
 
 constexpr size_t GAME_CONFIG_FILE_SIZE = 268;
+// A longer file is read as far as the record goes; one larger than this is no settings file
+// and is refused unread.
+constexpr size_t GAME_CONFIG_MAX_FILE_BYTES = 64 * 1024;
 constexpr int32_t GAME_CONFIG_VERSION = 1105;
 constexpr int GAME_CONFIG_ACTIONS = 15;
 constexpr int GAME_CONFIG_PLAYERS = 2;
@@ -78,6 +81,13 @@ void SetConfigDefaults(CGameConfig& config);
 
 std::wstring GetConfigPath();  // <save folder>/game.cfg
 bool ReadConfigFile();         // false: missing, unreadable or too old
+// The reader itself, on a file's bytes in memory: the record from the bytes, the version rules
+// and the bindings' repair. False when the bytes are too old to keep.
+bool ApplyConfigBytes(const uint8_t* bytes, size_t size);
+// After the read: the defaults on a first start (LoadConfig then writes the file).
+void StartConfig(bool firstStart);
+// The file image SaveConfig writes (the record's version becomes the current one).
+void MakeConfigImage(uint8_t out[GAME_CONFIG_FILE_SIZE]);
 bool LoadConfig();             // true on a first start (defaults were set); always rewrites the file
 bool SaveConfig();             // false (and a log line) when the file could not be written
 void InitScreenshotsPerPress();

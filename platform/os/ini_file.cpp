@@ -91,7 +91,7 @@ void IniParse(const uint8_t* bytes, size_t size, CIniFile& ini) {
 bool IniLoad(const std::wstring& path, CIniFile& ini) {
   ini.sections.clear();
   std::vector<uint8_t> bytes;
-  if (!OsReadFile(path, bytes)) return false;
+  if (!OsReadFile(path, bytes, INI_FILE_MAX_BYTES)) return false;
   IniParse(bytes.data(), bytes.size(), ini);
   return true;
 }

@@ -29,6 +29,8 @@ constexpr size_t INI_VALUE_CAPACITY = 256;
 
 void IniParse(const uint8_t* bytes, size_t size, CIniFile& ini);
 // False when the file cannot be read (the INI then reads as empty).
+// Settings files are short: a larger one is refused unread.
+constexpr size_t INI_FILE_MAX_BYTES = 16 * 1024;
 bool IniLoad(const std::wstring& path, CIniFile& ini);
 
 // The value of a key, or fallback when the section or key is missing; at most capacity - 1

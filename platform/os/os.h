@@ -11,6 +11,9 @@
 // ---- folders ----
 // The per-user data folder (XDG_DATA_HOME, else ~/.local/share), without a trailing separator.
 std::wstring OsGetUserDataFolder();
+// Makes a relative XDG_DATA_HOME absolute against the current folder, once at start-up, so the
+// data folder stays the same after the program changes its current folder.
+void OsMakeUserDataFolderAbsolute();
 bool OsCreateDirectory(const std::wstring& path);   // true when it exists afterwards
 std::wstring OsGetProgramFolder();                  // folder of the running executable
 // Tools that run the game from outside its folder (the headless runner) name the game folder
@@ -24,12 +27,22 @@ bool OsDirectoryExists(const std::wstring& path);
 std::vector<std::wstring> OsListFiles(const std::wstring& folder);
 
 // ---- files ----
-bool OsReadFile(const std::wstring& path, std::vector<uint8_t>& bytes);
+// Reads a whole regular file. Anything else at the path (a pipe, a device, a folder) is
+// unreadable and is found so without blocking; a file larger than maxBytes is refused, with a
+// log line, without being read.
+bool OsReadFile(const std::wstring& path, std::vector<uint8_t>& bytes, size_t maxBytes = SIZE_MAX);
 // The same for a path already in the file system's own (UTF-8) form.
-bool OsReadNativeFile(const std::string& path, std::vector<uint8_t>& bytes);
+bool OsReadNativeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes = SIZE_MAX);
+// True when anything at all is at the path, even a dangling link or a pipe.
+bool OsPathTaken(const std::wstring& path);
 // Writes a temporary file beside the target, checks every byte, flushes and renames it over
 // the target. mode is the permission of a new file. False (and a log line) on any failure.
+// A target that is a symbolic link is written through it: the file it names is replaced, in
+// that file's folder, and the link stays.
 bool OsWriteFileAtomic(const std::wstring& path, const void* data, size_t size, unsigned mode = 0644);
+// Removes the temporary files ("<name>.tmp.<pid>.<n>") that writers which no longer run left
+// in a folder, as a kill during a save does. Answers how many it removed.
+int OsRemoveStaleTempFiles(const std::wstring& folder);
 
 // ---- text ----
 // Invalid input becomes U+FFFD.
@@ -60,6 +73,8 @@ int OsAddFontResource(int resourceId);
 void OsRemoveFontResource(int handle);
 
 // ---- logging ----
-void OsLog(const char* format, ...) __attribute__((format(printf, 1, 2)));  // to standard error, one line
+// To standard error, one line. One call site writes at most 10 lines a second; the rest are
+// counted and told in one line when the second is over, or at exit.
+void OsLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The program-wide trace: a line through the same log in a Debug build, nothing in any other.
 void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,6 +1,8 @@
 // Whole-file reading and the atomic write every saved file goes through.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,46 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+// "<name>.tmp.<pid>.<n>": the temporary files OsWriteFileAtomic makes.
+bool ParseTempName(const char* name, unsigned long& pid) {
+  const char* tmp = std::strstr(name, ".tmp.");
+  if (!tmp || tmp == name) return false;
+  while (const char* later = std::strstr(tmp + 1, ".tmp.")) tmp = later;
+  const char* p = tmp + 5;
+  auto digits = [&](unsigned long& value) {
+    if (*p < '0' || *p > '9') return false;
+    value = 0;
+    for (int n = 0; *p >= '0' && *p <= '9'; ++p, ++n) {
+      if (n >= 10) return false;
+      value = value * 10 + static_cast<unsigned long>(*p - '0');
+    }
+    return true;
+  };
+  unsigned long counter = 0;
+  if (!digits(pid) || *p++ != '.' || !digits(counter)) return false;
+  return *p == '\0';
+}
+
+// The file a path names after following every symbolic link of its last part; the path itself
+// when it is no link. A dangling link answers the file it would name, so a write creates it.
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string target(4096, '\0');
+    ssize_t n = readlink(current.c_str(), target.data(), target.size() - 1);
+    if (n <= 0) return current;
+    target.resize(static_cast<size_t>(n));
+    if (target[0] != '/') {
+      size_t slash = current.rfind('/');
+      target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+    }
+    current = target;
+  }
+  return current;
+}
+
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -40,17 +82,26 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-bool OsReadFile(const std::wstring& path, std::vector<uint8_t>& bytes) {
-  return OsReadNativeFile(OsNativePath(path), bytes);
+bool OsReadFile(const std::wstring& path, std::vector<uint8_t>& bytes, size_t maxBytes) {
+  return OsReadNativeFile(OsNativePath(path), bytes, maxBytes);
 }
 
-bool OsReadNativeFile(const std::string& native, std::vector<uint8_t>& bytes) {
+bool OsReadNativeFile(const std::string& native, std::vector<uint8_t>& bytes, size_t maxBytes) {
   bytes.clear();
-  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a pipe with no writer, or a device, must not wait; only a regular file
+  // is read, and for one the flag changes nothing.
+  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
+    OsLog("read %s: not a regular file", native.c_str());
+    return false;
+  }
+  if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxBytes) {
+    close(fd);
+    OsLog("read %s: %lld bytes, more than the %zu this file may hold; refused", native.c_str(),
+          static_cast<long long>(st.st_size), maxBytes);
     return false;
   }
   if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
@@ -64,14 +115,54 @@ bool OsReadNativeFile(const std::string& native, std::vector<uint8_t>& bytes) {
       return false;
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (static_cast<size_t>(n) > maxBytes - bytes.size()) {
+      close(fd);
+      bytes.clear();
+      OsLog("read %s: grew past %zu bytes; refused", native.c_str(), maxBytes);
+      return false;
+    }
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
   close(fd);
   return true;
 }
 
+bool OsPathTaken(const std::wstring& path) {
+  const std::string native = OsNativePath(path);
+  struct stat st;
+  return !native.empty() && (lstat(native.c_str(), &st) == 0 || errno != ENOENT);
+}
+
+int OsRemoveStaleTempFiles(const std::wstring& folder) {
+  std::string native = OsNativePath(folder);
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  DIR* dir = opendir(native.empty() ? "." : native.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(dir)) {
+    unsigned long pid = 0;
+    if (!ParseTempName(entry->d_name, pid)) continue;
+    if (pid == static_cast<unsigned long>(getpid())) continue;
+    if (pid <= static_cast<unsigned long>(INT32_MAX) && (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
+      continue;  // its writer may still be at work
+    stale.push_back(entry->d_name);
+  }
+  for (const std::string& name : stale) {
+    struct stat st;
+    if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (unlinkat(dirfd(dir), name.c_str(), 0) == 0) {
+      OsLog("removed %s/%s, left by a save that did not finish", native.c_str(), name.c_str());
+      ++removed;
+    }
+  }
+  closedir(dir);
+  return removed;
+}
+
 bool OsWriteFileAtomic(const std::wstring& path, const void* data, size_t size, unsigned mode) {
-  const std::string target = OsNativePath(path);
+  const std::string target = FollowLinks(OsNativePath(path));
   if (target.empty() || target.back() == '/') {
     OsLog("write %s: not a file path", target.c_str());
     return false;

@@ -45,6 +45,14 @@ std::wstring OsGetUserDataFolder() {
   return Utf8ToWide(StripTrailingSeparators(home) + "/.local/share");
 }
 
+void OsMakeUserDataFolderAbsolute() {
+  const std::string folder = OsNativePath(OsGetUserDataFolder());
+  if (folder.empty() || folder[0] == '/') return;
+  const std::string current = OsNativePath(OsGetCurrentDirectory());
+  if (current.empty()) return;
+  setenv("XDG_DATA_HOME", (StripTrailingSeparators(current) + "/" + folder).c_str(), 1);
+}
+
 // Missing parents are made too: on a fresh account even ~/.local/share may not exist yet.
 // Folders are private to the user, as SDL_GetPrefPath makes them.
 bool OsCreateDirectory(const std::wstring& path) {

@@ -202,9 +202,12 @@ bool LoadOrCreateIdentity(CSteamIdentity& identity) {
   const std::wstring path = IdentityFilePath();
   const std::string native = WideToUtf8(path);
   std::vector<uint8_t> bytes;
-  if (OsFileExists(path)) {
-    if (!OsReadFile(path, bytes) || bytes.size() > 64 * 1024) {
-      OsLog("steam: cannot read %s", native.c_str());
+  // Only a path where nothing at all stands gets a new identity: a file that exists but cannot
+  // be read (a dangling link, a pipe, a device, no permission) may still be the player's link
+  // to their user id, so it is left alone and the game plays offline.
+  if (OsPathTaken(path)) {
+    if (!OsReadFile(path, bytes, IDENTITY_FILE_MAX_BYTES)) {
+      OsLog("steam: cannot read %s; online play is off and the file is left as it is", native.c_str());
       return false;
     }
     std::string error;

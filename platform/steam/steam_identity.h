@@ -18,12 +18,14 @@ struct CSteamIdentity {
 };
 
 constexpr const wchar_t* IDENTITY_FILE_NAME = L"online_identity.txt";
+// The text form is well under this even with the longest name and every friend.
+constexpr size_t IDENTITY_FILE_MAX_BYTES = 8 * 1024;
 
 // <data folder>/Quillmoor/Vellamor!/online_identity.txt
 std::wstring IdentityFilePath();
 
-// Reads the file, or makes and writes one with defaults when there is none. False (with a
-// log line) when the file exists but cannot be used: it is then left as it is.
+// Reads the file, or makes and writes one with defaults when nothing is at its path. False
+// (with a log line) when something is there but cannot be used: it is then left as it is.
 bool LoadOrCreateIdentity(CSteamIdentity& identity);
 
 // The text form and its parser. Unknown keys are ignored; a bad user id or secret is an error,

@@ -132,6 +132,9 @@ CSteamHub::~CSteamHub() {
 
 void CSteamHub::StartService() {
   lobby::ServiceConfig config;
+  // The hub's users are the tests' own players, each asking as often as a test needs: lists
+  // are answered at once.
+  config.listIntervalMs = 0;
   m_service = std::make_unique<lobby::CLobbyService>(*m_store, *m_output, config, nullptr);
 }
 

@@ -149,6 +149,8 @@ class FrameDecoder {
   bool Next(std::vector<uint8_t>& body);
   bool Broken() const { return m_broken; }
   size_t Buffered() const { return m_buffer.size() - m_pos; }
+  // The largest body from now on (a connection may send larger frames once it has logged on).
+  void SetMaxBody(uint32_t maxBody) { m_maxBody = maxBody; }
 
  private:
   std::vector<uint8_t> m_buffer;

@@ -1,10 +1,15 @@
-// Card motions, the camera's poses and moves, and the field disc.
+// Card motions, the camera's poses and moves, the field disc, and the card shadows as drawn.
 #include <cmath>
 
 #include "battle/battle_camera.h"
 #include "battle/battle_field.h"
 #include "battle/card_motions.h"
+#include "data/character_table.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kit_state.h"
+#include "platform/os/os.h"
 #include "scene_fixture.h"
+#include "shell/draw_helpers.h"
 
 namespace {
 
@@ -187,6 +192,96 @@ TEST_F(Stage, TheFieldScrollsBackAndWraps) {
   ScrollFieldDisc(&disc);
   EXPECT_EQ(disc.textureV, 0.5f - 0.001f);
   EXPECT_EQ(disc.vertices[0].v, disc.textureV);  // the mesh follows
+}
+
+}  // namespace
+
+namespace {
+
+// The ground beside a resting card's feet, seen past the card's edge, from each camera pose:
+// darkened by the baked shadow close to the card, untouched well away from it.
+class StageDrawing : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    folder_ = OsGetProgramFolder();
+    OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
+    SetKitBackend(KIT_BACKEND_HEADLESS);
+    ASSERT_EQ(InitKit(), 0);
+    lookup_ = g_KnownCharacterLookup;
+    g_KnownCharacterLookup = IsKnownCharacter;  // as the game's entry installs it
+  }
+  void TearDown() override {
+    ReleaseCharacterTextures();
+    g_KnownCharacterLookup = lookup_;
+    ShutdownKit();
+    OsSetProgramFolder(folder_);
+    SceneFixture::TearDown();
+  }
+
+  std::wstring folder_;
+  bool (*lookup_)(const wchar_t*) = nullptr;
+};
+
+uint32_t Grey(int level) { return static_cast<uint32_t>(level << 16 | level << 8 | level); }
+
+TEST_F(StageDrawing, TheShadowShowsOnTheGroundPastTheCardsEdge) {
+  g_Battle.shadowModel = LoadModelFile(L".\\model\\戦闘\\影.mv1");
+  ASSERT_NE(g_Battle.shadowModel, -1);
+  SetModelDepthTest(g_Battle.shadowModel, 0);
+  SetModelDepthWrite(g_Battle.shadowModel, 0);
+  const int canvas = MakeScreenImage(640, 480, 0);
+  ASSERT_GE(canvas, 0);
+  const int ground = 128;
+  struct Pose {
+    const char* name;
+    const CameraPose* pose;
+  } poses[] = {{"wide", &g_CameraPoseWide}, {"centre", &g_CameraPoseCentre}, {"side 0", &g_CameraPoseSide[0]},
+               {"side 1", &g_CameraPoseSide[1]}};
+  for (const Pose& p : poses) {
+    int looked = 0;
+    for (int side = 0; side < 2; ++side) {
+      SetSide(side, {{L"CHR_FENNORY", 20}});
+      SetSide(1 - side, {});
+      SelectDrawTarget(canvas);
+      SetClearColor(ground, ground, ground);
+      ClearDrawTarget();
+      InitBattleCamera();
+      g_Battle.camera.targetPose = *p.pose;
+      ApplyBattleCamera();
+      DrawCardShadows();
+      const KitVector3 rest{side == 0 ? -CARD_REST_X : CARD_REST_X, CARD_REST_Y, 0.0f};
+      DrawBattleCard(side, &rest);
+      std::vector<uint32_t> pixels;
+      int width = 0, height = 0;
+      ASSERT_TRUE(ReadImagePixels(canvas, pixels, &width, &height));
+      // The camera's right on the ground: the card's edges lie 128 units along it either way.
+      const KitVector3 eye = CameraEye(*p.pose), target = CameraTarget(*p.pose);
+      const float fx = target.x - eye.x, fz = target.z - eye.z, length = std::hypot(fx, fz);
+      const float rx = fz / length, rz = -fx / length;
+      for (float along : {-1.0f, 1.0f}) {
+        struct Spot {
+          float distance;
+          bool dark;
+        } spots[] = {{CARD_HALF_SIZE + 24.0f, true}, {CARD_HALF_SIZE + 160.0f, false}};
+        for (const Spot& spot : spots) {
+          const KitVector3 at{rest.x + along * spot.distance * rx, 0.0f, along * spot.distance * rz};
+          double x = 0, y = 0, z = 0;
+          if (!KitProjectPoint(at, &x, &y, &z) || x < 0 || y < 0 || x >= width || y >= height) continue;
+          const uint32_t pixel = pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0xFFFFFF;
+          if (spot.dark) {
+            EXPECT_LT(static_cast<int>(pixel & 255), ground - 24) << p.name << " side " << side << " at " << along;
+            ++looked;
+          } else {
+            EXPECT_EQ(pixel, Grey(ground)) << p.name << " side " << side << " at " << along;
+          }
+        }
+      }
+    }
+    EXPECT_GE(looked, 2) << p.name;  // a side pose leaves the near card's feet off the screen
+  }
+  FreeModel(g_Battle.shadowModel);
+  g_Battle.shadowModel = -1;
 }
 
 }  // namespace

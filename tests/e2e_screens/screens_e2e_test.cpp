@@ -55,7 +55,7 @@ TEST_F(ScreensE2e, NewGameOnSlotOneEntersTheStoryWithANewGame) {
   // The story writes the slot it was handed as it starts: a new game in slot 1.
   const CScreensRun later = Run(T0 + 40, input);
   ASSERT_EQ(later.status, 0) << later.output;
-  EXPECT_EQ(later.scene, 2) << "the story stand-in has handed back to the title";
+  EXPECT_EQ(later.scene, 3) << "the story has started";
   const std::vector<uint8_t> file = ReadFileBytes(SlotPath(0));
   ASSERT_EQ(file.size(), SAVE_SLOT_FILE_SIZE);
   EXPECT_EQ(Int32At(file, SlotOffset::version), SAVE_SLOT_VERSION);
@@ -90,7 +90,7 @@ TEST_F(ScreensE2e, AUsedSlotShowsItsSummaryAndAsksBeforeItIsOverwritten) {
   const CScreensRun run =
       Run(f + 20, input, {{listFrame, list}, {questionFrame, question}, {loadFrame, load}});
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.scene, 2);
+  EXPECT_EQ(run.scene, 3) << "the loaded story runs";
   EXPECT_EQ(ReadFileBytes(SlotPath(0)), saved) << "No kept the slot, and the load handed it on unchanged";
 
   const CCapture listShot = ReadCapture(list);
@@ -126,7 +126,7 @@ TEST_F(ScreensE2e, AClearedSlotOffersANewGamePlusThatKeepsTheCollection) {
   const std::string question = CapturePath("clear_data_question.png");
   const CScreensRun run = Run(f + 20, input, {{lockFrame, lock}, {questionFrame, question}});
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.scene, 2) << "the story stand-in has handed back to the title";
+  EXPECT_EQ(run.scene, 3) << "the new game plus has started its story";
 
   const std::vector<uint8_t> file = ReadFileBytes(SlotPath(0));
   ASSERT_EQ(file.size(), SAVE_SLOT_FILE_SIZE);

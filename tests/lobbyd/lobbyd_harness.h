@@ -36,8 +36,8 @@ inline std::string ReadLine(int fd, int timeoutMs) { return CLobbydProcess::Read
 // The service from the game folder, with a temporary database.
 class Lobbyd : public CLobbydProcess {
  public:
-  bool Start(const std::string& db, const std::string& log) {
-    return CLobbydProcess::Start(std::string(VELLAMOR_GAME_DIR) + "/vellamor-lobbyd", db, log);
+  bool Start(const std::string& db, const std::string& log, const std::vector<std::string>& options = {}) {
+    return CLobbydProcess::Start(std::string(VELLAMOR_GAME_DIR) + "/vellamor-lobbyd", db, log, options);
   }
   int Stop() { return CLobbydProcess::Stop(5000); }
 };

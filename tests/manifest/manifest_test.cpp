@@ -24,6 +24,15 @@ namespace {
 // their own files).
 const std::vector<std::string> kCodeFolders = {"app", "shell", "data", "battle", "skills", "story", "online", "platform"};
 
+// Files the story names that come with the story's content (its tunes, its conversations'
+// sounds) and the card shop's tune, which the map only compares with. Until they are made, the
+// story's content check lists them and this test leaves them out; once one is in the tree its
+// entry must go.
+const std::set<std::string> kAwaitingStoryContent = {
+    "bgm/システム用/BGM097（ショップ）.wav", "bgm/会話用/ずび編移動パート.mp3", "bgm/会話用/ジュベッサ編.mp3",
+    "bgm/会話用/ズメット編2.mp3",          "bgm/会話用/ミックス世界.mp3",      "sound/会話用/**",
+};
+
 // Folders whose file names are card identifiers.
 const char* const kCardFolder = "texture/キャラクター/";
 
@@ -122,12 +131,24 @@ TEST_F(Manifest, TheScanFindsTheShellsFilesAndTheCardPattern) {
 }
 
 TEST_F(Manifest, EveryNamedFileIsInTheTreeUnderItsExactName) {
-  for (const auto& [path, where] : NeededFiles()) EXPECT_TRUE(InTree(path)) << path << " (named at " << where << ")";
+  for (const auto& [path, where] : NeededFiles()) {
+    if (!kAwaitingStoryContent.count(path)) EXPECT_TRUE(InTree(path)) << path << " (named at " << where << ")";
+  }
   // A pattern the code fills from data must match at least one file.
   for (const auto& cp : *paths_) {
-    if (!cp.pattern || cp.prefix == kCardFolder) continue;
+    if (!cp.pattern || cp.prefix == kCardFolder || kAwaitingStoryContent.count(cp.path)) continue;
     bool any = std::any_of(files_->begin(), files_->end(), [&](const std::string& f) { return std::regex_match(f, cp.match); });
     EXPECT_TRUE(any) << "no file of the tree matches " << cp.path << " (named at " << cp.where << ")";
+  }
+}
+
+TEST_F(Manifest, StoryContentThatHasLandedIsNoLongerAwaited) {
+  for (const std::string& path : kAwaitingStoryContent) {
+    const bool folder = path.ends_with("/**");
+    const std::string prefix = folder ? path.substr(0, path.size() - 2) : path;
+    const bool there = folder ? std::any_of(files_->begin(), files_->end(), [&](const std::string& f) { return f.starts_with(prefix); })
+                              : InTree(path);
+    EXPECT_FALSE(there) << path << " is in the tree now: remove it from kAwaitingStoryContent";
   }
 }
 

@@ -73,7 +73,8 @@ TEST_F(Entry, StartUpAndShutdownRunInTheirOrder) {
   EXPECT_EQ(WinMain(nullptr), 0);
   const std::string saveFolder = home_ + "/Quillmoor/Vellamor!";
   const std::vector<std::string> expected = {
-      "LoadNetworkProfile", "AddFontResource(999)", "AddFontResource(998)", "LoadConfig",
+      "LoadNetworkProfile", "AddFontResource(999)", "AddFontResource(998)",
+      "LockSaveFolder(" + saveFolder + ")", "LoadConfig",
       "SetWindowCaption(Vellamor! 1.1)", "SetWindowIconResource(101)", "SetRunInBackground(1)",
       "SelectWindowStyle(9)", "SetAllowSecondInstance(0)", "SetInstanceLockFolder(" + saveFolder + ")",
       "EnumDisplayModes", "ValidateResolution", "SetDisplayMode(800,600,32,60)", "SetWindowed(1)",

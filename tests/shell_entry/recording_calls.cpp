@@ -39,6 +39,10 @@ CEntryCalls MakeRecordingCalls() {
   CEntryCalls fake{};  // a member left out stays null and fails loudly
   fake.LoadNetworkProfile = [] { Log("LoadNetworkProfile"); return true; };
   fake.AddFontResource = [](int id) { Log("AddFontResource" + Args({id})); return id + 5000; };
+  fake.LockSaveFolder = [](const wchar_t* folder) {
+    Log("LockSaveFolder(" + WideToUtf8(folder) + ")");
+    return true;
+  };
   fake.LoadConfig = [] {
     Log("LoadConfig");
     g_Observed.steamObjectsAtLoadConfig = g_SteamManager || g_Network || g_SteamQueries || g_TextConverter;

@@ -171,9 +171,17 @@ TEST_F(SettingsFile, ShortFileFillsOnlyWhatItCovers) {
     if (!c.read) continue;
     std::vector<uint8_t> now(268);
     SerializeGameConfig(g_GameConfig, now.data());
+    // The file's bytes over the old record, with key bindings that leave an action without a
+    // key (the zeros of an empty record) given their defaults.
+    std::vector<uint8_t> expected(268);
+    for (size_t i = 0; i < 268; ++i) expected[i] = i < c.length ? full[i] : before[i];
+    CGameConfig expectedRecord{};
+    DeserializeGameConfig(expected.data(), expected.size(), expectedRecord);
+    for (auto& keys : expectedRecord.keyBindings) RepairKeyBindings(keys);
+    SerializeGameConfig(expectedRecord, expected.data());
     for (size_t i = 0; i < 268; ++i) {
       if (i == 251) continue;
-      EXPECT_EQ(now[i], i < c.length ? full[i] : before[i]) << "byte " << i;
+      EXPECT_EQ(now[i], expected[i]) << "byte " << i;
     }
   }
 }

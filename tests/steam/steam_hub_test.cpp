@@ -442,7 +442,8 @@ TEST_F(HubTest, ListingShowsPublicJoinableLobbiesThroughTheFilters) {
       EXPECT_EQ(SteamMatchmaking()->GetLobbyByIndex(static_cast<int>(i)), c.expected[i]);
     EXPECT_EQ(SteamMatchmaking()->GetLobbyByIndex(static_cast<int>(c.expected.size())), CSteamID());
   }
-  // A listed lobby's data is readable by whoever listed it; a requested one's as well.
+  // A listed lobby's data is readable by whoever listed it; a friends-only one's only by its
+  // members' friends, which Dave is not.
   hub.Use(DAVE);
   Result<LobbyMatchList_t> again;
   again.Wait(SteamMatchmaking()->RequestLobbyList());
@@ -456,7 +457,7 @@ TEST_F(HubTest, ListingShowsPublicJoinableLobbiesThroughTheFilters) {
   Run(DAVE);
   ASSERT_EQ(daveData.got.size(), 2u);
   EXPECT_EQ(daveData.got[0].m_ulSteamIDLobby, hidden.ConvertToUint64());
-  EXPECT_EQ(daveData.got[0].m_bSuccess, 1);
+  EXPECT_EQ(daveData.got[0].m_bSuccess, 0);
   EXPECT_EQ(daveData.got[1].m_bSuccess, 0);
 }
 

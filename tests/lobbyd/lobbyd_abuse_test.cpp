@@ -1,0 +1,380 @@
+// The real vellamor-lobbyd under the attacks of a hostile client: floods of list requests,
+// many connections from one address, frames that never end, free accounts, guessed lobby ids,
+// other forms of a user's id, forged stats. Bare protocol clients play the attackers; each
+// connects from a loopback address of its own where the test needs one.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+
+#include "bench/lobbyd_client.h"
+#include "lobbyd_harness.h"
+
+namespace {
+
+using lobbyd_bench::NowUs;
+using lobbyd_bench::RawClient;
+
+uint32_t Address(uint32_t subnet, uint32_t host) { return (127u << 24) | (subnet << 16) | host; }
+
+class LobbydAbuse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lobbyd_bench::RaiseFileLimit();
+    dir_ = lobbyd_test::MakeTempDir("abuse");
+    ASSERT_FALSE(dir_.empty());
+  }
+  void TearDown() override {
+    for (auto& c : clients_) c->Close();
+    service_.Stop();
+    std::filesystem::remove_all(dir_);
+  }
+  void StartService(const std::vector<std::string>& options = {}) {
+    ASSERT_TRUE(service_.Start(dir_ + "/lobbyd.db", dir_ + "/lobbyd.log", options));
+  }
+  RawClient& Connect(uint32_t from) {
+    clients_.push_back(std::make_unique<RawClient>());
+    RawClient& c = *clients_.back();
+    EXPECT_TRUE(c.Connect(service_.Port(), from));
+    return c;
+  }
+  // Logs on with a hello of its own making; the welcome's result.
+  static uint32_t Hello(RawClient& c, uint64_t user, const std::vector<uint64_t>& friends = {}) {
+    lobby::HelloMsg hello;
+    hello.appId = k_VellamorAppId;
+    hello.user = c.user = user;
+    char secret[65];
+    std::snprintf(secret, sizeof secret, "%064llx", static_cast<unsigned long long>(CSteamID(user).GetAccountID()));
+    hello.secret = secret;
+    hello.persona = "P" + std::to_string(CSteamID(user).GetAccountID());
+    hello.friends = friends;
+    c.Send(lobby::EncodeHello(hello));
+    std::vector<uint8_t> body;
+    bool welcomed = c.WaitFor(lobby::S_WELCOME, body);
+    // A refusal closes the connection: its welcome may have come with the end of the stream.
+    while (!welcomed && c.decoder.Next(body)) welcomed = body.size() >= 2 && (body[0] | (body[1] << 8)) == lobby::S_WELCOME;
+    if (!welcomed) return 0xFFFFFFFFu;
+    lobby::Reader r(body.data(), body.size());
+    return r.U32();
+  }
+  static uint64_t User(uint32_t account) { return MakeUserSteamID(account).ConvertToUint64(); }
+  static uint64_t CreateLobby(RawClient& c, uint8_t type) {
+    lobby::Writer w(lobby::C_CREATE_LOBBY);
+    w.U64(1);
+    w.U8(type);
+    w.I32(4);
+    c.Send(w.Frame());
+    std::vector<uint8_t> body;
+    if (!c.WaitFor(lobby::S_LOBBY_CREATED, body)) return 0;
+    lobby::Reader r(body.data(), body.size());
+    r.U64();
+    if (r.U32() != k_EResultOK) return 0;
+    return r.U64();
+  }
+  static void SetData(RawClient& c, uint64_t lobbyId, const std::string& key, const std::string& value) {
+    lobby::Writer w(lobby::C_SET_LOBBY_DATA);
+    w.U64(lobbyId);
+    w.Str(key);
+    w.Str(value);
+    c.Send(w.Frame());
+  }
+  // True when the service closes the connection within ms.
+  static bool ClosedWithin(RawClient& c, int ms) {
+    const uint64_t deadline = NowUs() + static_cast<uint64_t>(ms) * 1000;
+    while (NowUs() < deadline) {
+      pollfd p{c.fd, POLLIN, 0};
+      poll(&p, 1, 20);
+      c.Flush();
+      if (c.broken || !c.Read()) return true;
+      std::vector<uint8_t> body;
+      while (c.decoder.Next(body)) {
+      }
+    }
+    return false;
+  }
+  static bool Pings(RawClient& c) {
+    lobby::Writer w(lobby::C_PING);
+    w.U64(77);
+    c.Send(w.Frame());
+    std::vector<uint8_t> body;
+    return c.WaitFor(lobby::S_PONG, body, 10000);
+  }
+
+  std::string dir_;
+  lobbyd_test::Lobbyd service_;
+  std::deque<std::unique_ptr<RawClient>> clients_;
+};
+
+struct CListReply {
+  uint64_t call = 0;
+  std::vector<lobby::LobbySnapshot> rows;
+  size_t bytes = 0;
+};
+
+bool ReadListReply(RawClient& c, CListReply& reply, int timeoutMs) {
+  std::vector<uint8_t> body;
+  if (!c.WaitFor(lobby::S_LOBBY_LIST, body, timeoutMs)) return false;
+  lobby::Reader r(body.data(), body.size());
+  reply.call = r.U64();
+  reply.rows.assign(r.Count(lobby::kMaxLobbyListResults), {});
+  for (lobby::LobbySnapshot& s : reply.rows) lobby::ReadSnapshot(r, s);
+  reply.bytes = body.size();
+  return r.Done();
+}
+
+void RequestList(RawClient& c, uint64_t call) {
+  lobby::LobbyListRequest q;
+  q.call = call;
+  q.maxResults = lobby::kMaxLobbyListResults;
+  c.Send(lobby::EncodeLobbyListRequest(q));
+}
+
+TEST_F(LobbydAbuse, ALobbyListIsSmallAndOneAConnectionASecond) {
+  StartService();
+  // 120 public lobbies, each with the browser's keys and a large key the browser never reads.
+  const std::string junk(8000, 'j');
+  for (uint32_t i = 0; i < 120; ++i) {
+    RawClient& owner = Connect(Address(5, i + 1));
+    ASSERT_EQ(Hello(owner, User(1000 + i)), k_EResultOK);
+    const uint64_t id = CreateLobby(owner, k_ELobbyTypePublic);
+    ASSERT_NE(id, 0u);
+    SetData(owner, id, "lobbyname", "Room " + std::to_string(i));
+    SetData(owner, id, "players", "1");
+    SetData(owner, id, "junk", junk);
+  }
+  for (auto& c : clients_) ASSERT_TRUE(Pings(*c));  // every write has been handled
+  RawClient& reader = Connect(Address(5, 200));
+  ASSERT_EQ(Hello(reader, User(2000)), k_EResultOK);
+  RequestList(reader, 1);
+  CListReply first;
+  ASSERT_TRUE(ReadListReply(reader, first, 10000));
+  EXPECT_EQ(first.rows.size(), 100u) << "at most 100 entries";
+  EXPECT_LT(first.bytes, 100u * 512u);
+  for (const lobby::LobbySnapshot& s : first.rows) {
+    bool named = false;
+    for (const lobby::KeyValue& kv : s.data) {
+      EXPECT_NE(kv.key, "junk") << "a key the browser does not read is listed";
+      named = named || kv.key == "lobbyname";
+    }
+    EXPECT_TRUE(named);
+  }
+  // The full data is still there for a data request.
+  lobby::Writer data(lobby::C_REQUEST_LOBBY_DATA);
+  data.U64(first.rows[0].id);
+  reader.Send(data.Frame());
+  std::vector<uint8_t> body;
+  ASSERT_TRUE(reader.WaitFor(lobby::S_LOBBY_DATA_RESULT, body));
+  EXPECT_GT(body.size(), junk.size());
+
+  // A flood of requests: none gets a full answer before the interval has passed; those that
+  // a later request replaces are answered empty, the last one in full.
+  for (uint64_t call = 10; call < 60; ++call) RequestList(reader, call);
+  size_t fullAnswers = 0;
+  CListReply reply;
+  while (ReadListReply(reader, reply, 10000)) {
+    if (!reply.rows.empty()) ++fullAnswers;
+    if (reply.call == 59) break;
+  }
+  EXPECT_EQ(reply.call, 59u);
+  EXPECT_EQ(reply.rows.size(), 100u);
+  EXPECT_EQ(fullAnswers, 1u);
+}
+
+TEST_F(LobbydAbuse, OneAddressCannotTakeEveryConnection) {
+  StartService({"--max-per-address", "8"});
+  for (int i = 0; i < 12; ++i) Connect(Address(6, 1));
+  int closed = 0;
+  for (auto& c : clients_) closed += ClosedWithin(*c, 300) ? 1 : 0;
+  EXPECT_EQ(closed, 4);
+  RawClient& other = Connect(Address(6, 2));
+  EXPECT_EQ(Hello(other, User(3001)), k_EResultOK) << "another address is still served";
+}
+
+TEST_F(LobbydAbuse, ALargeFrameBeforeLogonClosesAtOnce) {
+  StartService();
+  RawClient& c = Connect(Address(7, 1));
+  const uint32_t size = 100000;  // well under the frame limit after logon
+  c.Send({uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24), 1, 0});
+  EXPECT_TRUE(ClosedWithin(c, 3000)) << "held until the logon deadline";
+}
+
+TEST_F(LobbydAbuse, UnfinishedFramesAreHeldWithinOneLimitForAll) {
+  StartService({"--max-pending", "1000000"});
+  const uint32_t size = lobby::kMaxFrameBody - 1;
+  std::vector<uint8_t> part = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+  part.resize(200000, 0);  // the length and 199,996 bytes of body
+  for (uint32_t i = 0; i < 8; ++i) {
+    RawClient& c = Connect(Address(8, i + 1));
+    ASSERT_EQ(Hello(c, User(4000 + i)), k_EResultOK);
+    c.Send(part);
+  }
+  int closed = 0;
+  for (auto& c : clients_) closed += ClosedWithin(*c, 500) ? 1 : 0;
+  // 200,000 bytes held for each: five fit under the limit, the rest are closed.
+  EXPECT_EQ(closed, 3);
+  RawClient& fresh = Connect(Address(8, 100));
+  EXPECT_EQ(Hello(fresh, User(4100)), k_EResultOK);
+}
+
+TEST_F(LobbydAbuse, AFrameBegunMustBeFinishedSoon) {
+  StartService({"--frame-deadline-ms", "1000"});
+  RawClient& c = Connect(Address(9, 1));
+  ASSERT_EQ(Hello(c, User(5001)), k_EResultOK);
+  lobby::Writer ping(lobby::C_PING);
+  ping.U64(1);
+  const std::vector<uint8_t> frame = ping.Frame();
+  c.Send(std::vector<uint8_t>(frame.begin(), frame.begin() + 5));
+  EXPECT_TRUE(ClosedWithin(c, 8000)) << "only the one-minute silence closes it";
+}
+
+TEST_F(LobbydAbuse, NewAccountsFromOneAddressAreRationed) {
+  StartService({"--accounts-per-address", "3"});
+  for (uint32_t i = 0; i < 3; ++i) {
+    RawClient& c = Connect(Address(10, 1));
+    EXPECT_EQ(Hello(c, User(6000 + i)), k_EResultOK);
+    c.Close();
+  }
+  RawClient& fourth = Connect(Address(10, 1));
+  EXPECT_EQ(Hello(fourth, User(6003)), static_cast<uint32_t>(k_EResultLimitExceeded));
+  RawClient& known = Connect(Address(10, 1));
+  EXPECT_EQ(Hello(known, User(6000)), k_EResultOK) << "an account made before still logs on";
+  RawClient& elsewhere = Connect(Address(10, 2));
+  EXPECT_EQ(Hello(elsewhere, User(6004)), k_EResultOK);
+}
+
+TEST_F(LobbydAbuse, EachLobbyTypeDecidesWhoReadsAndJoins) {
+  StartService();
+  const uint64_t owner = User(7001), friendOf = User(7002), stranger = User(7003);
+  struct Case {
+    const char* what;
+    uint8_t type;
+    bool friendReads, friendJoins, strangerReads, strangerJoins;
+  };
+  const Case cases[] = {
+      {"public", k_ELobbyTypePublic, true, true, true, true},
+      {"friends only", k_ELobbyTypeFriendsOnly, true, true, false, false},
+      {"invisible", k_ELobbyTypeInvisible, true, true, false, false},
+      {"private", k_ELobbyTypePrivate, false, false, false, false},
+  };
+  uint32_t host = 1;
+  std::vector<uint64_t> ids;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    RawClient& o = Connect(Address(11, host++));
+    ASSERT_EQ(Hello(o, owner, {friendOf}), k_EResultOK);
+    const uint64_t id = CreateLobby(o, k.type);
+    ASSERT_NE(id, 0u);
+    ids.push_back(id);
+    struct Visitor {
+      uint64_t user;
+      std::vector<uint64_t> friends;
+      bool reads, joins;
+    };
+    const Visitor visitors[] = {{friendOf, {owner}, k.friendReads, k.friendJoins},
+                                {stranger, {owner}, k.strangerReads, k.strangerJoins}};
+    for (const Visitor& v : visitors) {
+      RawClient& c = Connect(Address(11, host++));
+      ASSERT_EQ(Hello(c, v.user, v.friends), k_EResultOK);
+      lobby::Writer data(lobby::C_REQUEST_LOBBY_DATA);
+      data.U64(id);
+      c.Send(data.Frame());
+      std::vector<uint8_t> body;
+      ASSERT_TRUE(c.WaitFor(lobby::S_LOBBY_DATA_RESULT, body));
+      lobby::Reader r(body.data(), body.size());
+      r.U64();
+      EXPECT_EQ(r.U8() == 1, v.reads) << (v.user == stranger ? "stranger" : "friend") << " reads";
+      lobby::Writer join(lobby::C_JOIN_LOBBY);
+      join.U64(2);
+      join.U64(id);
+      c.Send(join.Frame());
+      ASSERT_TRUE(c.WaitFor(lobby::S_LOBBY_ENTER, body));
+      lobby::Reader e(body.data(), body.size());
+      e.U64();
+      e.U64();
+      EXPECT_EQ(e.U32() == k_EChatRoomEnterResponseSuccess, v.joins)
+          << (v.user == stranger ? "stranger" : "friend") << " joins";
+      c.Close();
+    }
+    o.Close();
+  }
+  // Ids made one after the other are not neighbours.
+  for (size_t i = 1; i < ids.size(); ++i) {
+    const uint64_t a = ids[i - 1] & 0xFFFFFFFFu, b = ids[i] & 0xFFFFFFFFu;
+    EXPECT_GT(a > b ? a - b : b - a, 1u);
+  }
+}
+
+TEST_F(LobbydAbuse, AUsersIdHasOneFormOnly) {
+  StartService();
+  const uint64_t plain = User(8001);
+  const uint64_t forms[] = {
+      CSteamID::Pack(8001, 2, k_EUniversePublic, k_EAccountTypeIndividual),
+      CSteamID::Pack(8001, 0, k_EUniversePublic, k_EAccountTypeIndividual),
+      CSteamID::Pack(8001, 0xFFFFF, k_EUniversePublic, k_EAccountTypeIndividual),
+      CSteamID::Pack(8001, 1, static_cast<EUniverse>(2), k_EAccountTypeIndividual),
+  };
+  for (uint64_t id : forms) {
+    SCOPED_TRACE(id);
+    RawClient& c = Connect(Address(12, 1));
+    EXPECT_EQ(Hello(c, id), static_cast<uint32_t>(k_EResultInvalidParam));
+  }
+  RawClient& c = Connect(Address(12, 1));
+  EXPECT_EQ(Hello(c, plain), k_EResultOK);
+}
+
+TEST_F(LobbydAbuse, StatsOutsideTheSchemaAreRefused) {
+  StartService();
+  RawClient& c = Connect(Address(13, 1));
+  ASSERT_EQ(Hello(c, User(9001)), k_EResultOK);
+  auto store = [&](const char* name, int32_t value) {
+    lobby::Writer w(lobby::C_STORE_STATS);
+    lobby::StatValue v;
+    v.name = name;
+    v.ivalue = value;
+    lobby::WriteStats(w, {v});
+    w.U32(0);
+    c.Send(w.Frame());
+    std::vector<uint8_t> body;
+    if (!c.WaitFor(lobby::S_STATS_STORED, body)) return 0xFFFFFFFFu;
+    lobby::Reader r(body.data(), body.size());
+    return r.U32();
+  };
+  auto global = [&]() -> int64_t {
+    lobby::Writer w(lobby::C_REQUEST_GLOBAL_STATS);
+    w.U64(5);
+    w.I32(0);
+    c.Send(w.Frame());
+    std::vector<uint8_t> body;
+    if (!c.WaitFor(lobby::S_GLOBAL_STATS, body)) return -1;
+    lobby::Reader r(body.data(), body.size());
+    r.U64();
+    r.U32();
+    const uint32_t n = r.U32();
+    for (uint32_t i = 0; i < n; ++i) {
+      const std::string name = r.Str(lobby::kMaxStatNameBytes);
+      const int64_t v = r.I64();
+      if (name == "GSTAT_ONLINE_GAMES_TOTAL") return v;
+    }
+    return -1;
+  };
+  struct Case {
+    const char* stat;
+    int32_t value;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"STAT_ONLINE_GAMES", 1000000000, false},  // a jump no store makes
+      {"STAT_ONLINE_GAMES", 101, false},
+      {"STAT_LEVEL", 1000, false},  // out of range
+      {"STAT_ONLINE_GAMES", 1, true},
+      {"STAT_ONLINE_GAMES", 101, true},  // 100 more than the stored 1
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.stat) + " " + std::to_string(k.value));
+    EXPECT_EQ(store(k.stat, k.value) == k_EResultOK, k.stored);
+  }
+  EXPECT_EQ(global(), 101);
+}
+
+}  // namespace
