@@ -65,6 +65,18 @@ std::string NormaliseLiteral(const std::string& literal) {
 
 namespace {
 
+// Image bases of effect objects ("zummet\\rocket"): SpawnEffectObject loads their frames as
+// texture/オブジェクト/<base>00.bmp, <base>01.bmp, ...
+const char* const kEffectObjectFolders[] = {"juvessa/", "zummet/"};
+
+bool IsEffectObjectBase(const std::string& norm) {
+  if (norm.find('.') != std::string::npos || norm.find('%') != std::string::npos || norm.find(' ') != std::string::npos)
+    return false;
+  for (const char* f : kEffectObjectFolders)
+    if (norm.starts_with(f) && norm.size() > std::string(f).size()) return true;
+  return false;
+}
+
 const char* const kDataFolders[] = {"texture/", "sound/", "bgm/", "csv/", "script/", "system/", "font/"};
 const char* const kExtensions[] = {".bmp", ".BMP", ".png", ".wav", ".WAV", ".mp3", ".MP3", ".txt", ".otf", ".ttf"};
 
@@ -142,6 +154,17 @@ std::vector<CodePath> ScanCodePaths(const std::string& root, const std::vector<s
     std::string rel = fs::relative(file, root).string();
     for (size_t k = 0; k < lits.size(); ++k) {
       std::string norm = NormaliseLiteral(lits[k].text);
+      if (IsEffectObjectBase(norm)) {
+        CodePath frames;
+        frames.where = rel + ":" + std::to_string(lits[k].line);
+        frames.pattern = true;
+        frames.prefix = "texture/オブジェクト/" + norm;
+        frames.suffix = ".bmp";
+        frames.path = frames.prefix + "NN.bmp";
+        frames.match = std::regex(RegexEscape(frames.prefix) + "[0-9][0-9]\\.bmp");
+        out.push_back(frames);
+        continue;
+      }
       if (!IsDataPath(norm)) continue;
       CodePath cp;
       cp.where = rel + ":" + std::to_string(lits[k].line);

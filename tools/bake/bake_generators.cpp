@@ -125,6 +125,7 @@ const std::vector<GeneratorEntry>& BakeGenerators() {
     RegisterSoundGenerators(t);
     RegisterBattleGenerators(t);
     RegisterStageGenerators(t);
+    RegisterObjectGeneratorsJvsZmt(t);
     return t;
   }();
   return table;

@@ -60,6 +60,7 @@ void RegisterCardGenerators(std::vector<GeneratorEntry>& table);
 void RegisterSoundGenerators(std::vector<GeneratorEntry>& table);
 void RegisterBattleGenerators(std::vector<GeneratorEntry>& table);
 void RegisterStageGenerators(std::vector<GeneratorEntry>& table);
+void RegisterObjectGeneratorsJvsZmt(std::vector<GeneratorEntry>& table);
 
 // "#RRGGBB" (the leading # may be left out); `what` names the field in the error.
 Rgb ParseColour(const std::string& s, const std::string& what);
