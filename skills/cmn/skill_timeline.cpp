@@ -14,6 +14,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
+ScriptEventObserver g_Observer = nullptr;
+
 // One call's memory of its chance events: whether the last one was drawn and passed.
 struct CTimelineCall {
   bool chancePassed = false;
@@ -70,6 +72,14 @@ void ApplyOutcome(int outcome, CActionContext* action) {
 void RunEvent(const CScriptEvent& e, CActionContext* action, CTimelineCall* call) {
   if (!GatePasses(e, action, *call)) return;
   const int side = e.side == SCRIPT_FOE ? (action->side + 1) % 2 : action->side;
+  if (g_Observer) {
+    CScriptEvent seen = e;
+    if (e.kind == SCRIPT_EVENT_OBJECT) {
+      seen.angle = ObjectAngle(e, action->side);
+      seen.angleRule = SCRIPT_ANGLE_AS_WRITTEN;
+    }
+    g_Observer(seen, side, *action);
+  }
   switch (e.kind) {
     case SCRIPT_EVENT_MOTION:
       SetCardMotion(side, e.id);
@@ -114,6 +124,10 @@ void RunEvent(const CScriptEvent& e, CActionContext* action, CTimelineCall* call
 }
 
 }  // namespace
+
+void SetScriptEventObserver(ScriptEventObserver observer) {
+  g_Observer = observer;
+}
 
 int ScriptFrame() {
   return g_Battle.flow.resolution.phaseTimer;

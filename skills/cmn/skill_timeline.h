@@ -76,3 +76,8 @@ bool RunScriptTimeline(const CScriptEvent* events, int count, int until, CAction
 
 // The frame the running actions are on (the resolution's phase timer).
 int ScriptFrame();
+
+// Sees every event that passes its gate, just before it runs, with the side it runs on and an
+// object's angle as spawned (side rule applied). Null: none. Tests record scripts through it.
+using ScriptEventObserver = void (*)(const CScriptEvent& event, int side, const CActionContext& action);
+void SetScriptEventObserver(ScriptEventObserver observer);
