@@ -30,6 +30,7 @@
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
 #include "shell/settings.h"
+#include "skills/effects/effect_services.h"
 #include "skills/skill_scripts.h"
 
 namespace {
@@ -108,11 +109,51 @@ void Present() {
   SetDrawBrightness(255, 255, 255);
 }
 
-void BM_BusiestBattleFrame(benchmark::State& state) {
+// A 128x128 picture: a filled square with a lighter middle on the colour key.
+int EffectPicture(unsigned colour) {
+  const int image = MakeScreenImage(128, 128, 0);
+  SelectDrawTarget(image);
+  SetClearColor(32, 144, 144);
+  ClearDrawTarget();
+  DrawRectangle(16, 16, 112, 112, colour, 1);
+  DrawRectangle(40, 40, 88, 88, 0xFFFFFF, 1);
+  SelectDrawTarget(g_RenderTarget);
+  return image;
+}
+
+// Over the busiest frame: 40 effect objects (rotated and scaled, half alpha blended at half
+// opacity, half additive, two of them beams at scale 4) and 12 running animations at scales
+// 1 to 4, their frames already cached.
+void AddBusiestEffects() {
+  const int pictures[3] = {EffectPicture(0xF04020), EffectPicture(0x2060F0), EffectPicture(0x40E060)};
+  for (int i = 0; i < 40; ++i) {
+    const float xy[2] = {static_cast<float>(20 * (i % 20)), static_cast<float>(-120 + 12 * (i / 2))};
+    const bool beam = i < 2;
+    SpawnEffectObject(i % 2, L"bench\\none", 1, false, beam ? MoverBeam : nullptr, xy, 0.1f * i);
+    CEffectObject& o = g_EffectObjects.back();
+    o.fresh = 0;
+    o.frames[0] = pictures[i % 3];
+    o.scale = beam ? 4.0f : 0.5f + 0.05f * i;
+    o.alpha = i % 2 ? 0.5f : 1.0f;
+    o.blendMode = i % 2 ? 1 : 2;
+  }
+  for (int i = 0; i < 12; ++i) {
+    const int id = 14 + i;
+    const float xy[2] = {static_cast<float>(35 * i), static_cast<float>(-60 + 10 * i)};
+    SpawnEffectAnimation(id, i % 2, xy, 1.0f + 3.0f * i / 11.0f, 0, i % 3 == 0);
+    CAnimationFrameSet& set = *GetAnimationFrames(id, 0);
+    for (int k = 0; k < g_EffectAnimationDefs[id].frameCount; ++k) set.frames[k] = pictures[(i + k) % 3];
+    set.framesRead = g_EffectAnimationDefs[id].frameCount;
+    g_EffectAnimations.back().age = (5 * i) % (g_EffectAnimationDefs[id].frameCount * g_EffectAnimationDefs[id].ticksPerFrame);
+  }
+}
+
+void MeasureBusiestFrame(benchmark::State& state, bool effects, const char* capture) {
   if (!StartBattleFrame()) {
     state.SkipWithError("kit did not start");
     return;
   }
+  if (effects) AddBusiestEffects();
   std::vector<double> ms;
   int frame = 0;
   for (auto _ : state) {
@@ -130,7 +171,7 @@ void BM_BusiestBattleFrame(benchmark::State& state) {
     if (frame == 0) {
       const std::filesystem::path dir = std::filesystem::path(VELLAMOR_GAME_DIR).parent_path() / "captures/battle";
       std::filesystem::create_directories(dir);
-      SaveImagePng(g_RenderTarget, (dir / "busiest_frame.png").c_str());
+      SaveImagePng(g_RenderTarget, (dir / capture).c_str());
     }
     ++frame;
   }
@@ -138,8 +179,17 @@ void BM_BusiestBattleFrame(benchmark::State& state) {
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["max_ms"] = ms.back();
+  ReleaseEffectObjects();
+  ReleaseEffectAnimations();
   ShutdownKit();
 }
+
+void BM_BusiestBattleFrame(benchmark::State& state) { MeasureBusiestFrame(state, false, "busiest_frame.png"); }
+
+void BM_BusiestBattleFrameWithEffects(benchmark::State& state) {
+  MeasureBusiestFrame(state, true, "busiest_frame_effects.png");
+}
+BENCHMARK(BM_BusiestBattleFrameWithEffects)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusiestBattleFrame)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -28,9 +28,12 @@ struct CEffectAnimation {
   uint8_t mirror;  // inverts the side's mirror rule
 };
 
+// Frames are read as the draw first needs them, so an animation's first update reads one file
+// rather than its whole set.
 struct CAnimationFrameSet {
   int keepAlive;
-  int frames[ANIMATION_FRAME_SET_SIZE];  // -1 none
+  int frames[ANIMATION_FRAME_SET_SIZE];  // -1 none (or not read yet)
+  int framesRead;                        // frames 0 .. framesRead - 1 have been read
 };
 
 extern CEffectAnimationDef g_EffectAnimationDefs[EFFECT_ANIMATION_DEF_COUNT];
@@ -44,7 +47,9 @@ void SpawnEffectAnimation(int animId, int side, const float* xy, float scale, in
                           bool mirror);
 void UpdateEffectAnimations();
 void DrawEffectAnimations();
-CAnimationFrameSet* GetAnimationFrames(int animId);
+// The id's set, its keep-alive renewed; reads the frames up to `throughFrame` (all of them for
+// -1) that have not been read yet.
+CAnimationFrameSet* GetAnimationFrames(int animId, int throughFrame = -1);
 void AgeAnimationFrameCache();
 void ReleaseAnimationFrameCache();
 void FreeAnimationFrameSet(CAnimationFrameSet& set);
