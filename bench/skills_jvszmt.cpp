@@ -1,13 +1,14 @@
 // The juvessa and zummet skill scripts on screen: every script played by both sides at once (two
-// actions of one priority level share the clock), each update running the scripts, the effect
-// animations and objects and then drawing the battle scene into a 1280x960 window on the
-// headless backend. The five updates with the most live effects are then replayed and timed on
-// their own; their median and 99th percentile are printed (milliseconds).
+// actions of one priority level share the clock) to find the five updates with the most live
+// effects (of five different skills); each of those is then replayed 200 times and its update
+// timed on its own: the scripts, the effect animations and objects, and the battle scene drawn
+// into a 1280x960 window on the headless backend. Median and 99th percentile in milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
 #include "shell/app_state.h"
+#include "shell/audio.h"
 #include "shell/display.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
@@ -33,6 +35,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The CPU time of this thread: what an update costs on one core, whatever else the machine runs.
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
 
 bool Start() {
   OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
@@ -81,6 +90,12 @@ bool IsAttack(int kind) {
 
 // Both sides start the skill afresh: full cards, no statuses, no effects left over.
 void Reset(const wchar_t* skillId, CActionContext actions[2]) {
+  // The headless clock stands still, so no sound ends by itself: let go of the last replay's.
+  for (const CSoundEntry& e : g_PlayingSounds) {
+    g_SoundDevice.stop(e.handle);
+    g_SoundDevice.release(e.handle);
+  }
+  g_PlayingSounds.clear();
   ReleaseEffectObjects();
   ReleaseEffectAnimations();
   for (int side = 0; side < 2; ++side) {
@@ -103,18 +118,27 @@ void Reset(const wchar_t* skillId, CActionContext actions[2]) {
   }
 }
 
-// One update of the resolution with the two actions on `frame`, drawn; its time in ms.
-double Update(SkillScript script, CActionContext actions[2], bool busy[2], int frame) {
+struct CTimes {
+  double wall, cpu;
+};
+
+// One update of the resolution with the two actions on `frame`, drawn when `draw`; its wall and
+// CPU time in ms.
+CTimes Update(SkillScript script, CActionContext actions[2], bool busy[2], int frame, bool draw) {
   const Clock::time_point start = Clock::now();
+  const double cpuStart = ThreadMs();
   PumpMessages();
   g_Battle.flow.resolution.phaseTimer = frame;
   for (int side = 0; side < 2; ++side)
     if (busy[side]) busy[side] = script(&actions[side]);
+  UpdateSoundEffects();
   UpdateEffectAnimations();
   UpdateEffectObjects();
-  DrawBattleScene();
-  Present();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  if (draw) {
+    DrawBattleScene();
+    Present();
+  }
+  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ThreadMs() - cpuStart};
 }
 
 struct CBusyFrame {
@@ -132,7 +156,6 @@ void BM_BusiestSkillFrames(benchmark::State& state) {
   }
   for (auto _ : state) {
     std::vector<CBusyFrame> frames;
-    std::vector<double> all;
     for (const CSkillScriptBinding& b : g_SkillScriptBindings) {
       const bool ours = std::wcsncmp(b.skillId, L"SKL_JVS_", 8) == 0 || std::wcsncmp(b.skillId, L"SKL_ZMT_", 8) == 0;
       const SkillScript script = ours ? FindSkillScript(b.skillId) : nullptr;
@@ -141,7 +164,7 @@ void BM_BusiestSkillFrames(benchmark::State& state) {
       bool busy[2] = {true, true};
       Reset(b.skillId, actions);
       for (int frame = 1; frame <= kLastFrame; ++frame) {
-        all.push_back(Update(script, actions, busy, frame));
+        Update(script, actions, busy, frame, false);
         frames.push_back({b.skillId, frame, static_cast<int>(g_EffectObjects.size() + g_EffectAnimations.size())});
       }
     }
@@ -156,23 +179,25 @@ void BM_BusiestSkillFrames(benchmark::State& state) {
     }
     for (size_t i = 0; i < top.size(); ++i) {
       const SkillScript script = FindSkillScript(top[i].skill.c_str());
-      std::vector<double> ms;
+      std::vector<double> ms, cpu;
       for (int run = 0; run < 200; ++run) {
         CActionContext actions[2];
         bool busy[2] = {true, true};
         Reset(top[i].skill.c_str(), actions);
-        for (int frame = 1; frame < top[i].frame; ++frame) Update(script, actions, busy, frame);
-        ms.push_back(Update(script, actions, busy, top[i].frame));
+        for (int frame = 1; frame < top[i].frame; ++frame) Update(script, actions, busy, frame, false);
+        const CTimes t = Update(script, actions, busy, top[i].frame, true);
+        ms.push_back(t.wall);
+        cpu.push_back(t.cpu);
       }
       std::sort(ms.begin(), ms.end());
-      const double p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-      std::printf("busiest %zu: %s f%d, %d live effects: median %.3f ms, p99 %.3f ms\n", i + 1,
-                  WideToUtf8(top[i].skill).c_str(), top[i].frame, top[i].live, ms[ms.size() / 2], p99);
-      state.counters["p99_ms_" + std::to_string(i + 1)] = p99;
+      std::sort(cpu.begin(), cpu.end());
+      const size_t at99 = std::min(ms.size() - 1, ms.size() * 99 / 100);
+      std::printf("busiest %zu: %s f%d, %d live effects: wall median %.3f p99 %.3f ms; cpu median %.3f p99 %.3f ms\n",
+                  i + 1, WideToUtf8(top[i].skill).c_str(), top[i].frame, top[i].live, ms[ms.size() / 2], ms[at99],
+                  cpu[cpu.size() / 2], cpu[at99]);
+      state.counters["p99_ms_" + std::to_string(i + 1)] = ms[at99];
+      state.counters["cpu_p99_ms_" + std::to_string(i + 1)] = cpu[at99];
     }
-    std::sort(all.begin(), all.end());
-    state.counters["all_frames_p99_ms"] = all[std::min(all.size() - 1, all.size() * 99 / 100)];
-    state.counters["all_frames_max_ms"] = all.back();
   }
   ReleaseEffectObjects();
   ReleaseEffectAnimations();
