@@ -16,6 +16,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
+ScriptEventObserver g_Observer = nullptr;
+
 bool GatePasses(int gate, const CActionContext* action, bool chance) {
   switch (gate) {
     case SCRIPT_GATE_SUCCESS:
@@ -29,6 +31,12 @@ bool GatePasses(int gate, const CActionContext* action, bool chance) {
     default:
       return true;
   }
+}
+
+float ObjectAngle(const CScriptEvent& e, int actingSide) {
+  const bool flipped = (e.angleRule == SCRIPT_ANGLE_FLIPPED_ON_SIDE0 && actingSide == 0) ||
+                       (e.angleRule == SCRIPT_ANGLE_FLIPPED_ON_SIDE1 && actingSide == 1);
+  return flipped ? kPi - e.angle : e.angle;
 }
 
 void SetStatFlags(CStatusEffect* status, int flags) {
@@ -75,6 +83,14 @@ namespace {
 void RunEvent(const CScriptEvent& e, CActionContext* action, bool* chance) {
   if (!GatePasses(e.gate, action, *chance)) return;
   const int side = e.side == SCRIPT_FOE ? (action->side + 1) % 2 : action->side;
+  if (g_Observer) {
+    CScriptEvent seen = e;
+    if (e.kind == SCRIPT_EVENT_OBJECT) {
+      seen.angle = ObjectAngle(e, action->side);
+      seen.angleRule = SCRIPT_ANGLE_AS_WRITTEN;
+    }
+    g_Observer(seen, side, *action);
+  }
   switch (e.kind) {
     case SCRIPT_EVENT_MOTION:
       SetCardMotion(side, e.id);
@@ -105,9 +121,9 @@ void RunEvent(const CScriptEvent& e, CActionContext* action, bool* chance) {
       break;
     case SCRIPT_EVENT_OBJECT: {
       const float xy[2] = {e.x, e.y};
-      const float angle = (e.flags & SCRIPT_FLAG_ANGLE_BY_SIDE) && side == 1 ? kPi - e.angle : e.angle;
-      g_ScriptEffectCalls.spawnObject(side, e.text, e.id, e.mirror, e.mover,
-                                      (e.flags & SCRIPT_FLAG_NO_START) ? nullptr : xy, angle);
+      const float* start = (e.flags & SCRIPT_FLAG_NO_START) ? nullptr : xy;
+      g_ScriptEffectCalls.spawnObject(side, e.text, e.id, e.mirror, e.mover, start,
+                                      ObjectAngle(e, action->side));
       break;
     }
     case SCRIPT_EVENT_OUTCOME:
@@ -129,6 +145,10 @@ void RunEvent(const CScriptEvent& e, CActionContext* action, bool* chance) {
 }
 
 }  // namespace
+
+void SetScriptEventObserver(ScriptEventObserver observer) {
+  g_Observer = observer;
+}
 
 int ScriptFrame() {
   return g_Battle.flow.resolution.phaseTimer;

@@ -32,10 +32,15 @@ enum ScriptOutcome {
 
 // Flags of an event.
 enum ScriptEventFlag {
-  // Object angle mirrored by the object's side: a on side 0, pi - a on side 1
-  SCRIPT_FLAG_ANGLE_BY_SIDE = 1,
   // Object spawned with no start position (the side's anchor) rather than the offset (x, y)
-  SCRIPT_FLAG_NO_START = 2,
+  SCRIPT_FLAG_NO_START = 1,
+};
+
+// Object angles that depend on the acting side: the angle becomes pi - angle on that side.
+enum ScriptAngleRule {
+  SCRIPT_ANGLE_AS_WRITTEN = 0,
+  SCRIPT_ANGLE_FLIPPED_ON_SIDE0 = 1,
+  SCRIPT_ANGLE_FLIPPED_ON_SIDE1 = 2,
 };
 
 // The condition an event runs under (events with no gate always run).
@@ -51,6 +56,18 @@ enum ScriptGate {
 enum ScriptStatLevel { SCRIPT_STAT_UP = 0, SCRIPT_STAT_UPUP = 1, SCRIPT_STAT_DOWN = 2, SCRIPT_STAT_DOWNDOWN = 3 };
 constexpr int ScriptStatBit(int level, int stat) {
   return 1 << (level * 5 + stat);
+}
+constexpr int ScriptStatUp(int stat) {
+  return ScriptStatBit(SCRIPT_STAT_UP, stat);
+}
+constexpr int ScriptStatUpUp(int stat) {
+  return ScriptStatBit(SCRIPT_STAT_UPUP, stat);
+}
+constexpr int ScriptStatDown(int stat) {
+  return ScriptStatBit(SCRIPT_STAT_DOWN, stat);
+}
+constexpr int ScriptStatDownDown(int stat) {
+  return ScriptStatBit(SCRIPT_STAT_DOWNDOWN, stat);
 }
 
 // Which side an event is on: the acting card's or its foe's.
@@ -74,6 +91,7 @@ struct CScriptEvent {
   int uses = 0;                  // status uses when above 0
   int flags = 0;                 // ScriptEventFlag bits
   int spPerTurn = 0;             // status SP given every turn
+  int angleRule = SCRIPT_ANGLE_AS_WRITTEN;  // ScriptAngleRule of an object's angle
 };
 
 // The effect calls the interpreter makes (the services' own by default; tests put recorders in
@@ -97,6 +115,11 @@ void ApplyKindOutcome(CActionContext* action);
 
 // The frame the running actions are on (the resolution's phase timer).
 int ScriptFrame();
+
+// Sees every event that passes its gate, just before it runs, with the side it runs on and an
+// object's angle as spawned (side rule applied). Null: none. Tests record scripts through it.
+using ScriptEventObserver = void (*)(const CScriptEvent& event, int side, const CActionContext& action);
+void SetScriptEventObserver(ScriptEventObserver observer);
 
 // Row builders, so that a script's table reads one event a line like the row it comes from.
 // An object spawned without an angle passes 6*pi, which leaves its angle 0.

@@ -39,12 +39,13 @@ constexpr CScriptEvent Obj(int frame, int side, const wchar_t* image, int frames
 }
 
 // An object that flies along its angle, aimed the same way on both sides: unmirrored, with the
-// angle a on side 0 and pi - a on side 1 (by the side it is spawned on).
+// angle a on side 0 and pi - a on side 1 (by the side it is spawned on: an own object's side is
+// the acting side, a foe's object's the other).
 constexpr CScriptEvent Aimed(int frame, int side, const wchar_t* image, int frames, EffectMover mover, Pt at,
                              float angle) {
   CScriptEvent e = Obj(frame, side, image, frames, mover, at, angle);
   e.mirror = false;
-  e.flags |= SCRIPT_FLAG_ANGLE_BY_SIDE;
+  e.angleRule = side == SCRIPT_OWN ? SCRIPT_ANGLE_FLIPPED_ON_SIDE1 : SCRIPT_ANGLE_FLIPPED_ON_SIDE0;
   return e;
 }
 
@@ -74,7 +75,7 @@ constexpr CScriptEvent Applier() {
 constexpr CScriptEvent Chance(int gate, int percent) {
   return ScriptChance(128, gate, percent);
 }
-// A status named after the skill, stack limit 1; stat flags are ScriptStatBit(level, stat) bits.
+// A status named after the skill, stack limit 1; stat flags are ScriptStatUp(stat)… bits.
 struct StatusFields {
   int statFlags = 0;
   int spPerTurn = 0;
@@ -89,16 +90,6 @@ constexpr CScriptEvent Banner(int gate, int side, const wchar_t* text) {
 }
 constexpr CScriptEvent Sp(int gate, int side, int amount) {
   return ScriptSp(128, gate, side, amount);
-}
-
-constexpr int Up(CardStat stat) {
-  return ScriptStatBit(SCRIPT_STAT_UP, stat);
-}
-constexpr int UpUp(CardStat stat) {
-  return ScriptStatBit(SCRIPT_STAT_UPUP, stat);
-}
-constexpr int Down(CardStat stat) {
-  return ScriptStatBit(SCRIPT_STAT_DOWN, stat);
 }
 
 inline Rows Join(std::initializer_list<Rows> parts) {

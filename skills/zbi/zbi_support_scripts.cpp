@@ -17,7 +17,7 @@ const Rows kBatou = {
     Obj(48, OWN, L"zubbi\\vituperate", 1, MoverBob, {64, -16}),
     Snd(48, kBeep12),
     Applier(),
-    Status(OK, OWN, L"SKL_ZBI_BATOU", 3, {.statFlags = UpUp(CARD_STAT_ATTACK)}),
+    Status(OK, OWN, L"SKL_ZBI_BATOU", 3, {.statFlags = ScriptStatUpUp(CARD_STAT_ATTACK)}),
     Banner(OK, OWN, L"Insults enemy, attack up!"),
 };
 
@@ -62,7 +62,8 @@ const Rows kIziwaru = {
     Snd(80, kA5_12365),
     Applier(),
     Status(OK, FOE, L"SKL_ZBI_IZIWARU", -1,
-           {.statFlags = Down(CARD_STAT_DEFENSE) | Down(CARD_STAT_SPEED) | Down(CARD_STAT_DEXTERITY)}),
+           {.statFlags = ScriptStatDown(CARD_STAT_DEFENSE) | ScriptStatDown(CARD_STAT_SPEED) |
+                         ScriptStatDown(CARD_STAT_DEXTERITY)}),
     Banner(OK, FOE, L"Heart shattered, abilities down!"),
 };
 
@@ -105,7 +106,7 @@ const Rows kWarudakumi = {
     Anim(64, FOE, 31, {0, 0}, 2.0f),
     Snd(64, kSmoke00), Snd(80, kSmoke00), Snd(96, kSmoke00),
     Applier(),
-    Status(OK, FOE, L"SKL_ZBI_WARUDAKUMI", -1, {.statFlags = Down(CARD_STAT_SPEED)}),
+    Status(OK, FOE, L"SKL_ZBI_WARUDAKUMI", -1, {.statFlags = ScriptStatDown(CARD_STAT_SPEED)}),
     Banner(OK, FOE, L"Startled by smoke bomb, speed down!"),
 };
 
@@ -126,7 +127,7 @@ Rows Orbit() {
   for (int i = 0; i < 6; ++i) rows.push_back(Obj(48, OWN, L"zubbi\\usabit", 1, MoverCircleSelf, {}, Around(i, 6)));
   for (int f = 64; f <= 106; f += 6) rows.push_back(Snd(f, kA5_01002));
   rows.push_back(Applier());
-  rows.push_back(Status(OK, OWN, L"SKL_ZBI_ZUBBIORBIT", 4, {.statFlags = Up(CARD_STAT_DEFENSE)}));
+  rows.push_back(Status(OK, OWN, L"SKL_ZBI_ZUBBIORBIT", 4, {.statFlags = ScriptStatUp(CARD_STAT_DEFENSE)}));
   rows.push_back(Banner(OK, OWN, L"On guard, defense up!"));
   return rows;
 }

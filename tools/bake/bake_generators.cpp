@@ -128,6 +128,7 @@ const std::vector<GeneratorEntry>& BakeGenerators() {
     RegisterEffectGenerators(t);
     RegisterObjectEtcFnrGenerators(t);
     RegisterZbiObjectGenerators(t);
+    RegisterObjectGeneratorsJvsZmt(t);
     return t;
   }();
   return table;

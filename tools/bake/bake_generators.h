@@ -63,6 +63,7 @@ void RegisterStageGenerators(std::vector<GeneratorEntry>& table);
 void RegisterEffectGenerators(std::vector<GeneratorEntry>& table);
 void RegisterObjectEtcFnrGenerators(std::vector<GeneratorEntry>& table);
 void RegisterZbiObjectGenerators(std::vector<GeneratorEntry>& table);
+void RegisterObjectGeneratorsJvsZmt(std::vector<GeneratorEntry>& table);
 
 // "#RRGGBB" (the leading # may be left out); `what` names the field in the error.
 Rgb ParseColour(const std::string& s, const std::string& what);

@@ -1,0 +1,210 @@
+// The juvessa and zummet skill scripts on screen: every script played by both sides at once (two
+// actions of one priority level share the clock) to find the five updates with the most live
+// effects (of five different skills); each of those is then replayed 200 times and its update
+// timed on its own: the scripts, the effect animations and objects, and the battle scene drawn
+// into a 1280x960 window on the headless backend. Median and 99th percentile in milliseconds.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "battle/battle_records.h"
+#include "battle/battle_scene.h"
+#include "battle/battle_setup.h"
+#include "battle/skill_registry.h"
+#include "data/character_table.h"
+#include "data/growth_tables.h"
+#include "data/skill_table.h"
+#include "data/value_table.h"
+#include "platform/kit/kit.h"
+#include "platform/os/os.h"
+#include "shell/app_state.h"
+#include "shell/audio.h"
+#include "shell/display.h"
+#include "shell/draw_helpers.h"
+#include "shell/fades_screenshots.h"
+#include "shell/settings.h"
+#include "skills/effects/effect_services.h"
+#include "skills/skill_scripts.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The CPU time of this thread: what an update costs on one core, whatever else the machine runs.
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+bool Start() {
+  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
+  OsSetCurrentDirectory(Utf8ToWide(VELLAMOR_GAME_DIR));
+  SetKitBackend(KIT_BACKEND_HEADLESS);
+  SetDisplayMode(1280, 960, 32, 60);
+  if (InitKit() != 0) return false;
+  CreateRenderTarget();
+  SelectDrawTarget(g_RenderTarget);
+  SetTextureFiltering(1);
+  LoadFrameSheet();
+  LoadSystemImages();
+  BuildValueTable();
+  BuildCharacterTable();
+  BuildGrowthTables();
+  BuildSkillTable();
+  InstallSkillScripts();
+  CBattleParty a{}, b{};
+  CopyCardId(a.characterIds[0], L"CHR_VODD_CL");
+  a.levels[0] = 30;
+  a.cardCount = 1;
+  CopyCardId(b.characterIds[0], L"CHR_HAZZELIND_FH");
+  b.levels[0] = 30;
+  b.cardCount = 1;
+  SetupLocalBattle(1, &a, &b);
+  g_AppState.sceneInitPending = 1;
+  BeginBattle();
+  ResetScreenFade();
+  g_Battle.flow.state = BATTLE_STATE_RESOLUTION;
+  g_Battle.flow.entered = 0;
+  return true;
+}
+
+void Present() {
+  int W = 0, H = 0;
+  GetBackBufferSize(&W, &H);
+  PresentRenderTarget(ComputePresentLayout(SCREEN_WINDOWED, 0, W, H, static_cast<double>(W) / H, 1920, 1080),
+                      g_RenderTarget);
+  SetBlendState(0, 255);
+  SetDrawBrightness(255, 255, 255);
+}
+
+bool IsAttack(int kind) {
+  return kind == SKILL_KIND_SINGLE_HIT || kind == SKILL_KIND_BULLET_RAIN || kind == SKILL_KIND_CLOSE_COMBAT;
+}
+
+// Both sides start the skill afresh: full cards, no statuses, no effects left over.
+void Reset(const wchar_t* skillId, CActionContext actions[2]) {
+  // The headless clock stands still, so no sound ends by itself: let go of the last replay's.
+  for (const CSoundEntry& e : g_PlayingSounds) {
+    g_SoundDevice.stop(e.handle);
+    g_SoundDevice.release(e.handle);
+  }
+  g_PlayingSounds.clear();
+  ReleaseEffectObjects();
+  ReleaseEffectAnimations();
+  for (int side = 0; side < 2; ++side) {
+    CBattleSide& s = g_Battle.sides[side];
+    s.activeCard = 0;
+    s.cards[0].hp = GetCharacterHp(s.cards[0].characterId, s.cards[0].level);
+    s.displayedHp = s.cards[0].hp;
+    s.statuses.clear();
+    s.sp = 20;
+    CActionContext& a = actions[side];
+    a = CActionContext{};
+    a.side = side;
+    std::wcsncpy(a.skillId, skillId, BATTLE_ID_CHARS - 1);
+    a.target = -1;
+    a.cardKey = s.cards[0].cardKey;
+    a.result = IsAttack(GetSkillKind(skillId)) ? ACTION_RESULT_HIT : ACTION_RESULT_SUCCESS;
+    a.amount = 10;
+    a.hitCount = 1;
+    a.damage[0] = 10;
+  }
+}
+
+struct CTimes {
+  double wall, cpu;
+};
+
+// One update of the resolution with the two actions on `frame`, drawn when `draw`; its wall and
+// CPU time in ms.
+CTimes Update(SkillScript script, CActionContext actions[2], bool busy[2], int frame, bool draw) {
+  const Clock::time_point start = Clock::now();
+  const double cpuStart = ThreadMs();
+  PumpMessages();
+  g_Battle.flow.resolution.phaseTimer = frame;
+  for (int side = 0; side < 2; ++side)
+    if (busy[side]) busy[side] = script(&actions[side]);
+  UpdateSoundEffects();
+  UpdateEffectAnimations();
+  UpdateEffectObjects();
+  if (draw) {
+    DrawBattleScene();
+    Present();
+  }
+  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ThreadMs() - cpuStart};
+}
+
+struct CBusyFrame {
+  std::wstring skill;
+  int frame;
+  int live;
+};
+
+constexpr int kLastFrame = 260;  // effects outlive the scripts by their movers' length
+
+void BM_BusiestSkillFrames(benchmark::State& state) {
+  if (!Start()) {
+    state.SkipWithError("kit did not start");
+    return;
+  }
+  for (auto _ : state) {
+    std::vector<CBusyFrame> frames;
+    for (const CSkillScriptBinding& b : g_SkillScriptBindings) {
+      const bool ours = std::wcsncmp(b.skillId, L"SKL_JVS_", 8) == 0 || std::wcsncmp(b.skillId, L"SKL_ZMT_", 8) == 0;
+      const SkillScript script = ours ? FindSkillScript(b.skillId) : nullptr;
+      if (!script) continue;
+      CActionContext actions[2];
+      bool busy[2] = {true, true};
+      Reset(b.skillId, actions);
+      for (int frame = 1; frame <= kLastFrame; ++frame) {
+        Update(script, actions, busy, frame, false);
+        frames.push_back({b.skillId, frame, static_cast<int>(g_EffectObjects.size() + g_EffectAnimations.size())});
+      }
+    }
+    std::sort(frames.begin(), frames.end(), [](const CBusyFrame& x, const CBusyFrame& y) { return x.live > y.live; });
+    // The five busiest updates of different skills, each replayed and timed 200 times.
+    std::vector<CBusyFrame> top;
+    for (const CBusyFrame& f : frames) {
+      bool seen = false;
+      for (const CBusyFrame& t : top) seen |= t.skill == f.skill;
+      if (!seen) top.push_back(f);
+      if (top.size() == 5) break;
+    }
+    for (size_t i = 0; i < top.size(); ++i) {
+      const SkillScript script = FindSkillScript(top[i].skill.c_str());
+      std::vector<double> ms, cpu;
+      for (int run = 0; run < 200; ++run) {
+        CActionContext actions[2];
+        bool busy[2] = {true, true};
+        Reset(top[i].skill.c_str(), actions);
+        for (int frame = 1; frame < top[i].frame; ++frame) Update(script, actions, busy, frame, false);
+        const CTimes t = Update(script, actions, busy, top[i].frame, true);
+        ms.push_back(t.wall);
+        cpu.push_back(t.cpu);
+      }
+      std::sort(ms.begin(), ms.end());
+      std::sort(cpu.begin(), cpu.end());
+      const size_t at99 = std::min(ms.size() - 1, ms.size() * 99 / 100);
+      std::printf("busiest %zu: %s f%d, %d live effects: wall median %.3f p99 %.3f ms; cpu median %.3f p99 %.3f ms\n",
+                  i + 1, WideToUtf8(top[i].skill).c_str(), top[i].frame, top[i].live, ms[ms.size() / 2], ms[at99],
+                  cpu[cpu.size() / 2], cpu[at99]);
+      state.counters["p99_ms_" + std::to_string(i + 1)] = ms[at99];
+      state.counters["cpu_p99_ms_" + std::to_string(i + 1)] = cpu[at99];
+    }
+  }
+  ReleaseEffectObjects();
+  ReleaseEffectAnimations();
+  ShutdownKit();
+}
+BENCHMARK(BM_BusiestSkillFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

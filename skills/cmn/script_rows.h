@@ -1,0 +1,162 @@
+// Readable rows for script tables: one builder call per timeline event, with the options of the
+// event chained after it, e.g.
+//   Obj(48, L"zummet\\ossiczummt", 2, MoveDropInAndRise),
+//   Anim(64, 54, 1.5f).Foe().At(32, 0),
+//   Status(128, L"SKL_ZMT_ARMS").Stat(ScriptStatUpUp(CARD_STAT_ATTACK)).Stack(1).If(SCRIPT_GATE_SUCCESS),
+// Each builder fills every field of the event, so a row names only what differs from the
+// defaults of its kind: own side, offset (0, 0), no gate, no angle, objects mirrored.
+#pragma once
+
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "battle/card_motions.h"
+#include "skills/cmn/skill_timeline.h"
+
+struct CScriptRow {
+  CScriptEvent e;
+
+  CScriptRow& Foe() {
+    e.side = SCRIPT_FOE;
+    return *this;
+  }
+  CScriptRow& At(float x, float y) {
+    e.x = x;
+    e.y = y;
+    return *this;
+  }
+  // Offset (cx + r cos a, cy + r sin a): the items that stand on a circle.
+  CScriptRow& AtPolar(float cx, float cy, float r, float a) {
+    e.x = cx + r * std::cos(a);
+    e.y = cy + r * std::sin(a);
+    return *this;
+  }
+  CScriptRow& Mirrored() {
+    e.mirror = true;
+    return *this;
+  }
+  CScriptRow& Unmirrored() {
+    e.mirror = false;
+    return *this;
+  }
+  CScriptRow& Angle(float a, int rule = SCRIPT_ANGLE_AS_WRITTEN) {
+    e.angle = a;
+    e.angleRule = rule;
+    return *this;
+  }
+  CScriptRow& If(int gate) {
+    e.gate = gate;
+    return *this;
+  }
+  CScriptRow& Turns(int turns) {
+    e.value = turns;
+    return *this;
+  }
+  CScriptRow& Stack(int limit) {
+    e.stack = limit;
+    return *this;
+  }
+  CScriptRow& Stat(int flags) {
+    e.statFlags |= flags;
+    return *this;
+  }
+  CScriptRow& SpPerTurn(int sp) {
+    e.spPerTurn = sp;
+    return *this;
+  }
+
+  operator CScriptEvent() const { return e; }
+};
+
+inline CScriptRow ScriptRow(int frame, int kind) {
+  CScriptRow row{};
+  row.e.frame = frame;
+  row.e.kind = kind;
+  row.e.side = SCRIPT_OWN;
+  row.e.scale = 1.0f;
+  row.e.angle = kScriptNoAngle;
+  return row;
+}
+
+// SetCardMotion of the acting card (the act pose unless another motion is named).
+inline CScriptRow Motion(int frame, int motion = CARD_MOTION_ACT) {
+  CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_MOTION);
+  row.e.id = motion;
+  return row;
+}
+
+// SpawnEffectAnimation of animation `id` at `scale` (start age 0, not mirrored).
+inline CScriptRow Anim(int frame, int id, float scale) {
+  CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_ANIMATION);
+  row.e.id = id;
+  row.e.scale = scale;
+  return row;
+}
+
+// SpawnEffectObject of `image` with `frames` frames and `mover`, mirror flag 1, no angle.
+inline CScriptRow Obj(int frame, const wchar_t* image, int frames, EffectMover mover) {
+  CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_OBJECT);
+  row.e.text = image;
+  row.e.id = frames;
+  row.e.mover = mover;
+  row.e.mirror = true;
+  return row;
+}
+
+// PlaySoundEffect of a full path (".\\sound\\戦闘用\\...").
+inline CScriptRow Snd(int frame, const wchar_t* path) {
+  CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_SOUND);
+  row.e.text = path;
+  return row;
+}
+
+inline CScriptRow Outcome(int frame, int outcome) {
+  CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_OUTCOME);
+  row.e.id = outcome;
+  return row;
+}
+
+// A status named `name`: no flags, no turn limit, no stack limit unless chained.
+inline CScriptRow Status(int frame, const wchar_t* name) {
+  CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_STATUS);
+  row.e.text = name;
+  row.e.value = -1;
+  return row;
+}
+
+inline CScriptRow Banner(int frame, const wchar_t* text) {
+  CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_BANNER);
+  row.e.text = text;
+  return row;
+}
+
+// RollPercent(percent), drawn only when its own gate passes; SCRIPT_GATE_CHANCE rows follow it.
+inline CScriptRow Chance(int frame, int percent) {
+  CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_CHANCE);
+  row.e.value = percent;
+  return row;
+}
+
+inline CScriptRow Damage() {
+  return Outcome(128, SCRIPT_OUTCOME_DAMAGE);
+}
+
+inline CScriptRow Applier() {
+  return Outcome(128, SCRIPT_OUTCOME_APPLIER);
+}
+
+// A script's events in table order. Parts that several scripts share are tables of their own,
+// joined in the order their events run on a shared frame.
+using CScriptTable = std::vector<CScriptEvent>;
+
+inline CScriptTable Join(std::initializer_list<CScriptTable> parts) {
+  CScriptTable all;
+  for (const CScriptTable& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// Runs the table's events of the current frame; true while the frame is at most `until`.
+inline bool RunScriptTable(const CScriptTable& table, CActionContext* action, int until = 192) {
+  return RunScriptTimeline(table.data(), static_cast<int>(table.size()), until, action);
+}

@@ -1,0 +1,598 @@
+// The "juvessa" skills on the common timeline: the act pose at f32, the presentation, the outcome
+// at f128 and the rules gated on its result, busy to f192. Most are event tables; code only
+// where a step is a script's own (the SP loss of IVDFLAME_B) and for the three forwarders.
+#include "skills/jvs/jvs_scripts.h"
+
+#include "battle/banners.h"
+#include "battle/battle_sides.h"
+#include "skills/cmn/script_rows.h"
+#include "skills/effects/effect_movers.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+const wchar_t* const kBitCall = L".\\sound\\戦闘用\\etc\\power35（ビット呼び出し）.wav";
+const wchar_t* const kLaunch = L".\\sound\\戦闘用\\vastelo\\launch01.mp3";
+const wchar_t* const kBomb = L".\\sound\\戦闘用\\vastelo\\bomb.mp3";
+const wchar_t* const kSmallBlast = L".\\sound\\戦闘用\\etc\\bom06.wav";
+const wchar_t* const kStarTwinkle = L".\\sound\\戦闘用\\pelnofu\\A5_03097（星キラキラ）.WAV";
+const wchar_t* const kSparkle = L".\\sound\\戦闘用\\Keft\\web-kirarinkeft2（キラキラ）.wav";
+const wchar_t* const kSmallBeam = L".\\sound\\戦闘用\\etc\\laser02（ビーム弾：小）.wav";
+const wchar_t* const kGunfire = L".\\sound\\戦闘用\\etc\\gunshot5（機銃）.mp3";
+const wchar_t* const kShield = L".\\sound\\戦闘用\\etc\\eco03（シールド）.wav";
+const wchar_t* const kStrongBeam = L".\\sound\\戦闘用\\vastelo\\attack03（射撃：強ビーム）.mp3";
+const wchar_t* const kSet = L".\\sound\\戦闘用\\pelnofu\\A5_01027（セット）.wav";
+const wchar_t* const kSwingHeavy = L".\\sound\\戦闘用\\etc\\swing_h.wav";
+const wchar_t* const kSwing = L".\\sound\\戦闘用\\etc\\swing.wav";
+const wchar_t* const kSlashWeak = L".\\sound\\戦闘用\\etc\\hit_s（斬撃：弱）.wav";
+const wchar_t* const kSlashStrong = L".\\sound\\戦闘用\\etc\\hit_f（斬撃：強）.wav";
+const wchar_t* const kHyper = L".\\sound\\戦闘用\\etc\\high_a（ハイパー）.wav";
+const wchar_t* const kBeam = L".\\sound\\戦闘用\\vastelo\\attack02（射撃：ビーム）.mp3";
+const wchar_t* const kThrow = L".\\sound\\戦闘用\\pelnofu\\A5_04102（投げる）.wav";
+const wchar_t* const kFlamethrower = L".\\sound\\戦闘用\\etc\\jya05（火炎放射）.wav";
+const wchar_t* const kArmsTransfer = L".\\sound\\戦闘用\\etc\\synth-sweep1（武装転送）.wav";
+
+// The five-point star order: the k-th of five items at k * 4pi/5, so each jumps across the circle.
+float Star(int k) {
+  return static_cast<float>(k) * 4.0f * kPi / 5.0f;
+}
+
+// Four missiles thrown from the own card, two curving down and two up.
+CScriptTable MissileVolley(const wchar_t* image, int frames, EffectMover down, EffectMover up) {
+  return {
+      Obj(48, image, frames, down),
+      Snd(48, kLaunch),
+      Obj(56, image, frames, up),
+      Snd(56, kLaunch),
+      Obj(64, image, frames, down).At(-16.0f, 64.0f),
+      Snd(64, kLaunch),
+      Obj(72, image, frames, up).At(-16.0f, -64.0f),
+      Snd(72, kLaunch),
+  };
+}
+
+// Four aimed shots from (48, 0) at the angles written for side 0 (pi - a from side 1), each
+// bursting by its mover; the burst sounds follow the shots.
+CScriptTable SpreadShots(const wchar_t* image, EffectMover mover) {
+  const int flip = SCRIPT_ANGLE_FLIPPED_ON_SIDE1;
+  return {
+      Obj(48, image, 1, mover).At(48.0f, 0.0f).Unmirrored().Angle(kPi / 18.0f, flip),
+      Snd(48, kSmallBeam),
+      Obj(56, image, 1, mover).At(48.0f, 0.0f).Unmirrored().Angle(-kPi / 36.0f, flip),
+      Snd(56, kSmallBeam),
+      Obj(64, image, 1, mover).At(48.0f, 0.0f).Unmirrored().Angle(kPi / 18.0f, flip),
+      Snd(64, kSmallBeam),
+      Snd(64, kSmallBlast),
+      Obj(72, image, 1, mover).At(48.0f, 0.0f).Unmirrored().Angle(kPi / 36.0f, flip),
+      Snd(72, kSmallBeam),
+      Snd(72, kSmallBlast),
+      Snd(80, kSmallBlast),
+      Snd(88, kSmallBlast),
+  };
+}
+
+// Five ticking bombs on the foe in star order; each explodes by itself at its age 48.
+CScriptTable TickingBombs(const wchar_t* image, EffectMover mover) {
+  CScriptTable rows;
+  for (int k = 0; k < 5; ++k) {
+    rows.push_back(Obj(48 + 8 * k, image, 4, mover).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(k)));
+    rows.push_back(Snd(48 + 8 * k, kBitCall));
+  }
+  return rows;
+}
+
+// The mother ship slides in and fires a great beam, then three blasts on the foe.
+CScriptTable MotherShipBeam(int beam, int blast) {
+  return {
+      Obj(48, L"juvessa\\iv_mother", 2, MoveSlideInFarAndBack),
+      Snd(48, kArmsTransfer),
+      Anim(64, beam, 7.0f).Foe().At(-192.0f, 32.0f),
+      Snd(64, kStrongBeam),
+      Anim(96, blast, 1.5f).Foe().At(64.0f, 48.0f),
+      Snd(96, kSmallBlast),
+      Anim(100, blast, 1.5f).Foe().At(0.0f, -48.0f),
+      Snd(100, kSmallBlast),
+      Anim(104, blast, 1.5f).Foe().At(-64.0f, 48.0f),
+      Snd(104, kSmallBlast),
+  };
+}
+
+// A flame on the foe and its mirror image.
+CScriptTable FlameBurst(int anim) {
+  return {
+      Anim(64, anim, 1.5f).Foe(),
+      Snd(64, kFlamethrower),
+      Anim(72, anim, 1.5f).Foe().Mirrored(),
+      Snd(72, kFlamethrower),
+  };
+}
+
+// Feathers thrown outward from the own card (red at r, blue at b) with the angles written for
+// an acting side 1; from side 0 every angle is pi minus it.
+CScriptTable FeatherPair(int frame, float r, float b) {
+  const int flip = SCRIPT_ANGLE_FLIPPED_ON_SIDE0;
+  return {
+      Obj(frame, L"juvessa\\hzl_featherR", 2, MoveBurstOutAccelerate).Unmirrored().Angle(r, flip),
+      Obj(frame, L"juvessa\\hzl_featherB", 2, MoveBurstOutAccelerate).Unmirrored().Angle(b, flip),
+  };
+}
+
+// A feather converging on the foe's card; its mover plays the slash.
+CScriptRow FeatherStrike(int frame, const wchar_t* image, EffectMover mover, float a) {
+  return Obj(frame, image, 2, mover).Foe().Unmirrored().Angle(a, SCRIPT_ANGLE_FLIPPED_ON_SIDE0);
+}
+
+const CScriptTable kActs = {Motion(32)};
+
+const CScriptTable kUdrikMissile = Join({kActs, [] {
+  CScriptTable rows;
+  for (int i = 0; i < 5; ++i) {
+    const float a = static_cast<float>(i) * 2.0f * kPi / 5.0f - kPi / 2.0f;
+    rows.push_back(Obj(48, L"juvessa\\ud_missile", 2, MoveBurstPauseFly).Unmirrored()
+                       .Angle(a, SCRIPT_ANGLE_FLIPPED_ON_SIDE0));
+  }
+  rows.push_back(Snd(48, kLaunch));
+  // Five explosions and four sounds.
+  for (int k = 0; k < 5; ++k) {
+    rows.push_back(Anim(96 + 4 * k, 14, 0.75f).Foe().AtPolar(0.0f, 0.0f, 72.0f, Star(k)));
+    if (k < 4) rows.push_back(Snd(96 + 4 * k, kBomb));
+  }
+  rows.push_back(Damage());
+  return rows;
+}()});
+
+const CScriptTable kDreamStar = {
+    Motion(32),
+    Anim(64, 26, 3.0f).Foe().At(0.0f, -64.0f),
+    Snd(64, kStarTwinkle),
+    Applier(),
+    Status(128, L"SKL_JVS_DREAMSTAR").Foe().Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS)
+        .Stat(ScriptStatDownDown(CARD_STAT_SPEED) | ScriptStatDownDown(CARD_STAT_DEXTERITY)),
+    Banner(128, L"Charmed, lowering abilities!").Foe().If(SCRIPT_GATE_SUCCESS),
+};
+
+const CScriptTable kDwarf = {
+    Motion(32),
+    Obj(48, L"juvessa\\dwarf", 2, MoveSlideInThenDash),
+    Snd(48, kBitCall),
+    Anim(96, 2, 1.5f).Foe(),
+    Snd(96, L".\\sound\\戦闘用\\match\\vk4_hit005.wav"),
+    Damage(),
+};
+
+const CScriptTable kEnmaku = {
+    Motion(32),
+    Anim(64, 31, 2.0f).Foe(),
+    Snd(64, L".\\sound\\戦闘用\\match\\smoke00.wav"),
+    Snd(80, L".\\sound\\戦闘用\\match\\smoke00.wav"),
+    Snd(96, L".\\sound\\戦闘用\\match\\smoke00.wav"),
+    Applier(),
+    Status(128, L"SKL_JVS_ENMAKU").Foe().Stat(ScriptStatDown(CARD_STAT_SPEED)).Turns(4).Stack(1)
+        .If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"Covered in smoke, speed down!").Foe().If(SCRIPT_GATE_SUCCESS),
+};
+
+// The centres 64 + 48 cos c, 64 sin c take c = 0, 144, -72, 72, -144 as radians.
+const CScriptTable kHeartMax = Join({kActs, [] {
+  const float c[5] = {0.0f, 144.0f, -72.0f, 72.0f, -144.0f};
+  CScriptTable rows;
+  for (int k = 0; k < 5; ++k) {
+    rows.push_back(Obj(48 + 8 * k, L"juvessa\\jvs_rifle", 1, MoveShotAimedHeartBurst)
+                       .At(64.0f + 48.0f * std::cos(c[k]), 64.0f * std::sin(c[k]))
+                       .Angle(0.0f, SCRIPT_ANGLE_FLIPPED_ON_SIDE1).Unmirrored());
+    rows.push_back(Snd(48 + 8 * k, kSmallBeam));
+  }
+  rows.push_back(Damage());
+  return rows;
+}()});
+
+const CScriptTable kHenyoriBeam = {
+    Motion(32),
+    Obj(48, L"juvessa\\gu_beam", 2, MoveShotStraightSlowGlow).At(48.0f, 32.0f),
+    Snd(48, kSmallBeam),
+    Obj(56, L"juvessa\\gu_beam", 2, MoveShotStraightSlowGlow).At(48.0f, -64.0f),
+    Snd(56, kSmallBeam),
+    Obj(64, L"juvessa\\gu_beam", 2, MoveShotStraightSlowGlow).At(48.0f, -32.0f),
+    Snd(64, kSmallBeam),
+    Obj(72, L"juvessa\\gu_beam", 2, MoveShotStraightSlowGlow).At(48.0f, 64.0f),
+    Snd(72, kSmallBeam),
+    Anim(72, 66, 1.0f).Foe().At(0.0f, 32.0f),
+    Snd(72, kSmallBlast),
+    Anim(80, 66, 1.0f).Foe().At(0.0f, -64.0f),
+    Snd(80, kSmallBlast),
+    Anim(88, 66, 1.0f).Foe().At(0.0f, -32.0f),
+    Snd(88, kSmallBlast),
+    Anim(96, 66, 1.0f).Foe().At(0.0f, 64.0f),
+    Snd(96, kSmallBlast),
+    Damage(),
+};
+
+const CScriptTable kIdol = {
+    Motion(32),
+    Anim(64, 25, 1.0f).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(0)),
+    Anim(64, 26, 3.0f).Foe().At(0.0f, -64.0f),
+    Snd(64, kStarTwinkle),
+    Anim(74, 25, 1.0f).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(1)),
+    Anim(84, 25, 1.0f).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(2)),
+    Anim(94, 25, 1.0f).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(3)),
+    Anim(104, 25, 1.0f).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(4)),
+    Anim(114, 25, 2.0f).Foe(),
+    Snd(114, kSparkle),
+    Damage(),
+};
+
+const CScriptTable kLauncher = Join({
+    kActs,
+    MissileVolley(L"juvessa\\jvs_missile", 2, MoveMissileCurveDown, MoveMissileCurveUp),
+    {Damage()},
+});
+
+const CScriptTable kLoveTouch = {
+    Motion(32),
+    Anim(64, 25, 1.5f),
+    Anim(64, 25, 1.5f).Foe(),
+    Snd(64, kSparkle),
+    Applier(),
+    Status(128, L"SKL_JVS_LOVETOUCH_ME").Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"Something budded!").If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_LOVETOUCH_YOU").Foe().Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"Something budded!").Foe().If(SCRIPT_GATE_SUCCESS),
+};
+
+const CScriptTable kMachineGun = {
+    Motion(32),
+    Obj(48, L"juvessa\\udr_gun", 1, MoveStillFade).At(24.0f, 16.0f),
+    Anim(64, 54, 1.5f).Foe(),
+    Snd(64, kGunfire),
+    Damage(),
+};
+
+const CScriptTable kMysteriousCube = {
+    Motion(32),
+    Obj(48, L"juvessa\\cube", 3, MoveGlideThenBlast).AtPolar(0.0f, 0.0f, 128.0f, -1.0f),
+    Obj(48, L"juvessa\\cube", 3, MoveGlideThenBlast).AtPolar(0.0f, 0.0f, 128.0f, -0.5f),
+    Obj(48, L"juvessa\\cube", 3, MoveGlideThenBlast).AtPolar(0.0f, 0.0f, 128.0f, 0.0f),
+    Obj(48, L"juvessa\\cube", 3, MoveGlideThenBlast).AtPolar(0.0f, 0.0f, 128.0f, 0.5f),
+    Obj(48, L"juvessa\\cube", 3, MoveGlideThenBlast).AtPolar(0.0f, 0.0f, 128.0f, 1.0f),
+    Snd(48, kBitCall),
+    Damage(),
+    Chance(128, 25).If(SCRIPT_GATE_HIT),
+    Status(128, L"SKL_JVS_MYSTERIOUSCUBE").Foe().Turns(1).Stack(1).If(SCRIPT_GATE_CHANCE),
+    // The banner stands over the acting card.
+    Banner(128, L"Blocked by cubes, can't move!").If(SCRIPT_GATE_CHANCE),
+};
+
+const CScriptTable kYvrekBakudousaku = Join({
+    kActs,
+    MissileVolley(L"juvessa\\yv_mis", 3, MoveWindupCurveDown, MoveWindupCurveUp),
+    {Damage()},
+});
+
+const CScriptTable kYvrekBit = {
+    Motion(32),
+    Obj(48, L"juvessa\\yv_bit", 3, MoveNudgeInAndBack).At(180.0f, -32.0f),
+    Obj(56, L"juvessa\\yv_bit", 3, MoveNudgeInAndBack).At(180.0f, 32.0f),
+    Snd(56, kBitCall),
+    Obj(64, L"juvessa\\yv_bit", 3, MoveNudgeInAndBack).At(212.0f, -64.0f),
+    Snd(64, kBitCall),
+    Obj(64, L"juvessa\\hzl_beam\\emerald", 2, MoveFlashBurst).At(380.0f, -32.0f),
+    Snd(64, L".\\sound\\戦闘用\\vastelo\\laser_beam（細いレーザー）.mp3"),
+    Obj(72, L"juvessa\\yv_bit", 3, MoveNudgeInAndBack).At(212.0f, 64.0f),
+    Snd(72, kBitCall),
+    Obj(72, L"juvessa\\hzl_beam\\emerald", 2, MoveFlashBurst).At(380.0f, 32.0f),
+    Snd(72, L".\\sound\\戦闘用\\vastelo\\laser_beam（細いレーザー）.mp3"),
+    Snd(80, kBitCall),
+    Obj(80, L"juvessa\\hzl_beam\\emerald", 2, MoveFlashBurst).At(412.0f, -64.0f),
+    Snd(80, L".\\sound\\戦闘用\\vastelo\\laser_beam（細いレーザー）.mp3"),
+    Obj(88, L"juvessa\\hzl_beam\\emerald", 2, MoveFlashBurst).At(412.0f, 64.0f),
+    Snd(88, L".\\sound\\戦闘用\\vastelo\\laser_beam（細いレーザー）.mp3"),
+    Damage(),
+};
+
+const CScriptTable kYvrekBomb = Join({
+    kActs,
+    MissileVolley(L"juvessa\\yv_mis", 3, MoveWindupThrow, MoveWindupThrowUp),
+    {Damage()},
+});
+
+const CScriptTable kYvrekRefractor = {
+    Motion(32),
+    Anim(64, 29, 1.5f),
+    Snd(64, kShield),
+    Applier(),
+    Status(128, L"SKL_JVS_YVREKREFRACTOR").Turns(1).Stack(1).If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"Deflecting enemy bullet attacks!").If(SCRIPT_GATE_SUCCESS),
+};
+
+const CScriptTable kYvrekShield = {
+    Motion(32),
+    Obj(48, L"juvessa\\yv_shield", 2, MoveSlideInFarAndBack),
+    Anim(64, 84, 5.0f).Foe().At(-96.0f, 0.0f),
+    Snd(64, kStrongBeam),
+    Damage(),
+};
+
+const CScriptTable kYvrekSpread = Join({
+    kActs,
+    SpreadShots(L"juvessa\\yv_spread", MoveShotAimedGreenBurst),
+    {Damage()},
+});
+
+const CScriptTable kPanel = {
+    Motion(32),
+    Obj(48, L"juvessa\\ud_panel", 2, MoveDropInAndRiseLowSlow),
+    Snd(48, kBitCall),
+    Anim(64, 20, 1.5f),
+    Snd(64, kSet),
+    Applier(),
+    Status(128, L"SKL_JVS_PANEL").Stat(ScriptStatUpUp(CARD_STAT_DEXTERITY)).Turns(4).Stack(1)
+        .If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"Dexterity greatly increased!").If(SCRIPT_GATE_SUCCESS),
+};
+
+// The act pose starts at f32 and once more at f48, the swing of the second throw.
+const CScriptTable kRockHy = {
+    Motion(32),
+    Motion(48),
+    Snd(48, L".\\sound\\戦闘用\\vastelo\\swing3.mp3"),
+    Anim(64, 35, 3.0f).Foe().At(0.0f, -64.0f),
+    Snd(64, L".\\sound\\戦闘用\\pelnofu\\A5_03072（岩崩れ）.WAV"),
+    Damage(),
+};
+
+const CScriptTable kSenrin = {
+    Motion(32),
+    Obj(48, L"juvessa\\tebbin_wheel", 1, MoveBoomerangReturn).Foe().At(32.0f, 0.0f),
+    Snd(48, kSwingHeavy),
+    Snd(88, kSlashWeak),
+    Snd(96, kSlashWeak),
+    Snd(104, kSlashWeak),
+    Damage(),
+};
+
+const CScriptTable kHzlZummet = {
+    Motion(32),
+    Obj(48, L"juvessa\\hzl_zummet", 1, MoveDropOnFoe),
+    Snd(48, L".\\sound\\戦闘用\\pelnofu\\A5_05169（パチン）.wav"),
+    Snd(80, L".\\sound\\戦闘用\\etc\\ani_fa_kaibutu_foot_b01（どしん）.wav"),
+    Applier(),
+    Status(128, L"SKL_JVS_HZLZUMMET").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS),
+    // The banner stands over the acting card.
+    Banner(128, L"Trapped in cage!").If(SCRIPT_GATE_SUCCESS),
+};
+
+const CScriptTable kHzlFeather = Join({
+    kActs,
+    FeatherPair(48, kPi / 2.0f - 2.0f, kPi / 2.0f + 2.0f),
+    FeatherPair(48, kPi / 2.0f - 2.0f, kPi / 2.0f + 2.0f),
+    FeatherPair(48, kPi / 2.0f - 2.0f, kPi / 2.0f + 2.0f),
+    {
+        Snd(48, kBitCall),
+        FeatherStrike(64, L"juvessa\\hzl_featherTB", MoveConvergeSlashStrong, kPi / 2.0f + 2.0f),
+        FeatherStrike(66, L"juvessa\\hzl_featherTR", MoveConvergeSlash, kPi / 2.0f - 2.0f),
+        Damage(),
+    },
+});
+
+// The red and blue feather angles of the two fans: k steps outward from +-1.25 beside straight up.
+float FanRed(float step, int k) {
+  return kPi / 2.0f - 1.25f - step * static_cast<float>(k);
+}
+float FanBlue(float step, int k) {
+  return kPi / 2.0f + 1.25f + step * static_cast<float>(k);
+}
+
+const CScriptTable kHzlFeatherAh = Join({
+    kActs,
+    FeatherPair(48, FanRed(0.5f, 0), FanBlue(0.5f, 0)),
+    {Snd(48, kBitCall)},
+    FeatherPair(56, FanRed(0.5f, 1), FanBlue(0.5f, 1)),
+    {Snd(56, kBitCall)},
+    FeatherPair(64, FanRed(0.5f, 2), FanBlue(0.5f, 2)),
+    {
+        Snd(64, kBitCall),
+        FeatherStrike(64, L"juvessa\\hzl_featherTB", MoveConvergeSlashStrong, FanBlue(0.5f, 0)),
+        FeatherStrike(68, L"juvessa\\hzl_featherTR", MoveConvergeSlashStrong, FanRed(0.5f, 2)),
+        FeatherStrike(72, L"juvessa\\hzl_featherTR", MoveConvergeSlashStrong, FanRed(0.5f, 0)),
+        FeatherStrike(76, L"juvessa\\hzl_featherTB", MoveConvergeSlashStrong, FanBlue(0.5f, 1)),
+        FeatherStrike(80, L"juvessa\\hzl_featherTR", MoveConvergeSlashStrong, FanRed(0.5f, 1)),
+        FeatherStrike(84, L"juvessa\\hzl_featherTB", MoveConvergeSlashStrong, FanBlue(0.5f, 2)),
+        Damage(),
+    },
+});
+
+const CScriptTable kHzlFeatherHy = Join({
+    kActs,
+    FeatherPair(48, FanRed(1.0f, 0), FanBlue(1.0f, 0)),
+    {Snd(48, kBitCall)},
+    FeatherPair(56, FanRed(1.0f, 1), FanBlue(1.0f, 1)),
+    {
+        Snd(56, kBitCall),
+        FeatherStrike(64, L"juvessa\\hzl_featherTB", MoveConvergeSlashStrong, FanBlue(1.0f, 0)),
+        FeatherStrike(68, L"juvessa\\hzl_featherTR", MoveConvergeSlash, FanRed(1.0f, 1)),
+        FeatherStrike(72, L"juvessa\\hzl_featherTR", MoveConvergeSlash, FanRed(1.0f, 0)),
+        FeatherStrike(76, L"juvessa\\hzl_featherTB", MoveConvergeSlashStrong, FanBlue(1.0f, 1)),
+        Damage(),
+    },
+});
+
+const CScriptTable kHzlJustice = {
+    Motion(32),
+    Obj(48, L"juvessa\\hzl_beam\\blue", 2, MoveSpiralOut),
+    Obj(48, L"juvessa\\hzl_beam\\red", 2, MoveSpiralOutPhase1),
+    Obj(48, L"juvessa\\hzl_beam\\blue", 2, MoveSpiralOutPhase2),
+    Obj(48, L"juvessa\\hzl_beam\\red", 2, MoveSpiralOutPhase3),
+    Obj(48, L"juvessa\\hzl_beam\\blue", 2, MoveSpiralOutPhase4),
+    Obj(48, L"juvessa\\hzl_beam\\red", 2, MoveSpiralOutPhase5),
+    Snd(48, kHyper),
+    Snd(48, kBeam),
+    Damage(),
+};
+
+const CScriptTable kHzlSword = {
+    Motion(32),
+    Obj(48, L"juvessa\\hzl_swordR", 1, MoveShotStraight).At(64.0f, -32.0f),
+    Snd(48, kThrow),
+    Obj(56, L"juvessa\\hzl_swordB", 1, MoveShotStraight).At(64.0f, 32.0f),
+    Snd(56, kThrow),
+    Anim(64, 7, 1.0f).Foe().At(0.0f, -32.0f),
+    Anim(64, 7, 1.0f).Foe().At(0.0f, -32.0f).Mirrored(),
+    Snd(64, kSlashWeak),
+    Anim(72, 6, 1.0f).Foe().At(0.0f, 32.0f),
+    Anim(72, 6, 1.0f).Foe().At(0.0f, 32.0f).Mirrored(),
+    Snd(72, kSlashWeak),
+    Damage(),
+};
+
+const CScriptTable kSpread = Join({
+    kActs,
+    SpreadShots(L"juvessa\\jvs_spread", MoveShotAimedLimeBurst),
+    {Damage()},
+});
+
+const CScriptTable kSprite = Join({kActs, [] {
+  CScriptTable rows;
+  for (int k = 0; k < 5; ++k) {
+    rows.push_back(Obj(48 + 8 * k, L"juvessa\\sprite", 2, MoveStillFadeShort).AtPolar(0.0f, 0.0f, 64.0f, Star(k)));
+    rows.push_back(Snd(48 + 8 * k, kBitCall));
+  }
+  for (int k = 0; k < 5; ++k) {
+    rows.push_back(Anim(72 + 8 * k, 67, 0.75f).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(k)));
+    rows.push_back(Snd(72 + 8 * k, kSmallBlast));
+  }
+  rows.push_back(Damage());
+  return rows;
+}()});
+
+const CScriptTable kIvdBomb = Join({kActs, TickingBombs(L"juvessa\\iv_bomb", MoveTickingBombRed), {Damage()}});
+
+const CScriptTable kIvdFlame = Join({
+    kActs,
+    FlameBurst(49),
+    {
+        Damage(),
+        Status(128, L"SKL_JVS_IVDFLAME").Foe().Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Turns(3).Stack(1)
+            .If(SCRIPT_GATE_HIT),
+        Banner(128, L"Blazing, defense down!").Foe().If(SCRIPT_GATE_HIT),
+    },
+});
+
+const CScriptTable kIvdFlameB = Join({kActs, FlameBurst(50), {Damage()}});
+
+const CScriptTable kIvdKieru = Join({kActs, TickingBombs(L"juvessa\\iv_bombB", MoveTickingBombBlue), {Damage()}});
+
+const CScriptTable kIvdLaser = Join({kActs, MotherShipBeam(81, 64), {Damage()}});
+
+const CScriptTable kIvdUnmei = Join({kActs, MotherShipBeam(82, 66), {Damage()}});
+
+const CScriptTable kIvdWasureru = {
+    Motion(32),
+    Anim(64, 72, 3.0f).At(0.0f, -48.0f),
+    Snd(64, L".\\sound\\戦闘用\\pelnofu\\A5_12388（膨らむオーラ）.wav"),
+    Applier(),
+    Status(128, L"SKL_JVS_IVDWASURERU").SpPerTurn(2).Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"SP Bonus!").If(SCRIPT_GATE_SUCCESS),
+};
+
+const CScriptTable kStealth = {
+    Motion(32),
+    Anim(64, 37, 1.5f),
+    Snd(64, L".\\sound\\戦闘用\\etc\\vk4_sonic004（ステルス）.wav"),
+    Applier(),
+    Status(128, L"SKL_JVS_STEALTH").Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"Melded into background!").If(SCRIPT_GATE_SUCCESS),
+};
+
+const CScriptTable kSword = {
+    Motion(32),
+    Anim(64, 52, 2.0f).Foe(),
+    Snd(64, kSwing),
+    Anim(96, 9, 2.0f).Foe(),
+    Snd(96, kSlashWeak),
+    Damage(),
+};
+
+const CScriptTable kTatumaki = {
+    Motion(32),
+    Anim(64, 44, 2.0f).Foe().At(0.0f, -40.0f),
+    Snd(64, L".\\sound\\戦闘用\\etc\\WindF@11（竜巻）.wav"),
+    Damage(),
+};
+
+const CScriptTable kUnlimitedCharge = {
+    Motion(32),
+    Anim(64, 58, 4.0f).Foe(),
+    Snd(64, kHyper),
+    Snd(80, L".\\sound\\戦闘用\\vastelo\\explosion02.mp3"),
+    Damage(),
+};
+
+const CScriptTable kZapper = {
+    Motion(32),
+    Anim(64, 52, 3.0f).Foe(),
+    Snd(64, kSwingHeavy),
+    Anim(96, 9, 3.0f).Foe(),
+    Snd(96, kSlashStrong),
+    Damage(),
+};
+
+}  // namespace
+
+bool SkillScript_JVS_UDRIKMISSILE(CActionContext* action) { return RunScriptTable(kUdrikMissile, action); }
+bool SkillScript_JVS_DREAMSTAR(CActionContext* action) { return RunScriptTable(kDreamStar, action); }
+bool SkillScript_JVS_DWARF(CActionContext* action) { return RunScriptTable(kDwarf, action); }
+bool SkillScript_JVS_ENMAKU(CActionContext* action) { return RunScriptTable(kEnmaku, action); }
+bool SkillScript_JVS_HEARTMAX(CActionContext* action) { return RunScriptTable(kHeartMax, action); }
+bool SkillScript_JVS_HENYORIBEAM(CActionContext* action) { return RunScriptTable(kHenyoriBeam, action); }
+bool SkillScript_JVS_IDOL(CActionContext* action) { return RunScriptTable(kIdol, action); }
+bool SkillScript_JVS_LAUNCHER(CActionContext* action) { return RunScriptTable(kLauncher, action); }
+bool SkillScript_JVS_LOVETOUCH(CActionContext* action) { return RunScriptTable(kLoveTouch, action); }
+bool SkillScript_JVS_MACHINEGUN(CActionContext* action) { return RunScriptTable(kMachineGun, action); }
+bool SkillScript_JVS_MYSTERIOUSCUBE(CActionContext* action) { return RunScriptTable(kMysteriousCube, action); }
+bool SkillScript_JVS_YVREKBAKUDOUSAKU(CActionContext* action) { return RunScriptTable(kYvrekBakudousaku, action); }
+bool SkillScript_JVS_YVREKBIT(CActionContext* action) { return RunScriptTable(kYvrekBit, action); }
+bool SkillScript_JVS_YVREKBOMB(CActionContext* action) { return RunScriptTable(kYvrekBomb, action); }
+bool SkillScript_JVS_YVREKREFRACTOR(CActionContext* action) { return RunScriptTable(kYvrekRefractor, action); }
+bool SkillScript_JVS_YVREKSHIELD(CActionContext* action) { return RunScriptTable(kYvrekShield, action); }
+bool SkillScript_JVS_YVREKSPREAD(CActionContext* action) { return RunScriptTable(kYvrekSpread, action); }
+bool SkillScript_JVS_PANEL(CActionContext* action) { return RunScriptTable(kPanel, action); }
+bool SkillScript_JVS_ROCK_HY(CActionContext* action) { return RunScriptTable(kRockHy, action); }
+bool SkillScript_JVS_SENRIN(CActionContext* action) { return RunScriptTable(kSenrin, action); }
+bool SkillScript_JVS_HZLZUMMET(CActionContext* action) { return RunScriptTable(kHzlZummet, action); }
+bool SkillScript_JVS_HZLFEATHER(CActionContext* action) { return RunScriptTable(kHzlFeather, action); }
+bool SkillScript_JVS_HZLFEATHER_AH(CActionContext* action) { return RunScriptTable(kHzlFeatherAh, action); }
+bool SkillScript_JVS_HZLFEATHER_HY(CActionContext* action) { return RunScriptTable(kHzlFeatherHy, action); }
+bool SkillScript_JVS_HZLJUSTICE(CActionContext* action) { return RunScriptTable(kHzlJustice, action); }
+bool SkillScript_JVS_HZLSWORD(CActionContext* action) { return RunScriptTable(kHzlSword, action); }
+bool SkillScript_JVS_SPREAD(CActionContext* action) { return RunScriptTable(kSpread, action); }
+bool SkillScript_JVS_SPRITE(CActionContext* action) { return RunScriptTable(kSprite, action); }
+bool SkillScript_JVS_IVDBOMB(CActionContext* action) { return RunScriptTable(kIvdBomb, action); }
+bool SkillScript_JVS_IVDFLAME(CActionContext* action) { return RunScriptTable(kIvdFlame, action); }
+bool SkillScript_JVS_IVDKIERU(CActionContext* action) { return RunScriptTable(kIvdKieru, action); }
+bool SkillScript_JVS_IVDLASER(CActionContext* action) { return RunScriptTable(kIvdLaser, action); }
+bool SkillScript_JVS_IVDUNMEI(CActionContext* action) { return RunScriptTable(kIvdUnmei, action); }
+bool SkillScript_JVS_IVDWASURERU(CActionContext* action) { return RunScriptTable(kIvdWasureru, action); }
+bool SkillScript_JVS_STEALTH(CActionContext* action) { return RunScriptTable(kStealth, action); }
+bool SkillScript_JVS_SWORD(CActionContext* action) { return RunScriptTable(kSword, action); }
+bool SkillScript_JVS_TATUMAKI(CActionContext* action) { return RunScriptTable(kTatumaki, action); }
+bool SkillScript_JVS_UNLIMITEDCHARGE(CActionContext* action) { return RunScriptTable(kUnlimitedCharge, action); }
+bool SkillScript_JVS_ZAPPER(CActionContext* action) { return RunScriptTable(kZapper, action); }
+
+// After the damage, a hit also burns one SP of the foe (none below 0); the banner shows even
+// when the foe had none left.
+bool SkillScript_JVS_IVDFLAME_B(CActionContext* action) {
+  const bool busy = RunScriptTable(kIvdFlameB, action);
+  if (ScriptFrame() == 128 && action->result == ACTION_RESULT_HIT) {
+    const int foe = (action->side + 1) % 2;
+    SubtractSkillPoints(foe, 1);
+    ShowSideBanner(L"SP damaged!", foe);
+  }
+  return busy;
+}
+
+// The forwarders play their base skill's script with their own action, so the outcome applier
+// is chosen by the forwarder's own skill kind and the statuses carry the base skill's name.
+bool SkillScript_JVS_ENMAKU_PT(CActionContext* action) { return SkillScript_JVS_ENMAKU(action); }
+bool SkillScript_JVS_SENRIN_PT(CActionContext* action) { return SkillScript_JVS_SENRIN(action); }
+bool SkillScript_JVS_TATUMAKI_PT(CActionContext* action) { return SkillScript_JVS_TATUMAKI(action); }

@@ -1,0 +1,641 @@
+// The "zummet" skills on the common timeline: the act pose at f32, the vehicle entering at f48,
+// shots and hits after it, the outcome at f128 and the rules gated on its result, busy to f192.
+// The vehicles, gun bursts, rocket salvos and bombing runs that many skills share are tables of
+// their own, joined into each script's table. Code only for the two scripts that change SP and HP
+// directly (MERCHANTHEART, MILITARYBALANCE).
+#include "skills/zmt/zmt_scripts.h"
+
+#include "battle/banners.h"
+#include "battle/battle_sides.h"
+#include "battle/card_motions.h"
+#include "battle/popups.h"
+#include "skills/cmn/script_rows.h"
+#include "skills/effects/effect_movers.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+const wchar_t* const kPropeller = L".\\sound\\戦闘用\\etc\\nori_ge_heri_r02L（プロペラ）.wav";
+const wchar_t* const kEngine = L".\\sound\\戦闘用\\etc\\nori_ge_baiku_run01（エンジン音）.wav";
+const wchar_t* const kMachineGun = L".\\sound\\戦闘用\\etc\\gunshot5（機銃）.mp3";
+const wchar_t* const kCannon = L".\\sound\\戦闘用\\Keft\\web-bom1（コミカル大砲）.wav";
+const wchar_t* const kBomb = L".\\sound\\戦闘用\\vastelo\\bomb.mp3";
+const wchar_t* const kBigBlast = L".\\sound\\戦闘用\\match\\bom34.wav";
+const wchar_t* const kSet = L".\\sound\\戦闘用\\pelnofu\\A5_01027（セット）.wav";
+const wchar_t* const kSparkle = L".\\sound\\戦闘用\\Keft\\web-kirarinkeft2（キラキラ）.wav";
+const wchar_t* const kRam = L".\\sound\\戦闘用\\match\\hit14_b.wav";
+const wchar_t* const kHit = L".\\sound\\戦闘用\\match\\vk4_hit004.wav";
+const wchar_t* const kBitCall = L".\\sound\\戦闘用\\etc\\power35（ビット呼び出し）.wav";
+const wchar_t* const kBoomerang = L".\\sound\\戦闘用\\pelnofu\\A5_04112（ブーメラン）.wav";
+const wchar_t* const kChime = L".\\sound\\戦闘用\\pelnofu\\A5_03060（きゅぴーん）.WAV";
+const wchar_t* const kDazzle = L".\\sound\\戦闘用\\vastelo\\Pyo!2（幻惑）.mp3";
+
+// The three launch points and their blasts: a = 2pi/3, 0, -2pi/3.
+const float kSalvo[3] = {2.0f * kPi / 3.0f, 0.0f, -2.0f * kPi / 3.0f};
+
+CScriptTable Vehicle(const wchar_t* image, int frames, EffectMover mover, const wchar_t* sound) {
+  return {Obj(48, image, frames, mover), Snd(48, sound)};
+}
+
+CScriptTable Aircraft(const wchar_t* image, EffectMover mover = MoveDropInAndRise) {
+  return Vehicle(image, 2, mover, kPropeller);
+}
+
+// Two bursts of gunfire, in front of the foe's card and behind it.
+const CScriptTable kTwinGuns = {
+    Anim(64, 54, 1.5f).Foe().At(32.0f, 0.0f),
+    Snd(64, kMachineGun),
+    Anim(80, 54, 1.5f).Foe().At(-32.0f, 0.0f),
+    Snd(80, kMachineGun),
+};
+
+// Three bursts walking across the foe's card.
+CScriptTable TripleGuns(float scale) {
+  return {
+      Anim(64, 54, scale).Foe().At(48.0f, 0.0f),
+      Snd(64, kMachineGun),
+      Anim(80, 54, scale).Foe().At(0.0f, 0.0f),
+      Snd(80, kMachineGun),
+      Anim(96, 54, scale).Foe().At(-48.0f, 0.0f),
+      Snd(96, kMachineGun),
+  };
+}
+
+// Three aircraft in formation: ahead, in the middle and behind.
+const CScriptTable kSquadron = {
+    Obj(48, L"zummet\\kobbelfast", 2, MoveDropInAndRiseForward),
+    Snd(48, kPropeller),
+    Obj(56, L"zummet\\ossiczummt", 2, MoveDropInAndRise),
+    Obj(64, L"zummet\\gundlefer", 2, MoveDropInAndRiseBackward),
+};
+
+// Two aircraft together, one ahead and one behind.
+const CScriptTable kPair = {
+    Obj(48, L"zummet\\kobbelfast", 2, MoveDropInAndRiseForward),
+    Obj(48, L"zummet\\gundlefer", 2, MoveDropInAndRiseBackward),
+    Snd(48, kPropeller),
+};
+
+// Three rockets launched from points on a circle of radius r before the vehicle.
+CScriptTable SalvoLaunches(const wchar_t* image, EffectMover mover, float r) {
+  CScriptTable rows;
+  for (int i = 0; i < 3; ++i) {
+    rows.push_back(Obj(64 + 8 * i, image, 2, mover).AtPolar(64.0f, 0.0f, r, kSalvo[i]));
+    rows.push_back(Snd(64 + 8 * i, kCannon));
+  }
+  return rows;
+}
+
+// Their three blasts on the foe, on the same circle.
+CScriptTable SalvoBlasts(float r, float scale, const wchar_t* sound) {
+  CScriptTable rows;
+  for (int i = 0; i < 3; ++i) {
+    rows.push_back(Anim(96 + 8 * i, 14, scale).Foe().AtPolar(0.0f, 0.0f, r, kSalvo[i]));
+    rows.push_back(Snd(96 + 8 * i, sound));
+  }
+  return rows;
+}
+
+// One shell or rocket launched at f64 that blows up on the foe at f96.
+CScriptTable OneShot(const wchar_t* image, EffectMover mover, float scale, const wchar_t* sound) {
+  return {
+      Obj(64, image, 2, mover).At(64.0f, 0.0f),
+      Snd(64, kCannon),
+      Anim(96, 14, scale).Foe(),
+      Snd(96, sound),
+  };
+}
+
+// Three bombs dropped along the foe's card by a passing aircraft.
+CScriptTable BombingRun(const wchar_t* sound) {
+  return {
+      Anim(64, 14, 1.25f).Foe().At(72.0f, 32.0f),
+      Snd(64, sound),
+      Anim(80, 14, 1.25f).Foe().At(8.0f, 32.0f),
+      Snd(80, sound),
+      Anim(96, 14, 1.25f).Foe().At(-56.0f, 32.0f),
+      Snd(96, sound),
+  };
+}
+
+// Five growing flames rolling over the foe's card.
+const CScriptTable kFlames = [] {
+  CScriptTable rows;
+  for (int i = 0; i < 5; ++i) {
+    const float fi = static_cast<float>(i);
+    rows.push_back(Anim(64 + 8 * i, 47, 1.5f + 0.5f * fi).Foe().At(50.0f - 24.0f * fi, 20.0f - 10.0f * fi));
+    if (i == 0) rows.push_back(Snd(64, L".\\sound\\戦闘用\\etc\\jya05（火炎放射）.wav"));
+  }
+  return rows;
+}();
+
+// Three wrenches thrown from a circle of radius r before the aircraft.
+CScriptTable Wrenches(int frame, float r) {
+  CScriptTable rows;
+  for (int i = 0; i < 3; ++i) {
+    rows.push_back(Obj(frame + 4 * i, L"zummet\\spana", 1, MoveShotSpinning).AtPolar(64.0f, 0.0f, r, kSalvo[i]));
+  }
+  return rows;
+}
+
+const CScriptTable kActs = {Motion(32)};
+const CScriptTable kDamage = {Damage()};
+const CScriptTable kApplier = {Applier()};
+
+int Stats(std::initializer_list<int> flags) {
+  int all = 0;
+  for (int f : flags) all |= f;
+  return all;
+}
+
+// ---- the scripts' tables -----------------------------------------------------------------------
+
+const CScriptTable kArms = Join({kActs, Aircraft(L"zummet\\zobraveltin"), {
+    Anim(64, 16, 2.0f).At(64.0f, -96.0f),
+    Snd(64, kSet),
+    Applier(),
+    Status(128, L"SKL_ZMT_ARMS").Stack(1).If(SCRIPT_GATE_SUCCESS)
+        .Stat(Stats({ScriptStatUpUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_DEFENSE), ScriptStatDownDown(CARD_STAT_SPEED)})),
+    Banner(128, L"Heavy weapon arsenal equipped!").If(SCRIPT_GATE_SUCCESS),
+}});
+
+const CScriptTable kAssaultWheel = Join({kActs, Vehicle(L"zummet\\train", 2, MoveSlideInAndBack, kEngine), [] {
+  CScriptTable rows;
+  for (int i = 0; i < 5; ++i) {
+    const int f = 64 + 8 * i;
+    rows.push_back(Obj(f, L"zummet\\trainwheel", 2, MoveRollAndHop));
+    if (f == 64 || f == 80 || f == 96) rows.push_back(Snd(f, L".\\sound\\戦闘用\\match\\swing30_c.wav"));
+  }
+  for (int i = 0; i < 5; ++i) {
+    const int f = 96 + 8 * i;
+    rows.push_back(Anim(f, 2, 1.0f).Foe());
+    if (f <= 112) rows.push_back(Snd(f, kHit));
+  }
+  return rows;
+}(), kDamage});
+
+const CScriptTable kHobbelinChild = Join({kActs, Aircraft(L"zummet\\hobbelin_ch"), kTwinGuns, kDamage});
+
+const CScriptTable kHobbelinFire = Join({kActs, Aircraft(L"zummet\\hobbelin"), kFlames, {
+    Damage(),
+    Chance(128, 50).If(SCRIPT_GATE_HIT),
+    Status(128, L"SKL_ZMT_HOBBELIN_FIRE").Foe().Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Turns(4).Stack(1)
+        .If(SCRIPT_GATE_CHANCE),
+    Banner(128, L"Burned by flames, defense down!").Foe().If(SCRIPT_GATE_CHANCE),
+}});
+
+const CScriptTable kGrtGun = Join({kActs, Aircraft(L"zummet\\sarnbow"), kTwinGuns, kDamage});
+
+const CScriptTable kGrtRocket = Join({kActs, Aircraft(L"zummet\\sarnbow"),
+    OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kBigBlast), {
+    Damage(),
+    Banner(128, L"Effect dispelled!").Foe().If(SCRIPT_GATE_SPECIAL),
+}});
+
+// The banner comes with the blast, before the damage, on the flag the resolver set.
+const CScriptTable kBigMagnum = Join({kActs, Aircraft(L"zummet\\pirate"),
+    OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kBigBlast), {
+    Banner(96, L"Power increases from damage!").If(SCRIPT_GATE_SPECIAL),
+    Damage(),
+}});
+
+const CScriptTable kBigRocket = Join({kActs, Aircraft(L"zummet\\ossiczummt"),
+    OneShot(L"zummet\\rocket", MoveLaunchWithSmoke, 1.5f, kBigBlast), {
+    Damage(),
+    Status(128, L"SKL_ZMT_BIGROCKET").Foe().Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Stack(3).If(SCRIPT_GATE_HIT),
+    Banner(128, L"Destroyed part, lowering defense!").Foe().If(SCRIPT_GATE_HIT),
+}});
+
+const CScriptTable kCslCannon = Join({kActs, Vehicle(L"zummet\\cstl_cannon", 2, MoveSlideInAndBack, kPropeller),
+    OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kBigBlast), kDamage});
+
+// A five-pointed star of blasts drawn point by point; the battery then needs two turns to
+// reload, hit or miss.
+const CScriptTable kCslCannonHy = Join({kActs, Vehicle(L"zummet\\cstl_battery", 1, MoveSlideInBehind, kPropeller), [] {
+  const float a[5] = {0.0f, 4.0f * kPi / 5.0f, -2.0f * kPi / 5.0f, 2.0f * kPi / 5.0f, -4.0f * kPi / 5.0f};
+  const float r[5] = {96.0f, 96.0f, 96.0f, 96.0f, 64.0f};
+  const float scale[5] = {2.0f, 1.5f, 2.0f, 1.5f, 2.0f};
+  CScriptTable rows;
+  for (int i = 0; i < 5; ++i) {
+    rows.push_back(Anim(64 + 4 * i, 14, scale[i]).Foe().AtPolar(0.0f, 0.0f, r[i], a[i]));
+    rows.push_back(Snd(64 + 4 * i, kBigBlast));
+  }
+  return rows;
+}(), {
+    Damage(),
+    Status(128, L"SKL_ZMT_CSLCANNON_HY").Turns(2).Stack(1),
+    Banner(128, L"Can't move until reloaded!"),
+}});
+
+const CScriptTable kCslGun = Join({kActs, Vehicle(L"zummet\\cstl_gun", 1, MoveSlideInAndBackLow, kPropeller), kTwinGuns, kDamage});
+
+const CScriptTable kFormationFlight = Join({kActs, kSquadron, {
+    Anim(64, 16, 2.0f).At(128.0f, -128.0f),
+    Snd(64, kSet),
+    Anim(72, 16, 2.0f).At(64.0f, -96.0f),
+    Snd(72, kSet),
+    Anim(80, 16, 2.0f).At(0.0f, -64.0f),
+    Snd(80, kSet),
+    Applier(),
+    Status(128, L"SKL_ZMT_FORMATIONFLIGHT").Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS)
+        .Stat(Stats({ScriptStatUpUp(CARD_STAT_ATTACK), ScriptStatUpUp(CARD_STAT_DEFENSE), ScriptStatUpUp(CARD_STAT_SPEED),
+                     ScriptStatUpUp(CARD_STAT_DEXTERITY)})),
+    Banner(128, L"Formation flight increases abilities!").If(SCRIPT_GATE_SUCCESS),
+}});
+
+const CScriptTable kIkdBomb = Join({kActs, Aircraft(L"zummet\\airship", MoveSwoopAcrossWide), BombingRun(kBomb), kDamage});
+
+const CScriptTable kIkdClash = Join({kActs, Aircraft(L"zummet\\airship", MoveSwoopAcross), {
+    Anim(64, 2, 1.5f).Foe(),
+    Snd(64, kRam),
+    Damage(),
+    // ApplyDamage sets the flag when the recoil hurt the attacker.
+    Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_SPECIAL),
+}});
+
+// Every SP goes into the volley only when a hit lands, so the banner follows the hit: on a miss
+// the SP stay and nothing says otherwise.
+const CScriptTable kFullBurst = Join({kActs, kSquadron, SalvoLaunches(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 64.0f),
+    TripleGuns(2.0f), {
+    Obj(88, L"zummet\\rocket", 2, MoveLaunchWithSmoke).At(64.0f, 0.0f),
+    Snd(88, kCannon),
+}, SalvoBlasts(64.0f, 1.0f, kBomb), {
+    Anim(120, 14, 2.0f).Foe(),
+    Snd(120, kBigBlast),
+    Damage(),
+    Banner(128, L"Used all SP!").If(SCRIPT_GATE_HIT),
+}});
+
+const CScriptTable kYbkBit = Join({kActs, {
+    Obj(48, L"zummet\\yorrelibak_ch", 2, MoveDropInAndRise),
+    Snd(48, kBitCall),
+    Snd(48, kPropeller),
+}, kTwinGuns, {
+    Damage(),
+    Status(128, L"SKL_ZMT_YBKBIT").Stat(ScriptStatUp(CARD_STAT_ATTACK)).Turns(3).Stack(99),
+    Banner(128, L"Reinforcements, attack up!"),
+}});
+
+const CScriptTable kYbkBomb = Join({kActs, Aircraft(L"zummet\\yorrelibak", MoveSwoopAcrossWide), [] {
+  CScriptTable rows;
+  for (int i = 0; i < 5; ++i) {
+    rows.push_back(Anim(64 + 12 * i, 14, 1.5f).Foe().At(144.0f - 64.0f * static_cast<float>(i),
+                                                           32.0f + 16.0f * static_cast<float>(i % 2)));
+    rows.push_back(Snd(64 + 12 * i, kBigBlast));
+  }
+  return rows;
+}(), {
+    Damage(),
+    Status(128, L"SKL_ZMT_YBKBOMB").Stat(ScriptStatDownDown(CARD_STAT_ATTACK)).Turns(3).Stack(1).If(SCRIPT_GATE_HIT),
+    Banner(128, L"Out of ammo, power greatly down!").If(SCRIPT_GATE_HIT),
+}});
+
+const CScriptTable kYbkWinder = Join({kActs, Aircraft(L"zummet\\yorrelibak"), [] {
+  CScriptTable rows;
+  for (int i = 0; i < 5; ++i) {
+    rows.push_back(Anim(64 + 8 * i, 54, 1.5f).Foe().At(64.0f - 32.0f * static_cast<float>(i), 0.0f));
+    rows.push_back(Snd(64 + 8 * i, kMachineGun));
+  }
+  return rows;
+}(), {
+    Damage(),
+    Chance(128, 25).If(SCRIPT_GATE_HIT),
+    Status(128, L"SKL_ZMT_YBKWINDER").Foe().Turns(1).Stack(1).If(SCRIPT_GATE_CHANCE),
+    Banner(128, L"Bullet rain prevents approach!").Foe().If(SCRIPT_GATE_CHANCE),
+}});
+
+// No outcome is applied, so no success or failure popup shows.
+const CScriptTable kBkoEmbrasure = {
+    Motion(32),
+    Anim(64, 16, 1.5f),
+    Snd(64, kSet),
+    Status(128, L"SKL_ZMT_BKOEMBRASURE").Turns(2).Stack(1).If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"Prepared to blast full fire!").If(SCRIPT_GATE_SUCCESS),
+};
+
+const CScriptTable kBkoFire = Join({kActs, Aircraft(L"zummet\\pudwinnorp"),
+    SalvoLaunches(L"zummet\\magnum", MoveLaunchWithSmoke, 64.0f), SalvoBlasts(64.0f, 2.0f, kBigBlast), kDamage});
+
+const CScriptTable kBkoSurprise = Join({kActs, Aircraft(L"zummet\\pudwinnorp", MoveSwoopAcrossWide), BombingRun(kBigBlast), kDamage});
+
+const CScriptTable kHeartLoop = Join({kActs, Aircraft(L"zummet\\gundlefer"), {
+    Anim(64, 25, 2.0f).At(64.0f, -96.0f),
+    Snd(64, kSparkle),
+    Applier(),
+    Status(128, L"SKL_ZMT_HEARTLOOP").Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS)
+        .Stat(Stats({ScriptStatUp(CARD_STAT_SPEED), ScriptStatUp(CARD_STAT_DEXTERITY), ScriptStatUp(CARD_STAT_LUCK)})),
+    Banner(128, L"Acrobatic flight increases abilities!").If(SCRIPT_GATE_SUCCESS),
+}});
+
+const CScriptTable kVrxGun = Join({kActs, Aircraft(L"zummet\\kobbelfast"), kTwinGuns, {
+    Damage(),
+    Banner(128, L"Long range barrage!"),
+}});
+
+const CScriptTable kVrxMissile = Join({kActs, Aircraft(L"zummet\\kobbelfast", MoveSwoopAcrossWide), {
+    Anim(96, 14, 1.5f).Foe(),
+    Snd(96, kBomb),
+    Damage(),
+    Banner(128, L"High speed hit and run!"),
+}});
+
+const CScriptTable kVrxYlbClash = Join({kActs, Aircraft(L"zummet\\gundlefer", MoveSwoopAcross), {
+    Anim(64, 2, 1.5f).Foe(),
+    Snd(64, kHit),
+    Damage(),
+    Status(128, L"SKL_ZMT_VRXYLBCLASH_ME").Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Turns(4).Stack(1).If(SCRIPT_GATE_HIT),
+    Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_HIT),
+    Chance(128, 25).If(SCRIPT_GATE_HIT),
+    Status(128, L"SKL_ZMT_VRXYLBCLASH_YOU").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
+    Banner(128, L"Immobilized from shock of impact!").Foe().If(SCRIPT_GATE_CHANCE),
+}});
+
+const CScriptTable kVrxYlbGun = Join({kActs, kPair, kTwinGuns, kDamage});
+
+const CScriptTable kVrxYlbMissile = Join({kActs, kPair, SalvoLaunches(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 48.0f),
+    SalvoBlasts(48.0f, 1.0f, kBomb), kDamage});
+
+// A type change of the foe's card by suggestion (the card type rule reads the status).
+CScriptTable TypeChange(const wchar_t* status, int anim) {
+  return {
+      Motion(32),
+      Anim(64, anim, 2.0f).Foe(),
+      Snd(64, kDazzle),
+      Applier(),
+      Status(128, status).Foe().Stack(1).If(SCRIPT_GATE_SUCCESS),
+      Banner(128, L"Type changed from self-suggestion!").Foe().If(SCRIPT_GATE_SUCCESS),
+  };
+}
+
+const CScriptTable kItsBird = TypeChange(L"SKL_ZMT_ITSBIRD", 55);
+const CScriptTable kItsPlane = TypeChange(L"SKL_ZMT_ITSPLANE", 56);
+
+const CScriptTable kKnifeEdge = Join({kActs, Aircraft(L"zummet\\kobbelfast"), {
+    Anim(64, 4, 2.0f).At(64.0f, -96.0f),
+    Snd(64, L".\\sound\\戦闘用\\pelnofu\\A5_03075（切り裂く）.WAV"),
+    Snd(80, L".\\sound\\戦闘用\\pelnofu\\A5_03075（切り裂く）.WAV"),
+    Applier(),
+    Status(128, L"SKL_ZMT_KNIFEEDGE").Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS)
+        .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_DEFENSE), ScriptStatUp(CARD_STAT_SPEED)})),
+    Banner(128, L"Trick flying increases abilities!").If(SCRIPT_GATE_SUCCESS),
+}});
+
+const CScriptTable kLady = {
+    Motion(32),
+    Snd(48, kChime),
+    Anim(64, 40, 3.0f).At(0.0f, -64.0f),
+    Applier(),
+    Status(128, L"SKL_ZMT_LADY").Turns(6).SpPerTurn(1).Stack(1).If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"SP Bonus!").If(SCRIPT_GATE_SUCCESS),
+};
+
+const CScriptTable kMeralMonocock = Join({kActs, Aircraft(L"zummet\\sarnbow"), {
+    Anim(64, 30, 3.0f).At(64.0f, -96.0f),
+    Snd(64, L".\\sound\\戦闘用\\etc\\eco03（シールド）.wav"),
+    Applier(),
+    Status(128, L"SKL_ZMT_MERALMONOCOCK").Stat(ScriptStatUpUp(CARD_STAT_DEFENSE)).Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"Extreme durability!").If(SCRIPT_GATE_SUCCESS),
+}});
+
+const CScriptTable kMerchantHeart = {
+    Motion(32),
+    Anim(64, 57, 2.5f).At(0.0f, -32.0f),
+    Snd(64, L".\\sound\\戦闘用\\match\\fire02.wav"),
+    Snd(72, L".\\sound\\戦闘用\\pelnofu\\A5_12365（悪魔）.wav"),
+};
+
+const CScriptTable kMilitaryBalance = {
+    Motion(32),
+    Anim(64, 79, 4.0f).At(210.0f, 0.0f),
+    Snd(64, kChime),
+    Snd(64, L".\\sound\\戦闘用\\etc\\synth-sweep2（チャージ）.wav"),
+};
+
+const CScriptTable kModeChange = Join({kActs, Aircraft(L"zummet\\hobbelin"), {
+    Anim(64, 16, 2.0f).At(64.0f, -96.0f),
+    Snd(64, kSet),
+    Applier(),
+    Status(128, L"SKL_ZMT_MODECHANGE").Stack(1).If(SCRIPT_GATE_SUCCESS)
+        .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatDown(CARD_STAT_DEFENSE)})),
+    Banner(128, L"Type change! Giant Bird mode!").If(SCRIPT_GATE_SUCCESS),
+}});
+
+const CScriptTable kOneGunBurst = {
+    Anim(64, 54, 1.5f).Foe(),
+    Snd(64, kMachineGun),
+};
+
+const CScriptTable kPskGun = Join({kActs, Aircraft(L"zummet\\ossiczummt"), kOneGunBurst, kDamage});
+const CScriptTable kPskGunHy = Join({kActs, Aircraft(L"zummet\\ossiczummt"), kTwinGuns, kDamage});
+const CScriptTable kPskVrxYlbGun = Join({kActs, kSquadron, TripleGuns(2.0f), kDamage});
+
+// A rocket that earns one SP a turn on a hit, up to three at once.
+CScriptTable SpRocket(const wchar_t* status) {
+  return Join({kActs, Aircraft(L"zummet\\ossiczummt"), OneShot(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 1.0f, kBomb), {
+      Damage(),
+      Status(128, status).SpPerTurn(1).Stack(3).If(SCRIPT_GATE_HIT),
+      Banner(128, L"Multiplier gives SP bonus!").If(SCRIPT_GATE_HIT),
+  }});
+}
+
+const CScriptTable kPskVrxYlbGunRocket = SpRocket(L"SKL_ZMT_PSKVRXYLBGUNROCKET");
+const CScriptTable kRocket = SpRocket(L"SKL_ZMT_ROCKET");
+
+const CScriptTable kMtrFire = Join({kActs, Vehicle(L"zummet\\hotrod", 2, MoveSlideInAndBack, kEngine), kFlames, {
+    Damage(),
+    Banner(128, L"HP halved!").If(SCRIPT_GATE_SPECIAL),
+}});
+
+const CScriptTable kMtrGun = Join({kActs, Vehicle(L"zummet\\hotrod", 2, MoveSlideInAndBack, kEngine), kTwinGuns, kDamage});
+
+// Three rams at (64, 0), (0, 0), (-64, 0) from frame `from` on, `step` apart.
+CScriptTable Rams(int from, int step) {
+  CScriptTable rows;
+  for (int i = 0; i < 3; ++i) {
+    rows.push_back(Anim(from + step * i, 2, 1.5f).Foe().At(64.0f - 64.0f * static_cast<float>(i), 0.0f));
+    rows.push_back(Snd(from + step * i, kRam));
+  }
+  return rows;
+}
+
+const CScriptTable kMtrVehicle = Join({kActs, Vehicle(L"zummet\\hotrod", 2, MoveSlideInThenRush, kEngine), Rams(96, 6), {
+    Damage(),
+    Status(128, L"SKL_ZMT_MTRVEHICLE").Stat(ScriptStatUp(CARD_STAT_SPEED)).Stack(3).If(SCRIPT_GATE_HIT),
+    Banner(128, L"Acceleration increases attack!").If(SCRIPT_GATE_HIT),
+}});
+
+const CScriptTable kUbClash = Join({kActs, Aircraft(L"zummet\\zobraveltin", MoveSwoopAcross), {
+    Snd(48, kHit),
+    Anim(64, 2, 1.5f).Foe(),
+    Damage(),
+    Status(128, L"SKL_ZMT_UBCLASH").Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Stack(1).If(SCRIPT_GATE_HIT),
+    Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_HIT),
+}});
+
+const CScriptTable kUbGun = Join({kActs, Aircraft(L"zummet\\zobraveltin"), kOneGunBurst, kDamage});
+const CScriptTable kUbGunHy = Join({kActs, Aircraft(L"zummet\\zobraveltin"), kTwinGuns, kDamage});
+
+const CScriptTable kSeeker = {
+    Motion(32),
+    Anim(64, 80, 2.0f).Foe(),
+    Snd(64, kChime),
+    Applier(),
+    Status(128, L"SKL_ZMT_SEEKER").Foe().Stack(1).If(SCRIPT_GATE_SUCCESS)
+        .Stat(Stats({ScriptStatDown(CARD_STAT_ATTACK), ScriptStatDown(CARD_STAT_DEFENSE), ScriptStatDown(CARD_STAT_SPEED),
+                     ScriptStatDown(CARD_STAT_DEXTERITY), ScriptStatDown(CARD_STAT_LUCK)})),
+    Banner(128, L"Scan complete! All stats down!").Foe().If(SCRIPT_GATE_SUCCESS),
+};
+
+// The wrench banner comes at f96, before the damage, on the flag the resolver set when the
+// foe's command was a bullet-rain skill.
+const CScriptTable kSpanner = Join({kActs, Aircraft(L"zummet\\pirate"), Wrenches(64, 48.0f), {
+    Snd(64, kBoomerang),
+    Snd(72, kBoomerang),
+    Anim(80, 1, 1.5f).Foe(),
+    Snd(80, kHit),
+    Snd(88, kHit),
+    Snd(96, kHit),
+    Banner(96, L"Wrench broke!").If(SCRIPT_GATE_SPECIAL),
+    Damage(),
+}});
+
+const CScriptTable kSpannerHy = Join({kActs, Aircraft(L"zummet\\pirate"), Wrenches(64, 48.0f), Wrenches(74, 64.0f), {
+    Anim(80, 1, 1.0f).Foe(),
+    Anim(90, 1, 2.0f).Foe(),
+    Snd(64, kBoomerang),
+    Snd(72, kBoomerang),
+    Snd(80, kBoomerang),
+    Snd(80, kHit),
+    Snd(88, kHit),
+    Snd(96, kHit),
+    Snd(104, kHit),
+    Snd(112, kHit),
+    Banner(96, L"Wrench broke!").If(SCRIPT_GATE_SPECIAL),
+    Damage(),
+}});
+
+const CScriptTable kYlbGun = Join({kActs, Aircraft(L"zummet\\gundlefer"), [] {
+  const float a[5] = {0.0f, 4.0f * kPi / 5.0f, -2.0f * kPi / 5.0f, 2.0f * kPi / 5.0f, -4.0f * kPi / 5.0f};
+  CScriptTable rows;
+  for (int i = 0; i < 5; ++i) {
+    const int f = 64 + 10 * i;
+    rows.push_back(Anim(f, 54, 1.5f).Foe().AtPolar(0.0f, 0.0f, 64.0f, a[i]));
+  }
+  for (int f = 64; f <= 100; f += 12) rows.push_back(Snd(f, kMachineGun));
+  return rows;
+}(), kDamage});
+
+const CScriptTable kYlbMissile = Join({kActs, Aircraft(L"zummet\\gundlefer"), SalvoLaunches(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 48.0f),
+    SalvoBlasts(48.0f, 1.0f, kBomb), kDamage});
+
+const CScriptTable kZdvGun = Join({kActs, Aircraft(L"zummet\\pirate"), kTwinGuns, kDamage});
+const CScriptTable kZdvGunHy = Join({kActs, Aircraft(L"zummet\\pirate_ch"), TripleGuns(1.5f), kDamage});
+
+// The last ram at f128 lands just before the damage.
+const CScriptTable kTrainRuch = Join({kActs, Vehicle(L"zummet\\train", 2, MoveSlideInThenRush, kEngine), Rams(112, 8), {
+    Damage(),
+    Chance(128, 25).If(SCRIPT_GATE_HIT),
+    Status(128, L"SKL_ZMT_TRAINRUCH").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
+    Banner(128, L"Paralyzed and unable to move!").Foe().If(SCRIPT_GATE_CHANCE),
+}});
+
+// One status name on both sides, each side's record on its own.
+const CScriptTable kVerticalCupid = Join({kActs, kPair, {
+    Anim(64, 25, 2.0f).At(64.0f, -96.0f),
+    Snd(64, kSparkle),
+    Applier(),
+    Status(128, L"SKL_ZMT_VERTICALCUPID").Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS)
+        .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_SPEED), ScriptStatUp(CARD_STAT_DEXTERITY),
+                     ScriptStatUp(CARD_STAT_LUCK)})),
+    Banner(128, L"Trick flying increases abilities!").If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_ZMT_VERTICALCUPID").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS)
+        .Stat(Stats({ScriptStatDown(CARD_STAT_DEXTERITY), ScriptStatDown(CARD_STAT_LUCK)})),
+    Banner(128, L"Tricky movements lowers abilities!").Foe().If(SCRIPT_GATE_SUCCESS),
+}});
+
+}  // namespace
+
+bool SkillScript_ZMT_ARMS(CActionContext* action) { return RunScriptTable(kArms, action); }
+bool SkillScript_ZMT_ASSAULTWHEEL(CActionContext* action) { return RunScriptTable(kAssaultWheel, action); }
+bool SkillScript_ZMT_HOBBELIN_CHILD(CActionContext* action) { return RunScriptTable(kHobbelinChild, action); }
+bool SkillScript_ZMT_HOBBELIN_FIRE(CActionContext* action) { return RunScriptTable(kHobbelinFire, action); }
+bool SkillScript_ZMT_GRTGUN(CActionContext* action) { return RunScriptTable(kGrtGun, action); }
+bool SkillScript_ZMT_GRTROCKET(CActionContext* action) { return RunScriptTable(kGrtRocket, action); }
+bool SkillScript_ZMT_BIGMAGNUM(CActionContext* action) { return RunScriptTable(kBigMagnum, action); }
+bool SkillScript_ZMT_BIGROCKET(CActionContext* action) { return RunScriptTable(kBigRocket, action); }
+bool SkillScript_ZMT_CSLCANNON(CActionContext* action) { return RunScriptTable(kCslCannon, action); }
+bool SkillScript_ZMT_CSLCANNON_HY(CActionContext* action) { return RunScriptTable(kCslCannonHy, action); }
+bool SkillScript_ZMT_CSLGUN(CActionContext* action) { return RunScriptTable(kCslGun, action); }
+bool SkillScript_ZMT_FORMATIONFLIGHT(CActionContext* action) { return RunScriptTable(kFormationFlight, action); }
+bool SkillScript_ZMT_IKDBOMB(CActionContext* action) { return RunScriptTable(kIkdBomb, action); }
+bool SkillScript_ZMT_IKDCLASH(CActionContext* action) { return RunScriptTable(kIkdClash, action); }
+// The entry attack plays the bombing run's whole timeline.
+bool SkillScript_ZMT_IKDSURPRISE(CActionContext* action) { return RunScriptTable(kIkdBomb, action); }
+bool SkillScript_ZMT_FULLBURST(CActionContext* action) { return RunScriptTable(kFullBurst, action); }
+bool SkillScript_ZMT_YBKBIT(CActionContext* action) { return RunScriptTable(kYbkBit, action); }
+bool SkillScript_ZMT_YBKBOMB(CActionContext* action) { return RunScriptTable(kYbkBomb, action); }
+bool SkillScript_ZMT_YBKWINDER(CActionContext* action) { return RunScriptTable(kYbkWinder, action); }
+bool SkillScript_ZMT_BKOEMBRASURE(CActionContext* action) { return RunScriptTable(kBkoEmbrasure, action); }
+bool SkillScript_ZMT_BKOFIRE(CActionContext* action) { return RunScriptTable(kBkoFire, action); }
+bool SkillScript_ZMT_BKOSURPRISE(CActionContext* action) { return RunScriptTable(kBkoSurprise, action); }
+bool SkillScript_ZMT_HEARTLOOP(CActionContext* action) { return RunScriptTable(kHeartLoop, action); }
+bool SkillScript_ZMT_VRXGUN(CActionContext* action) { return RunScriptTable(kVrxGun, action); }
+bool SkillScript_ZMT_VRXMISSILE(CActionContext* action) { return RunScriptTable(kVrxMissile, action); }
+bool SkillScript_ZMT_VRXYLBCLASH(CActionContext* action) { return RunScriptTable(kVrxYlbClash, action); }
+bool SkillScript_ZMT_VRXYLBGUN(CActionContext* action) { return RunScriptTable(kVrxYlbGun, action); }
+bool SkillScript_ZMT_VRXYLBMISSILE(CActionContext* action) { return RunScriptTable(kVrxYlbMissile, action); }
+bool SkillScript_ZMT_ITSBIRD(CActionContext* action) { return RunScriptTable(kItsBird, action); }
+bool SkillScript_ZMT_ITSPLANE(CActionContext* action) { return RunScriptTable(kItsPlane, action); }
+bool SkillScript_ZMT_KNIFEEDGE(CActionContext* action) { return RunScriptTable(kKnifeEdge, action); }
+bool SkillScript_ZMT_LADY(CActionContext* action) { return RunScriptTable(kLady, action); }
+bool SkillScript_ZMT_MERALMONOCOCK(CActionContext* action) { return RunScriptTable(kMeralMonocock, action); }
+bool SkillScript_ZMT_MODECHANGE(CActionContext* action) { return RunScriptTable(kModeChange, action); }
+bool SkillScript_ZMT_PSKGUN(CActionContext* action) { return RunScriptTable(kPskGun, action); }
+bool SkillScript_ZMT_PSKGUN_HY(CActionContext* action) { return RunScriptTable(kPskGunHy, action); }
+bool SkillScript_ZMT_PSKVRXYLBGUN(CActionContext* action) { return RunScriptTable(kPskVrxYlbGun, action); }
+bool SkillScript_ZMT_PSKVRXYLBGUNROCKET(CActionContext* action) { return RunScriptTable(kPskVrxYlbGunRocket, action); }
+bool SkillScript_ZMT_MTRFIRE(CActionContext* action) { return RunScriptTable(kMtrFire, action); }
+bool SkillScript_ZMT_MTRGUN(CActionContext* action) { return RunScriptTable(kMtrGun, action); }
+bool SkillScript_ZMT_MTRVEHICLE(CActionContext* action) { return RunScriptTable(kMtrVehicle, action); }
+bool SkillScript_ZMT_UBCLASH(CActionContext* action) { return RunScriptTable(kUbClash, action); }
+bool SkillScript_ZMT_UBGUN(CActionContext* action) { return RunScriptTable(kUbGun, action); }
+bool SkillScript_ZMT_UBGUN_HY(CActionContext* action) { return RunScriptTable(kUbGunHy, action); }
+bool SkillScript_ZMT_ROCKET(CActionContext* action) { return RunScriptTable(kRocket, action); }
+bool SkillScript_ZMT_SEEKER(CActionContext* action) { return RunScriptTable(kSeeker, action); }
+bool SkillScript_ZMT_SPANNER(CActionContext* action) { return RunScriptTable(kSpanner, action); }
+bool SkillScript_ZMT_SPANNER_HY(CActionContext* action) { return RunScriptTable(kSpannerHy, action); }
+bool SkillScript_ZMT_YLBGUN(CActionContext* action) { return RunScriptTable(kYlbGun, action); }
+bool SkillScript_ZMT_YLBMISSILE(CActionContext* action) { return RunScriptTable(kYlbMissile, action); }
+bool SkillScript_ZMT_ZDVGUN(CActionContext* action) { return RunScriptTable(kZdvGun, action); }
+bool SkillScript_ZMT_ZDVGUN_HY(CActionContext* action) { return RunScriptTable(kZdvGunHy, action); }
+bool SkillScript_ZMT_TRAINRUCH(CActionContext* action) { return RunScriptTable(kTrainRuch, action); }
+bool SkillScript_ZMT_VERTICALCUPID(CActionContext* action) { return RunScriptTable(kVerticalCupid, action); }
+
+// SP for HP: on success the side's SP double (AddSkillPoints caps them at 99) and its card takes
+// 999 damage outside ApplyDamage, so nothing deflects or reduces it. No outcome applier runs,
+// so a failure shows nothing.
+bool SkillScript_ZMT_MERCHANTHEART(CActionContext* action) {
+  const bool busy = RunScriptTable(kMerchantHeart, action);
+  if (ScriptFrame() == 128 && action->result == ACTION_RESULT_SUCCESS) {
+    const int side = action->side;
+    AddSkillPoints(side, g_Battle.sides[side].sp);
+    ShowBattlePopup(side, POPUP_DAMAGE, 999);
+    SetCardMotion(side, CARD_MOTION_HURT);
+    DamageActiveCard(side, 999);
+    ShowSideBanner(L"Money is worth more than one's life!", side);
+  }
+  return busy;
+}
+
+// Both sides' SP become the integer half of their sum (which keeps them within 0..99).
+bool SkillScript_ZMT_MILITARYBALANCE(CActionContext* action) {
+  const bool busy = RunScriptTable(kMilitaryBalance, action);
+  if (ScriptFrame() == 128 && action->result == ACTION_RESULT_SUCCESS) {
+    const int half = (g_Battle.sides[0].sp + g_Battle.sides[1].sp) / 2;
+    g_Battle.sides[0].sp = half;
+    g_Battle.sides[1].sp = half;
+    ShowSideBanner(L"SP equalized!", action->side);
+  }
+  return busy;
+}
