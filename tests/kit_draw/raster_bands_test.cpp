@@ -123,8 +123,9 @@ TEST_F(RasterBands, SamplerPathsAgree) {
   for (int run = 0; run < 400; ++run) {
     const int n = 1 + static_cast<int>(random() % 41);
     // Positions and steps that keep every sample inside the bordered plane.
-    const int32_t u = static_cast<int32_t>(random() % (20 << 16)) - 32768;
-    const int32_t v = static_cast<int32_t>(random() % (12 << 16)) - 32768;
+    // Starts far enough inside that 40 steps of the largest slope stay within the plane.
+    const int32_t u = static_cast<int32_t>(random() % (17 << 16)) + (10 << 16);
+    const int32_t v = static_cast<int32_t>(random() % (9 << 16)) + (6 << 16);
     const int32_t du = static_cast<int32_t>(random() % 30000) - 15000;
     const int32_t dv = static_cast<int32_t>(random() % 16000) - 8000;
     std::vector<uint32_t> scalar(n), other(n);
