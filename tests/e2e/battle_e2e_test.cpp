@@ -81,6 +81,43 @@ TEST_F(BattleRun, ALocalBattlePlaysFromItsIntroThroughTurnsAndSaysWhereItStands)
   }
 }
 
+// Every 45 frames: Decide (Fight), Down twice to the third skill entry, Decide. Past Defend and
+// Evade that entry is the level-30 Fennory's Sword, which costs 1 SP; with one card on the side
+// the Down taps in the top menu cannot open Switch, so a stray one only costs a turn.
+std::string AttackingInput() {
+  std::ostringstream in;
+  for (int f = 60; f < 3000; f += 45) {
+    in << f << " key Z down\n" << f + 2 << " key Z up\n";
+    in << f + 6 << " key Down down\n" << f + 8 << " key Down up\n";
+    in << f + 12 << " key Down down\n" << f + 14 << " key Down up\n";
+    in << f + 18 << " key Z down\n" << f + 20 << " key Z up\n";
+  }
+  return in.str();
+}
+
+TEST_F(BattleRun, AStrongCardThatAttacksEachTurnKnocksOutTheOtherSideAndWins) {
+  const std::string folder = CaptureFolder("knockout");
+  for (const fs::directory_entry& old : fs::directory_iterator(folder)) fs::remove(old.path());
+  const CRunResult run = RunProgram(
+      AutoplayPath(), {"--data-home", dir_ + "/home", "--local-battle", "CHR_FENNORY:30 vs CHR_ZUBBI:1", "--frames",
+                       "3200", "--input", Write("input.txt", AttackingInput()), "--capture-every", "20",
+                       "--capture-dir", folder});
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.output, m, std::regex("battle winner=(-?\\d+) turns=(\\d+)"))) << run.output;
+  EXPECT_EQ(m[1], "0") << run.output;  // the player's side won
+  EXPECT_GE(std::stoi(m[2]), 1);
+  int captures = 0;
+  for (const fs::directory_entry& shot : fs::directory_iterator(folder)) {
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPngSize(shot.path().string(), &width, &height)) << shot.path();
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    ++captures;
+  }
+  EXPECT_GT(captures, 10);
+}
+
 TEST_F(BattleRun, TheSameInputGivesTheSameBattleFrames) {
   std::string first[3];
   for (int run = 0; run < 2; ++run) {
