@@ -1,6 +1,7 @@
 // The story in the real game through vellamor-autoplay, on the baked tree with a few stage-one
 // scripts of this folder's data added (the story's own content comes later): a new game's
-// opening conversations into the first battle, a lost first battle, and the first world map
+// opening conversations into the first battle, a lost first battle, a won first battle that
+// goes on with the story to the first map, and the first world map
 // with its menu, its places and a place's battle. Captures are kept in build/captures/story/.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "data/character_table.h"
 #include "data/save_data.h"
@@ -66,6 +69,17 @@ std::string ReadBytes(const fs::path& path) {
   return s.str();
 }
 
+// Each turn's command in a battle, a cycle of 30 frames from a frame on: Cancel back to the top
+// menu, Fight, Down twice past Defend and Evade to the card's first skill, Decide. Out of step
+// it only ever picks that skill, or nothing and starts again.
+std::string AttackEveryTurn(int from, int until) {
+  std::ostringstream in;
+  static const std::pair<int, const char*> kSteps[] = {{0, "X"}, {6, "Z"}, {12, "Down"}, {18, "Down"}, {24, "Z"}};
+  for (int f = from; f < until; f += 30)
+    for (const auto& [at, key] : kSteps) in << f + at << " key " << key << " down\n" << f + at + 2 << " key " << key << " up\n";
+  return in.str();
+}
+
 // Z tapped every 30 frames from the title on: New Game (or Load Game), the slot, and every line.
 std::string Taps(int from, int until, const char* key = "Z", int every = 30) {
   std::ostringstream in;
@@ -110,13 +124,19 @@ class StoryE2e : public ::testing::Test {
 
   // Runs the game for a number of frames; the scene it ended in (-1 when the closing line is
   // missing).
-  int Run(const std::string& name, int frames, const std::string& input, const fs::path& captures = {}) {
+  // From a frame on (captureFrom > 0), only the frames after it are captured.
+  int Run(const std::string& name, int frames, const std::string& input, const fs::path& captures = {},
+          int captureFrom = 0) {
     const fs::path inputFile = dir_ / (name + ".txt");
     std::ofstream(inputFile) << input;
     std::string command = Quote((dir_ / "bin" / "vellamor-autoplay").string()) + " --data-home " +
                           Quote((dir_ / "home").string()) + " --frames " + std::to_string(frames) + " --input " +
                           Quote(inputFile.string());
-    if (!captures.empty()) command += " --capture-every 10 --capture-dir " + Quote(captures.string());
+    if (!captures.empty() && captureFrom > 0) {
+      for (int f = captureFrom; f < frames; f += 10) command += " --capture " + Quote(std::to_string(f) + ":" + Frame(captures, f).string());
+    } else if (!captures.empty()) {
+      command += " --capture-every 10 --capture-dir " + Quote(captures.string());
+    }
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
     output_.clear();
     char buffer[4096];
@@ -195,6 +215,57 @@ TEST_F(StoryE2e, ALostFirstBattleReturnsToTheTitleWithTheSlotAsItsLastAutosave) 
   const fs::path shots = CaptureFolder("lost");
   ASSERT_EQ(Run("lost", 1900, input, shots), 2) << output_ << "back at the title";
   EXPECT_EQ(ReadBytes(SlotPath()), autosaved) << "nothing was saved after the stage's start";
+}
+
+TEST_F(StoryE2e, AWonFirstBattleGoesOnWithTheStoryToTheFirstMapAndSavesTheWin) {
+  // The opening hands ZUBBI over at level 1; it attacks every turn against the lone level-1
+  // CHR_BODRIGO and wins. Decide then carries the result and the three conversations after the
+  // battle and stops before the map's menu, which is left alone.
+  AddScripts("win");
+  const int battle = 1700, won = 4170, last = 4360, end = 4560;
+  const std::string input = Taps(T0 + 10, battle) + AttackEveryTurn(battle, won) + Taps(won, last);
+  const fs::path shots = CaptureFolder("won");
+  ASSERT_EQ(Run("won", end, input, shots, 4100), 3) << output_ << "the story goes on after the battle";
+
+  const CCapture fighting = ReadCapture(Frame(shots, 4100));
+  const CCapture result = ReadCapture(Frame(shots, 4180));
+  const CCapture afterBattle = ReadCapture(Frame(shots, 4220));
+  const CCapture classroom = ReadCapture(Frame(shots, 4330));
+  const CCapture map = ReadCapture(Frame(shots, end - 10));
+  for (const CCapture* c : {&fighting, &result, &afterBattle, &classroom, &map}) ASSERT_EQ(c->width, 640);
+  // The result: the field with the winner alone on it and the reward line typing below.
+  EXPECT_GT(result.CountBrighter(0, 0, 640, 350, 60), 100000) << "the battle's field";
+  // Before it: the opponent knocked out, its HP bar empty beside ZUBBI's green one.
+  const auto green = [](const CCapture& c, int x1, int x2) {
+    int n = 0;
+    for (int y = 405; y < 420; ++y)
+      for (int x = x1; x < x2; ++x) n += (c.At(x, y) >> 8 & 255) > 150 && (c.At(x, y) >> 16) < 120;
+    return n;
+  };
+  EXPECT_GT(green(fighting, 60, 260), 300) << "ZUBBI's HP";
+  EXPECT_EQ(green(fighting, 380, 580), 0) << "the opponent's HP";
+  EXPECT_GT(fighting.CountBrighter(400, 375, 600, 400, 200), 100) << "the opponent's panel";
+  EXPECT_LT(result.CountBrighter(456, 160, 604, 310, 200), 200) << "the opponent is gone";
+  EXPECT_GT(result.CountBrighter(50, 370, 590, 460, 200), 200) << "the reward line";
+  // The conversation after the battle in the lower box, then the classroom's with its portrait.
+  EXPECT_GT(afterBattle.CountBrighter(16, 320, 460, 440, 200), 300) << "the line after the battle";
+  EXPECT_LT(afterBattle.CountBrighter(0, 0, 640, 290, 100), 50) << "no field behind it";
+  EXPECT_GT(classroom.CountBrighter(176, 40, 620, 160, 200), 300) << "the classroom's line";
+  EXPECT_GT(classroom.CountBrighter(30, 36, 160, 164, 100), 3000) << "the guide's portrait";
+  // The first map, waiting at its menu.
+  EXPECT_GT(map.CountBrighter(16, 8, 150, 40, 200), 100) << "the title \"World Map\"";
+  EXPECT_GT(map.CountBrighter(80, 60, 230, 180, 200), 300) << "the menu entries";
+
+  // The map saved the win: the next stage, the stars of the win and ZUBBI's experience.
+  const std::string slot = ReadBytes(SlotPath());
+  ASSERT_EQ(slot.size(), SAVE_SLOT_FILE_SIZE);
+  EXPECT_EQ(Field(slot, SlotOffset::storyStage), 2);
+  EXPECT_EQ(Field(slot, SlotOffset::cardCount), 1);
+  EXPECT_GT(Field(slot, SlotOffset::stars), 0) << "a new game starts without stars";
+  const size_t card = SlotOffset::cards;
+  EXPECT_EQ(slot.substr(card + CardOffset::id, 18), std::string("C\0H\0R\0_\0Z\0U\0B\0B\0I\0", 18));
+  EXPECT_EQ(Field(slot, card + CardOffset::level), 1);
+  EXPECT_GT(Field(slot, card + CardOffset::exp), 0) << "the win's experience";
 }
 
 TEST_F(StoryE2e, TheFirstMapShowsItsMenuAndPlacesAndAPlaceStartsItsBattle) {
