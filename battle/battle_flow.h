@@ -61,7 +61,7 @@ extern wchar_t g_OpponentName[256];
 void SendBattleMessage(const CBattlePacket& packet);
 bool ReceiveBattleMessage(int type, CBattlePacket* out);
 
-// The part of the battle start that has no resources: counters, presentation lists, the
+// What the battle start does without loading anything: counters, presentation lists, the
 // registries, the two sides copied from the set-up, state 1 with its entry flag, the exit and
 // quit records. The scene's BeginBattle calls it between loading its resources and starting the
 // music; the simulator and the tests call it alone.

@@ -103,18 +103,18 @@ bool IsWave(const std::vector<uint8_t>& bytes) {
 bool WaveLengthMs(const std::vector<uint8_t>& bytes, int* ms) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return false;
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* samples = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) return false;
-  const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-  bool ok = frameBytes > 0 && spec.freq > 0;
+  if (!SDL_LoadWAV_RW(rw, 1, &wav, &samples, &length)) return false;
+  const int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+  bool ok = frameBytes > 0 && wav.freq > 0;
   if (ok && bytes.size() >= kStreamFromBytes) {
-    const double seconds = static_cast<double>(length / frameBytes) / spec.freq;
+    const double seconds = static_cast<double>(length / frameBytes) / wav.freq;
     *ms = static_cast<int>(seconds * 1000.0);
   } else if (ok) {
     SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, kMixRate);
+    const int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 2, kMixRate);
     ok = built >= 0;
     int64_t converted = length;
     if (ok && built > 0) {

@@ -357,7 +357,7 @@ TEST_F(GameContent, TheHpBarHoldsItsFillAboveItsFrame) {
     // The fill spans the 200 pixels the widest bar takes; the frame is opaque along its middle.
     if (fillRow) { EXPECT_NE(bar.at(199, y), kKey) << "fill row " << y; }
     if (fillRow || frameRow) { EXPECT_NE(bar.at(120, y), kKey) << "row " << y; }
-    if (!fillRow && !frameRow) { EXPECT_EQ(bar.at(120, y), kKey) << "row " << y << " lies between the parts"; }
+    if (!fillRow && !frameRow) { EXPECT_EQ(bar.at(120, y), kKey) << "row " << y << " lies between the fill and the frame"; }
   }
   // The fill lands at frame (20, 6): that spot is the dark trough, not the metal rim.
   for (auto [x, y] : {std::pair{21, 17}, {120, 20}, {218, 22}}) EXPECT_LT(Brightness(bar.at(x, y)), 150) << x << "," << y;
