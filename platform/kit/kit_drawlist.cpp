@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sched.h>
+
 namespace {
 
 constexpr int kMaxThreads = 8;
@@ -125,8 +127,13 @@ RasterPool& Pool() {
   return pool;
 }
 
+// One fewer than the processors this process may run on (a process pinned to a few cores gets
+// that many less one, and one on a single core draws on one thread).
 int MachineThreads() {
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
   return std::clamp(cores - 1, 1, kMaxThreads);
 }
 
