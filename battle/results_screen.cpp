@@ -27,6 +27,7 @@ constexpr int STEP_START = 0;
 constexpr int STEP_REWARDS = 10;
 constexpr int STEP_LEVEL_UPS = 20;
 constexpr int STEP_PLAYER_LEVEL = 30;
+constexpr int STEP_SAVE_FAILED = 40;
 
 CBattleResult& Result() { return g_Battle.flow.result; }
 
@@ -87,10 +88,14 @@ int SteamStat(int index) { return g_SteamManager != nullptr ? g_SteamManager->Ge
 
 int RequiredExp(int level) { return g_SteamManager != nullptr ? g_SteamManager->GetRequiredExp(level) : -1; }
 
-// After the online steps: the slot is saved; true means done.
+// After the online steps: the slot is saved; true means done. A save that fails is told to
+// the player, who reads it before the battle closes.
 bool SaveAndFinish() {
-  SaveSlot(g_AppState.saveSlot);
-  return true;
+  if (SaveSlot(g_AppState.saveSlot)) return true;
+  GoToStep(STEP_SAVE_FAILED);
+  CloseBattleMessageWindow();
+  PushBattleMessage(L"The game could not be saved.");
+  return false;
 }
 
 // What follows the experience and the level-ups of an online result.
@@ -247,6 +252,8 @@ bool StepOnlineRewards() {
       if (r.stepFrames == 8) PlaySoundEffect(kLevelUpSound);
       if (!Advances()) return false;
       return SaveAndFinish();
+    case STEP_SAVE_FAILED:
+      return Advances();
     default:
       return true;
   }

@@ -1,7 +1,14 @@
 // Experience, stars and the level-ups of a finished battle.
 #include "battle/battle_results.h"
 #include "battle/results_screen.h"
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+
 #include "scene_fixture.h"
+#include "shell/app_state.h"
 
 namespace {
 
@@ -133,6 +140,42 @@ TEST_F(Results, ALostOrDrawnOfflineBattleEndsAfter512UpdatesWithoutRewards) {
   EXPECT_EQ(g_SaveData.stars, stars);
   ASSERT_FALSE(g_BattleMessageWindow.queue.empty());
   EXPECT_EQ(g_BattleMessageWindow.queue[0], L"Your party has been defeated...");
+}
+
+// An online battle ends with the slot saved; when the save fails the player is told so and
+// the result waits for a press (or the step's time) before it closes.
+TEST_F(Results, AnOnlineResultSaysWhenTheSlotCouldNotBeSaved) {
+  char pattern[] = "/tmp/vellamor-results-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path folder = pattern;
+  const std::wstring wide(folder.native().begin(), folder.native().end());
+  for (const bool saves : {false, true}) {
+    SCOPED_TRACE(saves ? "the save works" : "the save fails");
+    std::memset(g_AppState.saveFolder, 0, sizeof g_AppState.saveFolder);
+    if (saves) std::wcsncpy(g_AppState.saveFolder, wide.c_str(), SAVE_FOLDER_CHARS - 1);
+    g_AppState.saveSlot = 0;
+    CloseBattleMessageWindow();
+    g_Battle.mode = BATTLE_MODE_ONLINE;
+    SetSide(0, {{L"CHR_WIBBO", 5}});
+    SetSide(1, {{L"CHR_WIBBO", 5}});
+    g_Battle.winner = -1;
+    g_Battle.finished = 0;
+    g_Battle.flow.entered = 1;
+    int updates = 0;
+    bool toldFailure = false;
+    while (!g_Battle.finished && updates < 2000) {
+      Press(0, &CActionStates::decide);
+      UpdateOnlineResult();
+      Release();
+      for (const std::wstring& line : g_BattleMessageWindow.queue) toldFailure |= line == L"The game could not be saved.";
+      ++updates;
+    }
+    EXPECT_TRUE(g_Battle.finished);
+    EXPECT_EQ(toldFailure, !saves);
+    EXPECT_EQ(!std::filesystem::is_empty(folder), saves);  // the failing case runs first
+  }
+  std::memset(g_AppState.saveFolder, 0, sizeof g_AppState.saveFolder);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
