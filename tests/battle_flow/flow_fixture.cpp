@@ -12,6 +12,7 @@
 #include "data/value_table.h"
 #include "shell/audio.h"
 #include "skills/skill_scripts.h"
+#include "support/battle_support.h"
 
 std::vector<std::wstring> BattleFlowTest::s_Sounds;
 std::vector<std::vector<uint8_t>> BattleFlowTest::s_Sent;
@@ -25,22 +26,7 @@ int RecordLoad(const wchar_t* path) {
   BattleFlowTest::s_Sounds.emplace_back(path);
   return g_NextSoundHandle++;
 }
-int NoVolume(int, int) {
-  return 0;
-}
-int NoPlay(int, int, int) {
-  return 0;
-}
-int NotPlaying(int) {
-  return 0;
-}
-int NoStop(int) {
-  return 0;
-}
-int NoRelease(int) {
-  return 0;
-}
-const CSoundDevice kRecordingDevice = {RecordLoad, NoVolume, NoPlay, NotPlaying, NoStop, NoRelease};
+const CSoundDevice kRecordingDevice = test_support::RecordingSoundDevice(RecordLoad);
 CSoundDevice g_DeviceBefore = g_KitSoundDevice;
 
 int TestClock() {
@@ -87,13 +73,7 @@ std::vector<uint8_t> CommandMessage(const wchar_t* skillId, int target) {
 }
 
 void BattleFlowTest::SetUp() {
-  BuildValueTable();
-  BuildCharacterTable();
-  BuildGrowthTables();
-  BuildSkillTable();
-  InstallSkillScripts();
-  MakeBuiltInRandomTable(g_RandomTable);
-  g_RandomCursor = 0;
+  test_support::BuildBattleTables();
   SetBattlePresentationOff(true);
   g_DeviceBefore = g_SoundDevice;
   g_SoundDevice = kRecordingDevice;

@@ -19,6 +19,7 @@
 #include "data/skill_table.h"
 #include "data/value_table.h"
 #include "shell/audio.h"
+#include "support/battle_support.h"
 
 namespace scene_test {
 
@@ -27,17 +28,10 @@ inline std::vector<std::wstring>& PlayedSounds() {
   return played;
 }
 
-inline const CSoundDevice kRecordingDevice = {
-    [](const wchar_t* path) {
-      PlayedSounds().push_back(path);
-      return static_cast<int>(PlayedSounds().size());
-    },
-    [](int, int) { return 0; },
-    [](int, int, int) { return 0; },
-    [](int) { return 0; },
-    [](int) { return 0; },
-    [](int) { return 0; },
-};
+inline const CSoundDevice kRecordingDevice = test_support::RecordingSoundDevice([](const wchar_t* path) {
+  PlayedSounds().push_back(path);
+  return static_cast<int>(PlayedSounds().size());
+});
 
 struct CardSpec {
   const wchar_t* id;

@@ -18,6 +18,7 @@
 #include "platform/os/os.h"
 #include "shell/audio.h"
 #include "skills/skill_scripts.h"
+#include "support/battle_support.h"
 
 std::vector<std::wstring> SkillScriptTest::s_Sounds;
 int SkillScriptTest::s_ApplierCalls = 0;
@@ -29,22 +30,7 @@ int RecordLoad(const wchar_t* path) {
   SkillScriptTest::s_Sounds.emplace_back(path);
   return g_NextSoundHandle++;
 }
-int NoVolume(int, int) {
-  return 0;
-}
-int NoPlay(int, int, int) {
-  return 0;
-}
-int NotPlaying(int) {
-  return 0;
-}
-int NoStop(int) {
-  return 0;
-}
-int NoRelease(int) {
-  return 0;
-}
-const CSoundDevice kRecordingDevice = {RecordLoad, NoVolume, NoPlay, NotPlaying, NoStop, NoRelease};
+const CSoundDevice kRecordingDevice = test_support::RecordingSoundDevice(RecordLoad);
 CSoundDevice g_DeviceBefore = g_KitSoundDevice;
 
 void RecordApplier(CActionContext*) {
@@ -61,13 +47,7 @@ void SkillScriptTest::SetUp() {
   OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
   SetKitBackend(KIT_BACKEND_HEADLESS);
   ASSERT_EQ(InitKit(), 0);
-  BuildValueTable();
-  BuildCharacterTable();
-  BuildGrowthTables();
-  BuildSkillTable();
-  InstallSkillScripts();
-  MakeBuiltInRandomTable(g_RandomTable);
-  g_RandomCursor = 0;
+  test_support::BuildBattleTables();
   SetBattlePresentationOff(true);
   g_DeviceBefore = g_SoundDevice;
   g_SoundDevice = kRecordingDevice;

@@ -14,6 +14,7 @@
 #include "data/value_table.h"
 #include "shell/audio.h"
 #include "skills/skill_scripts.h"
+#include "support/battle_support.h"
 
 std::vector<CSeenEvent> SkillScriptTest::s_Events;
 std::vector<std::wstring> SkillScriptTest::s_Sounds;
@@ -25,12 +26,7 @@ int RecordLoad(const wchar_t* path) {
   SkillScriptTest::s_Sounds.emplace_back(path);
   return g_NextSound++;
 }
-int NoVolume(int, int) { return 0; }
-int NoPlay(int, int, int) { return 0; }
-int NotPlaying(int) { return 0; }
-int NoStop(int) { return 0; }
-int NoRelease(int) { return 0; }
-const CSoundDevice kRecordingDevice = {RecordLoad, NoVolume, NoPlay, NotPlaying, NoStop, NoRelease};
+const CSoundDevice kRecordingDevice = test_support::RecordingSoundDevice(RecordLoad);
 CSoundDevice g_DeviceBefore = g_KitSoundDevice;
 
 void Record(const CScriptEvent& event, int side, const CActionContext&) {
@@ -40,13 +36,7 @@ void Record(const CScriptEvent& event, int side, const CActionContext&) {
 }  // namespace
 
 void SkillScriptTest::SetUp() {
-  BuildValueTable();
-  BuildCharacterTable();
-  BuildGrowthTables();
-  BuildSkillTable();
-  InstallSkillScripts();
-  MakeBuiltInRandomTable(g_RandomTable);
-  g_RandomCursor = 0;
+  test_support::BuildBattleTables();
   SetBattlePresentationOff(true);
   g_DeviceBefore = g_SoundDevice;
   g_SoundDevice = kRecordingDevice;

@@ -14,6 +14,7 @@
 #include "shell/audio.h"
 #include "skills/cmn/skill_timeline.h"
 #include "skills/skill_scripts.h"
+#include "support/battle_support.h"
 
 std::vector<CEffectCall> ZbiScriptTest::s_Calls;
 int ZbiScriptTest::s_Frame = 0;
@@ -36,21 +37,6 @@ int RecordSound(const wchar_t* path) {
                                     false, 0.0f, 0.0f, 0.0f, 0.0f});
   return 1;
 }
-int NoVolume(int, int) {
-  return 0;
-}
-int NoPlay(int, int, int) {
-  return 0;
-}
-int NotPlaying(int) {
-  return 0;
-}
-int NoStop(int) {
-  return 0;
-}
-int NoRelease(int) {
-  return 0;
-}
 
 CSoundDevice g_DeviceBefore;
 CScriptEffectCalls g_CallsBefore;
@@ -58,16 +44,10 @@ CScriptEffectCalls g_CallsBefore;
 }  // namespace
 
 void ZbiScriptTest::SetUp() {
-  BuildValueTable();
-  BuildCharacterTable();
-  BuildGrowthTables();
-  BuildSkillTable();
-  InstallSkillScripts();
-  MakeBuiltInRandomTable(g_RandomTable);
-  g_RandomCursor = 0;
+  test_support::BuildBattleTables();
   SetBattlePresentationOff(true);
   g_DeviceBefore = g_SoundDevice;
-  g_SoundDevice = {RecordSound, NoVolume, NoPlay, NotPlaying, NoStop, NoRelease};
+  g_SoundDevice = test_support::RecordingSoundDevice(RecordSound);
   g_CallsBefore = g_ScriptEffectCalls;
   g_ScriptEffectCalls = {RecordObject, RecordAnimation};
   s_Calls.clear();
