@@ -218,32 +218,42 @@ void ExecuteConversationCommand() {
   }
 }
 
-void GiveConversationCard(const std::wstring& cardId) {
+CStoryCardGrant GrantStoryCard(const std::wstring& cardId) {
+  CStoryCardGrant grant;
   const std::wstring id = cardId.substr(0, CARD_ID_CHARS - 1);
   if (!IsKnownCharacter(id.c_str())) {
     OsLog("Conversation: card \"%s\" is not a card of the game and is not given", WideToUtf8(id).c_str());
-    SetState(CONV_STATE_CARD);
-    return;
+    return grant;
   }
-  const std::wstring name = GetCharacterName(id.c_str());
+  grant.given = true;
+  grant.name = GetCharacterName(id.c_str());
   for (const CardAchievement& a : kCardAchievements) {
-    if (name == a.name) {
+    if (grant.name == a.name) {
       if (g_SteamManager) g_SteamManager->UnlockAchievement(a.index);
       break;
     }
   }
-  ShowNotice((L"【" + name + L"】's card obtained!").c_str(), 528, 320, 240);
   AddCard(id.c_str(), g_SaveData.playthrough == 1, 1, 0);
-  PlaySoundEffect(kCardSound, true, false);
   int32_t common = 0;
   const int32_t distinct = ScanCardCollection(&common);
   if (g_SaveData.systemFlags[SYSFLAG_MULTIPLAYER_UNLOCKED] != 1 && common >= 3) {
     g_SaveData.systemFlags[SYSFLAG_MULTIPLAYER_UNLOCKED] = 1;
-    C.multiplayerNoticePending = 1;
+    grant.multiplayerUnlocked = true;
   }
   if (g_SaveData.systemFlags[SYSFLAG_PARTY_TIP_SHOWN] != 1 && distinct >= 4) {
     g_SaveData.systemFlags[SYSFLAG_PARTY_TIP_SHOWN] = 1;
-    C.partyHintPending = 1;
+    grant.partyHintDue = true;
+  }
+  return grant;
+}
+
+void GiveConversationCard(const std::wstring& cardId) {
+  const CStoryCardGrant grant = GrantStoryCard(cardId);
+  if (grant.given) {
+    ShowNotice((L"【" + grant.name + L"】's card obtained!").c_str(), 528, 320, 240);
+    PlaySoundEffect(kCardSound, true, false);
+    if (grant.multiplayerUnlocked) C.multiplayerNoticePending = 1;
+    if (grant.partyHintDue) C.partyHintPending = 1;
   }
   SetState(CONV_STATE_CARD);
 }

@@ -65,5 +65,17 @@ bool NextConversationCommand();  // false when the list is finished
 bool UpdateConversationExitDialog();  // true: leave for the title
 void DrawConversationExitDialog();
 int32_t LoadConversationPortrait(const std::wstring& name);
+// What a card reward did: whether the card was given, its display name, and the one-time
+// unlocks it completed.
+struct CStoryCardGrant {
+  bool given = false;
+  std::wstring name;
+  bool multiplayerUnlocked = false;
+  bool partyHintDue = false;
+};
+// The rules of a card reward without its notices: the achievement of the card's name, the card
+// into the collection (locked on the first playthrough) and the one-time flags it completes.
+// The balance run grants the story's cards through it.
+CStoryCardGrant GrantStoryCard(const std::wstring& id);
 // The reward of a card command; the notices follow in states 190..192.
 void GiveConversationCard(const std::wstring& id);

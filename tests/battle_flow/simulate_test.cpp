@@ -13,34 +13,11 @@
 
 #include "data/random_table.h"
 #include "platform/os/os.h"
+#include "sim_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct SimRun {
-  int status = -1;
-  std::string out;
-};
-
-SimRun Simulate(const std::string& args) {
-  const std::string command = std::string(VELLAMOR_BIN_DIR) + "/vellamor-simulate " + args + " 2>&1";
-  SimRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-  run.status = pclose(pipe);
-  return run;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 fs::path TempFile(const std::string& name) {
   return fs::temp_directory_path() / ("vellamor_simulate_" + std::to_string(getpid()) + "_" + name);

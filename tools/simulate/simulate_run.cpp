@@ -264,60 +264,72 @@ void PrepareSimulation() {
   SetBattlePresentationOff(true);
 }
 
-CSimTotals RunSimulation(const CSimOptions& options, std::FILE* log) {
-  CSimTotals totals;
+CSimBattleEnd RunPreparedBattle(int logBattle, int startMs, int maxTurns) {
+  g_LogBattle = logBattle;
+  g_Pending.clear();
+  g_SimMs = startMs;
+  BeginBattleRules();
+
+  CSimBattleEnd end;
+  int turnCursor = 0;
+  for (;;) {
+    const int state = g_Battle.flow.state;
+    if (state == BATTLE_STATE_TURN_START && g_Battle.flow.entered && g_Battle.turn >= maxTurns) {
+      end.winner = -1;  // undecided after the last allowed turn: a draw
+      break;
+    }
+    const bool turnBegins = state == BATTLE_STATE_TURN_START && g_Battle.flow.entered;
+    StepBattle();
+    ++end.updates;
+    g_SimMs += 16;
+    if (turnBegins) turnCursor = g_RandomCursor;
+    if (state == BATTLE_STATE_COMMAND && g_Battle.flow.state == BATTLE_STATE_RESOLUTION)
+      WriteTurn(logBattle, turnCursor);
+    if (g_Battle.flow.state == BATTLE_STATE_OFFLINE_RESULT || g_Battle.flow.state == BATTLE_STATE_ONLINE_RESULT) {
+      end.winner = g_Battle.winner;
+      break;
+    }
+  }
+  end.turns = g_Battle.turn;
+  WriteLine("{\"ev\":\"end\",\"battle\":" + Int(logBattle) + ",\"winner\":" + Int(end.winner) +
+            ",\"turns\":" + Int(end.turns) + ",\"updates\":" + Int(end.updates) + "}");
+  return end;
+}
+
+void BeginSimulatedBattles(std::FILE* log) {
   g_Log = log;
   g_ActionObserver = {OnSettling, OnStepped, OnFinished};
   SetBattleClock(SimClock);
+}
+
+void EndSimulatedBattles() {
+  g_ActionObserver = {nullptr, nullptr, nullptr};
+  SetBattleClock(nullptr);
+  g_Log = nullptr;
+}
+
+CSimTotals RunSimulation(const CSimOptions& options, std::FILE* log) {
+  CSimTotals totals;
+  BeginSimulatedBattles(log);
 
   CBattleParty parties[2];
   FillParty(options.party[0], &parties[0]);
   FillParty(options.party[1], &parties[1]);
 
   for (int b = 0; b < options.battles; ++b) {
-    g_LogBattle = b;
-    g_Pending.clear();
-    g_SimMs = options.startMs + 37 * b;
     SetupLocalBattle(1, &parties[0], &parties[1]);
     g_BattleSetup.sideKind[0] = SIDE_KIND_CPU;
-    BeginBattleRules();
-
-    int winner = -1;
-    long long updates = 0;
-    int turnCursor = 0;
-    for (;;) {
-      const int state = g_Battle.flow.state;
-      if (state == BATTLE_STATE_TURN_START && g_Battle.flow.entered && g_Battle.turn >= options.maxTurns) {
-        winner = -1;  // undecided after the last allowed turn: a draw
-        break;
-      }
-      const bool turnBegins = state == BATTLE_STATE_TURN_START && g_Battle.flow.entered;
-      StepBattle();
-      ++updates;
-      g_SimMs += 16;
-      if (turnBegins) turnCursor = g_RandomCursor;
-      if (state == BATTLE_STATE_COMMAND && g_Battle.flow.state == BATTLE_STATE_RESOLUTION)
-        WriteTurn(b, turnCursor);
-      if (g_Battle.flow.state == BATTLE_STATE_OFFLINE_RESULT ||
-          g_Battle.flow.state == BATTLE_STATE_ONLINE_RESULT) {
-        winner = g_Battle.winner;
-        break;
-      }
-    }
-    WriteLine("{\"ev\":\"end\",\"battle\":" + Int(b) + ",\"winner\":" + Int(winner) +
-              ",\"turns\":" + Int(g_Battle.turn) + ",\"updates\":" + Int(updates) + "}");
+    const CSimBattleEnd end = RunPreparedBattle(b, options.startMs + 37 * b, options.maxTurns);
     ++totals.battles;
-    if (winner == 0 || winner == 1) {
-      ++totals.wins[winner];
+    if (end.winner == 0 || end.winner == 1) {
+      ++totals.wins[end.winner];
     } else {
       ++totals.draws;
     }
-    totals.turns += g_Battle.turn;
-    totals.updates += updates;
+    totals.turns += end.turns;
+    totals.updates += end.updates;
   }
-  g_ActionObserver = {nullptr, nullptr, nullptr};
-  SetBattleClock(nullptr);
-  g_Log = nullptr;
+  EndSimulatedBattles();
   return totals;
 }
 

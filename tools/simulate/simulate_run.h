@@ -40,5 +40,18 @@ void PrepareSimulation();
 // Runs the battles; the log (JSON Lines) goes to `log` when it is not null.
 CSimTotals RunSimulation(const CSimOptions& options, std::FILE* log);
 
+// One battle of the set-up in g_BattleSetup, both sides played by the CPU, from its start to the
+// update that enters its result state (not run) or to the end of turn maxTurns (a draw).
+struct CSimBattleEnd {
+  int winner = -1;  // 0, 1, or -1 for a draw
+  int turns = 0;
+  long long updates = 0;
+};
+// Battles run between these two calls: the virtual clock and the log's observer are in place.
+void BeginSimulatedBattles(std::FILE* log);
+void EndSimulatedBattles();
+// The set-up's side kinds are the caller's: a side must be SIDE_KIND_CPU to be played.
+CSimBattleEnd RunPreparedBattle(int logBattle, int startMs, int maxTurns);
+
 // "battles=N wins0=A wins1=B draws=D turns=T updates=U"
 std::string FormatSimTotals(const CSimTotals& totals);
