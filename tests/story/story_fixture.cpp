@@ -18,6 +18,7 @@
 #include "shell/audio.h"
 #include "story/conversation_player.h"
 #include "story/notice_popup.h"
+#include "story/story_overlays.h"
 #include "story/story_queue.h"
 #include "story/story_stages.h"
 
@@ -105,6 +106,9 @@ void StoryFixture::SetUp() {
   g_WorldMap.zoomScale = 0.0f;
   g_WorldMap.multiplayerUnlocked = 0;
   g_Conversation = CConversationState{};
+  g_MixScreen = CMixScreenState{};
+  g_PartySwitchWindow = CPartySwitchWindowState{};
+  g_CardListWindow = CCardListWindowState{};
   HideNotice();
   g_Notice = CNoticePopup{};
   g_Battle.winner = 0;
@@ -147,6 +151,16 @@ std::string StoryFixture::ReadSlotBytes(int slot) const {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+CCard TestCard(const wchar_t* id, int32_t key, int32_t level, int32_t exp, uint8_t locked) {
+  CCard c{};
+  std::wcsncpy(c.id, id, CARD_ID_CHARS - 1);
+  c.key = key;
+  c.level = level;
+  c.exp = exp;
+  c.locked = locked;
+  return c;
 }
 
 std::vector<std::wstring> QueueNames() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/save_data.h"
 #include "shell/input_actions.h"
 
 namespace story_test {
@@ -42,6 +43,9 @@ class StoryFixture : public ::testing::Test {
   std::filesystem::path root_;  // the data tree
   std::filesystem::path saves_;
 };
+
+// A card of the collection as a slot file may hold it.
+CCard TestCard(const wchar_t* id, int32_t key, int32_t level = 1, int32_t exp = 0, uint8_t locked = 0);
 
 // The names of the queue's actions, for comparing with a list: "C name", "B name", "shop",
 // "mix", "credits", "map <stage>".

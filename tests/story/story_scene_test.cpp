@@ -17,6 +17,7 @@
 #include "story/conversation_player.h"
 #include "story/map_background.h"
 #include "story/notice_popup.h"
+#include "story/story_overlays.h"
 #include "story/story_queue.h"
 #include "story/story_stages.h"
 #include "story/world_map_scene.h"
@@ -76,6 +77,14 @@ TEST_F(StoryScene, ActionsRunFrontToBackAndUnknownTypesAreDropped) {
   const int32_t expectStates[] = {WMS_OVERLAY, WMS_OVERLAY, WMS_OVERLAY, WMS_OVERLAY, WMS_OVERLAY};
   for (size_t left = 5; left >= 1; --left) {
     Update();
+    if (left == 4) {
+      // Card mixing waits for the player, who leaves it with Cancel.
+      ASSERT_EQ(g_WorldMap.queue.size(), left);
+      EXPECT_EQ(g_MixScreen.active, 1);
+      Press(&CActionStates::cancel);
+      Update();
+      EXPECT_EQ(g_MixScreen.active, 0);
+    }
     ASSERT_EQ(g_WorldMap.queue.size(), left);
     EXPECT_EQ(g_WorldMap.state, expectStates[5 - left]);
   }

@@ -1116,6 +1116,37 @@ void PaintBigBang(Light& L, const Frame& f) {
   }
 }
 
+// Two cards' lights mixing: two orbs of the two colours circle in towards each other with
+// sparkling trails inside a turning ring, meet and flare into one bright star. Everything
+// stays within 40 units of the centre, so a frame drawn over a band keeps to it.
+void PaintFusion(Light& L, const Frame& f) {
+  Rng rng(f.seed + f.index * 13);
+  const float u = f.t, close = Smooth(0, 0.8f, u), merge = Smooth(0.65f, 1, u);
+  L.Lit(Ring(kCentre, 36, 0.8f), Mix(f.colour, f.colour2, 0.5f), 0.5f + 0.3f * close, 1.5f);
+  for (int i = 0; i < 12; ++i) {
+    const float ang = u * 2.5f + i * kPi / 6;
+    L.Line(kCentre + Polar(ang, 33), kCentre + Polar(ang, 36), 1, Lighten(f.colour2, 0.4f), 0.6f);
+  }
+  for (int side = 0; side < 2; ++side) {
+    const Rgb c = side == 0 ? f.colour : f.colour2;
+    for (int k = 5; k >= 0; --k) {
+      const float back = Clamp01(u - k * 0.04f), turn = back * 2.6f * kPi + side * kPi;
+      const float r = 27 * (1 - Smooth(0, 0.8f, back));
+      const float a = (1 - merge * 0.8f) * (k == 0 ? 1 : 0.45f * (1 - k / 6.0f));
+      L.Glow(kCentre + Polar(turn, r), k == 0 ? 6 : 3.5f, c, a);
+      if (k == 0) L.Lit(Circle(kCentre + Polar(turn, r), 2.5f), Lighten(c, 0.6f), a, 1.5f);
+    }
+  }
+  for (int i = 0; i < 6; ++i)
+    L.Sparkle(kCentre + Polar(rng.Range(0, 6.28f), rng.Range(8, 30)), 2.5f + 2 * close, Lighten(f.colour2, 0.3f),
+              0.5f * (0.4f + close));
+  if (merge > 0) {
+    L.Glow(kCentre, 6 + 12 * merge, {1, 1, 1}, 1.4f * merge);
+    L.Lit(Star(kCentre, 8 + 24 * merge, 3 + 3 * merge, 4, u), Lighten(f.colour, 0.5f), merge, 3);
+    L.Lit(Ring(kCentre, 10 + 22 * merge, 1.2f), Lighten(f.colour2, 0.5f), merge * (1 - 0.5f * merge), 2);
+  }
+}
+
 // ---- the generator -------------------------------------------------------------------
 
 using LightPainter = void (*)(Light&, const Frame&);
@@ -1138,7 +1169,7 @@ const std::map<std::string, LightPainter>& LightPainters() {
       {"petals", PaintPetals},       {"rose", PaintRose},             {"eye", PaintEye},
       {"magic_circle", PaintMagicCircle}, {"glyphs", PaintGlyphs},    {"beam", PaintBeam},
       {"earth_light", PaintEarthLight}, {"stream", PaintStream},      {"snow", PaintSnow},
-      {"emission", PaintEmission},   {"big_bang", PaintBigBang},
+      {"emission", PaintEmission},   {"big_bang", PaintBigBang},     {"fusion", PaintFusion},
   };
   return table;
 }
@@ -1150,19 +1181,22 @@ const std::map<std::string, SolidPainter>& SolidPainters() {
 }
 
 // generator = effect_animation
-//   painter = NAME, frames = N (1..30), size = 128 or 64, blend = add | alpha, weight = number
+//   painter = NAME, frames = N (1..30), size = 256, 128 or 64, blend = add | alpha | key,
+//   weight = number
 //   rows: prefix #colour [#colour2]   (frames are prefix00.bmp, prefix01.bmp, ...)
+// `key` paints with an additive painter and leaves the unlit pixels on the key colour, for
+// frames drawn with transparency over other pictures.
 void GenerateEffectAnimation(const Recipe& r, BakeContext& ctx) {
   const std::string painter = r.Get("painter");
   const int frames = r.GetInt("frames"), size = r.GetInt("size");
   const std::string blend = r.Get("blend");
   const float weight = float(r.GetNumberOr("weight", 1));
   if (frames < 1 || frames > 30) throw BakeError("frames is 1 to 30");
-  if (size != 64 && size != 128) throw BakeError("size is 64 or 128");
-  if (blend != "add" && blend != "alpha") throw BakeError("blend is add or alpha");
+  if (size != 64 && size != 128 && size != 256) throw BakeError("size is 64, 128 or 256");
+  if (blend != "add" && blend != "alpha" && blend != "key") throw BakeError("blend is add, alpha or key");
   LightPainter light = nullptr;
   SolidPainter solid = nullptr;
-  if (blend == "add") {
+  if (blend == "add" || blend == "key") {
     auto it = LightPainters().find(painter);
     if (it == LightPainters().end()) throw BakeError("no additive painter named " + painter);
     light = it->second;
@@ -1189,6 +1223,9 @@ void GenerateEffectAnimation(const Recipe& r, BakeContext& ctx) {
         Light L(size);
         light(L, f);
         img = L.ToImage();
+        if (blend == "key")
+          for (Rgba& p : img.px)
+            if (std::max({p.r, p.g, p.b}) < 0.035f) p.a = 0;
       } else {
         Canvas cv(size, size);
         solid(cv, f, size / 128.0f);
