@@ -16,6 +16,7 @@
 #include "data/value_table.h"
 #include "online/battle_test_scene.h"
 #include "online/direct_connection.h"
+#include "online/lobby_session.h"
 #include "online/multiplayer_scene.h"
 #include "online/services/steam_manager.h"
 #include "online/services/steam_network.h"
@@ -273,6 +274,8 @@ bool InitApp(void* /*instance*/) {
   g_KnownCharacterLookup = IsKnownCharacter;
   // The battle's script registry sits below the skill scripts, which hand it their table.
   InstallSkillScripts();
+  // The battle's messages to the other machine go through the lobby session.
+  InstallBattleLink();
 
   g_AppState.sceneInitPending = 1;
   g_AppState.scene = SCENE_SPLASH;

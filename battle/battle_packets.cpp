@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_setup.h"
 #include "battle/battle_sides.h"
 #include "battle/side_statuses.h"
 #include "data/character_table.h"
@@ -14,6 +15,11 @@
 #include "platform/os/os.h"
 
 namespace {
+
+constexpr int PARTY_IDS_OFFSET = 52;
+constexpr int PARTY_LEVELS_OFFSET = 820;
+constexpr int PARTY_KEYS_OFFSET = 844;
+constexpr int ONLINE_PARTY_CARDS = 3;
 
 CBattlePacket EmptyPacket(int type) {
   CBattlePacket packet{};
@@ -41,6 +47,43 @@ CBattlePacket MakeRandomCursorPacket(int cursor) { return ValuePacket(BP_RANDOM_
 CBattlePacket MakeDieFacePacket(int face) { return ValuePacket(BP_DIE_FACE, face); }
 CBattlePacket MakeLeadCardPacket(int cardIndex) { return ValuePacket(BP_LEAD_CARD, cardIndex); }
 
+CBattlePacket MakePartyPacket(const CBattleParty& party) {
+  CBattlePacket packet = EmptyPacket(BP_PARTY);
+  packet.party = party;
+  return packet;
+}
+
+void SerializeBattleParty(const CBattleParty& party, uint8_t out[BATTLE_PARTY_SIZE]) {
+  std::memset(out, 0, BATTLE_PARTY_SIZE);
+  PutInt32(out, party.cardCount);
+  const int members = ClampPartyCount(party.cardCount);
+  for (int i = 0; i < members; ++i) {
+    PutUtf16Text(out + PARTY_IDS_OFFSET + i * 2 * BATTLE_ID_CHARS, BATTLE_ID_CHARS, party.characterIds[i],
+                 BATTLE_ID_CHARS);
+    PutInt32(out + PARTY_LEVELS_OFFSET + 4 * i, party.levels[i]);
+    PutInt32(out + PARTY_KEYS_OFFSET + 4 * i, party.cardKeys[i]);
+  }
+}
+
+void ParseBattleParty(const uint8_t bytes[BATTLE_PARTY_SIZE], CBattleParty* out) {
+  *out = CBattleParty{};
+  out->cardCount = ClampPartyCount(GetInt32(bytes));
+  for (int i = 0; i < out->cardCount; ++i) {
+    wchar_t id[BATTLE_ID_CHARS];
+    GetUtf16Text(bytes + PARTY_IDS_OFFSET + i * 2 * BATTLE_ID_CHARS, BATTLE_ID_CHARS, id, BATTLE_ID_CHARS);
+    if (IsKnownCharacter(id)) CopyCardId(out->characterIds[i], id);
+    out->levels[i] = ClampCardLevel(GetInt32(bytes + PARTY_LEVELS_OFFSET + 4 * i));
+    out->cardKeys[i] = GetInt32(bytes + PARTY_KEYS_OFFSET + 4 * i);
+  }
+}
+
+bool IsOnlineParty(const CBattleParty& party) {
+  if (party.cardCount != ONLINE_PARTY_CARDS) return false;
+  for (int i = 0; i < ONLINE_PARTY_CARDS; ++i)
+    if (!IsKnownCharacter(party.characterIds[i])) return false;
+  return true;
+}
+
 CBattlePacket MakeCommandPacket(const wchar_t* skillId, int target) {
   CBattlePacket packet = EmptyPacket(BP_COMMAND);
   if (skillId) std::wcsncpy(packet.skillId, skillId, BATTLE_ID_CHARS - 1);
@@ -51,7 +94,9 @@ CBattlePacket MakeCommandPacket(const wchar_t* skillId, int target) {
 void SerializeBattlePacket(const CBattlePacket& packet, uint8_t out[BATTLE_PACKET_SIZE]) {
   std::memset(out, 0, BATTLE_PACKET_SIZE);
   PutInt32(out, packet.type);
-  if (packet.type == BP_COMMAND) {
+  if (packet.type == BP_PARTY) {
+    SerializeBattleParty(packet.party, out + BATTLE_PACKET_PARTY_OFFSET);
+  } else if (packet.type == BP_COMMAND) {
     PutUtf16Text(out + BATTLE_PACKET_SKILL_OFFSET, BATTLE_ID_CHARS, packet.skillId, BATTLE_ID_CHARS);
     PutInt32(out + BATTLE_PACKET_TARGET_OFFSET, packet.target);
   } else {
@@ -63,7 +108,9 @@ bool ParseBattlePacket(const uint8_t* bytes, size_t size, CBattlePacket* out) {
   *out = CBattlePacket{};
   if (!bytes || size != BATTLE_PACKET_SIZE) return false;
   const int type = GetInt32(bytes);
-  if (type == BP_COMMAND) {
+  if (type == BP_PARTY) {
+    ParseBattleParty(bytes + BATTLE_PACKET_PARTY_OFFSET, &out->party);
+  } else if (type == BP_COMMAND) {
     const uint8_t* field = bytes + BATTLE_PACKET_SKILL_OFFSET;
     bool ended = false;
     for (int i = 0; i < BATTLE_ID_CHARS && !ended; ++i) {

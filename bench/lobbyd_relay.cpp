@@ -1,6 +1,7 @@
 // Relay figures of vellamor-lobbyd on loopback: the round trip of one message and its echo
 // (median and 99th percentile), through bare protocol clients and through the game's own
-// Steam client, and the messages per second one service relays between two users.
+// Steam client (alone, and with the lobby's chat lines and keep-alives going both ways), and the
+// messages per second one service relays between two users.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -98,11 +99,13 @@ void BM_RelayRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_RelayRoundTrip)->UseRealTime();
 
-// The same round trip as the game makes it: two Steam clients, their callbacks pumped.
-void BM_RelayRoundTripGameClient(benchmark::State& state) {
+// The same round trip as the game makes it: two Steam clients, their callbacks pumped. With
+// chat, each side also sends a 640-byte chat line every 100 ms (the most the chat reads) and a
+// keep-alive every 2000 ms, and reads what the other sent, as the lobby room does.
+void GameClientRoundTrip(benchmark::State& state, uint32_t firstUser, bool withChat) {
   CSteamIdentity ia, ib;
-  ia.accountId = 300101;
-  ib.accountId = 300102;
+  ia.accountId = firstUser;
+  ib.accountId = firstUser + 1;
   ia.secret = std::string(64, 'a');
   ib.secret = std::string(64, 'b');
   ia.personaName = "GameA";
@@ -138,11 +141,31 @@ void BM_RelayRoundTripGameClient(benchmark::State& state) {
   SteamClient_SetCurrent(&b);
   b.m_networking.AcceptP2PSessionWithUser(a.GetSteamID());
   std::vector<uint8_t> packet(872, 0x11), buffer(872);
+  const std::vector<uint8_t> chatLine(640, 0x41), keepAlive(4, 0);
+  std::vector<uint8_t> side(640);
+  uint64_t lastChat = 0, lastKeepAlive = 0;
   std::vector<double> samples;
   samples.reserve(100000);
   uint32_t size = 0, read = 0;
   CSteamID from;
+  // The other traffic of the room, both ways, and what of it has come in.
+  auto roomTraffic = [&] {
+    const uint64_t now = NowUs();
+    const bool chat = now - lastChat >= 100000, alive = now - lastKeepAlive >= 2000000;
+    for (CSteamClient* c : {&a, &b}) {
+      SteamClient_SetCurrent(c);
+      const CSteamID to = c == &a ? b.GetSteamID() : a.GetSteamID();
+      if (chat) c->m_networking.SendP2PPacket(to, chatLine.data(), 640, k_EP2PSendReliable, 106);
+      if (alive) c->m_networking.SendP2PPacket(to, keepAlive.data(), 4, k_EP2PSendReliable, 108);
+      for (int channel : {106, 108})
+        while (c->m_networking.IsP2PPacketAvailable(&size, channel))
+          c->m_networking.ReadP2PPacket(side.data(), 640, &read, &from, channel);
+    }
+    if (chat) lastChat = now;
+    if (alive) lastKeepAlive = now;
+  };
   for (auto _ : state) {
+    if (withChat) roomTraffic();
     uint64_t t = NowUs();
     SteamClient_SetCurrent(&a);
     a.m_networking.SendP2PPacket(b.GetSteamID(), packet.data(), 872, k_EP2PSendReliable, 0);
@@ -162,7 +185,12 @@ void BM_RelayRoundTripGameClient(benchmark::State& state) {
   SteamClient_SetCurrent(nullptr);
   ReportPercentiles(state, samples);
 }
+
+void BM_RelayRoundTripGameClient(benchmark::State& state) { GameClientRoundTrip(state, 300101, false); }
 BENCHMARK(BM_RelayRoundTripGameClient)->UseRealTime();
+
+void BM_RelayRoundTripGameClientWithChat(benchmark::State& state) { GameClientRoundTrip(state, 300111, true); }
+BENCHMARK(BM_RelayRoundTripGameClientWithChat)->UseRealTime();
 
 // A streams messages of the given size to B as fast as the service takes them.
 void BM_RelayThroughput(benchmark::State& state) {

@@ -11,15 +11,19 @@
 #include "data/skill_table.h"
 #include "data/value_table.h"
 
-inline void PrepareFuzzBattle() {
+// The built-in tables, once.
+inline void BuildFuzzTables() {
   static bool built = false;
-  if (!built) {
-    BuildValueTable();
-    BuildCharacterTable();
-    BuildGrowthTables();
-    BuildSkillTable();
-    built = true;
-  }
+  if (built) return;
+  BuildValueTable();
+  BuildCharacterTable();
+  BuildGrowthTables();
+  BuildSkillTable();
+  built = true;
+}
+
+inline void PrepareFuzzBattle() {
+  BuildFuzzTables();
   for (int s = 0; s < BATTLE_SIDE_COUNT; ++s) {
     CBattleSide& side = g_Battle.sides[s];
     side.kind = s == 0 ? SIDE_KIND_LOCAL : SIDE_KIND_REMOTE;

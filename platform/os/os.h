@@ -54,6 +54,10 @@ std::vector<uint16_t> WideToUtf16(const std::wstring& wide);
 // ---- time ----
 uint32_t OsGetTickCount();               // milliseconds; follows the kit's clock when one is set
 void OsSetTickSource(uint32_t (*source)());
+// Milliseconds of a 64-bit monotonic clock, which never wraps. It follows a 64-bit source when
+// one is set (tests), else the kit's clock widened past its wrap, else the system's.
+uint64_t OsGetTickCount64();
+void OsSetTickSource64(uint64_t (*source)());
 
 // ---- instance lock ----
 // Takes an advisory lock on "<folder>/.instance.lock"; false when another process holds it.

@@ -2,8 +2,10 @@
 #include "battle/battle_packets.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "battle/battle_setup.h"
 #include "battle/side_statuses.h"
 #include "battle_fixture.h"
 
@@ -189,6 +191,106 @@ TEST_F(ReceiveChecks, CommandsDependOnSpUsesAndStatuses) {
     ASSERT_NE(forced, nullptr);
     EXPECT_STREQ(forced, c.forced);
     EXPECT_TRUE(IsValidCommand(1, c.forced, 0));
+  }
+}
+
+// The party message: the whole party at offset 4, members past the count as zeros, and a party
+// from the other machine read into one a battle set-up can take.
+class PartyWire : public BattleRules {
+ protected:
+  void SetUp() override {
+    BattleRules::SetUp();
+    AddCharacter({.id = L"CHR_T_A"});
+    AddCharacter({.id = L"CHR_T_B"});
+  }
+  static void PutId(std::vector<uint8_t>& b, int member, const std::wstring& id) {
+    for (size_t i = 0; i < id.size(); ++i) {
+      b[4 + 52 + member * 128 + 2 * i] = static_cast<uint8_t>(id[i]);
+      b[4 + 52 + member * 128 + 2 * i + 1] = 0;
+    }
+  }
+  static void PutInt(std::vector<uint8_t>& b, size_t at, int32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+  }
+};
+
+TEST_F(PartyWire, FieldsSitAtTheirOffsets) {
+  EXPECT_EQ(BATTLE_PARTY_SIZE, 868);
+  CBattleParty party{};
+  party.cardCount = 2;
+  CopyCardId(party.characterIds[0], L"CHR_T_A");
+  CopyCardId(party.characterIds[1], L"CHR_T_B");
+  CopyCardId(party.characterIds[2], L"CHR_T_A");  // past the count: not written
+  party.levels[0] = 7;
+  party.levels[1] = 30;
+  party.levels[2] = 9;
+  party.cardKeys[0] = 1234;
+  party.cardKeys[1] = -1;
+  party.cardKeys[2] = 55;
+  std::vector<uint8_t> b = Wire(MakePartyPacket(party));
+  EXPECT_EQ(At(b, 0), BP_PARTY);
+  EXPECT_EQ(At(b, 4), 2);
+  EXPECT_EQ(NonZeroFrom(std::vector<uint8_t>(b.begin() + 8, b.begin() + 56), 0), 0u);  // the spare arrays
+  EXPECT_EQ(b[56], 'C');
+  EXPECT_EQ(b[56 + 2 * 6], 'A');
+  EXPECT_EQ(b[56 + 128 + 2 * 6], 'B');
+  EXPECT_EQ(NonZeroFrom(std::vector<uint8_t>(b.begin() + 56 + 256, b.begin() + 824), 0), 0u);
+  EXPECT_EQ(At(b, 824), 7);
+  EXPECT_EQ(At(b, 828), 30);
+  EXPECT_EQ(At(b, 832), 0);
+  EXPECT_EQ(At(b, 848), 1234);
+  EXPECT_EQ(At(b, 852), -1);
+  EXPECT_EQ(At(b, 856), 0);
+  CBattlePacket back;
+  ASSERT_TRUE(ParseBattlePacket(b.data(), b.size(), &back));
+  EXPECT_EQ(back.type, BP_PARTY);
+  EXPECT_EQ(back.party.cardCount, 2);
+  EXPECT_STREQ(back.party.characterIds[1], L"CHR_T_B");
+  EXPECT_EQ(back.party.levels[1], 30);
+  EXPECT_EQ(back.party.cardKeys[0], 1234);
+  EXPECT_STREQ(back.party.characterIds[2], L"");
+}
+
+TEST_F(PartyWire, AReceivedPartyIsCheckedBeforeTheBattleSeesIt) {
+  struct Case {
+    const char* what;
+    int count;
+    std::wstring id;
+    int level;
+    int wantCount;
+    const wchar_t* wantId;
+    int wantLevel;
+    bool online;
+  } cases[] = {
+      {"three good cards", 3, L"CHR_T_A", 12, 3, L"CHR_T_A", 12, true},
+      {"a level below 1", 3, L"CHR_T_A", -40, 3, L"CHR_T_A", 1, true},
+      {"a level above 30", 3, L"CHR_T_A", 9999, 3, L"CHR_T_A", 30, true},
+      {"an unknown card", 3, L"CHR_NOPE", 5, 3, L"", 5, false},
+      {"a path for a card", 3, L"..\\..\\x", 5, 3, L"", 5, false},
+      {"a card without a terminator", 3, std::wstring(64, L'A'), 5, 3, L"", 5, false},
+      {"a count above 6", 99, L"CHR_T_B", 5, 6, L"CHR_T_B", 5, false},
+      {"a negative count", -3, L"CHR_T_B", 5, 0, L"", 0, false},
+      {"two cards", 2, L"CHR_T_B", 5, 2, L"CHR_T_B", 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> b(BATTLE_PACKET_SIZE, 0);
+    PutInt(b, 0, BP_PARTY);
+    PutInt(b, 4, c.count);
+    for (int m = 0; m < 6; ++m) {
+      PutId(b, m, m == 0 ? c.id : L"CHR_T_A");
+      PutInt(b, 4 + 820 + 4 * m, m == 0 ? c.level : 10);
+    }
+    CBattlePacket back;
+    ASSERT_TRUE(ParseBattlePacket(b.data(), b.size(), &back));
+    EXPECT_EQ(back.party.cardCount, c.wantCount);
+    EXPECT_STREQ(back.party.characterIds[0], c.wantId);
+    EXPECT_EQ(back.party.levels[0], c.wantLevel);
+    for (int m = back.party.cardCount; m < 6; ++m) {
+      EXPECT_STREQ(back.party.characterIds[m], L"") << m;
+      EXPECT_EQ(back.party.levels[m], 0) << m;
+    }
+    EXPECT_EQ(IsOnlineParty(back.party), c.online);
   }
 }
 

@@ -14,9 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/os/os.h"
 #include "platform/steam/steam_api.h"
@@ -156,6 +159,40 @@ struct Result {
     ioFailure = io;
     done = true;
   }
+};
+
+// A real service for each test, its log shown when the test failed.
+class LobbydTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = MakeTempDir("lobbyd");
+    ASSERT_FALSE(dir.empty());
+    ASSERT_TRUE(service.Start(dir + "/lobbyd.db", dir + "/lobbyd.log")) << "vellamor-lobbyd did not start";
+  }
+  void TearDown() override {
+    if (service.Running()) {
+      EXPECT_EQ(service.Stop(), 0) << "vellamor-lobbyd did not stop cleanly on SIGTERM";
+    }
+    if (HasFailure()) {
+      std::ifstream log(dir + "/lobbyd.log");
+      std::string text((std::istreambuf_iterator<char>(log)), {});
+      std::fprintf(stderr, "--- lobbyd log (last part) ---\n%s\n",
+                   text.substr(text.size() > 4000 ? text.size() - 4000 : 0).c_str());
+    }
+    std::filesystem::remove_all(dir);
+  }
+  std::string Home(const std::string& name) {
+    std::string home = dir + "/" + name;
+    std::filesystem::create_directories(home);
+    return home;
+  }
+  std::string Log() {
+    std::ifstream log(dir + "/lobbyd.log");
+    return std::string((std::istreambuf_iterator<char>(log)), {});
+  }
+
+  std::string dir;
+  Lobbyd service;
 };
 
 }  // namespace lobbyd_test

@@ -20,39 +20,6 @@ namespace {
 const int kChannels[] = {0, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109};
 constexpr int kPerChannel = 5;
 
-class LobbydTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = MakeTempDir("lobbyd");
-    ASSERT_FALSE(dir.empty());
-    ASSERT_TRUE(service.Start(dir + "/lobbyd.db", dir + "/lobbyd.log")) << "vellamor-lobbyd did not start";
-  }
-  void TearDown() override {
-    if (service.Running()) {
-      EXPECT_EQ(service.Stop(), 0) << "vellamor-lobbyd did not stop cleanly on SIGTERM";
-    }
-    if (HasFailure()) {
-      std::ifstream log(dir + "/lobbyd.log");
-      std::string text((std::istreambuf_iterator<char>(log)), {});
-      std::fprintf(stderr, "--- lobbyd log (last part) ---\n%s\n",
-                   text.substr(text.size() > 4000 ? text.size() - 4000 : 0).c_str());
-    }
-    fs::remove_all(dir);
-  }
-  std::string Home(const std::string& name) {
-    std::string home = dir + "/" + name;
-    fs::create_directories(home);
-    return home;
-  }
-  std::string Log() {
-    std::ifstream log(dir + "/lobbyd.log");
-    return std::string((std::istreambuf_iterator<char>(log)), {});
-  }
-
-  std::string dir;
-  Lobbyd service;
-};
-
 std::string Text(int channel, char who, int i) {
   return std::string(1, who) + std::to_string(channel) + "-" + std::to_string(i);
 }

@@ -1,0 +1,111 @@
+#include "online/chat_window.h"
+
+#include "online/chat.h"
+#include "platform/kit/kit.h"
+#include "shell/draw_helpers.h"
+#include "shell/fades_screenshots.h"
+
+namespace {
+
+constexpr int PANEL_ALPHA = 192;
+constexpr int LINE_PLACES = 4;
+constexpr int LINE_STEP = 20;
+constexpr int TEXT_INSET = 10;     // past the left padding
+constexpr int LOWEST_LINE = 26;    // above the bottom padding
+constexpr int ARROW_INSET = 18;
+constexpr int CARET_BLINK = 32;
+constexpr double ARROW_UP = 4.7123889804;
+constexpr double ARROW_DOWN = 1.5707963268;
+const wchar_t* const NAME_SEPARATOR = L": ";
+const wchar_t* const CARET = L"|";
+
+int Width(const std::wstring& text, int font) {
+  return MeasureStringWidth(text.c_str(), static_cast<int>(text.size()), font);
+}
+
+void Add(CChatPanelLayout& layout, int x, int y, const std::wstring& text, int colour) {
+  if (!text.empty()) layout.texts.push_back(CChatPanelText{x, y, text, colour});
+}
+
+// The name and ": " at (x, y) when there is a name; x moves past them.
+void AddSender(CChatPanelLayout& layout, int& x, int y, const std::wstring& sender, int colour, int font) {
+  if (sender.empty()) return;
+  const std::wstring label = sender + NAME_SEPARATOR;
+  Add(layout, x, y, label, colour);
+  x += Width(label, font);
+}
+
+void AddTypedLine(CChatPanelLayout& layout, CQMR_Chat& chat, int x, int y, int blinkTimer) {
+  CQMR_Chat_Presentation& p = chat.GetPresentation();
+  CQMR_ChatInputMessage& input = chat.GetInput();
+  const int font = p.GetFont();
+  const bool caretShown = (blinkTimer / CARET_BLINK) % 2 == 0;
+  AddSender(layout, x, y, chat.GetName(), input.GetNameColor(), font);
+  const std::wstring& text = input.GetText();
+  if (text.empty()) {
+    if (caretShown) Add(layout, x - 2, y, CARET, p.GetTextColor());
+    x += 12;
+    Add(layout, x, y, chat.GetPrototype().GetText(), chat.GetPrototype().GetTextColor());
+    return;
+  }
+  Add(layout, x, y, text, input.GetTextColor());
+  // The caret stands a little into the character before it, or left of the text at 0.
+  const int caret = input.GetCaret();
+  for (int i = 0;; ++i) {
+    if (caret == 0 || i == caret - 1) {
+      if (caretShown) Add(layout, caret == 0 ? x - 8 : x + 4, y, CARET, p.GetTextColor());
+      break;
+    }
+    x += Width(std::wstring(1, text[static_cast<size_t>(i)]), font);
+  }
+}
+
+}  // namespace
+
+void CQMRUIWindow::SetPosition(CUIPoint p) {
+  rect.right += p.x - rect.left;
+  rect.bottom += p.y - rect.top;
+  rect.left = p.x;
+  rect.top = p.y;
+}
+
+CChatPanelLayout LayoutChatPanel(CQMR_Chat& chat, bool typing, int blinkTimer) {
+  CChatPanelLayout layout;
+  CQMR_Chat_Presentation& p = chat.GetPresentation();
+  const CUIRect r = p.GetRect();
+  const CUIRect pad = p.GetPadding();
+  const int n = chat.GetMessageCount();
+  const int s = chat.GetScroll();
+  layout.moreAbove = n - s > LINE_PLACES;
+  layout.moreBelow = s > 0;
+  const int x0 = r.left + pad.left + TEXT_INSET;
+  int y = r.bottom - pad.bottom - LOWEST_LINE;
+  int places = LINE_PLACES;
+  if (typing) {
+    AddTypedLine(layout, chat, x0, y, blinkTimer);
+    y -= LINE_STEP;
+    --places;
+  }
+  std::vector<CQMR_ChatMessage>& lines = chat.GetMessages();
+  for (int i = n - 1 - s; i >= 0 && places > 0; --i, --places, y -= LINE_STEP) {
+    CQMR_ChatMessage& line = lines[static_cast<size_t>(i)];
+    int x = x0;
+    AddSender(layout, x, y, line.GetSender(), line.GetNameColor(), p.GetFont());
+    Add(layout, x, y, line.GetText(), line.GetTextColor());
+  }
+  return layout;
+}
+
+void DrawChatPanel(CQMR_Chat& chat, bool typing, int blinkTimer) {
+  CQMR_Chat_Presentation& p = chat.GetPresentation();
+  const CUIRect r = p.GetRect();
+  const CChatPanelLayout layout = LayoutChatPanel(chat, typing, blinkTimer);
+  DrawFrameWindow(r.left, r.top, p.GetWidth(), p.GetHeight(), PANEL_ALPHA);
+  if (layout.moreAbove)
+    DrawImageRotated(r.right - ARROW_INSET, r.top + ARROW_INSET, 1.0, ARROW_UP, g_CursorImages[2], 1, 0);
+  if (layout.moreBelow)
+    DrawImageRotated(r.right - ARROW_INSET, r.bottom - ARROW_INSET, 1.0, ARROW_DOWN, g_CursorImages[2], 1, 0);
+  const unsigned edge = PackScreenColor(0, 0, 0);
+  for (const CChatPanelText& t : layout.texts)
+    DrawTextWithFont(t.x, t.y, t.text.c_str(), static_cast<unsigned>(t.colour), p.GetFont(), edge);
+}
