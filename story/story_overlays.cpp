@@ -2,18 +2,9 @@
 
 #include "platform/os/os.h"
 
-CCardShopState g_CardShop;
 CMixScreenState g_MixScreen;
-CCreditsState g_Credits;
 CCardWindowState g_PartySwitchWindow;
 CCardWindowState g_CardListWindow;
-
-void OpenCardShop(bool) {
-  g_CardShop.active = 0;
-  OsLog("Story: the card shop is not available yet; its action ends at once.");
-}
-void UpdateCardShop() {}
-void DrawCardShop() {}
 
 void OpenMixScreen() {
   g_MixScreen.active = 0;
@@ -21,13 +12,6 @@ void OpenMixScreen() {
 }
 void UpdateMixScreen() {}
 void DrawMixScreen() {}
-
-void OpenCredits() {
-  g_Credits.active = 0;
-  OsLog("Story: the ending credits are not available yet; their action ends at once.");
-}
-void UpdateCredits() {}
-void DrawCredits() {}
 
 void OpenPartySwitchWindow() {
   g_PartySwitchWindow.open = 0;

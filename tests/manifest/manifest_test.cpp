@@ -31,6 +31,7 @@ const std::vector<std::string> kCodeFolders = {"app", "shell", "data", "battle",
 const std::set<std::string> kAwaitingStoryContent = {
     "bgm/システム用/BGM097（ショップ）.wav", "bgm/会話用/ずび編移動パート.mp3", "bgm/会話用/ジュベッサ編.mp3",
     "bgm/会話用/ズメット編2.mp3",          "bgm/会話用/ミックス世界.mp3",      "sound/会話用/**",
+    "bgm/システム用/BGM111-110228-KIZUNA-（エンディング）.mp3",
 };
 
 // Folders whose file names are card identifiers.
@@ -185,6 +186,8 @@ TEST_F(Manifest, ImagesLoadThroughTheKitAtTheSizesTheScreensDraw) {
       {std::regex("texture/戦闘/カード\\.bmp"), 128, 512, 128, 512, true},
       {std::regex("texture/会話/ナビ\\.bmp"), 128, 128, 128, 128, true},
       {std::regex("texture/背景/戦闘用/.+\\.bmp"), 640, 640, 480, 480, false},
+      // The shop draws the top 288x192 of its picture behind a card.
+      {std::regex("texture/システム/ドルバッズ\\.bmp"), 288, 640, 192, 480, false},
   };
   int checked = 0;
   std::map<std::string, BmpSize> cardSizes;
