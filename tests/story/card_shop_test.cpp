@@ -19,6 +19,8 @@
 #include "platform/os/os.h"
 #include "shell/app_state.h"
 #include "shell/audio.h"
+#include "shell/display.h"
+#include "shell/fades_screenshots.h"
 #include "story/card_shop.h"
 #include "story_fixture.h"
 
@@ -75,6 +77,14 @@ TEST_F(CardShop, TheTierFollowsTheStoryAndIsTopFromTheSecondPlaythrough) {
                         {10, 1, 4}, {12, 1, 4}, {13, 1, 5}, {15, 1, 5}, {16, 1, 6}, {20, 1, 6}, {21, 1, 7},
                         {25, 1, 7}, {1, 2, 7},  {4, 3, 7}};
   for (const Case& c : cases) EXPECT_EQ(ShopTier(c.stage, c.playthrough), c.tier) << c.stage << " " << c.playthrough;
+}
+
+TEST_F(CardShop, ACardSellsForItsRaritysValueAndAnUnknownRarityForNothing) {
+  struct Case {
+    int32_t rarity, stars;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 5}, Case{2, 10}, Case{3, 50}, Case{4, 100}, Case{5, 500}, Case{6, 0}, Case{-1, 0}})
+    EXPECT_EQ(ShopSellValue(c.rarity), c.stars) << c.rarity;
 }
 
 TEST_F(CardShop, ThePoolHoldsTheTiersRowsByRarityAndTheLotteryOnlyFilledRarities) {
@@ -411,6 +421,49 @@ TEST_F(CardShop, AnOddCollectionOpensDrawsAndKeepsEveryCard) {
     EXPECT_TRUE(std::wstring(a.id) == b.id && a.level == b.level && a.key == b.key && a.locked == b.locked && a.exp == b.exp) << i;
   }
   EXPECT_EQ(g_SaveData.stars, 1000);
+}
+
+// The shop's messages drawn with the game's fonts and frame: each text stands inside its box,
+// none runs past it. The drawings are kept in build/captures/story/shop/ for looking at.
+TEST_F(CardShop, EveryMessageFitsItsBox) {
+  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
+  CreateRenderTarget();
+  LoadFrameSheet();
+  const std::filesystem::path folder = std::filesystem::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "story" / "shop";
+  std::filesystem::create_directories(folder);
+  for (int i = 0; i < 3; ++i) AddCard(L"CHR_FENNORY", i == 1, 12, 0);
+  OpenCardShop(false);
+  struct Box {
+    int32_t state;
+    int x, y, w, h;
+  };
+  const Box boxes[] = {{SHOP_STATE_CARD_LIMIT, 50, 216, 544, 48},        {SHOP_STATE_MULTIPLAYER_NOTICE, 128, 216, 384, 48},
+                       {SHOP_STATE_PARTY_HINT, 16, 192, 608, 96},        {SHOP_STATE_SAVE_FAILED, 128, 216, 384, 48},
+                       {SHOP_STATE_STAR_LIMIT, 50, 216, 544, 48},        {SHOP_STATE_SELL_QUESTION, 160, 176, 320, 128}};
+  for (const Box& b : boxes) {
+    g_CardShop.state = b.state;
+    SelectDrawTarget(g_RenderTarget);
+    SetClearColor(0, 0, 0);
+    ClearDrawTarget();
+    DrawCardShop();
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadImagePixels(g_RenderTarget, pixels, &w, &h));
+    SaveImagePng(g_RenderTarget, (folder / ("message" + std::to_string(b.state) + ".png")).string().c_str());
+    int inside = 0, beside = 0;
+    for (int y = b.y; y < b.y + b.h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = pixels[static_cast<size_t>(y) * w + x];
+        if ((p >> 16 & 255) < 200 || (p >> 8 & 255) < 200 || (p & 255) < 200) continue;
+        if (x >= b.x + 12 && x < b.x + b.w - 12) ++inside;
+        else if (x < 8 || x >= 352 || b.state != SHOP_STATE_SELL_QUESTION) ++beside;  // the sell list is beside the question
+      }
+    EXPECT_GT(inside, 150) << b.state;
+    EXPECT_EQ(beside, 0) << b.state;
+  }
+  CloseCardShop();
+  ReleaseFrameSheet();
+  ReleaseRenderTarget();
 }
 
 }  // namespace
