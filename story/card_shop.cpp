@@ -43,21 +43,35 @@ const wchar_t* const kSellQuestion = L"Really sell this item?";
 const wchar_t* const kSellAnswers = L"Yes　／　　No";
 const wchar_t* const kRarityNames[6] = {L"", L"Common", L"Uncommon", L"Rare", L"Super Rare", L"Ultra Rare"};
 
-const wchar_t* const kWeightIds[6] = {nullptr, L"VLE_DORVAZZ_PROB_C", L"VLE_DORVAZZ_PROB_UC", L"VLE_DORVAZZ_PROB_R",
-                                      L"VLE_DORVAZZ_PROB_SR", L"VLE_DORVAZZ_PROB_UR"};
-const wchar_t* const kSellValueIds[6] = {nullptr, L"VLE_DORVAZZ_SELL_C", L"VLE_DORVAZZ_SELL_UC", L"VLE_DORVAZZ_SELL_R",
-                                         L"VLE_DORVAZZ_SELL_SR", L"VLE_DORVAZZ_SELL_UR"};
+const wchar_t* const kWeightIds[6] = {nullptr,
+                                      L"VLE_DORVAZZ_PROB_C",
+                                      L"VLE_DORVAZZ_PROB_UC",
+                                      L"VLE_DORVAZZ_PROB_R",
+                                      L"VLE_DORVAZZ_PROB_SR",
+                                      L"VLE_DORVAZZ_PROB_UR"};
+const wchar_t* const kSellValueIds[6] = {nullptr,
+                                         L"VLE_DORVAZZ_SELL_C",
+                                         L"VLE_DORVAZZ_SELL_UC",
+                                         L"VLE_DORVAZZ_SELL_R",
+                                         L"VLE_DORVAZZ_SELL_SR",
+                                         L"VLE_DORVAZZ_SELL_UR"};
 
-bool Pressed(int32_t s) { return s == AS_PRESSED; }
+bool Pressed(int32_t s) {
+  return s == AS_PRESSED;
+}
 
 void SetState(int32_t state) {
   S.state = state;
   S.stateTimer = 0;
 }
 
-void Confirm() { PlaySoundEffect(kDecideSound, true, false); }
+void Confirm() {
+  PlaySoundEffect(kDecideSound, true, false);
+}
 
-int32_t CardCount() { return static_cast<int32_t>(g_SaveData.cards.size()); }
+int32_t CardCount() {
+  return static_cast<int32_t>(g_SaveData.cards.size());
+}
 
 // The messages a purchase leaves, one after another once the card has been shown.
 void ShowNextPurchaseMessage() {
@@ -109,7 +123,9 @@ void Purchase() {
 
 const unsigned kWhite = 0xFFFFFF, kGrey = 0x808080, kBlack = 0x000000;
 
-int TextWidth(const wchar_t* text, int font) { return MeasureStringWidth(text, static_cast<int>(std::wcslen(text)), font); }
+int TextWidth(const wchar_t* text, int font) {
+  return MeasureStringWidth(text, static_cast<int>(std::wcslen(text)), font);
+}
 
 void DrawCentred(const wchar_t* text, int centreX, int y, int font, unsigned colour = kWhite) {
   DrawTextWithFont(centreX - TextWidth(text, font) / 2, y, text, colour, font, kBlack);
@@ -137,7 +153,8 @@ void DrawStars() {
   DrawFrameWindow(0, 0, 352, 48, 192);
   DrawTextWithFont(28, 12, kStarsCaption, kWhite, S.menuFont, kBlack);
   const int32_t stars = g_SaveData.stars;
-  DrawTextWithFont(270 + 12 * (5 - CountDigits(stars)), 12, IntToWString(stars).c_str(), kWhite, S.menuFont, kBlack);
+  DrawTextWithFont(270 + 12 * (5 - CountDigits(stars)), 12, IntToWString(stars).c_str(), kWhite, S.menuFont,
+                   kBlack);
 }
 
 void DrawMenu() {
@@ -166,7 +183,9 @@ void DrawReveal() {
   const wchar_t* id = S.lastCardId.c_str();
   DrawTextWithFont(x - 108, y - 84, GetCharacterName(id).c_str(), kWhite, S.listFont, kBlack);
   const int category = GetCharacterCategory(id);
-  const wchar_t* kind = category == CATEGORY_CHARACTER ? L"【Character】" : category == CATEGORY_ITEM ? L"【Item】" : L"";
+  const wchar_t* kind = category == CATEGORY_CHARACTER ? L"【Character】"
+                        : category == CATEGORY_ITEM    ? L"【Item】"
+                                                       : L"";
   DrawCentred(kind, x - 64, y + 64, S.listFont);
   const int rarity = GetCharacterRarity(id);
   DrawCentred(rarity >= 1 && rarity <= 5 ? kRarityNames[rarity] : L"", x + 64, y + 64, S.listFont);
@@ -191,8 +210,10 @@ void DrawSellList() {
     const int y = 64 + 16 * r;
     DrawTextWithFont(48, y, SellRowText(card).c_str(), colour, S.listFont, kBlack);
     const int32_t value = ShopSellValue(GetCharacterRarity(card.id));
-    DrawTextWithFont(300 + 8 * (5 - CountDigits(value)), y, IntToWString(value).c_str(), colour, S.listFont, kBlack);
-    if (S.state == SHOP_STATE_SELL_LIST && index == S.sellCursor) DrawBlinkingCursor(2, 20, 56 + 16 * r, S.stateTimer);
+    DrawTextWithFont(300 + 8 * (5 - CountDigits(value)), y, IntToWString(value).c_str(), colour, S.listFont,
+                     kBlack);
+    if (S.state == SHOP_STATE_SELL_LIST && index == S.sellCursor)
+      DrawBlinkingCursor(2, 20, 56 + 16 * r, S.stateTimer);
   }
 }
 
@@ -368,8 +389,11 @@ void UpdateCardShopSell() {
     if (last >= 0) {
       if (Pressed(in.up)) S.sellCursor = S.sellCursor <= 0 ? last : S.sellCursor - 1, S.stateTimer = 0;
       if (Pressed(in.down)) S.sellCursor = S.sellCursor >= last ? 0 : S.sellCursor + 1, S.stateTimer = 0;
-      if (Pressed(in.scrollUp)) S.sellCursor = S.sellCursor > SHOP_SELL_ROWS ? S.sellCursor - SHOP_SELL_ROWS : 0, S.stateTimer = 0;
-      if (Pressed(in.scrollDown)) S.sellCursor = S.sellCursor + SHOP_SELL_ROWS < last ? S.sellCursor + SHOP_SELL_ROWS : last, S.stateTimer = 0;
+      if (Pressed(in.scrollUp))
+        S.sellCursor = S.sellCursor > SHOP_SELL_ROWS ? S.sellCursor - SHOP_SELL_ROWS : 0, S.stateTimer = 0;
+      if (Pressed(in.scrollDown))
+        S.sellCursor = S.sellCursor + SHOP_SELL_ROWS < last ? S.sellCursor + SHOP_SELL_ROWS : last,
+        S.stateTimer = 0;
       if (Pressed(in.scrollTop)) S.sellCursor = 0, S.stateTimer = 0;
       if (Pressed(in.scrollEnd)) S.sellCursor = last, S.stateTimer = 0;
     }

@@ -25,10 +25,10 @@ enum CardShopStateId {
 enum CardShopMenuEntry { SHOP_MENU_BUY = 0, SHOP_MENU_SELL = 1, SHOP_MENU_LEAVE = 2 };
 
 constexpr int SHOP_TIER_TOP = 7;
-constexpr int SHOP_CARD_LIMIT = 950;        // a purchase needs fewer cards than this
-constexpr int SHOP_MESSAGE_UPDATES = 150;   // the card limit, star limit, save and unlock messages
+constexpr int SHOP_CARD_LIMIT = 950;       // a purchase needs fewer cards than this
+constexpr int SHOP_MESSAGE_UPDATES = 150;  // the card limit, star limit, save and unlock messages
 constexpr int SHOP_PARTY_HINT_UPDATES = 250;
-constexpr int SHOP_REVEAL_UPDATES = 64;     // the card slides in, then Decide goes on
+constexpr int SHOP_REVEAL_UPDATES = 64;  // the card slides in, then Decide goes on
 constexpr int SHOP_SELL_ROWS = 24;
 
 struct CCardShopState {

@@ -21,14 +21,17 @@ const wchar_t* const kTestExtension = L".txt";  // the listing's pattern is "*.t
 const wchar_t* const kConversationFolder = L"テスト用\\";
 const wchar_t* const kMarker = L"▲";
 
-bool Pressed(int32_t s) { return s == AS_PRESSED; }
+bool Pressed(int32_t s) {
+  return s == AS_PRESSED;
+}
 
 // "*.txt" as the file system of the original matches it: the extension in any case.
 bool MatchesPattern(const std::wstring& name) {
   const std::wstring extension = kTestExtension;
   if (name.size() <= extension.size()) return false;
   for (size_t i = 0; i < extension.size(); ++i)
-    if (static_cast<wchar_t>(std::towlower(name[name.size() - extension.size() + i])) != extension[i]) return false;
+    if (static_cast<wchar_t>(std::towlower(name[name.size() - extension.size() + i])) != extension[i])
+      return false;
   return true;
 }
 
@@ -60,7 +63,9 @@ void EnterScriptTestScene() {
   g_AppState.sceneInitPending = 0;
 }
 
-void LeaveScriptTestScene() { ReleaseFont(T.font); }
+void LeaveScriptTestScene() {
+  ReleaseFont(T.font);
+}
 
 void ScriptTestScene() {
   if (g_AppState.sceneInitPending == 1) EnterScriptTestScene();

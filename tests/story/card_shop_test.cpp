@@ -73,17 +73,19 @@ TEST_F(CardShop, TheTierFollowsTheStoryAndIsTopFromTheSecondPlaythrough) {
   struct Case {
     int32_t stage, playthrough, tier;
   };
-  const Case cases[] = {{0, 1, 1},  {1, 1, 1},  {3, 1, 1},  {4, 1, 2},  {6, 1, 2},  {7, 1, 3},  {9, 1, 3},
-                        {10, 1, 4}, {12, 1, 4}, {13, 1, 5}, {15, 1, 5}, {16, 1, 6}, {20, 1, 6}, {21, 1, 7},
-                        {25, 1, 7}, {1, 2, 7},  {4, 3, 7}};
-  for (const Case& c : cases) EXPECT_EQ(ShopTier(c.stage, c.playthrough), c.tier) << c.stage << " " << c.playthrough;
+  const Case cases[] = {{0, 1, 1},  {1, 1, 1},  {3, 1, 1},  {4, 1, 2},  {6, 1, 2},  {7, 1, 3},
+                        {9, 1, 3},  {10, 1, 4}, {12, 1, 4}, {13, 1, 5}, {15, 1, 5}, {16, 1, 6},
+                        {20, 1, 6}, {21, 1, 7}, {25, 1, 7}, {1, 2, 7},  {4, 3, 7}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ShopTier(c.stage, c.playthrough), c.tier) << c.stage << " " << c.playthrough;
 }
 
 TEST_F(CardShop, ACardSellsForItsRaritysValueAndAnUnknownRarityForNothing) {
   struct Case {
     int32_t rarity, stars;
   };
-  for (const Case& c : {Case{0, 0}, Case{1, 5}, Case{2, 10}, Case{3, 50}, Case{4, 100}, Case{5, 500}, Case{6, 0}, Case{-1, 0}})
+  for (const Case& c : {Case{0, 0}, Case{1, 5}, Case{2, 10}, Case{3, 50}, Case{4, 100}, Case{5, 500},
+                        Case{6, 0}, Case{-1, 0}})
     EXPECT_EQ(ShopSellValue(c.rarity), c.stars) << c.rarity;
 }
 
@@ -121,7 +123,8 @@ TEST_F(CardShop, CardsComeOutAsOftenAsTheirRarityWeightAndPoolShareSay) {
     for (int r = 1; r <= 5; ++r) totalWeight += g_ShopCardPool[r].empty() ? 0 : weights[r];
     std::map<std::wstring, double> chance;
     for (int r = 1; r <= 5; ++r)
-      for (const std::wstring& id : g_ShopCardPool[r]) chance[id] += weights[r] / totalWeight / g_ShopCardPool[r].size();
+      for (const std::wstring& id : g_ShopCardPool[r])
+        chance[id] += weights[r] / totalWeight / g_ShopCardPool[r].size();
     const int draws = 200000;
     std::map<std::wstring, int> counts;
     std::map<int, int> byRarity;
@@ -135,7 +138,8 @@ TEST_F(CardShop, CardsComeOutAsOftenAsTheirRarityWeightAndPoolShareSay) {
       const double expected = p * draws;
       chi += (counts[id] - expected) * (counts[id] - expected) / expected;
     }
-    for (const auto& [id, n] : counts) EXPECT_TRUE(chance.count(id)) << "tier " << tier << " gave " << WideToUtf8(id);
+    for (const auto& [id, n] : counts)
+      EXPECT_TRUE(chance.count(id)) << "tier " << tier << " gave " << WideToUtf8(id);
     // Far beyond any fluke of a fair draw (the mean is the number of cards less one, the spread
     // about the square root of twice that).
     const double freedom = static_cast<double>(chance.size() - 1);
@@ -144,8 +148,9 @@ TEST_F(CardShop, CardsComeOutAsOftenAsTheirRarityWeightAndPoolShareSay) {
     const std::wstring& first = g_ShopCardPool[1].front();
     EXPECT_NEAR(counts[first] / (chance[first] * draws), 1.0, 0.08) << WideToUtf8(first);
     for (int r = 1; r <= 5; ++r)
-      EXPECT_NEAR(static_cast<double>(byRarity[r]) / draws, g_ShopCardPool[r].empty() ? 0.0 : weights[r] / totalWeight,
-                  0.005) << "tier " << tier << " rarity " << r;
+      EXPECT_NEAR(static_cast<double>(byRarity[r]) / draws,
+                  g_ShopCardPool[r].empty() ? 0.0 : weights[r] / totalWeight, 0.005)
+          << "tier " << tier << " rarity " << r;
   }
 }
 
@@ -261,10 +266,10 @@ TEST_F(CardShop, APurchaseWhoseSaveFailsTellsThePlayerAndKeepsTheCard) {
 }
 
 TEST_F(CardShop, OnlySellableCardsSellForTheirRaritysValue) {
-  AddCard(L"CHR_ZUBBI", false, 5, 0);       // takes a party slot
-  AddCard(L"CHR_FENNORY", true, 3, 0);      // locked
-  AddCard(L"CHR_PINDRA_D", false, 1, 0);    // rare, sellable
-  AddCard(L"ITM_HEVELIN", false, 1, 0);     // common item, sellable
+  AddCard(L"CHR_ZUBBI", false, 5, 0);     // takes a party slot
+  AddCard(L"CHR_FENNORY", true, 3, 0);    // locked
+  AddCard(L"CHR_PINDRA_D", false, 1, 0);  // rare, sellable
+  AddCard(L"ITM_HEVELIN", false, 1, 0);   // common item, sellable
   g_SaveData.partyKeys[1] = g_SaveData.partyKeys[2] = 0;
   ASSERT_TRUE(IsCardInParty(g_SaveData.cards[0].key));
   g_SaveData.stars = 10;
@@ -335,8 +340,9 @@ TEST_F(CardShop, TheSellCursorWrapsScrollsAndStaysAtZeroOnAnEmptyList) {
   OpenCardShop(false);
   g_CardShop.menuCursor = SHOP_MENU_SELL;
   Tap(&CActionStates::decide);
-  for (int32_t CActionStates::*key : {&CActionStates::up, &CActionStates::down, &CActionStates::scrollUp,
-                                      &CActionStates::scrollDown, &CActionStates::scrollEnd, &CActionStates::decide}) {
+  for (int32_t CActionStates::*key :
+       {&CActionStates::up, &CActionStates::down, &CActionStates::scrollUp, &CActionStates::scrollDown,
+        &CActionStates::scrollEnd, &CActionStates::decide}) {
     Tap(key);
     EXPECT_EQ(g_CardShop.sellCursor, 0);
     EXPECT_EQ(g_CardShop.state, SHOP_STATE_SELL_LIST);
@@ -352,8 +358,9 @@ TEST_F(CardShop, TheSellCursorWrapsScrollsAndStaysAtZeroOnAnEmptyList) {
     int32_t CActionStates::*key;
     int32_t cursor;
   };
-  const Step steps[] = {{&CActionStates::up, 29},         {&CActionStates::down, 0},      {&CActionStates::scrollDown, 24},
-                        {&CActionStates::scrollDown, 29}, {&CActionStates::scrollUp, 5},  {&CActionStates::scrollUp, 0},
+  const Step steps[] = {{&CActionStates::up, 29},         {&CActionStates::down, 0},
+                        {&CActionStates::scrollDown, 24}, {&CActionStates::scrollDown, 29},
+                        {&CActionStates::scrollUp, 5},    {&CActionStates::scrollUp, 0},
                         {&CActionStates::scrollEnd, 29},  {&CActionStates::scrollTop, 0}};
   for (const Step& s : steps) {
     Tap(s.key);
@@ -371,8 +378,8 @@ TEST_F(CardShop, TheMenuWrapsAndLeaveOrPauseClosesTheShopAndItsTune) {
     int32_t CActionStates::*key;
     int32_t cursor;
   };
-  for (const Step& s : {Step{&CActionStates::up, 2}, Step{&CActionStates::down, 0}, Step{&CActionStates::down, 1},
-                        Step{&CActionStates::cancel, 2}}) {
+  for (const Step& s : {Step{&CActionStates::up, 2}, Step{&CActionStates::down, 0},
+                        Step{&CActionStates::down, 1}, Step{&CActionStates::cancel, 2}}) {
     Tap(s.key);
     EXPECT_EQ(g_CardShop.menuCursor, s.cursor);
   }
@@ -418,18 +425,21 @@ TEST_F(CardShop, AnOddCollectionOpensDrawsAndKeepsEveryCard) {
   ASSERT_EQ(g_SaveData.cards.size(), before.size());
   for (size_t i = 0; i < before.size(); ++i) {
     const CCard &a = g_SaveData.cards[i], &b = before[i];
-    EXPECT_TRUE(std::wstring(a.id) == b.id && a.level == b.level && a.key == b.key && a.locked == b.locked && a.exp == b.exp) << i;
+    EXPECT_TRUE(std::wstring(a.id) == b.id && a.level == b.level && a.key == b.key && a.locked == b.locked &&
+                a.exp == b.exp)
+        << i;
   }
   EXPECT_EQ(g_SaveData.stars, 1000);
 }
 
 // The shop's messages drawn with the game's fonts and frame: each text stands inside its box,
-// none runs past it. The drawings are kept in build/captures/story/shop/ for looking at.
+// none runs past it. The drawings are kept in build/captures/story/shop_messages/.
 TEST_F(CardShop, EveryMessageFitsItsBox) {
   OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
   CreateRenderTarget();
   LoadFrameSheet();
-  const std::filesystem::path folder = std::filesystem::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "story" / "shop";
+  const std::filesystem::path folder =
+      std::filesystem::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "story" / "shop_messages";
   std::filesystem::create_directories(folder);
   for (int i = 0; i < 3; ++i) AddCard(L"CHR_FENNORY", i == 1, 12, 0);
   OpenCardShop(false);
@@ -437,9 +447,10 @@ TEST_F(CardShop, EveryMessageFitsItsBox) {
     int32_t state;
     int x, y, w, h;
   };
-  const Box boxes[] = {{SHOP_STATE_CARD_LIMIT, 50, 216, 544, 48},        {SHOP_STATE_MULTIPLAYER_NOTICE, 128, 216, 384, 48},
-                       {SHOP_STATE_PARTY_HINT, 16, 192, 608, 96},        {SHOP_STATE_SAVE_FAILED, 128, 216, 384, 48},
-                       {SHOP_STATE_STAR_LIMIT, 50, 216, 544, 48},        {SHOP_STATE_SELL_QUESTION, 160, 176, 320, 128}};
+  const Box boxes[] = {
+      {SHOP_STATE_CARD_LIMIT, 50, 216, 544, 48}, {SHOP_STATE_MULTIPLAYER_NOTICE, 128, 216, 384, 48},
+      {SHOP_STATE_PARTY_HINT, 16, 192, 608, 96}, {SHOP_STATE_SAVE_FAILED, 128, 216, 384, 48},
+      {SHOP_STATE_STAR_LIMIT, 50, 216, 544, 48}, {SHOP_STATE_SELL_QUESTION, 160, 176, 320, 128}};
   for (const Box& b : boxes) {
     g_CardShop.state = b.state;
     SelectDrawTarget(g_RenderTarget);
@@ -455,8 +466,10 @@ TEST_F(CardShop, EveryMessageFitsItsBox) {
       for (int x = 0; x < w; ++x) {
         const uint32_t p = pixels[static_cast<size_t>(y) * w + x];
         if ((p >> 16 & 255) < 200 || (p >> 8 & 255) < 200 || (p & 255) < 200) continue;
-        if (x >= b.x + 12 && x < b.x + b.w - 12) ++inside;
-        else if (x < 8 || x >= 352 || b.state != SHOP_STATE_SELL_QUESTION) ++beside;  // the sell list is beside the question
+        if (x >= b.x + 12 && x < b.x + b.w - 12)
+          ++inside;
+        else if (x < 8 || x >= 352 || b.state != SHOP_STATE_SELL_QUESTION)
+          ++beside;  // the sell list is beside the question
       }
     EXPECT_GT(inside, 150) << b.state;
     EXPECT_EQ(beside, 0) << b.state;

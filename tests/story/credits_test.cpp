@@ -26,7 +26,8 @@ class Credits : public StoryFixture {
     StoryFixture::TearDown();
   }
   static void Update(int times = 1) {
-    for (int i = 0; i < times && g_Credits.active; ++i) UpdateBgm(), UpdateCredits(), DrawCredits(), EndOfUpdate();
+    for (int i = 0; i < times && g_Credits.active; ++i)
+      UpdateBgm(), UpdateCredits(), DrawCredits(), EndOfUpdate();
   }
 };
 
@@ -41,15 +42,16 @@ TEST_F(Credits, TheLinesStandByTheirRuleAndNameNoOneOutsideTheTeam) {
     const wchar_t* text;
     int32_t slot;
   };
-  for (const Heading& h : {Heading{1, L"Project Planning / Illustration", 300}, Heading{3, L"Programming", 415},
-                           Heading{5, L"Resources", 530}, Heading{25, L"Production", 1155}}) {
+  for (const Heading& h :
+       {Heading{1, L"Project Planning / Illustration", 300}, Heading{3, L"Programming", 415},
+        Heading{5, L"Resources", 530}, Heading{25, L"Production", 1155}}) {
     EXPECT_EQ(std::wstring(lines[h.index].text), h.text);
     EXPECT_EQ(lines[h.index].slot, h.slot);
   }
   // Each line's distance from the one before: the title at 200, 100 before the first three
   // headings, 15 to a heading's single line, 25 between resources, 150 before "Production",
   // 15 to its line, 150 before "The End".
-  const int32_t gaps[CREDITS_LINE_COUNT] = {200, 100, 15, 100, 15, 100, 25, 25, 25, 25, 25, 25, 25, 25,
+  const int32_t gaps[CREDITS_LINE_COUNT] = {200, 100, 15, 100, 15, 100, 25, 25, 25, 25, 25, 25,  25, 25,
                                             25,  25,  25, 25,  25, 25,  25, 25, 25, 25, 25, 150, 15, 150};
   int32_t slot = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -67,8 +69,8 @@ TEST_F(Credits, TheSubtitleFadesInAndOut) {
   struct Case {
     int32_t timer, level;
   };
-  for (const Case& c : {Case{0, 0}, Case{1, 2}, Case{127, 254}, Case{128, 255}, Case{300, 255}, Case{500, 255},
-                        Case{501, 253}, Case{627, 1}, Case{628, -1}, Case{2000, -2745}}) {
+  for (const Case& c : {Case{0, 0}, Case{1, 2}, Case{127, 254}, Case{128, 255}, Case{300, 255},
+                        Case{500, 255}, Case{501, 253}, Case{627, 1}, Case{628, -1}, Case{2000, -2745}}) {
     EXPECT_EQ(CreditsSubtitleLevel(c.timer), c.level) << c.timer;
   }
 }
@@ -83,9 +85,10 @@ TEST_F(Credits, LinesScrollOnePixelEveryTwoUpdatesAndTheEndStopsAt228) {
     bool last;
     int32_t timer, y;
   };
-  for (const Case& c : {Case{&title, false, 0, 880}, Case{&title, false, 800, 480}, Case{&title, false, 801, 480},
-                        Case{&title, false, 802, 479}, Case{&title, false, 2000, -120}, Case{&end, true, 5783, 229},
-                        Case{&end, true, 5784, 228}, Case{&end, true, 9000, 228}}) {
+  for (const Case& c :
+       {Case{&title, false, 0, 880}, Case{&title, false, 800, 480}, Case{&title, false, 801, 480},
+        Case{&title, false, 802, 479}, Case{&title, false, 2000, -120}, Case{&end, true, 5783, 229},
+        Case{&end, true, 5784, 228}, Case{&end, true, 9000, 228}}) {
     EXPECT_EQ(CreditLineY(*c.line, c.last, c.timer), c.y) << c.timer;
   }
 }

@@ -24,7 +24,8 @@ class ScriptTest : public StoryFixture {
   void SetUp() override {
     StoryFixture::SetUp();
     // The baked fonts, so that the scene's font is made.
-    std::filesystem::create_directory_symlink(std::filesystem::path(VELLAMOR_GAME_DIR) / "font", root_ / "font");
+    std::filesystem::create_directory_symlink(std::filesystem::path(VELLAMOR_GAME_DIR) / "font",
+                                              root_ / "font");
     g_ScriptTest = CScriptTestState{};
     g_AppState.scene = SCENE_SCRIPT_TEST;
     g_AppState.sceneInitPending = 1;
@@ -57,8 +58,9 @@ TEST_F(ScriptTest, ListsTheTestScriptsSortedAndTheCursorStopsAtBothEnds) {
     int32_t CActionStates::*key;
     int32_t cursor;
   };
-  for (const Step& s : {Step{&CActionStates::up, 0}, Step{&CActionStates::down, 1}, Step{&CActionStates::down, 2},
-                        Step{&CActionStates::down, 2}, Step{&CActionStates::up, 1}}) {
+  for (const Step& s :
+       {Step{&CActionStates::up, 0}, Step{&CActionStates::down, 1}, Step{&CActionStates::down, 2},
+        Step{&CActionStates::down, 2}, Step{&CActionStates::up, 1}}) {
     Tap(s.key);
     EXPECT_EQ(g_ScriptTest.cursor, s.cursor);
   }
