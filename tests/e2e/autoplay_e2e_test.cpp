@@ -148,6 +148,9 @@ TEST_F(Autoplay, BadArgumentsAreRefused) {
       {"--input", "/no/such/file"},
       {"--input", badInput},
       {"--whatever"},
+      {"--scene", "3"},
+      {"--scene"},
+      {"--scene", "6", "--story-battle", "01.txt"},
   };
   for (const auto& args : cases) {
     const CRunResult run = RunProgram(AutoplayPath(), args);

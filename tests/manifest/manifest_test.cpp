@@ -31,6 +31,7 @@ const std::vector<std::string> kCodeFolders = {"app", "shell", "data", "battle",
 const std::set<std::string> kAwaitingStoryContent = {
     "bgm/システム用/BGM097（ショップ）.wav", "bgm/会話用/ずび編移動パート.mp3", "bgm/会話用/ジュベッサ編.mp3",
     "bgm/会話用/ズメット編2.mp3",          "bgm/会話用/ミックス世界.mp3",      "sound/会話用/**",
+    "bgm/システム用/BGM111-110228-KIZUNA-（エンディング）.mp3",
 };
 
 // Folders whose file names are card identifiers.
@@ -188,6 +189,8 @@ TEST_F(Manifest, ImagesLoadThroughTheKitAtTheSizesTheScreensDraw) {
       // The story: full-screen maps and conversation backgrounds, portraits inside their 144 frames.
       {std::regex("texture/背景/(会話用|マップ用)/.+\\.bmp"), 640, 640, 480, 480, false},
       {std::regex("texture/会話/.+\\.bmp"), 128, 128, 128, 128, true},
+      // The shop draws the top 288x192 of its picture behind a card.
+      {std::regex("texture/システム/ドルバッズ\\.bmp"), 288, 640, 192, 480, false},
   };
   int checked = 0;
   std::map<std::string, BmpSize> cardSizes;

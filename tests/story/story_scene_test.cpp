@@ -74,8 +74,15 @@ TEST_F(StoryScene, ActionsRunFrontToBackAndUnknownTypesAreDropped) {
   Update();
   EXPECT_EQ(g_WorldMap.queue.size(), 6u) << "the conversation ends in this update, the action in the next";
   EXPECT_EQ(g_Conversation.active, 0);
-  const int32_t expectStates[] = {WMS_OVERLAY, WMS_OVERLAY, WMS_OVERLAY, WMS_OVERLAY, WMS_OVERLAY};
-  for (size_t left = 5; left >= 1; --left) {
+  Update();
+  ASSERT_EQ(g_WorldMap.queue.size(), 5u);
+  EXPECT_EQ(g_WorldMap.state, WMS_OVERLAY);
+  EXPECT_EQ(g_CardShop.active, 1) << "the shop stays until the player leaves it";
+  Press(&CActionStates::pause);
+  Update();
+  EXPECT_EQ(g_CardShop.active, 0);
+  // Mixing closes as it opens; the reserved and the unknown type are dropped.
+  for (size_t left = 4; left >= 1; --left) {
     Update();
     if (left == 4) {
       // Card mixing waits for the player, who leaves it with Cancel.
@@ -86,8 +93,10 @@ TEST_F(StoryScene, ActionsRunFrontToBackAndUnknownTypesAreDropped) {
       EXPECT_EQ(g_MixScreen.active, 0);
     }
     ASSERT_EQ(g_WorldMap.queue.size(), left);
-    EXPECT_EQ(g_WorldMap.state, expectStates[5 - left]);
+    EXPECT_EQ(g_WorldMap.state, WMS_OVERLAY);
   }
+  EXPECT_EQ(g_Credits.active, 1);
+  for (int i = 0; i < 200 && g_Credits.active; ++i) Update();
   EXPECT_EQ(g_AppState.scene, SCENE_STORY);
   Update();
   EXPECT_TRUE(g_WorldMap.queue.empty());
@@ -116,6 +125,7 @@ TEST_F(StoryScene, TheEpisodeJumpsAtAnEmptyQueue) {
 TEST_F(StoryScene, AfterTheCreditsOfStage17TheSlotHoldsStage21) {
   g_SaveData.storyStage = 17;
   Queue({MakeStoryAction(STORY_CREDITS)});
+  for (int i = 0; i < 200 && g_Credits.active; ++i) Update();  // without their tune, 100 updates
   Update();
   EXPECT_EQ(g_AppState.scene, SCENE_STORY);
   EXPECT_EQ(g_SaveData.storyStage, 21);

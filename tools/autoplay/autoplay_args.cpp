@@ -78,13 +78,21 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
         error = "--story-battle needs the name of a battle script, not '" + options.storyBattle + "'";
         return false;
       }
+    } else if (arg == "--scene") {
+      // Only the developer's script-test scene starts without a screen leading to it.
+      if (!value(text)) return false;
+      if (text != "6") {
+        error = "--scene takes 6 (the script-test scene), not '" + text + "'";
+        return false;
+      }
+      options.scene = 6;
     } else {
       error = "unknown argument '" + arg + "'";
       return false;
     }
   }
-  if (!options.localBattle.empty() && !options.storyBattle.empty()) {
-    error = "--local-battle and --story-battle exclude each other";
+  if (!options.localBattle.empty() + !options.storyBattle.empty() + (options.scene != 0) > 1) {
+    error = "--local-battle, --story-battle and --scene exclude each other";
     return false;
   }
   if ((options.captureEvery > 0) != !options.captureDir.empty()) {

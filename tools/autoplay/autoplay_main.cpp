@@ -109,12 +109,20 @@ void UpdateSoundEffectsUntilBattleEnds() {
   }
 }
 
+// The last step of start-up, then the switch to the scene the command line names.
+void LoadSystemImagesThenEnterScene() {
+  g_RealEntryCalls.LoadSystemImages();
+  g_AppState.previousScene = SCENE_TITLE;
+  g_AppState.scene = g_Options.scene;
+  g_AppState.sceneInitPending = 1;
+}
+
 int Usage(const std::string& error) {
   std::fprintf(stderr,
                "vellamor-autoplay: %s\n"
                "usage: vellamor-autoplay [--data-home DIR] [--frames N] [--input FILE]\n"
                "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n"
-               "                         [--local-battle 'LIST vs LIST' | --story-battle NAME]\n",
+               "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6]\n",
                error.c_str());
   return 2;
 }
@@ -159,6 +167,8 @@ int main(int argc, char** argv) {
   if (g_BattleRun) {
     g_EntryCalls.LoadSystemImages = LoadSystemImagesThenEnterBattle;
     g_EntryCalls.UpdateSoundEffects = UpdateSoundEffectsUntilBattleEnds;
+  } else if (g_Options.scene != 0) {
+    g_EntryCalls.LoadSystemImages = LoadSystemImagesThenEnterScene;
   }
 
   const int result = WinMain(nullptr);
