@@ -5,16 +5,12 @@
 #include <algorithm>
 #include <climits>
 #include <cwchar>
-#include <memory>
 
 #include "data/save_data.h"
-#include "online/services/steam_ach_stats.h"
-#include "online/services/steam_manager.h"
-#include "platform/steam/steam_api.h"
-#include "platform/steam_hub/steam_hub.h"
 #include "shell/audio.h"
 #include "story/card_mixing.h"
 #include "story_fixture.h"
+#include "support/steam_hub_session.h"
 
 namespace {
 
@@ -253,28 +249,15 @@ class CardMixingSteam : public CardMixing {
  protected:
   void SetUp() override {
     CardMixing::SetUp();
-    ResetSteamTables();
-    hub_ = std::make_unique<CSteamHub>(1);
-    ASSERT_TRUE(hub_->LogOnAll());
-    hub_->Use(0);
-    manager_ = std::make_unique<CSteamManager>();
-    ASSERT_TRUE(manager_->Initialize());
-    g_SteamManager = manager_.get();
-    for (int i = 0; i < 5; ++i) manager_->RunCallbacks();
+    ASSERT_TRUE(steam_.Start());
   }
   void TearDown() override {
-    g_SteamManager = nullptr;
-    manager_.reset();
-    hub_.reset();
-    ResetSteamTables();
+    steam_.Stop();
     CardMixing::TearDown();
   }
-  static bool Achieved(const char* name) {
-    bool achieved = false;
-    return SteamUserStats()->GetAchievement(name, &achieved) && achieved;
-  }
-  std::unique_ptr<CSteamHub> hub_;
-  std::unique_ptr<CSteamManager> manager_;
+  static bool Achieved(const char* name) { return CHubSteamSession::Achieved(name); }
+  void RunCallbacks() { steam_.manager->RunCallbacks(); }
+  CHubSteamSession steam_;
 };
 
 TEST_F(CardMixingSteam, AMixUnlocksItsAchievementAndTheLastOfAChainTheOther) {
@@ -284,19 +267,19 @@ TEST_F(CardMixingSteam, AMixUnlocksItsAchievementAndTheLastOfAChainTheOther) {
   g_SaveData.partyKeys[0] = 900001, g_SaveData.partyKeys[1] = 900002, g_SaveData.partyKeys[2] = 900003;
   Open();
   Mix(0, 1);  // no recipe
-  manager_->RunCallbacks();
+  RunCallbacks();
   EXPECT_FALSE(Achieved("ACH_MIX")) << "a pair that does not mix counts for nothing";
   Tap(&CActionStates::decide);
   Mix(0, 2);
   ASSERT_EQ(g_MixScreen.state, MIX_SUCCESS);
-  manager_->RunCallbacks();
+  RunCallbacks();
   EXPECT_TRUE(Achieved("ACH_MIX"));
   EXPECT_FALSE(Achieved("ACH_CHAINFUSION"));
   Tap(&CActionStates::decide);
   ASSERT_EQ(Ids(), (std::vector<std::wstring>{L"CHR_WIBBO", L"ITM_GUARDIANWING", L"CHR_ZUBBI_D"}));
   Mix(2, 1);
   ASSERT_EQ(g_MixScreen.state, MIX_SUCCESS);
-  manager_->RunCallbacks();
+  RunCallbacks();
   EXPECT_TRUE(Achieved("ACH_CHAINFUSION")) << "ZUBBI (Star Guardian) ends a chain";
 }
 
