@@ -317,14 +317,14 @@ int MakeFont(const wchar_t* face, int size, int /*thickness*/, int fontType) {
   // Thickness is not applied: each face is drawn at the weight it was made in.
   if (!StartTtf()) return -1;
   TextState& t = Text();
-  std::string file = face ? OsFontFileForFace(face) : "";
+  if (size <= 0) size = kDefaultSize;
+  size = std::min(size, kMaxFontSize);
+  std::string file = face ? OsFontFileForFace(face, size) : "";
   if (file.empty()) {
     if (!t.warnedFallback) OsLog("kit: unknown font face, using the default face");
     t.warnedFallback = true;
-    file = OsFontFileForFace(kDefaultFace);
+    file = OsFontFileForFace(kDefaultFace, size);
   }
-  if (size <= 0) size = kDefaultSize;
-  size = std::min(size, kMaxFontSize);
   Font font;
   font.primary = OpenFace(file, size);
   if (!font.primary) return -1;

@@ -69,6 +69,9 @@ void OsReleaseInstanceLock();
 // ---- fonts ----
 // File in the data tree that stands for a face name the game asks for ("" when unknown).
 std::string OsFontFileForFace(const std::wstring& face);
+// The same at a pixel size: below 13 pixels the heavier face's one-bit glyphs fill the gaps of
+// "m" and "w", so it names the lighter face's file there.
+std::string OsFontFileForFace(const std::wstring& face, int size);
 // File in the data tree whose glyphs stand in for the ones a face lacks (symbols, full-width
 // letters); it may be absent.
 std::string OsFallbackFontFile();

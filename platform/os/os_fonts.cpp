@@ -10,12 +10,15 @@ struct FaceRow {
   const wchar_t* face;
   int resourceId;
   const char* file;
+  const char* smallFile;  // below kSmallFontSize pixels; null: the face's own file
 };
+
+constexpr int kSmallFontSize = 13;
 
 // clang-format off
 constexpr FaceRow kFaces[] = {
-  {L"PixelMplus12 Regular", 999, "font/mplus12.otf"},
-  {L"PixelMplus10 Regular", 998, "font/mplus10.otf"},
+  {L"PixelMplus12 Regular", 999, "font/mplus12.otf", "font/mplus10.otf"},
+  {L"PixelMplus10 Regular", 998, "font/mplus10.otf", nullptr},
 };
 // clang-format on
 
@@ -36,9 +39,11 @@ int g_NextResourceHandle = 1;
 
 }  // namespace
 
-std::string OsFontFileForFace(const std::wstring& face) {
+std::string OsFontFileForFace(const std::wstring& face) { return OsFontFileForFace(face, kSmallFontSize); }
+
+std::string OsFontFileForFace(const std::wstring& face, int size) {
   for (const FaceRow& row : kFaces) {
-    if (SameFaceName(face, row.face)) return row.file;
+    if (SameFaceName(face, row.face)) return size < kSmallFontSize && row.smallFile ? row.smallFile : row.file;
   }
   return "";
 }

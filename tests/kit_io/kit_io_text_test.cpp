@@ -272,6 +272,10 @@ TEST_F(KitText, FormattedTextAndFaces) {
   EXPECT_EQ(OsFontFileForFace(L"PixelMplus10 Regular"), "font/mplus10.otf");
   EXPECT_EQ(OsFontFileForFace(L"pixelmplus12 regular"), "font/mplus12.otf");
   EXPECT_EQ(OsFontFileForFace(L"Arial"), "");
+  // At 12 pixels the heavier face would fill the gaps of "m" and "w": the lighter one stands in.
+  EXPECT_EQ(OsFontFileForFace(L"PixelMplus12 Regular", 12), "font/mplus10.otf");
+  EXPECT_EQ(OsFontFileForFace(L"PixelMplus12 Regular", 13), "font/mplus12.otf");
+  EXPECT_EQ(OsFontFileForFace(L"PixelMplus10 Regular", 12), "font/mplus10.otf");
   const int a = OsAddFontResource(999), b = OsAddFontResource(998);
   EXPECT_NE(a, 0);
   EXPECT_NE(b, 0);

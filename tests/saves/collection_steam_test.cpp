@@ -9,6 +9,7 @@
 #include "platform/steam/steam_api.h"
 #include "platform/steam_hub/steam_hub.h"
 #include "saves_fixture.h"
+#include "support/steam_hub_session.h"
 
 namespace {
 
@@ -16,33 +17,21 @@ class CollectionSteamTest : public SavesTest {
  protected:
   void SetUp() override {
     SavesTest::SetUp();
-    ResetSteamTables();
-    hub_ = std::make_unique<CSteamHub>(1);
-    ASSERT_TRUE(hub_->LogOnAll());
-    hub_->Use(0);
-    manager_ = std::make_unique<CSteamManager>();
-    ASSERT_TRUE(manager_->Initialize());
-    g_SteamManager = manager_.get();
-    for (int i = 0; i < 5; ++i) manager_->RunCallbacks();
+    ASSERT_TRUE(steam_.Start());
+    manager_ = steam_.manager.get();
   }
   void TearDown() override {
-    g_SteamManager = nullptr;
-    manager_.reset();
-    hub_.reset();
-    ResetSteamTables();
+    steam_.Stop();
     SavesTest::TearDown();
   }
-  bool Achieved(const char* name) {
-    bool achieved = false;
-    return SteamUserStats()->GetAchievement(name, &achieved) && achieved;
-  }
+  bool Achieved(const char* name) { return CHubSteamSession::Achieved(name); }
   int32_t Stat(const char* name) {
     int32_t value = -1;
     SteamUserStats()->GetStat(name, &value);
     return value;
   }
-  std::unique_ptr<CSteamHub> hub_;
-  std::unique_ptr<CSteamManager> manager_;
+  CHubSteamSession steam_;
+  CSteamManager* manager_ = nullptr;
 };
 
 TEST_F(CollectionSteamTest, ScanUnlocksAchievementsAndKeepsTheLargestCounts) {

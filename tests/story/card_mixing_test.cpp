@@ -10,6 +10,7 @@
 #include "shell/audio.h"
 #include "story/card_mixing.h"
 #include "story_fixture.h"
+#include "support/steam_hub_session.h"
 
 namespace {
 
@@ -241,6 +242,45 @@ TEST_F(CardMixing, AnEmptyCollectionChoosesNothingAndCancelCloses) {
   EXPECT_EQ(g_MixScreen.firstIndex, -1);
   Tap(&CActionStates::pause);
   EXPECT_EQ(g_MixScreen.active, 0);
+}
+
+// The mix and the chain of mixes reach Steam, here the in-process hub.
+class CardMixingSteam : public CardMixing {
+ protected:
+  void SetUp() override {
+    CardMixing::SetUp();
+    ASSERT_TRUE(steam_.Start());
+  }
+  void TearDown() override {
+    steam_.Stop();
+    CardMixing::TearDown();
+  }
+  static bool Achieved(const char* name) { return CHubSteamSession::Achieved(name); }
+  void RunCallbacks() { steam_.manager->RunCallbacks(); }
+  CHubSteamSession steam_;
+};
+
+TEST_F(CardMixingSteam, AMixUnlocksItsAchievementAndTheLastOfAChainTheOther) {
+  g_SaveData.cards = {TestCard(L"CHR_ZUBBI", 101), TestCard(L"CHR_WIBBO", 102), TestCard(L"ITM_PUDDING", 103),
+                      TestCard(L"ITM_GUARDIANWING", 104)};
+  // Keys of no card fill the party, so that the first result does not join it and can be mixed on.
+  g_SaveData.partyKeys[0] = 900001, g_SaveData.partyKeys[1] = 900002, g_SaveData.partyKeys[2] = 900003;
+  Open();
+  Mix(0, 1);  // no recipe
+  RunCallbacks();
+  EXPECT_FALSE(Achieved("ACH_MIX")) << "a pair that does not mix counts for nothing";
+  Tap(&CActionStates::decide);
+  Mix(0, 2);
+  ASSERT_EQ(g_MixScreen.state, MIX_SUCCESS);
+  RunCallbacks();
+  EXPECT_TRUE(Achieved("ACH_MIX"));
+  EXPECT_FALSE(Achieved("ACH_CHAINFUSION"));
+  Tap(&CActionStates::decide);
+  ASSERT_EQ(Ids(), (std::vector<std::wstring>{L"CHR_WIBBO", L"ITM_GUARDIANWING", L"CHR_ZUBBI_D"}));
+  Mix(2, 1);
+  ASSERT_EQ(g_MixScreen.state, MIX_SUCCESS);
+  RunCallbacks();
+  EXPECT_TRUE(Achieved("ACH_CHAINFUSION")) << "ZUBBI (Star Guardian) ends a chain";
 }
 
 }  // namespace
