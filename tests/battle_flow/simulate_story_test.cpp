@@ -154,3 +154,38 @@ TEST_F(SimulateStory, AStoryThatCannotBeWonStopsWithItsReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The story as it is baked holds its bands: the opening battle and the first battle of each
+// episode are won at least 90 times in 100, ordinary battles at least 70, the climaxes and the
+// ending between 35 and 85.
+TEST(SimulateStoryContent, EveryBattleOfTheStoryIsWonWithinItsBand) {
+  const std::vector<std::string> first = {"01：オープニングバトル", "01：１階（１回目）", "02：街", "03：ドック（１回目）",
+                                          "04：路地裏（１回目）", "05：学校廊下", "06：１階"};
+  const std::vector<std::string> climax = {"01：体育館", "02：街角", "02：夕方の空", "03：屋上", "04：曇り空１",
+                                           "04：曇り空２", "05：屋上", "06：世界の間", "06：世界の間２"};
+  const SimRun run = Simulate("--story --game " + std::string(VELLAMOR_GAME_DIR), "2>/dev/null");
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::istringstream lines(run.out);
+  int battles = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t txt = line.find(".txt ");
+    const size_t at = line.find(" win=");
+    if (txt == std::string::npos || at == std::string::npos) continue;
+    ++battles;
+    const std::string name = line.substr(0, txt);
+    const int win = std::atoi(line.c_str() + at + 5);
+    if (std::find(first.begin(), first.end(), name) != first.end()) {
+      EXPECT_GE(win, 90) << line;
+    } else if (std::find(climax.begin(), climax.end(), name) != climax.end()) {
+      EXPECT_GE(win, 35) << line;
+      EXPECT_LE(win, 85) << line;
+    } else {
+      EXPECT_GE(win, 70) << line;
+    }
+  }
+  EXPECT_EQ(battles, 62) << run.out;
+}
+
+}  // namespace
