@@ -62,9 +62,9 @@ class SimulateStory : public ::testing::Test {
   };
   StoryRun Run(const std::string& args) const {
     const fs::path err = root_ / "stderr.txt";
-    const SimRun run = Simulate("--story --game " + root_.string() + " --random " + VELLAMOR_GAME_DIR +
-                                    "/csv/random.txt " + args,
-                                "2>" + err.string());
+    const SimRun run = Simulate(
+        "--story --game " + root_.string() + " --random " + VELLAMOR_GAME_DIR + "/csv/random.txt " + args,
+        "2>" + err.string());
     return {run.status, run.out, ReadAll(err)};
   }
 
@@ -99,9 +99,9 @@ TEST_F(SimulateStory, WalksEveryBattleUpToTheEndingOnceAndTheSameWayTwice) {
   for (const std::wstring& name : battles_)
     if (name != L"07：世界の間.txt") expected.push_back(WideToUtf8(name));
   ASSERT_EQ(lines.size(), expected.size()) << first.out;
-  EXPECT_EQ(closing, "story battles=" + std::to_string(expected.size()) + " tries=" +
-                         std::to_string(3 * expected.size()) + " wins=" + std::to_string(3 * expected.size()) +
-                         " credits=closed");
+  EXPECT_EQ(closing, "story battles=" + std::to_string(expected.size()) +
+                         " tries=" + std::to_string(3 * expected.size()) +
+                         " wins=" + std::to_string(3 * expected.size()) + " credits=closed");
 
   std::vector<std::string> walked;
   for (const std::string& line : lines) {
@@ -151,6 +151,43 @@ TEST_F(SimulateStory, AStoryThatCannotBeWonStopsWithItsReason) {
     EXPECT_NE(run.err.find(std::string("the story stops: ") + c.reason), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("credits=not reached"), std::string::npos) << run.out;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The story as it is baked holds its bands: the opening battle and the first battle of each
+// episode are won at least 90 times in 100, ordinary battles at least 70, the climaxes and the
+// ending between 35 and 85.
+TEST(SimulateStoryContent, EveryBattleOfTheStoryIsWonWithinItsBand) {
+  const std::vector<std::string> first = {
+      "01：オープニングバトル", "01：１階（１回目）", "02：街",  "03：ドック（１回目）",
+      "04：路地裏（１回目）",   "05：学校廊下",       "06：１階"};
+  const std::vector<std::string> climax = {"01：体育館", "02：街角",     "02：夕方の空",
+                                           "03：屋上",   "04：曇り空１", "04：曇り空２",
+                                           "05：屋上",   "06：世界の間", "06：世界の間２"};
+  const SimRun run = Simulate("--story --game " + std::string(VELLAMOR_GAME_DIR), "2>/dev/null");
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::istringstream lines(run.out);
+  int battles = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t txt = line.find(".txt ");
+    const size_t at = line.find(" win=");
+    if (txt == std::string::npos || at == std::string::npos) continue;
+    ++battles;
+    const std::string name = line.substr(0, txt);
+    const int win = std::atoi(line.c_str() + at + 5);
+    if (std::find(first.begin(), first.end(), name) != first.end()) {
+      EXPECT_GE(win, 90) << line;
+    } else if (std::find(climax.begin(), climax.end(), name) != climax.end()) {
+      EXPECT_GE(win, 35) << line;
+      EXPECT_LE(win, 85) << line;
+    } else {
+      EXPECT_GE(win, 70) << line;
+    }
+  }
+  EXPECT_EQ(battles, 62) << run.out;
 }
 
 }  // namespace

@@ -23,13 +23,15 @@ constexpr int kRetryFactor = 10;
 
 std::vector<CSimCard> SideCards(const CBattleSetup& setup, int side) {
   std::vector<CSimCard> cards;
-  for (int i = 0; i < setup.cardCount[side]; ++i) cards.push_back({setup.cards[side][i].characterId, setup.cards[side][i].level});
+  for (int i = 0; i < setup.cardCount[side]; ++i)
+    cards.push_back({setup.cards[side][i].characterId, setup.cards[side][i].level});
   return cards;
 }
 
 std::string CardList(const std::vector<CSimCard>& cards) {
   std::string text;
-  for (const CSimCard& c : cards) text += (text.empty() ? "" : ",") + WideToUtf8(c.id) + ":" + std::to_string(c.level);
+  for (const CSimCard& c : cards)
+    text += (text.empty() ? "" : ",") + WideToUtf8(c.id) + ":" + std::to_string(c.level);
   return text.empty() ? "-" : text;
 }
 
@@ -51,8 +53,8 @@ void RunTry(const CBattleSetup& setup, int startMs, int maxTurns, CSimBattleEnd*
   *end = RunPreparedBattle(0, startMs, maxTurns);
 }
 
-bool FightStoryBattle(const std::wstring& name, int index, const CStoryRunOptions& options, CStoryBattleLine* line,
-                      std::string* error) {
+bool FightStoryBattle(const std::wstring& name, int index, const CStoryRunOptions& options,
+                      CStoryBattleLine* line, std::string* error) {
   line->name = name;
   if (!SetupStoryBattle(name.c_str())) {
     *error = "the battle script " + WideToUtf8(name) + " cannot be set up";
@@ -76,7 +78,8 @@ bool FightStoryBattle(const std::wstring& name, int index, const CStoryRunOption
   }
   if (firstWin < 0) {
     *error = "no try of " + WideToUtf8(name) + " was won in " + std::to_string(options.tries * kRetryFactor);
-    if (line->party.empty()) *error += " (the party is empty: no conversation has given a character card yet)";
+    if (line->party.empty())
+      *error += " (the party is empty: no conversation has given a character card yet)";
     return false;
   }
   // The story goes on from the first won try: it is fought again and its result state takes its
@@ -126,7 +129,8 @@ CStoryRun RunStory(const CStoryRunOptions& options, void (*onBattle)(const CStor
         const int32_t map = g_SaveData.storyStage;
         const int32_t place = nextPlace[map]++;
         if (place >= action.placeCount || !action.onPlaceSelected) {
-          run.error = "every place of map " + std::to_string(map) + " has been chosen and the map does not end";
+          run.error =
+              "every place of map " + std::to_string(map) + " has been chosen and the map does not end";
           stop = true;
           break;
         }
@@ -137,7 +141,8 @@ CStoryRun RunStory(const CStoryRunOptions& options, void (*onBattle)(const CStor
       }
       case STORY_BATTLE: {
         CStoryBattleLine line;
-        stop = !FightStoryBattle(action.path, static_cast<int>(run.battles.size()), options, &line, &run.error);
+        stop =
+            !FightStoryBattle(action.path, static_cast<int>(run.battles.size()), options, &line, &run.error);
         run.battles.push_back(line);
         if (onBattle) onBattle(line);
         PopFront();
@@ -164,7 +169,8 @@ CStoryRun RunStory(const CStoryRunOptions& options, void (*onBattle)(const CStor
 std::string FormatStoryBattleLine(const CStoryBattleLine& line) {
   const int percent = line.tries > 0 ? (line.wins * 100 + line.tries / 2) / line.tries : 0;
   char turns[32];
-  std::snprintf(turns, sizeof turns, "%.1f", line.tries > 0 ? static_cast<double>(line.turns) / line.tries : 0.0);
+  std::snprintf(turns, sizeof turns, "%.1f",
+                line.tries > 0 ? static_cast<double>(line.turns) / line.tries : 0.0);
   return WideToUtf8(line.name) + " party=" + CardList(line.party) + " foes=" + CardList(line.foes) +
          " win=" + std::to_string(percent) + "% turns=" + turns;
 }

@@ -9,19 +9,19 @@
 #include "tools/simulate/simulate_run.h"
 
 struct CStoryRunOptions {
-  int tries = 100;     // tries of each battle that its win rate counts
-  int startMs = 0;     // the virtual clock of the first try
-  int maxTurns = 99;   // a try still undecided after this many turns is lost
+  int tries = 100;    // tries of each battle that its win rate counts
+  int startMs = 0;    // the virtual clock of the first try
+  int maxTurns = 99;  // a try still undecided after this many turns is lost
 };
 
 // One story battle as the walk met it.
 struct CStoryBattleLine {
-  std::wstring name;             // the battle script's name
-  std::vector<CSimCard> party;   // the player's party as it entered the battle
+  std::wstring name;            // the battle script's name
+  std::vector<CSimCard> party;  // the player's party as it entered the battle
   std::vector<CSimCard> foes;
   int tries = 0;
-  int wins = 0;                  // of the counted tries
-  long long turns = 0;           // over the counted tries
+  int wins = 0;         // of the counted tries
+  long long turns = 0;  // over the counted tries
 };
 
 struct CStoryRun {
