@@ -213,7 +213,9 @@ void PaintSchoolStore(Canvas& cv, Rng& rng) {
   Style glass = Flat(Hex(0xCFEFFF), 1.0f);
   glass.alpha = 0.65f;
   cv.Draw(v.Front(-2.7f, -1.45f, 2.7f, -0.95f, 1.49f), glass);
-  for (float x = -2.5f; x < 2.6f; x += 0.42f) cv.Draw(Circle(v.P({x, -1.22f, 1.48f}), 10), Cel(Hsv(rng.Range(0, 360), 0.6f, 0.95f), 1.0f));
+  for (int row = 0; row < 2; ++row)
+    for (float x = -2.5f + row * 0.14f; x < 2.6f; x += 0.28f)
+      cv.Draw(Circle(v.P({x, -1.32f + row * 0.2f, 1.48f}), 12), Cel(Hsv(rng.Range(0, 360), 0.6f, 0.95f), 1.0f));
   cv.Draw(v.Flat(-0.85f, -3.0f, 3.0f, 1.5f, 1.9f), Cel(Hex(0xB88A58)));
   cv.Draw(Box(v.P({2.2f, -0.6f, 1.7f}), 30, 18, 3), Cel(Hex(0x5A6A7A)));
   cv.Draw(Box(v.P({2.2f, -0.52f, 1.7f}), 20, 6, 1), Flat(Hex(0x8AE0B0)));
@@ -436,13 +438,16 @@ void PaintCanteen(Canvas& cv, Rng& rng) {
   cv.Draw(v.Front(-2.0f, 0.8f, 2.0f, 2.1f, Z1 - 0.01f), Cel(Hex(0x2E3A30), 2));
   for (int k = 0; k < 4; ++k) cv.Draw(Polyline({v.P({-1.7f, 1.85f - k * 0.28f, Z1 - 0.02f}), v.P({-1.7f + rng.Range(1.5f, 3.2f), 1.85f - k * 0.28f, Z1 - 0.02f})}, 1.2f), Flat(Hex(0xF0F0C8)));
   // Long tables with benches running toward the counter.
-  for (float x : {-2.6f, 2.6f}) {
-    for (float s : {-1.0f, 1.0f}) cv.Draw(v.Flat(-1.05f, x + s * 1.05f - 0.22f, x + s * 1.05f + 0.22f, 1.2f, 5.8f), Cel(Hex(0xD84A3A)));
-    cv.Draw(v.Front(x - 0.7f, -0.82f, x + 0.7f, -0.7f, 1.2f), Cel(Hex(0x8A5A30)));
-    cv.Draw(v.Flat(-0.7f, x - 0.7f, x + 0.7f, 1.2f, 5.8f), Cel(Hex(0xC8864A)));
-    for (float z = 1.6f; z < 5.6f; z += 0.9f)
+  for (float x : {-1.6f, 1.6f}) {
+    for (float s : {-1.0f, 1.0f}) {
+      cv.Draw(v.Front(x + s * 0.8f - 0.16f, Y, x + s * 0.8f + 0.16f, -1.1f, 2.4f), Cel(Hex(0xA8382A), 1.0f));
+      cv.Draw(v.Flat(-1.1f, x + s * 0.8f - 0.16f, x + s * 0.8f + 0.16f, 2.4f, 6.2f), Cel(Hex(0xD84A3A)));
+    }
+    cv.Draw(v.Front(x - 0.5f, -0.82f, x + 0.5f, -0.7f, 2.4f), Cel(Hex(0x8A5A30)));
+    cv.Draw(v.Flat(-0.7f, x - 0.5f, x + 0.5f, 2.4f, 6.2f), Cel(Hex(0xC8864A)));
+    for (float z = 2.7f; z < 6.0f; z += 0.8f)
       for (float s : {-1.0f, 1.0f}) {
-        Vec2 p = v.P({x + s * 0.35f, -0.69f, z});
+        Vec2 p = v.P({x + s * 0.25f, -0.69f, z});
         cv.Draw(Box(p, 40 / z, 14 / z, 4 / z), Cel(Hex(0xB8C4CC), 1.0f));
         cv.Draw(Ellipse(p + Vec2{-10 / z, 0}, 12 / z, 6 / z), Cel(Hex(0xF8F8F0), 0.8f));
         cv.Draw(Circle(p + Vec2{-10 / z, -1 / z}, 5 / z), Flat(Hsv(rng.Range(10, 60), 0.7f, 0.9f)));
