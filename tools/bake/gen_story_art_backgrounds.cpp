@@ -116,7 +116,7 @@ void PaintBedroom(Canvas& cv, Rng& rng) {
 
 void PaintSchoolGate(Canvas& cv, Rng& rng) {
   Image& img = cv.img;
-  FillGradient(img, 0, 0, img.w, 260, Hex(0x4C9BE6), Hex(0xCDEBFF));
+  FillGradient(img, 0, 0, img.w, 300, Hex(0x4C9BE6), Hex(0xCDEBFF));
   Clouds(cv, rng, 5, 20, 110, Hex(0xFFFFFF), Hex(0xCFE0F2));
   // The school: a long white block with rows of windows and a clock in the middle.
   Style wall = Cel(Hex(0xF2EEE4));
@@ -130,7 +130,7 @@ void PaintSchoolGate(Canvas& cv, Rng& rng) {
       if (std::fabs(x - 320) > 30 || row > 0) cv.Draw(Box({x, 160.0f + row * 36}, 12, 10), Cel(Hex(0x8CC4EC), 1.0f));
   cv.Draw(Box({320, 262}, 36, 14), Cel(Hex(0x7A8EA8)));
   // The yard, the path to the doors and the trees in bloom.
-  Fill(cv, Box({320, 350}, 320, 80), VGrad(275, 430, Hex(0xD8C8A4), Hex(0xC4B08A)));
+  Fill(cv, Box({320, 380}, 320, 110), VGrad(275, 460, Hex(0xD8C8A4), Hex(0xC4B08A)));
   Fill(cv, Polygon({{290, 275}, {350, 275}, {470, 480}, {170, 480}}), [](Vec2) { return Hex(0xB8AE9E); });
   for (float x : {60.0f, 150.0f, 500.0f, 590.0f}) {
     cv.Draw(Capsule({x, 300}, {x, 240}, 6), Cel(Hex(0x6A4A3A)));
@@ -352,7 +352,7 @@ void PaintOutskirts(Canvas& cv, Rng& rng) {
 
 void PaintTownClouded(Canvas& cv, Rng& rng) {
   Image& img = cv.img;
-  FillGradient(img, 0, 0, img.w, 320, Hex(0x241A3A), Hex(0x6A5A78));
+  FillGradient(img, 0, 0, img.w, img.h, Hex(0x241A3A), Hex(0x7A6A88));
   // A slow whirl of dark cloud gathering over the town's centre.
   for (int y = 0; y < 320; ++y)
     for (int x = 0; x < img.w; ++x) {
