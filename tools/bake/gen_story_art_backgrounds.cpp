@@ -97,20 +97,24 @@ void PaintBedroom(Canvas& cv, Rng& rng) {
   cv.Draw(v.Flat(-1.0f, -X, -1.7f, 2.2f, Z1), Cel(Hex(0x5A8AD0)));
   cv.Draw(v.Flat(-0.96f, -X, -1.75f, 4.6f, 5.4f), Cel(Hex(0xF8F8F0)));
   for (int i = 0; i < 4; ++i) cv.Draw(Polyline({v.P({-X, -0.99f, 2.5f + i * 0.5f}), v.P({-1.7f, -0.99f, 2.5f + i * 0.5f})}, 1.2f), Flat(Hex(0x4A78B8)));
-  // The desk under a shelf on the right, with its lamp, books and a clock.
-  cv.Draw(v.Flat(-0.5f, 1.9f, X, 3.4f, 5.2f), Cel(Hex(0xC8965A)));
-  cv.Draw(v.Front(1.9f, -0.62f, X, -0.5f, 3.4f), Cel(Hex(0xA87A44)));
-  for (float z : {3.45f, 5.1f}) cv.Draw(Polyline({v.P({1.95f, -0.6f, z}), v.P({1.95f, Y, z})}, 5.0f / z), Flat(Hex(0x7A5430)));
-  Vec2 lamp = v.P({2.4f, 0.35f, 4.8f});
-  cv.Draw(Polyline({v.P({2.4f, -0.5f, 4.8f}), lamp}, 2.0f), Flat(Hex(0x3A3A44)));
-  cv.Draw(Polygon({lamp + Vec2{-14, 10}, lamp + Vec2{14, 10}, lamp + Vec2{7, -6}, lamp + Vec2{-7, -6}}), Cel(Hex(0xF0A040), 1.2f));
-  Glow(img, lamp + Vec2{0, 18}, 60, Hex(0xFFE0A0), 0.45f);
-  for (int i = 0; i < 6; ++i) cv.Draw(v.Side(X - 0.01f, 3.6f + i * 0.16f, 3.72f + i * 0.16f, 0.7f, 0.7f + rng.Range(0.35f, 0.5f)), Cel(Hsv(rng.Range(0, 360), 0.55f, 0.8f), 1.0f));
-  cv.Draw(v.Side(X - 0.01f, 3.5f, 4.7f, 0.65f, 0.7f), Cel(Hex(0x9A6A3A), 1.0f));
-  // Posters and a round rug.
-  cv.Draw(v.Side(X - 0.01f, 1.4f, 2.6f, 0.1f, 1.6f), Cel(Hex(0xF05A5A)));
-  cv.Draw(Star(v.P({X, 0.9f, 2.0f}), 34, 15, 5), Cel(Hex(0xFFE060), 1.0f));
-  cv.Draw(v.Side(-X + 0.01f, 1.0f, 1.9f, 0.4f, 1.5f), Cel(Hex(0x6AC8A8)));
+  // The desk against the back wall on the right, its chair, the lamp and a shelf of books.
+  cv.Draw(v.Front(1.3f, Y, 2.1f, -0.62f, 4.6f), Cel(Hex(0xA87A44)));
+  cv.Draw(v.Front(1.3f, -0.62f, 3.3f, -0.5f, 4.6f), Cel(Hex(0xB88A50)));
+  cv.Draw(v.Flat(-0.5f, 1.3f, 3.3f, 4.6f, Z1 - 0.02f), Cel(Hex(0xC8965A)));
+  for (int i = 0; i < 3; ++i) cv.Draw(Box(v.P({1.7f, -0.8f - i * 0.26f, 4.59f}), 8, 1.5f), Flat(Hex(0x6A4A2A)));
+  cv.Draw(v.Front(2.3f, -1.05f, 3.0f, -0.75f, 3.9f), Cel(Hex(0xE85A5A)));
+  cv.Draw(v.Front(2.3f, -0.75f, 3.0f, 0.1f, 4.2f), Cel(Hex(0xE85A5A)));
+  for (float x : {2.35f, 2.95f}) cv.Draw(Polyline({v.P({x, -1.05f, 3.9f}), v.P({x, Y, 3.9f})}, 2.0f), Flat(Hex(0x5A5A64)));
+  Vec2 lamp = v.P({3.0f, 0.3f, 5.2f});
+  cv.Draw(Polyline({v.P({3.0f, -0.5f, 5.2f}), lamp}, 2.0f), Flat(Hex(0x3A3A44)));
+  cv.Draw(Polygon({lamp + Vec2{-13, 9}, lamp + Vec2{13, 9}, lamp + Vec2{6, -6}, lamp + Vec2{-6, -6}}), Cel(Hex(0xF0A040), 1.2f));
+  Glow(img, lamp + Vec2{0, 16}, 60, Hex(0xFFE0A0), 0.45f);
+  cv.Draw(v.Front(1.6f, 1.05f, 3.3f, 1.12f, Z1 - 0.02f), Cel(Hex(0x9A6A3A), 1.0f));
+  for (float x = 1.7f; x < 3.1f; x += 0.14f) cv.Draw(v.Front(x, 1.12f, x + 0.11f, 1.12f + rng.Range(0.3f, 0.42f), Z1 - 0.03f), Cel(Hsv(rng.Range(0, 360), 0.55f, 0.8f), 1.0f));
+  // A poster by the window and a picture over the bed.
+  cv.Draw(v.Front(1.5f, -0.1f, 2.5f, 0.9f, Z1 - 0.02f), Cel(Hex(0xF05A5A)));
+  cv.Draw(Star(v.P({2.0f, 0.4f, Z1}), 18, 8, 5), Cel(Hex(0xFFE060), 1.0f));
+  cv.Draw(v.Side(-X + 0.01f, 3.8f, 4.8f, 0.3f, 1.3f), Cel(Hex(0x6AC8A8)));
   Fill(cv, Ellipse({360, 420}, 150, 36), [](Vec2 p) { return std::fmod(Length(p - Vec2{360, 420}) * 0.06f, 1.0f) < 0.5f ? Hex(0xE88AA0) : Hex(0xF4C0C8); });
 }
 
