@@ -97,26 +97,30 @@ void PaintBedroom(Canvas& cv, Rng& rng) {
   cv.Draw(v.Flat(-1.0f, -X, -1.7f, 2.2f, Z1), Cel(Hex(0x5A8AD0)));
   cv.Draw(v.Flat(-0.96f, -X, -1.75f, 4.6f, 5.4f), Cel(Hex(0xF8F8F0)));
   for (int i = 0; i < 4; ++i) cv.Draw(Polyline({v.P({-X, -0.99f, 2.5f + i * 0.5f}), v.P({-1.7f, -0.99f, 2.5f + i * 0.5f})}, 1.2f), Flat(Hex(0x4A78B8)));
-  // The desk under a shelf on the right, with its lamp, books and a clock.
-  cv.Draw(v.Flat(-0.5f, 1.9f, X, 3.4f, 5.2f), Cel(Hex(0xC8965A)));
-  cv.Draw(v.Front(1.9f, -0.62f, X, -0.5f, 3.4f), Cel(Hex(0xA87A44)));
-  for (float z : {3.45f, 5.1f}) cv.Draw(Polyline({v.P({1.95f, -0.6f, z}), v.P({1.95f, Y, z})}, 5.0f / z), Flat(Hex(0x7A5430)));
-  Vec2 lamp = v.P({2.4f, 0.35f, 4.8f});
-  cv.Draw(Polyline({v.P({2.4f, -0.5f, 4.8f}), lamp}, 2.0f), Flat(Hex(0x3A3A44)));
-  cv.Draw(Polygon({lamp + Vec2{-14, 10}, lamp + Vec2{14, 10}, lamp + Vec2{7, -6}, lamp + Vec2{-7, -6}}), Cel(Hex(0xF0A040), 1.2f));
-  Glow(img, lamp + Vec2{0, 18}, 60, Hex(0xFFE0A0), 0.45f);
-  for (int i = 0; i < 6; ++i) cv.Draw(v.Side(X - 0.01f, 3.6f + i * 0.16f, 3.72f + i * 0.16f, 0.7f, 0.7f + rng.Range(0.35f, 0.5f)), Cel(Hsv(rng.Range(0, 360), 0.55f, 0.8f), 1.0f));
-  cv.Draw(v.Side(X - 0.01f, 3.5f, 4.7f, 0.65f, 0.7f), Cel(Hex(0x9A6A3A), 1.0f));
-  // Posters and a round rug.
-  cv.Draw(v.Side(X - 0.01f, 1.4f, 2.6f, 0.1f, 1.6f), Cel(Hex(0xF05A5A)));
-  cv.Draw(Star(v.P({X, 0.9f, 2.0f}), 34, 15, 5), Cel(Hex(0xFFE060), 1.0f));
-  cv.Draw(v.Side(-X + 0.01f, 1.0f, 1.9f, 0.4f, 1.5f), Cel(Hex(0x6AC8A8)));
+  // The desk against the back wall on the right, its chair, the lamp and a shelf of books.
+  cv.Draw(v.Front(1.3f, Y, 2.1f, -0.62f, 4.6f), Cel(Hex(0xA87A44)));
+  cv.Draw(v.Front(1.3f, -0.62f, 3.3f, -0.5f, 4.6f), Cel(Hex(0xB88A50)));
+  cv.Draw(v.Flat(-0.5f, 1.3f, 3.3f, 4.6f, Z1 - 0.02f), Cel(Hex(0xC8965A)));
+  for (int i = 0; i < 3; ++i) cv.Draw(Box(v.P({1.7f, -0.8f - i * 0.26f, 4.59f}), 8, 1.5f), Flat(Hex(0x6A4A2A)));
+  cv.Draw(v.Front(2.3f, -1.05f, 3.0f, -0.75f, 3.9f), Cel(Hex(0xE85A5A)));
+  cv.Draw(v.Front(2.3f, -0.75f, 3.0f, 0.1f, 4.2f), Cel(Hex(0xE85A5A)));
+  for (float x : {2.35f, 2.95f}) cv.Draw(Polyline({v.P({x, -1.05f, 3.9f}), v.P({x, Y, 3.9f})}, 2.0f), Flat(Hex(0x5A5A64)));
+  Vec2 lamp = v.P({3.0f, 0.3f, 5.2f});
+  cv.Draw(Polyline({v.P({3.0f, -0.5f, 5.2f}), lamp}, 2.0f), Flat(Hex(0x3A3A44)));
+  cv.Draw(Polygon({lamp + Vec2{-13, 9}, lamp + Vec2{13, 9}, lamp + Vec2{6, -6}, lamp + Vec2{-6, -6}}), Cel(Hex(0xF0A040), 1.2f));
+  Glow(img, lamp + Vec2{0, 16}, 60, Hex(0xFFE0A0), 0.45f);
+  cv.Draw(v.Front(1.6f, 1.05f, 3.3f, 1.12f, Z1 - 0.02f), Cel(Hex(0x9A6A3A), 1.0f));
+  for (float x = 1.7f; x < 3.1f; x += 0.14f) cv.Draw(v.Front(x, 1.12f, x + 0.11f, 1.12f + rng.Range(0.3f, 0.42f), Z1 - 0.03f), Cel(Hsv(rng.Range(0, 360), 0.55f, 0.8f), 1.0f));
+  // A poster by the window and a picture over the bed.
+  cv.Draw(v.Front(1.5f, -0.1f, 2.5f, 0.9f, Z1 - 0.02f), Cel(Hex(0xF05A5A)));
+  cv.Draw(Star(v.P({2.0f, 0.4f, Z1}), 18, 8, 5), Cel(Hex(0xFFE060), 1.0f));
+  cv.Draw(v.Side(-X + 0.01f, 3.8f, 4.8f, 0.3f, 1.3f), Cel(Hex(0x6AC8A8)));
   Fill(cv, Ellipse({360, 420}, 150, 36), [](Vec2 p) { return std::fmod(Length(p - Vec2{360, 420}) * 0.06f, 1.0f) < 0.5f ? Hex(0xE88AA0) : Hex(0xF4C0C8); });
 }
 
 void PaintSchoolGate(Canvas& cv, Rng& rng) {
   Image& img = cv.img;
-  FillGradient(img, 0, 0, img.w, 260, Hex(0x4C9BE6), Hex(0xCDEBFF));
+  FillGradient(img, 0, 0, img.w, 300, Hex(0x4C9BE6), Hex(0xCDEBFF));
   Clouds(cv, rng, 5, 20, 110, Hex(0xFFFFFF), Hex(0xCFE0F2));
   // The school: a long white block with rows of windows and a clock in the middle.
   Style wall = Cel(Hex(0xF2EEE4));
@@ -130,7 +134,7 @@ void PaintSchoolGate(Canvas& cv, Rng& rng) {
       if (std::fabs(x - 320) > 30 || row > 0) cv.Draw(Box({x, 160.0f + row * 36}, 12, 10), Cel(Hex(0x8CC4EC), 1.0f));
   cv.Draw(Box({320, 262}, 36, 14), Cel(Hex(0x7A8EA8)));
   // The yard, the path to the doors and the trees in bloom.
-  Fill(cv, Box({320, 350}, 320, 80), VGrad(275, 430, Hex(0xD8C8A4), Hex(0xC4B08A)));
+  Fill(cv, Box({320, 380}, 320, 110), VGrad(275, 460, Hex(0xD8C8A4), Hex(0xC4B08A)));
   Fill(cv, Polygon({{290, 275}, {350, 275}, {470, 480}, {170, 480}}), [](Vec2) { return Hex(0xB8AE9E); });
   for (float x : {60.0f, 150.0f, 500.0f, 590.0f}) {
     cv.Draw(Capsule({x, 300}, {x, 240}, 6), Cel(Hex(0x6A4A3A)));
@@ -213,7 +217,9 @@ void PaintSchoolStore(Canvas& cv, Rng& rng) {
   Style glass = Flat(Hex(0xCFEFFF), 1.0f);
   glass.alpha = 0.65f;
   cv.Draw(v.Front(-2.7f, -1.45f, 2.7f, -0.95f, 1.49f), glass);
-  for (float x = -2.5f; x < 2.6f; x += 0.42f) cv.Draw(Circle(v.P({x, -1.22f, 1.48f}), 10), Cel(Hsv(rng.Range(0, 360), 0.6f, 0.95f), 1.0f));
+  for (int row = 0; row < 2; ++row)
+    for (float x = -2.5f + row * 0.14f; x < 2.6f; x += 0.28f)
+      cv.Draw(Circle(v.P({x, -1.32f + row * 0.2f, 1.48f}), 12), Cel(Hsv(rng.Range(0, 360), 0.6f, 0.95f), 1.0f));
   cv.Draw(v.Flat(-0.85f, -3.0f, 3.0f, 1.5f, 1.9f), Cel(Hex(0xB88A58)));
   cv.Draw(Box(v.P({2.2f, -0.6f, 1.7f}), 30, 18, 3), Cel(Hex(0x5A6A7A)));
   cv.Draw(Box(v.P({2.2f, -0.52f, 1.7f}), 20, 6, 1), Flat(Hex(0x8AE0B0)));
@@ -350,7 +356,7 @@ void PaintOutskirts(Canvas& cv, Rng& rng) {
 
 void PaintTownClouded(Canvas& cv, Rng& rng) {
   Image& img = cv.img;
-  FillGradient(img, 0, 0, img.w, 320, Hex(0x241A3A), Hex(0x6A5A78));
+  FillGradient(img, 0, 0, img.w, img.h, Hex(0x241A3A), Hex(0x7A6A88));
   // A slow whirl of dark cloud gathering over the town's centre.
   for (int y = 0; y < 320; ++y)
     for (int x = 0; x < img.w; ++x) {
@@ -436,13 +442,16 @@ void PaintCanteen(Canvas& cv, Rng& rng) {
   cv.Draw(v.Front(-2.0f, 0.8f, 2.0f, 2.1f, Z1 - 0.01f), Cel(Hex(0x2E3A30), 2));
   for (int k = 0; k < 4; ++k) cv.Draw(Polyline({v.P({-1.7f, 1.85f - k * 0.28f, Z1 - 0.02f}), v.P({-1.7f + rng.Range(1.5f, 3.2f), 1.85f - k * 0.28f, Z1 - 0.02f})}, 1.2f), Flat(Hex(0xF0F0C8)));
   // Long tables with benches running toward the counter.
-  for (float x : {-2.6f, 2.6f}) {
-    for (float s : {-1.0f, 1.0f}) cv.Draw(v.Flat(-1.05f, x + s * 1.05f - 0.22f, x + s * 1.05f + 0.22f, 1.2f, 5.8f), Cel(Hex(0xD84A3A)));
-    cv.Draw(v.Front(x - 0.7f, -0.82f, x + 0.7f, -0.7f, 1.2f), Cel(Hex(0x8A5A30)));
-    cv.Draw(v.Flat(-0.7f, x - 0.7f, x + 0.7f, 1.2f, 5.8f), Cel(Hex(0xC8864A)));
-    for (float z = 1.6f; z < 5.6f; z += 0.9f)
+  for (float x : {-1.6f, 1.6f}) {
+    for (float s : {-1.0f, 1.0f}) {
+      cv.Draw(v.Front(x + s * 0.8f - 0.16f, Y, x + s * 0.8f + 0.16f, -1.1f, 2.4f), Cel(Hex(0xA8382A), 1.0f));
+      cv.Draw(v.Flat(-1.1f, x + s * 0.8f - 0.16f, x + s * 0.8f + 0.16f, 2.4f, 6.2f), Cel(Hex(0xD84A3A)));
+    }
+    cv.Draw(v.Front(x - 0.5f, -0.82f, x + 0.5f, -0.7f, 2.4f), Cel(Hex(0x8A5A30)));
+    cv.Draw(v.Flat(-0.7f, x - 0.5f, x + 0.5f, 2.4f, 6.2f), Cel(Hex(0xC8864A)));
+    for (float z = 2.7f; z < 6.0f; z += 0.8f)
       for (float s : {-1.0f, 1.0f}) {
-        Vec2 p = v.P({x + s * 0.35f, -0.69f, z});
+        Vec2 p = v.P({x + s * 0.25f, -0.69f, z});
         cv.Draw(Box(p, 40 / z, 14 / z, 4 / z), Cel(Hex(0xB8C4CC), 1.0f));
         cv.Draw(Ellipse(p + Vec2{-10 / z, 0}, 12 / z, 6 / z), Cel(Hex(0xF8F8F0), 0.8f));
         cv.Draw(Circle(p + Vec2{-10 / z, -1 / z}, 5 / z), Flat(Hsv(rng.Range(10, 60), 0.7f, 0.9f)));

@@ -80,9 +80,11 @@ void HouseBlock(Canvas& cv, Rng& rng, float x0, float y0, float x1, float y1) {
     for (float x = x0 + 12; x < x1 - 10; x += rng.Range(22, 30)) {
       Rgb roof = rng.Uniform() < 0.5f ? Hsv(rng.Range(5, 25), 0.6f, rng.Range(0.65f, 0.85f)) : Hsv(rng.Range(195, 225), 0.45f, rng.Range(0.55f, 0.75f));
       float w = rng.Range(8, 11), h = rng.Range(7, 9);
+      // A gabled roof: the sunlit slope above the ridge, the shaded one below.
       cv.Draw(Box({x + 2, y + 2}, w, h, 1), Flat(Hex(0x4A5A3A)));
       cv.Draw(Box({x, y}, w, h, 1), Cel(roof, 1.0f));
-      cv.Draw(Box({x, y}, w - 1, 0.8f), Flat(Scale(roof, 0.7f)));
+      cv.Draw(Box({x, y + h * 0.5f}, w - 1, h * 0.45f), Flat(Scale(roof, 0.78f)));
+      cv.Draw(Box({x, y}, w - 1, 0.8f), Flat(Scale(roof, 0.6f)));
       if (rng.Uniform() < 0.2f) Leaves(cv, rng, {x + w + 4, y + 6}, 8, Hex(0x5AA84A), 2, 0.8f);
     }
 }
@@ -253,6 +255,16 @@ void PaintMixedMap(Canvas& cv, Rng& rng) {
   cv.Draw(Box({110, 292}, 82, 4), Cel(Hex(0xB8B4AC)));
   for (float x = 34; x < 190; x += 8) cv.Draw(Capsule({x, 278}, {x, 290}, 0.7f), Flat(Hex(0x5E7A6A)));
   for (int i = 0; i < 7; ++i) Leaves(cv, rng, {40.0f + i * 24, 225 + rng.Range(-8, 8)}, 26, Hex(0x3A8636), 5, 1.2f);
+  // Further back: the school's trees, the town's clock tower, the base's antenna and crates.
+  for (int i = 0; i < 5; ++i) Leaves(cv, rng, {30.0f + i * 38, 120 + rng.Range(-30, 30)}, 30, Hex(0x5AA84A), 5, 1.2f);
+  cv.Draw(Box({330, 130}, 22, 60), Cel(Hex(0xE0D0B0), 2));
+  cv.Draw(Polygon({{304, 72}, {330, 44}, {356, 72}}), Cel(Hex(0xC85A3A), 1.5f));
+  cv.Draw(Circle({330, 98}, 14), Cel(Hex(0xFFFFFF), 1.5f));
+  cv.Draw(Polyline({{330, 98}, {330, 88}}, 1.5f), Flat(Hex(0x2A2A2A)));
+  cv.Draw(Polyline({{330, 98}, {337, 101}}, 1.5f), Flat(Hex(0x2A2A2A)));
+  cv.Draw(Polygon({{560, 200}, {566, 60}, {572, 200}}), Cel(Hex(0x5A6478), 1.2f));
+  Glow(img, {566, 62}, 12, Hex(0xFF3A3A), 0.8f);
+  for (int i = 0; i < 3; ++i) cv.Draw(Box({490.0f + i * 24, 186}, 10, 10), Cel(Hex(0x8A7A4A), 1.2f));
   // The town's streets with the shop and a back street between houses.
   cv.Draw(Box({330, 300}, 110, 10), Cel(Hex(0xE8DCC0), 1.2f));
   HouseBlock(cv, rng, 240, 320, 420, 400);
@@ -287,7 +299,7 @@ void PaintHubMap(Canvas& cv, Rng& rng) {
   Aurora(img, 80, 36, Hex(0x3AE8B8), Hex(0xB86AF0), 0.3f, 1.1f);
   // The gate between the worlds in the middle, and bridges of light out to each island.
   const Vec2 gate{320, 300};
-  const Vec2 islands[] = {{90, 330}, {200, 430}, {440, 430}, {570, 340}, {555, 185}};
+  const Vec2 islands[] = {{90, 330}, {200, 400}, {440, 400}, {570, 340}, {555, 185}};
   for (Vec2 to : islands)
     for (int k = 1; k < 10; ++k) {
       Vec2 p = Lerp(gate, to, k / 10.0f);
