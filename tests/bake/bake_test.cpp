@@ -1,9 +1,14 @@
 // vellamor-bake run as a program on small content trees and on the game's own content.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <mpg123.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -35,16 +40,18 @@ struct BakeRun {
   std::string out, err;
 };
 
-// A scratch folder with content/, the tree and the stamps.
+// A scratch folder with content/, the tree and the stamps; or, given a root, a folder that is
+// kept from run to run.
 class BakeFolder {
  public:
   BakeFolder() {
     std::string pattern = (fs::temp_directory_path() / "bake-test-XXXXXX").string();
     root_ = mkdtemp(pattern.data());
   }
+  explicit BakeFolder(const fs::path& kept) : root_(kept), kept_(true) { fs::create_directories(root_); }
   ~BakeFolder() {
     std::error_code ec;
-    fs::remove_all(root_, ec);
+    if (!kept_) fs::remove_all(root_, ec);
   }
   fs::path Content() const { return root_ / "content"; }
   fs::path Tree() const { return root_ / "game"; }
@@ -70,6 +77,7 @@ class BakeFolder {
 
  private:
   fs::path root_;
+  bool kept_ = false;
 };
 
 Bytes Utf16(std::initializer_list<uint16_t> units) {
@@ -237,12 +245,18 @@ TEST(BakeStory, PortraitsFollowTheirCardsFigures) {
   EXPECT_FALSE(ReadAll(f.Tree() / "p/CHR_B.bmp") == b) << "and the portraits of the forms made like it";
 }
 
-// The game's own content, baked once for the tests below.
+// The game's own content, baked for the tests below. ctest runs each test in a process of its
+// own, so they share one tree in the build folder: a lock lets the first process bake it while
+// the others wait, and they then find its stamps current instead of baking it all again.
 class GameContent : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new BakeFolder();
+    folder_ = new BakeFolder(fs::path(VELLAMOR_BIN_DIR).parent_path() / "bake-test-content");
+    const int lock = open((folder_->Tree().parent_path() / "lock").c_str(), O_CREAT | O_RDWR, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
     BakeRun r = folder_->Bake("--with-awaiting", std::string(VELLAMOR_SOURCE_DIR) + "/content");
+    close(lock);
     ASSERT_EQ(r.exit, 0) << r.err;
   }
   static void TearDownTestSuite() {
@@ -547,6 +561,141 @@ TEST_F(GameContent, SoundsStartAndEndAtSilenceAndAreHeard) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+// A baked tune's samples as the game's mixer gets them: a WAV's frames, or an MP3 decoded by
+// libmpg123 (the mixer's decoder) with its own settings.
+struct Tune {
+  int channels = 0;
+  std::vector<int16_t> samples;  // interleaved
+  size_t Frames() const { return channels > 0 ? samples.size() / channels : 0; }
+  double Seconds() const { return double(Frames()) / 44100; }
+};
+Tune DecodeTune(const fs::path& file) {
+  Tune t;
+  if (file.extension() != ".mp3") {
+    Wav w = ReadWav(ReadAll(file));
+    t.channels = w.channels, t.samples = std::move(w.samples);
+    return t;
+  }
+  static const bool ready = mpg123_init() == MPG123_OK;
+  mpg123_handle* h = ready ? mpg123_new(nullptr, nullptr) : nullptr;
+  if (!h) return t;
+  mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  if (mpg123_open(h, file.c_str()) == MPG123_OK && mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK &&
+      rate == 44100 && encoding == MPG123_ENC_SIGNED_16) {
+    t.channels = channels;
+    std::vector<int16_t> buf(16384);
+    size_t got = 0;
+    int r;
+    do {
+      r = mpg123_read(h, buf.data(), buf.size() * 2, &got);
+      t.samples.insert(t.samples.end(), buf.begin(), buf.begin() + got / 2);
+    } while (r == MPG123_OK);
+    mpg123_close(h);
+  }
+  mpg123_delete(h);
+  return t;
+}
+
+// The settings of every music recipe of the game's content.
+struct TuneRecipe {
+  std::string output, where;
+  double tempo = 120;
+  int beatsPerBar = 4, stepsPerBeat = 4, bars = 0;
+  bool loop = true;
+  // The samples of one pass through the bars, counted as the generator counts them.
+  size_t PieceFrames() const {
+    return size_t(double(bars) * beatsPerBar * stepsPerBeat * (60.0 / tempo / stepsPerBeat * 44100));
+  }
+};
+std::vector<TuneRecipe> MusicRecipes() {
+  std::vector<TuneRecipe> out;
+  for (auto& e : fs::recursive_directory_iterator(fs::path(VELLAMOR_SOURCE_DIR) / "content/recipes")) {
+    if (e.path().extension() != ".recipe") continue;
+    std::map<std::string, std::string> set;
+    const Bytes text = ReadAll(e.path());
+    std::istringstream in(std::string(text.begin(), text.end()));
+    for (std::string line; std::getline(in, line) && line != "[rows]";) {
+      size_t eq = line.find('=');
+      if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+      auto trim = [](std::string x) {
+        x.erase(0, x.find_first_not_of(" \t"));
+        x.erase(x.find_last_not_of(" \t\r") + 1);
+        return x;
+      };
+      set[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
+    }
+    if (set["generator"] != "music") continue;
+    TuneRecipe t;
+    t.output = set["output"], t.where = e.path().filename().string();
+    if (set.count("tempo")) t.tempo = std::stod(set["tempo"]);
+    if (set.count("beats_per_bar")) t.beatsPerBar = std::stoi(set["beats_per_bar"]);
+    if (set.count("steps_per_beat")) t.stepsPerBeat = std::stoi(set["steps_per_beat"]);
+    t.bars = std::stoi(set["bars"]);
+    t.loop = set["loop"] != "no";
+    out.push_back(t);
+  }
+  return out;
+}
+
+// A looped tune starts again the moment it ends: it holds exactly its bars, with no silence of
+// the encoder's before or after them (which would be heard as a gap each time round), and its
+// last sample runs on into its first: the jump across the loop point is no bigger than the
+// tune's own steps in the 2 ms either side of it (where a drum may strike on the first beat).
+TEST_F(GameContent, LoopedTunesHoldExactlyTheirBarsAndJoinWithoutAClick) {
+  int checked = 0;
+  for (const TuneRecipe& r : MusicRecipes()) {
+    if (!r.loop) continue;
+    Tune t = DecodeTune(folder_->Tree() / r.output);
+    ASSERT_EQ(t.channels, 2) << r.output;
+    EXPECT_EQ(t.Frames(), r.PieceFrames()) << r.output << " (" << r.where << ") does not hold exactly its bars";
+    const size_t n = t.Frames();
+    ASSERT_GT(n, 200u) << r.output;
+    for (int c = 0; c < 2; ++c) {
+      auto at = [&](size_t i) { return int(t.samples[i * 2 + c]); };
+      int around = 1500;
+      for (size_t i = 1; i < 88; ++i) around = std::max({around, std::abs(at(i) - at(i - 1)), std::abs(at(n - i) - at(n - i - 1))});
+      EXPECT_LE(std::abs(at(n - 1) - at(0)), around) << r.output << " clicks at its loop point";
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// Tunes follow one another all through the game: each is about as loud as the others (by its
+// mean level) and none peaks above the mastering's limit.
+TEST_F(GameContent, TunesAreAboutAsLoudAsOneAnother) {
+  std::map<std::string, double> level;  // dB of full scale
+  for (const auto& e : fs::recursive_directory_iterator(folder_->Tree() / "bgm")) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = fs::relative(e.path(), folder_->Tree()).string();
+    Tune t = DecodeTune(e.path());
+    ASSERT_GT(t.Frames(), 44100u) << name;
+    double sum = 0;
+    int peak = 0;
+    for (int16_t s : t.samples) sum += double(s) * s, peak = std::max(peak, std::abs(int(s)));
+    EXPECT_LT(peak, 28000) << name << " is not limited like the others";
+    level[name] = 10 * std::log10(sum / t.samples.size() / (32768.0 * 32768.0));
+  }
+  ASSERT_GE(level.size(), 3u);
+  std::vector<double> sorted;
+  for (const auto& [name, db] : level) sorted.push_back(db);
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  for (const auto& [name, db] : level)
+    EXPECT_NEAR(db, median, 4.0) << name << " against the middle level of all tunes";
+}
+
+// The credits close when their tune ends: it plays on until the last line has stopped at its
+// place (5784 updates at 60 a second after they open) and a little longer, but not long after.
+TEST_F(GameContent, TheCreditsTuneOutlastsTheirScroll) {
+  Tune t = DecodeTune(folder_->Tree() / "bgm/システム用/BGM111-110228-KIZUNA-（エンディング）.mp3");
+  const double scroll = 5784 / 60.0;
+  EXPECT_GT(t.Seconds(), scroll + 5);
+  EXPECT_LT(t.Seconds(), scroll + 20);
 }
 
 // The battle's flip-books: each is a run of frames numbered from 00, square, all one size;

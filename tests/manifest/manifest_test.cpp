@@ -28,11 +28,7 @@ const std::vector<std::string> kCodeFolders = {"app", "shell", "data", "battle",
 // sounds) and the card shop's tune, which the map only compares with. Until they are made, the
 // story's content check lists them and this test leaves them out; once one is in the tree its
 // entry must go.
-const std::set<std::string> kAwaitingStoryContent = {
-    "bgm/システム用/BGM097（ショップ）.wav", "bgm/会話用/ずび編移動パート.mp3", "bgm/会話用/ジュベッサ編.mp3",
-    "bgm/会話用/ズメット編2.mp3",          "bgm/会話用/ミックス世界.mp3",      "sound/会話用/**",
-    "bgm/システム用/BGM111-110228-KIZUNA-（エンディング）.mp3",
-};
+const std::set<std::string> kAwaitingStoryContent = {};
 
 // Folders whose file names are card identifiers.
 const char* const kCardFolder = "texture/キャラクター/";
@@ -133,7 +129,9 @@ TEST_F(Manifest, TheScanFindsTheShellsFilesAndTheCardPattern) {
 
 TEST_F(Manifest, EveryNamedFileIsInTheTreeUnderItsExactName) {
   for (const auto& [path, where] : NeededFiles()) {
-    if (!kAwaitingStoryContent.count(path)) EXPECT_TRUE(InTree(path)) << path << " (named at " << where << ")";
+    if (!kAwaitingStoryContent.count(path)) {
+      EXPECT_TRUE(InTree(path)) << path << " (named at " << where << ")";
+    }
   }
   // A pattern the code fills from data must match at least one file.
   for (const auto& cp : *paths_) {

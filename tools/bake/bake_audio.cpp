@@ -139,16 +139,16 @@ Bytes EncodeWav(const Stereo& s, int channels) {
   return b;
 }
 
-Bytes EncodeMp3(const Stereo& s, int kbps) {
+Bytes EncodeMp3(const Stereo& s, const Mp3Settings& settings) {
   lame_t lame = lame_init();
   if (!lame) throw BakeError("the MP3 encoder cannot start");
   lame_set_in_samplerate(lame, kSampleRate);
   lame_set_out_samplerate(lame, kSampleRate);
   lame_set_num_channels(lame, 2);
-  lame_set_brate(lame, kbps);
+  lame_set_brate(lame, settings.kbps);
   lame_set_VBR(lame, vbr_off);
-  lame_set_quality(lame, 2);
-  lame_set_bWriteVbrTag(lame, 0);
+  lame_set_quality(lame, settings.quality);
+  lame_set_bWriteVbrTag(lame, settings.exactLength ? 1 : 0);
   if (lame_init_params(lame) < 0) {
     lame_close(lame);
     throw BakeError("the MP3 encoder refused its settings");
@@ -169,6 +169,15 @@ Bytes EncodeMp3(const Stereo& s, int kbps) {
   }
   int w = lame_encode_flush(lame, buf.data(), int(buf.size()));
   if (w > 0) out.insert(out.end(), buf.begin(), buf.begin() + w);
+  if (settings.exactLength) {
+    // The stream opens with a frame kept for the tag; the tag is known only now.
+    const size_t tag = lame_get_lametag_frame(lame, buf.data(), buf.size());
+    if (tag == 0 || tag > out.size()) {
+      lame_close(lame);
+      throw BakeError("the MP3 encoder wrote no length tag");
+    }
+    std::copy(buf.begin(), buf.begin() + tag, out.begin());
+  }
   lame_close(lame);
   return out;
 }

@@ -27,8 +27,16 @@ void AddEcho(Stereo& s, float delaySeconds, float feedback, float wet);
 
 // 16-bit PCM WAV.
 Bytes EncodeWav(const Stereo& s, int channels);
-// MP3 through LAME at a constant bit rate (kbps).
-Bytes EncodeMp3(const Stereo& s, int kbps);
+// MP3 through LAME at a constant bit rate. `quality` is LAME's: 0 slowest and best, 9 fastest.
+// `exactLength` adds the encoder's tag frame with its delay and padding, so a decoder gives back
+// exactly these samples: a tune that loops then meets its own start instead of the encoder's
+// silence.
+struct Mp3Settings {
+  int kbps = 128;
+  int quality = 2;
+  bool exactLength = false;
+};
+Bytes EncodeMp3(const Stereo& s, const Mp3Settings& settings);
 
 // Oscillators and helpers shared by effects and music.
 enum Wave { WAVE_SINE, WAVE_TRIANGLE, WAVE_SAW, WAVE_SQUARE, WAVE_PULSE25, WAVE_PULSE12, WAVE_NOISE };

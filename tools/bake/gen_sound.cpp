@@ -59,15 +59,23 @@ void NoLeftovers(const std::map<std::string, std::string>& o, const std::string&
   if (!o.empty()) throw BakeError(where + ": unknown option \"" + o.begin()->first + "\"");
 }
 
-void PanInto(Stereo& s, size_t i, float v, float pan) {
+// Equal-power pan gains, worked out once per voice rather than once per sample.
+struct Pan {
+  float l, r;
+  explicit Pan(float pan) {
+    float a = (std::clamp(pan, -1.0f, 1.0f) + 1) * float(M_PI) / 4;
+    l = std::cos(a), r = std::sin(a);
+  }
+};
+
+void PanInto(Stereo& s, size_t i, float v, const Pan& pan) {
   if (i >= s.size()) return;
-  float a = (std::clamp(pan, -1.0f, 1.0f) + 1) * float(M_PI) / 4;
-  s.l[i] += v * std::cos(a) * 1.41421356f;
-  s.r[i] += v * std::sin(a) * 1.41421356f;
+  s.l[i] += v * pan.l * 1.41421356f;
+  s.r[i] += v * pan.r * 1.41421356f;
 }
 
-Bytes Encode(const std::string& output, const Stereo& s, int channels, int kbps) {
-  if (output.ends_with(".mp3")) return EncodeMp3(s, kbps);
+Bytes Encode(const std::string& output, const Stereo& s, int channels, const Mp3Settings& mp3) {
+  if (output.ends_with(".mp3")) return EncodeMp3(s, mp3);
   if (output.ends_with(".wav") || output.ends_with(".WAV")) return EncodeWav(s, channels);
   throw BakeError("the output \"" + output + "\" is neither .wav nor .mp3");
 }
@@ -133,6 +141,7 @@ void GenerateSoundEffect(const Recipe& r, BakeContext& ctx) {
     size_t n = size_t(l.length * kSampleRate), start = size_t(l.at * kSampleRate);
     double phase = 0, mphase = 0;
     Svf lp, hp;
+    const Pan pan(l.pan);
     for (size_t i = 0; i < n; ++i) {
       float t = float(i) / kSampleRate, u = t / l.length;
       float f = l.exp ? l.from * std::pow(l.to / l.from, u) : l.from + (l.to - l.from) * u;
@@ -157,14 +166,14 @@ void GenerateSoundEffect(const Recipe& r, BakeContext& ctx) {
         float k = 1 - (t - relStart) / l.release;
         env *= k * k;
       }
-      PanInto(s, start + i, v * env * l.volume, l.pan);
+      PanInto(s, start + i, v * env * l.volume, pan);
     }
   }
   if (echoWet > 0) AddEcho(s, echoDelay, echoFeedback, echoWet);
   AddReverb(s, reverb, 0.5f);
   Master(s, peak);
   FadeEnds(s, 0.001f, 0.01f);
-  ctx.Emit(output, Encode(output, s, channels, r.GetIntOr("kbps", 128)));
+  ctx.Emit(output, Encode(output, s, channels, Mp3Settings{r.GetIntOr("kbps", 128)}));
 }
 
 // ---- music ---------------------------------------------------------------------------
@@ -235,6 +244,7 @@ void RenderDrum(Track& t, size_t start, int code, float vel, uint32_t& noise) {
   size_t n = size_t(len * kSampleRate);
   Svf f1;
   double phase = 0;
+  const Pan pan(t.pan + (code == 'h' || code == 'o' ? 0.25f : 0));
   for (size_t i = 0; i < n; ++i) {
     float tt = float(i) / kSampleRate, v = 0;
     float nz = Oscillator(WAVE_NOISE, 0, 0, noise);
@@ -273,12 +283,13 @@ void RenderDrum(Track& t, size_t start, int code, float vel, uint32_t& noise) {
     }
     // A 1 ms fade-in keeps even the kick's edge from clicking.
     float fin = std::min(1.0f, tt / 0.001f);
-    PanInto(t.buf, start + i, v * vel * fin * t.volume, t.pan + (code == 'h' || code == 'o' ? 0.25f : 0));
+    PanInto(t.buf, start + i, v * vel * fin * t.volume, pan);
   }
 }
 
 void RenderNote(Track& t, const NoteEvent& ev, uint32_t& noise) {
   float gate = float(ev.length) / kSampleRate * t.gate;
+  const Pan pan(t.pan);
   for (int midi : ev.notes) {
     float f = NoteFrequency(midi + int(t.octave) * 12);
     float total = gate + t.release + (t.kind == INST_PLUCK || t.kind == INST_BELL ? 1.2f : 0.0f);
@@ -343,7 +354,7 @@ void RenderNote(Track& t, const NoteEvent& ev, uint32_t& noise) {
         }
       }
       if (t.lowpass > 0 && t.kind != INST_BASS) v = filt.Run(v, t.lowpass, 0.7f, 0);
-      PanInto(t.buf, ev.start + i, v * env * ev.velocity * t.volume, t.pan);
+      PanInto(t.buf, ev.start + i, v * env * ev.velocity * t.volume, pan);
     }
   }
 }
@@ -423,7 +434,8 @@ void GenerateMusic(const Recipe& r, BakeContext& ctx) {
   int bars = r.GetInt("bars");
   bool loop = r.GetOr("loop", "yes") == "yes";
   float reverb = float(r.GetNumberOr("reverb", 0.25)), swing = float(r.GetNumberOr("swing", 0));
-  int kbps = r.GetIntOr("kbps", 160);
+  Mp3Settings mp3{r.GetIntOr("kbps", 160), r.GetIntOr("mp3_quality", 2), loop};
+  if (mp3.quality < 0 || mp3.quality > 9) throw BakeError("mp3_quality is 0 (best) to 9 (fastest)");
   if (tempo < 40 || tempo > 240 || bars < 1 || bars > 256 || beatsPerBar < 1 || stepsPerBeat < 1)
     throw BakeError("tempo, bars or the bar shape is out of range");
   std::vector<Track> tracks;
@@ -474,13 +486,17 @@ void GenerateMusic(const Recipe& r, BakeContext& ctx) {
       dry.l[i] += t.buf.l[i], dry.r[i] += t.buf.r[i];
       wet.l[i] += t.buf.l[i] * t.send, wet.r[i] += t.buf.r[i] * t.send;
     }
+    // Mixed in: let it go now, so a long tune holds one track at a time, not all of them.
+    t.buf = Stereo();
   }
   AddReverb(wet, 1.0f, 0.75f);
   for (size_t i = 0; i < total; ++i) dry.l[i] += wet.l[i] * reverb, dry.r[i] += wet.r[i] * reverb;
+  wet = Stereo();
   Stereo out;
   if (loop) {
     out = Stereo(pieceSamples);
     for (size_t i = 0; i < pieceSamples; ++i) out.l[i] = dry.l[pieceSamples + i], out.r[i] = dry.r[pieceSamples + i];
+    dry = Stereo();
   } else {
     out = std::move(dry);
     // A tune played once ends where its last echo dies away.
@@ -493,7 +509,7 @@ void GenerateMusic(const Recipe& r, BakeContext& ctx) {
     FadeEnds(out, 0.0f, 0.5f);
   }
   Master(out, float(r.GetNumberOr("peak", 0.8)));
-  ctx.Emit(output, Encode(output, out, 2, kbps));
+  ctx.Emit(output, Encode(output, out, 2, mp3));
 }
 
 }  // namespace
