@@ -996,8 +996,8 @@ FigureSpec FigureOfCardRow(const std::vector<std::string>& fields, const std::ma
 
 void FigureHead(const FigureSpec& look, Vec2* centre, float* radiusX, float* radiusY) {
   Anchors a = AnchorsFor(look);
-  *centre = a.head * look.size;
-  *radiusX = a.headR * look.size, *radiusY = a.headRy * look.size;
+  *centre = a.head;
+  *radiusX = a.headR, *radiusY = a.headRy;
 }
 
 void PaintFigure(Canvas& cv, const FigureSpec& look, float cx, float cy, float height, bool hurt) {

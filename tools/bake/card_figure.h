@@ -35,8 +35,9 @@ void ApplyFigureWords(FigureSpec& look, const std::vector<std::string>& words, s
 // without its group. `earlier` holds the rows above it; group members must be among them.
 FigureSpec FigureOfCardRow(const std::vector<std::string>& fields, const std::map<std::string, FigureSpec>& earlier);
 
-// Where a character's head sits, in the figure's own units (about -50..50 over its height,
-// y down from its centre): for framing a portrait on the face.
+// Where a character's head sits, in the units of its body plan (about -50..50 over the height
+// PaintFigure draws it at before `size` scales it, y down from its centre): for framing a
+// portrait on the face.
 void FigureHead(const FigureSpec& look, Vec2* centre, float* radiusX, float* radiusY);
 
 // Paints one figure centred on (cx, cy), about `height` pixels tall, onto the canvas.

@@ -30,7 +30,8 @@ std::map<std::string, FigureSpec> ReadCardFigures(BakeContext& ctx, const std::s
 
 // One figure framed on its face in a square of side S whose top is at y0: the head fills about
 // half the width and sits a little above the middle, so headwear has room and the shoulders
-// reach the bottom edge.
+// reach the bottom edge. A card's size word makes no difference here: every face is framed
+// alike.
 void PaintBust(Canvas& cv, const FigureSpec& look, float cx, float y0, float S) {
   Vec2 head;
   float rx, ry;
