@@ -148,14 +148,14 @@ int CQMR_P2PChat::ReceiveMessages() {
   CSteamID sender;
   if (!g_Network->ReadPacket(bytes, CHAT_PACKET_SIZE, read, sender, channel)) return -1;
   if (std::find(peers.begin(), peers.end(), sender) == peers.end()) {
-    DebugLog("Chat line from %u dropped: not a peer.", sender.GetAccountID());
+    OsLog("Chat line from %u dropped: not a peer.", sender.GetAccountID());
     return -1;
   }
   CChatPacket packet;
   ParseChatPacket(bytes, &packet);
   std::wstring senderName;
   if (!senderNameSource || !senderNameSource(sender, &senderName)) {
-    DebugLog("Chat line from %u dropped: no name for the sender.", sender.GetAccountID());
+    OsLog("Chat line from %u dropped: no name for the sender.", sender.GetAccountID());
     return 0;
   }
   FilterText(senderName);

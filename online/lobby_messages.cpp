@@ -69,7 +69,7 @@ void SerializePlayerSlotRecord(const CPlayerSlotRecord& record, uint8_t out[PLAY
 bool ParsePlayerSlotRecord(const uint8_t bytes[PLAYER_SLOT_RECORD_SIZE], CPlayerSlotRecord* out) {
   *out = CPlayerSlotRecord{};
   if (bytes[SLOT_READY] > STATUS_NOT_READY) {
-    DebugLog("Player record dropped: ready status %u.", bytes[SLOT_READY]);
+    OsLog("Player record dropped: ready status %u.", bytes[SLOT_READY]);
     return false;
   }
   out->steamId = GetUint64(bytes);
@@ -123,7 +123,7 @@ bool ParseJoinReplyPacket(const uint8_t bytes[JOIN_REPLY_PACKET_SIZE], CJoinRepl
   for (int i = 0; i < 2 && ok; ++i)
     ok = ParsePlayerSlotRecord(bytes + REPLY_SLOTS + i * PLAYER_SLOT_RECORD_SIZE, &out->slots[i]);
   if (!ok) {
-    DebugLog("Join reply dropped: result %d, host slot %d, game type %d, card rarity %d.", result, hostSlot,
+    OsLog("Join reply dropped: result %d, host slot %d, game type %d, card rarity %d.", result, hostSlot,
              gameType, rarity);
     *out = CJoinReplyPacket{};
     return false;
@@ -144,7 +144,7 @@ void SerializeReadyPacket(const CReadyPacket& packet, uint8_t out[READY_PACKET_S
 bool ParseReadyPacket(const uint8_t bytes[READY_PACKET_SIZE], CReadyPacket* out) {
   out->status = bytes[0];
   if (out->status == STATUS_READY || out->status == STATUS_NOT_READY) return true;
-  DebugLog("Ready message dropped: status %d.", out->status);
+  OsLog("Ready message dropped: status %d.", out->status);
   out->status = 0;
   return false;
 }
@@ -169,7 +169,7 @@ bool ParseLobbySettingsPacket(const uint8_t bytes[LOBBY_SETTINGS_PACKET_SIZE], C
   const bool ok = kind == LOBBY_SETTINGS_START ||
                   (kind == LOBBY_SETTINGS_UPDATE && IsValidGameType(gameType) && IsValidCardRarity(rarity));
   if (!ok) {
-    DebugLog("Lobby settings dropped: kind %d, game type %d, card rarity %d.", kind, gameType, rarity);
+    OsLog("Lobby settings dropped: kind %d, game type %d, card rarity %d.", kind, gameType, rarity);
     return false;
   }
   out->kind = static_cast<uint8_t>(kind);
@@ -222,6 +222,6 @@ bool ParsePartyMessage(const uint8_t bytes[BATTLE_PACKET_SIZE], CPartyMessage* o
       return true;
     }
   }
-  DebugLog("Party message dropped: type %d, %d cards.", packet.type, packet.party.cardCount);
+  OsLog("Party message dropped: type %d, %d cards.", packet.type, packet.party.cardCount);
   return false;
 }

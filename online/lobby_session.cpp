@@ -56,12 +56,12 @@ bool ReceiveBattleBytes(int type, uint8_t* message) {
   CSteamID sender;
   if (!ReadSessionMessage(P2P_BATTLE, message, BATTLE_PACKET_SIZE, &sender)) return false;
   if (!IsSessionPeer(sender)) {
-    DebugLog("Battle message from %u dropped: not a session peer.", sender.GetAccountID());
+    OsLog("Battle message from %u dropped: not a session peer.", sender.GetAccountID());
     return false;
   }
   const int got = GetInt32(message);
   if (got != type) {
-    DebugLog("Battle message dropped: type %d while waiting for %d.", got, type);
+    OsLog("Battle message dropped: type %d while waiting for %d.", got, type);
     return false;
   }
   return true;

@@ -10,10 +10,10 @@ namespace {
 
 class LobbyBrowserTest : public OnlineTest {
  protected:
-  // Alice and Dave name each other; so do Alice and Eve.
+  // Alice and Dave name each other; so do Alice and Erin.
   void BeforeLogOn() override {
     hub.MakeFriends(ALICE, DAVE);
-    hub.MakeFriends(ALICE, EVE);
+    hub.MakeFriends(ALICE, ERIN);
   }
   CSteamLobbyBrowser& Browser() { return *g_Network->GetLobbyBrowser(); }
   // A lobby with the metadata the game writes.
@@ -50,7 +50,7 @@ TEST_F(LobbyBrowserTest, FriendsLobbiesFirstAndEmptyLobbiesLeftOut) {
   const CSteamID bobs = Hosted(BOB, "Bob's room", "1");
   const CSteamID carols = Hosted(CAROL, "Empty", "0");
   const CSteamID daves = Hosted(DAVE, "Dave's r\xc3\xb6\xc3\xb6m \xe2\x99\xaa", "2");
-  ASSERT_EQ(Joins(EVE, bobs), static_cast<uint32_t>(k_EChatRoomEnterResponseSuccess));  // a friend in Bob's lobby
+  ASSERT_EQ(Joins(ERIN, bobs), static_cast<uint32_t>(k_EChatRoomEnterResponseSuccess));  // a friend in Bob's lobby
   Run(ALICE);  // the friends' presence
   EXPECT_EQ(Browser().GetListState(), LOBBY_LIST_IDLE);
   Search();
@@ -77,7 +77,7 @@ TEST_F(LobbyBrowserTest, FriendsLobbiesFirstAndEmptyLobbiesLeftOut) {
   // Without friends in them, lobbies are listed as the service returns them.
   hub.Use(DAVE);
   SteamMatchmaking()->LeaveLobby(daves);
-  hub.Use(EVE);
+  hub.Use(ERIN);
   SteamMatchmaking()->LeaveLobby(bobs);
   RunAll();
   Search();
@@ -90,7 +90,7 @@ TEST_F(LobbyBrowserTest, AFriendOutsideALobbyOrInAnEmptyOneAddsNothing) {
   Hosted(DAVE, "Dave's", "0");
   RunAll();
   Search();
-  EXPECT_TRUE(Browser().GetLobbies().empty());  // Eve is online in no lobby; Dave's says nobody plays
+  EXPECT_TRUE(Browser().GetLobbies().empty());  // Erin is online in no lobby; Dave's says nobody plays
   EXPECT_EQ(Browser().GetListState(), LOBBY_LIST_COMPLETE);
 }
 

@@ -85,13 +85,18 @@ TEST_F(NetworkTest, JoiningALobby) {
       EXPECT_EQ(g_Network->GetLobby()->GetLobbyId(), c.lobby);
     }
   }
-  // Only the owner switches joinable.
+  // Only the owner switches joinable and writes the lobby's data.
+  EXPECT_FALSE(g_Network->GetLobby()->SetLobbyData(bobs, "lobbyname", "taken over"));
   EXPECT_FALSE(g_Network->SetLobbyJoinable(bobs, false));
   EXPECT_FALSE(g_Network->SetLobbyJoinable(CSteamID(), true));
   hub.Use(BOB);
   CQMRSteamNetwork bobsNetwork;
   EXPECT_TRUE(bobsNetwork.SetLobbyJoinable(bobs, false));
+  EXPECT_TRUE(bobsNetwork.GetLobby()->SetLobbyData(bobs, "lobbyname", "Bob's"));
   hub.Use(ALICE);
+  Run(BOB);
+  Run(ALICE);
+  EXPECT_STREQ(SteamMatchmaking()->GetLobbyData(bobs, "lobbyname"), "Bob's");
 }
 
 TEST_F(NetworkTest, AnAnswerAfterTheScreenGaveUpLeavesThatLobby) {

@@ -17,7 +17,7 @@
 #include "platform/steam_hub/steam_hub.h"
 #include "steam/hub_fixture.h"
 
-enum { EVE = 4 };
+enum { ERIN = 4 };
 
 inline uint64_t& FakeMs() {
   static uint64_t now = 0;

@@ -177,4 +177,26 @@ TEST(OsTime, TickSourceOverridesTheClock) {
   EXPECT_NE(OsGetTickCount(), 4242u);
 }
 
+uint32_t g_Tick32 = 0;
+uint32_t Tick32() { return g_Tick32; }
+uint64_t Tick64() { return uint64_t{7} << 40; }
+
+// The 64-bit clock never wraps: a 32-bit source is widened past its wrap, and differences of
+// its values stay right across it.
+TEST(OsTime, TheWideClockRunsOnPastTheNarrowOnesWrap) {
+  const uint64_t a = OsGetTickCount64();
+  EXPECT_LE(OsGetTickCount64() - a, 1000u);
+  OsSetTickSource(Tick32);
+  g_Tick32 = 0xFFFFFF00u;
+  const uint64_t before = OsGetTickCount64();
+  g_Tick32 = 0x00000100u;  // 512 ms later, past the wrap
+  const uint64_t after = OsGetTickCount64();
+  EXPECT_EQ(after - before, 512u);
+  EXPECT_GT(after, uint64_t{0xFFFFFFFFu});
+  OsSetTickSource64(Tick64);
+  EXPECT_EQ(OsGetTickCount64(), uint64_t{7} << 40);
+  OsSetTickSource64(nullptr);
+  OsSetTickSource(nullptr);
+}
+
 }  // namespace
