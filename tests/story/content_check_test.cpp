@@ -16,10 +16,6 @@ namespace {
 
 using story_test::StoryFixture;
 
-// The story's content arrives with a later change; until then the check on the baked tree
-// reports what is missing instead of failing.
-constexpr bool kStoryContentComplete = false;
-
 bool Has(const std::vector<std::wstring>& list, const std::wstring& part) {
   return std::any_of(list.begin(), list.end(), [&](const std::wstring& s) { return s.find(part) != std::wstring::npos; });
 }
@@ -71,13 +67,7 @@ TEST(StoryContentOfTheTree, EveryFileTheStoryNamesIsThere) {
   std::string text;
   for (const std::wstring& m : report.missing) text += "  missing " + WideToUtf8(m) + "\n";
   for (const std::wstring& r : report.refused) text += "  refused " + WideToUtf8(r) + "\n";
-  if (kStoryContentComplete) {
-    EXPECT_TRUE(report.missing.empty() && report.refused.empty()) << text;
-  } else {
-    std::printf("story content: %zu missing, %zu refused\n%s", report.missing.size(), report.refused.size(), text.c_str());
-    // What is there already must be usable.
-    EXPECT_TRUE(report.refused.empty()) << text;
-  }
+  EXPECT_TRUE(report.missing.empty() && report.refused.empty()) << text;
 }
 
 }  // namespace
