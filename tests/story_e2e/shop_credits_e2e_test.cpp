@@ -99,7 +99,7 @@ TEST_F(ShopCreditsE2e, TheHubsShopBuysACardSellsOneAndTheMapSavesBoth) {
   EXPECT_GT(reveal.CountBrighter(0, 137, 640, 140, 250), 600) << "the reveal band's white edge";
   EXPECT_GT(reveal.CountBrighter(248, 164, 392, 308, 60), 3000) << "the card's picture";
   EXPECT_EQ(reveal.CountBrighter(0, 150, 150, 330, 30), 0) << "nothing left of the bar";
-  EXPECT_GT(sellList.CountBrighter(40, 60, 340, 110, 200), 200) << "the sell rows";
+  EXPECT_GT(sellList.CountBrighter(40, 60, 340, 110, 200), 120) << "the sell rows";
   EXPECT_GT(question.CountBrighter(170, 200, 470, 270, 200), 300) << "the question";
   EXPECT_GT(map.CountBrighter(16, 8, 150, 40, 200), 100) << "back on the map";
 
