@@ -115,11 +115,14 @@ TEST_F(ShopCreditsE2e, TheHubsShopBuysACardSellsOneAndTheMapSavesBoth) {
 }
 
 TEST_F(ShopCreditsE2e, TheLastHubPlaceRunsTheCreditsToTheTunesEndAndTheStoryGoesOnAfterTheEnding) {
-  // Stage 17's last place: its talks and battles are not in this tree (the battles are
-  // skipped), so the ending credits follow the two encounters. A silent tune of 95 s (5937
+  // Stage 17's last place: its talks are not in this tree and its battles are taken out of it
+  // (the battles are skipped), so the ending credits follow the two encounters. A silent tune of 95 s (5937
   // frames of 16 ms) stands in for the ending tune; the credits run to its end untouched, past
   // "The End" coming to rest at update 5784, then stage 21 starts.
   PrepareSlot(17, 0, {{L"CHR_ZUBBI", true}});
+  // The two ending battles are left out of this tree, so their encounters are skipped.
+  for (const char* battle : {"06：世界の間.txt", "06：世界の間２.txt"})
+    fs::remove(dir_ / "game" / "script" / fs::u8path("バトル") / fs::u8path(battle));
   fs::remove(dir_ / "game" / "bgm");
   for (const auto& e : fs::directory_iterator(fs::path(VELLAMOR_GAME_DIR) / "bgm"))
     if (e.path().filename() != fs::u8path("システム用")) LinkBaked("bgm/" + e.path().filename().string());
