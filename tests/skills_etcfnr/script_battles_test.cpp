@@ -1,6 +1,8 @@
 // The members whose rule is the battle's, played through the resolution with their scripts:
 // the revive, the hold that comes with the thaw, the dash dodge and the once-only magic; and
 // every skill of the two groups used in simulated battles.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -217,7 +219,7 @@ TEST(ScriptSimulation, EverySkillOfBothGroupsRunsItsOwnScriptInSimulatedBattles)
   for (const auto& [a, b] : matches) {
     for (int k = 0; k < 3; ++k, ++run) {
       const std::string log =
-          std::string(testing::TempDir()) + "etcfnr_sim_" + std::to_string(run) + ".jsonl";
+          std::string(testing::TempDir()) + "etcfnr_sim_" + std::to_string(getpid()) + "_" + std::to_string(run) + ".jsonl";
       RunSimulator("--party0 " + rotate(a, k) + " --party1 " + rotate(b, k) + " --battles 8 --start-ms " +
                    std::to_string(1000 * run) + " --log " + log);
       std::ifstream in(log);
