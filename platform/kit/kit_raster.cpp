@@ -366,6 +366,38 @@ void FillPixels(uint32_t* out, int n, uint32_t pixel) {
 bool NearInteger(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
 
 
+// Narrows [*lo, *hi] to the i with low <= g0 + dg * i <= high.
+void KeepBetween(int64_t g0, int64_t dg, int64_t low, int64_t high, int64_t* lo, int64_t* hi) {
+  if (dg == 0) {
+    if (g0 < low || g0 > high) *hi = *lo - 1;
+    return;
+  }
+  auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+  auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
+  int64_t from, to;
+  if (dg > 0) {
+    from = ceilDiv(low - g0, dg);
+    to = floorDiv(high - g0, dg);
+  } else {
+    from = ceilDiv(high - g0, dg);
+    to = floorDiv(low - g0, dg);
+  }
+  *lo = std::max(*lo, from);
+  *hi = std::min(*hi, to);
+}
+
+// Moves a span to its pixels [lo, hi] (none when lo > hi).
+void KeepPixels(int64_t lo, int64_t hi, int32_t* u, int32_t du, int32_t* v, int32_t dv, int* start, int* count) {
+  if (lo > hi) {
+    *count = 0;
+    return;
+  }
+  *u += static_cast<int32_t>(du * lo);
+  if (v) *v += static_cast<int32_t>(dv * lo);
+  *start += static_cast<int>(lo);
+  *count = static_cast<int>(hi - lo + 1);
+}
+
 // Narrows a span to the pixels whose samples may read a visible source pixel: those inside the
 // octagon of the visible pixels, widened by what a sample reads around its position (two pixels
 // per axis: the pixel pair of a filtered sample and the edge copy of the border). Pixels left
@@ -385,33 +417,36 @@ void TrimClearEnds(const KitRowExtents& e, const KitSourceRect& s, int32_t* u, i
     // g(i) = d . (plane position of sample i), in 16.16.
     const int64_t g0 = dx * (int64_t{s.x} * 65536 + *u) + dy * (int64_t{s.y} * 65536 + *v);
     const int64_t dg = int64_t{dx} * du + int64_t{dy} * dv;
-    const int64_t low = int64_t{e.lo[k]} * 65536 - margin, high = int64_t{e.hi[k]} * 65536 + margin;
-    if (dg == 0) {
-      if (g0 < low || g0 > high) hi = lo - 1;
-      continue;
-    }
-    // low <= g0 + dg * i <= high
-    auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
-    auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
-    int64_t from, to;
-    if (dg > 0) {
-      from = ceilDiv(low - g0, dg);
-      to = floorDiv(high - g0, dg);
-    } else {
-      from = ceilDiv(high - g0, dg);
-      to = floorDiv(low - g0, dg);
-    }
-    lo = std::max(lo, from);
-    hi = std::min(hi, to);
+    KeepBetween(g0, dg, int64_t{e.lo[k]} * 65536 - margin, int64_t{e.hi[k]} * 65536 + margin, &lo, &hi);
   }
-  if (lo > hi) {
+  KeepPixels(lo, hi, u, du, v, dv, start, count);
+}
+
+// The same for a span of an unrotated draw, exact for its rows: the samples u + du * i (16.16,
+// sample positions) read the source rows [row, row + rows) (relative to the source rectangle,
+// the border rows included) and the column of u, with the next one when `pair` (filtered).
+// A pixel is kept when a column it reads may be visible in one of those rows; the visible runs
+// are widened by a column each way for the border's edge copies.
+void TrimClearColumns(const KitRowExtents& e, const KitSourceRect& s, int row, int rows, bool pair, int32_t* u,
+                      int32_t du, int* start, int* count) {
+  const int planeRows = static_cast<int>(e.first.size());
+  int first = INT32_MAX, last = INT32_MIN;
+  for (int r = row; r < row + rows; ++r) {
+    const int at = std::clamp(s.y + r, 0, planeRows - 1);
+    if (e.first[at] > e.last[at]) continue;
+    first = std::min(first, e.first[at] - 1);
+    last = std::max(last, e.last[at] + 1);
+  }
+  if (first > last) {
     *count = 0;
     return;
   }
-  *u += static_cast<int32_t>(du * lo);
-  *v += static_cast<int32_t>(dv * lo);
-  *start += static_cast<int>(lo);
-  *count = static_cast<int>(hi - lo + 1);
+  // Plane column of sample i: (s.x * 65536 + u_i) >> 16; it and the next (when pair) against
+  // [first, last].
+  int64_t lo = 0, hi = static_cast<int64_t>(*count) - 1;
+  const int64_t g0 = int64_t{s.x} * 65536 + *u;
+  KeepBetween(g0, du, (int64_t{first} - (pair ? 1 : 0)) * 65536, (int64_t{last} + 1) * 65536 - 1, &lo, &hi);
+  KeepPixels(lo, hi, u, du, nullptr, 0, start, count);
 }
 
 // Target pixels i, i + s, i + 2s ... of one phase: columns l, l + 1, ... blended with column
@@ -710,6 +745,7 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
       if (!bilinear) {
         TrimSpan(&u, du, -65536, static_cast<int64_t>(sw + 1) * 65536 - 1, &start, &count);
         const int iv = std::clamp(static_cast<int>(std::floor(v)), 0, sh - 1);
+        if (extents && count > 0) TrimClearColumns(*extents, source, iv, 1, false, &u, du, &start, &count);
         const uint32_t* row = base + iv * stride;
         for (int i = 0; i < count; i += kChunk) {
           int n = std::min(kChunk, count - i);
@@ -724,6 +760,10 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
       int32_t vf = ToFixed(v - 0.5);
       const int iv = std::clamp(vf >> 16, -1, sh - 1);
       const int fy = iv == (vf >> 16) ? (vf >> 9) & 127 : 0;
+      if (extents) {
+        TrimClearColumns(*extents, source, iv, 2, true, &u, du, &start, &count);
+        if (count <= 0) continue;
+      }
       int32_t uLast = u + du * (count - 1);
       int first = std::min(u, uLast) >> 16, last = (std::max(u, uLast) >> 16) + 1;
       BlendRows(cache, base + iv * stride, stride, fy, first, last);

@@ -1,7 +1,8 @@
-// The rotated bilinear sampler eight pixels at a time with AVX2: the SSE2 sampler's steps on two
-// pixels per register. This file alone is compiled with -mavx2; it runs only when the processor
-// reports AVX2 (KitBestSamplerPath). Same arithmetic as the SSE2 and scalar samplers: 7-bit
-// weights, the vertical blend kept at 14 bits, one rounding at the end.
+// The rotated bilinear sampler and the 3D span shader eight pixels at a time with AVX2. This file
+// alone is compiled with -mavx2; it runs only when the processor reports AVX2
+// (KitBestSamplerPath). Same arithmetic as the SSE2 and scalar twins: 7-bit weights, the
+// vertical blend kept at 14 bits, one rounding at the end; the shader's single-precision steps
+// are those of KitShadeSpanSse2, operation for operation.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -68,4 +69,129 @@ void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stri
     vv = _mm256_add_epi32(vv, stepV);
   }
   KitSampleBilinearScalar(out + i, origin, stride, _mm256_cvtsi256_si32(uu), _mm256_cvtsi256_si32(vv), du, dv, n - i);
+}
+
+namespace {
+
+// KitShadeSpanSse2's AxisPosition on eight lanes.
+inline __m256i AxisPosition(__m256 t, int size, bool wrap, bool bilinear) {
+  const __m256 n = _mm256_set1_ps(static_cast<float>(size));
+  if (wrap) {
+    t = _mm256_min_ps(_mm256_max_ps(t, _mm256_set1_ps(-4194304.0f)), _mm256_set1_ps(4194304.0f));
+    t = _mm256_mul_ps(_mm256_sub_ps(t, _mm256_floor_ps(t)), n);
+    if (bilinear) return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(65536.0f)));
+    return _mm256_cvttps_epi32(_mm256_min_ps(t, _mm256_set1_ps(static_cast<float>(size - 1))));
+  }
+  t = _mm256_mul_ps(t, n);
+  if (bilinear) {
+    t = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(-1.0f)),
+                      _mm256_set1_ps(static_cast<float>(size - 1)));
+    return _mm256_cvttps_epi32(_mm256_mul_ps(t, _mm256_set1_ps(65536.0f)));
+  }
+  return _mm256_cvttps_epi32(
+      _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(static_cast<float>(size - 1))));
+}
+
+inline void TexelPair(__m256i position, int size, bool wrap, __m256i* first, __m256i* second) {
+  const __m256i i = _mm256_srai_epi32(position, 16);
+  const __m256i next = _mm256_add_epi32(i, _mm256_set1_epi32(1));
+  if (!wrap) {
+    *first = i;
+    *second = next;
+    return;
+  }
+  const __m256i n = _mm256_set1_epi32(size);
+  *first = _mm256_add_epi32(i, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), n));
+  *second = _mm256_sub_epi32(next, _mm256_and_si256(_mm256_cmpgt_epi32(next, _mm256_set1_epi32(size - 1)), n));
+}
+
+inline __m256i Gather(const uint32_t* origin, __m256i offsets) {
+  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(origin), offsets, 4);
+}
+
+inline __m256i Channel(__m256i pixels, int c) {
+  return _mm256_and_si256(_mm256_srli_epi32(pixels, 8 * c), _mm256_set1_epi32(255));
+}
+
+// Eight bilinear samples, one pixel a lane: per channel the two vertical blends (14-bit, as
+// the SSE2 sampler keeps them) and the horizontal one, each a multiply-add of 16-bit pairs.
+inline __m256i Bilinear(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m256i wx, __m256i wy) {
+  __m256i out = _mm256_setzero_si256();
+  for (int c = 0; c < 4; ++c) {
+    const __m256i left = _mm256_madd_epi16(_mm256_or_si256(Channel(p00, c), _mm256_slli_epi32(Channel(p01, c), 16)), wy);
+    const __m256i right = _mm256_madd_epi16(_mm256_or_si256(Channel(p10, c), _mm256_slli_epi32(Channel(p11, c), 16)), wy);
+    const __m256i across = _mm256_madd_epi16(_mm256_or_si256(left, _mm256_slli_epi32(right, 16)), wx);
+    out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(across, _mm256_set1_epi32(8192)), 14), 8 * c));
+  }
+  return out;
+}
+
+inline __m256i WeightPairs8(__m256i position) {
+  const __m256i f = _mm256_and_si256(_mm256_srli_epi32(position, 9), _mm256_set1_epi32(127));
+  return _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(_mm256_set1_epi32(128), f));
+}
+
+inline __m256i Sample(const KitSpanShader& t, __m256 u, __m256 v) {
+  const __m256i pu = AxisPosition(u, t.width, t.wrapU, t.bilinear);
+  const __m256i pv = AxisPosition(v, t.height, t.wrapV, t.bilinear);
+  const __m256i stride = _mm256_set1_epi32(t.stride);
+  if (!t.bilinear) return Gather(t.origin, _mm256_add_epi32(_mm256_mullo_epi32(pv, stride), pu));
+  __m256i u0, u1, v0, v1;
+  TexelPair(pu, t.width, t.wrapU, &u0, &u1);
+  TexelPair(pv, t.height, t.wrapV, &v0, &v1);
+  const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(v0, stride), u0);
+  const __m256i bottom = _mm256_add_epi32(_mm256_mullo_epi32(v1, stride), u0);
+  const __m256i across = _mm256_sub_epi32(u1, u0);
+  return Bilinear(Gather(t.origin, top), Gather(t.origin, _mm256_add_epi32(top, across)), Gather(t.origin, bottom),
+                  Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs8(pu), WeightPairs8(pv));
+}
+
+inline __m256i Modulate(__m256i pixels, const __m256i factor[4]) {
+  __m256i out = _mm256_setzero_si256();
+  for (int c = 0; c < 4; ++c) {
+    const __m256i scaled = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi16(Channel(pixels, c), factor[c]), _mm256_set1_epi32(128)), 8);
+    out = _mm256_or_si256(out, _mm256_slli_epi32(scaled, 8 * c));
+  }
+  return out;
+}
+
+inline void Factors(const __m256 colour[4], __m256i factor[4]) {
+  const __m256 one = _mm256_set1_ps(1.0f), scale = _mm256_set1_ps(256.0f);
+  auto unit = [&](__m256 c) { return _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), one); };
+  const __m256 alpha = unit(colour[3]);
+  for (int c = 0; c < 3; ++c) factor[c] = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_mul_ps(unit(colour[c]), alpha), scale));
+  factor[3] = _mm256_cvtps_epi32(_mm256_mul_ps(alpha, scale));
+}
+
+}  // namespace
+
+void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+  __m256 at[7], step8[7];
+  for (int k = 0; k < 7; ++k) {
+    at[k] = _mm256_set1_ps(start[k]);
+    step8[k] = _mm256_set1_ps(step[k]);
+  }
+  const __m256 lane = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+  __m256i fixedFactor[4];
+  for (int c = 0; c < 4; ++c) fixedFactor[c] = _mm256_set1_epi32(shader.factor[c]);
+  for (int i = 0; i < n; i += 8) {
+    const __m256 offset = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
+    auto attribute = [&](int k) { return _mm256_add_ps(at[k], _mm256_mul_ps(offset, step8[k])); };
+    const __m256 invW = attribute(0);
+    const __m256 w = _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.0f), invW),
+                                   _mm256_cmp_ps(invW, _mm256_setzero_ps(), _CMP_GT_OQ));
+    __m256i pixels = _mm256_set1_epi32(-1);
+    if (shader.origin) pixels = Sample(shader, _mm256_mul_ps(attribute(1), w), _mm256_mul_ps(attribute(2), w));
+    if (shader.colour == KIT_SPAN_COLOUR_PER_PIXEL) {
+      const __m256 colour[4] = {_mm256_mul_ps(attribute(3), w), _mm256_mul_ps(attribute(4), w),
+                                _mm256_mul_ps(attribute(5), w), _mm256_mul_ps(attribute(6), w)};
+      __m256i factor[4];
+      Factors(colour, factor);
+      pixels = Modulate(pixels, factor);
+    } else if (shader.colour == KIT_SPAN_COLOUR_FIXED) {
+      pixels = Modulate(pixels, fixedFactor);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+  }
 }
