@@ -73,6 +73,8 @@ bool StartBattle() {
   BuildCharacterTable();
   BuildGrowthTables();
   BuildSkillTable();
+  // As the game's entry does: without the lookup no card picture loads and no card is drawn.
+  g_KnownCharacterLookup = IsKnownCharacter;
   InstallSkillScripts();
   const CBattleParty a = Party({L"CHR_FENNORY_ULMINA", L"CHR_ROBO"});
   const CBattleParty b = Party({L"CHR_HAZZELIND_BOSS", L"CHR_NONAME"});
@@ -205,6 +207,8 @@ void BM_BusiestScriptFrames(benchmark::State& state) {
   ResetEffects();
   ReleaseEffectObjects();
   ReleaseEffectAnimations();
+  // The pictures' handles die with the kit: the next start loads them again.
+  ReleaseCharacterTextures();
   ShutdownKit();
   KitSetRasterThreads(0);
 }
@@ -233,6 +237,8 @@ void BM_SameFrameWithoutEffects(benchmark::State& state) {
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["max_ms"] = ms.back();
   state.counters["threads"] = KitRasterThreads();
+  // The pictures' handles die with the kit: the next start loads them again.
+  ReleaseCharacterTextures();
   ShutdownKit();
   KitSetRasterThreads(0);
 }

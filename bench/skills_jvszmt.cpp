@@ -61,6 +61,8 @@ bool Start() {
   BuildCharacterTable();
   BuildGrowthTables();
   BuildSkillTable();
+  // As the game's entry does: without the lookup no card picture loads and no card is drawn.
+  g_KnownCharacterLookup = IsKnownCharacter;
   InstallSkillScripts();
   CBattleParty a{}, b{};
   CopyCardId(a.characterIds[0], L"CHR_VODD_CL");
@@ -206,6 +208,8 @@ void BM_BusiestSkillFrames(benchmark::State& state) {
   state.counters["threads"] = KitRasterThreads();
   ReleaseEffectObjects();
   ReleaseEffectAnimations();
+  // The pictures' handles die with the kit: the next start loads them again.
+  ReleaseCharacterTextures();
   ShutdownKit();
   KitSetRasterThreads(0);
 }

@@ -75,6 +75,8 @@ bool StartKit() {
   BuildCharacterTable();
   BuildGrowthTables();
   BuildSkillTable();
+  // As the game's entry does: without the lookup no card picture loads and no card is drawn.
+  g_KnownCharacterLookup = IsKnownCharacter;
   InstallSkillScripts();
   const CBattleParty a = Party(L"CHR_GADDU"), b = Party(L"CHR_GORVATH");
   SetupLocalBattle(1, &a, &b);
@@ -171,6 +173,8 @@ void BM_ZbiSkillFrames(benchmark::State& state) {
                 costs[i].cpuMs);
   }
   state.counters["threads"] = KitRasterThreads();
+  // The pictures' handles die with the kit: the next start loads them again.
+  ReleaseCharacterTextures();
   ShutdownKit();
   KitSetRasterThreads(0);
 }
