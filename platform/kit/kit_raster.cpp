@@ -215,8 +215,20 @@ int SamplerPathFor(int wanted) {
 
 int g_SamplerPath = -1;  // -1: not chosen yet
 
+}  // namespace
+
+// kit_raster_avx2.cpp: the column blend and the exact 2x row below, eight pixels at a time.
+void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count);
+void KitStretchTwiceAvx2(uint32_t* out, const uint16_t* columns, int left0, int fx0, int left1, int fx1, int n);
+
+namespace {
+
 // Vertical blend of two source rows into 16-bit lanes B, G, R, A per column, rounded to 8 bits.
 void BlendColumns(uint16_t* out, const uint32_t* top, const uint32_t* bot, int fy, int count) {
+  if (KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
+    KitBlendColumnsAvx2(out, top, bot, fy, count);
+    return;
+  }
   int i = 0;
 #if KIT_RASTER_SSE2
   const __m128i zero = _mm_setzero_si128();
@@ -365,6 +377,37 @@ void FillPixels(uint32_t* out, int n, uint32_t pixel) {
 
 bool NearInteger(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
 
+// n target pixels with one opaque pixel laid over or added through the paint: the arithmetic of
+// OverSpan and AddSpan with the source's scaled channels worked out once.
+void BlendOnePixel(uint32_t* dst, int n, uint32_t pixel, const KitPaint& p) {
+  const uint32_t scaled = p.plain ? pixel : ScalePixel(pixel, p);
+  int i = 0;
+#if KIT_RASTER_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i source = _mm_set1_epi32(static_cast<int>(scaled));
+  if (p.op == KIT_OP_ADD) {
+    for (; i + 4 <= n; i += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(d, source));
+    }
+  } else {
+    const __m128i c128 = _mm_set1_epi16(128);
+    const __m128i s16 = _mm_unpacklo_epi8(source, zero);
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ia), c128);
+      __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ia), c128);
+      lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+      hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                       _mm_packus_epi16(_mm_add_epi16(s16, lo), _mm_add_epi16(s16, hi)));
+    }
+  }
+#endif
+  for (; i < n; ++i) dst[i] = p.op == KIT_OP_ADD ? AddPixel(dst[i], scaled) : OverPixel(dst[i], scaled);
+}
+
 
 // Narrows [*lo, *hi] to the i with low <= g0 + dg * i <= high.
 void KeepBetween(int64_t g0, int64_t dg, int64_t low, int64_t high, int64_t* lo, int64_t* hi) {
@@ -484,6 +527,18 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
     columns.resize(static_cast<size_t>(last - first + 1) * 4);
     const uint32_t* top = base + iv * stride + first;
     BlendColumns(columns.data(), top, top + stride, fy, last - first + 1);
+    if (scale == 2 && KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
+      // An opaque plain copy is written straight into the target.
+      const bool direct = paint.op == KIT_OP_OVER && paint.plain && source.opaque;
+      for (int i = 0; i < count; i += kChunk) {
+        const int n = std::min(kChunk, count - i);
+        const int32_t u0 = u + du * i, u1 = u0 + du;
+        uint32_t* to = direct ? out + start + i : buffer;
+        KitStretchTwiceAvx2(to, columns.data(), (u0 >> 16) - first, (u0 >> 9) & 127, (u1 >> 16) - first, (u1 >> 9) & 127, n);
+        if (!direct) KitCompositeSpan(out + start + i, buffer, n, paint, source.opaque);
+      }
+      continue;
+    }
     for (int i = 0; i < count; i += kChunk) {
       const int n = std::min(kChunk, count - i);
       for (int p = 0; p < scale && p < n; ++p) {
@@ -821,12 +876,7 @@ void KitRasterFill(const KitRasterTarget& target, int x1, int y1, int x2, int y2
     for (int y = y1; y < y2; ++y) FillPixels(target.origin + y * target.stride + x1, x2 - x1, pixel);
     return;
   }
-  uint32_t buffer[kChunk];
-  std::fill_n(buffer, kChunk, pixel);
-  for (int y = y1; y < y2; ++y) {
-    uint32_t* out = target.origin + y * target.stride;
-    for (int x = x1; x < x2; x += kChunk) KitCompositeSpan(out + x, buffer, std::min(kChunk, x2 - x), paint, true);
-  }
+  for (int y = y1; y < y2; ++y) BlendOnePixel(target.origin + y * target.stride + x1, x2 - x1, pixel, paint);
 }
 
 void KitRasterLine(const KitRasterTarget& target, int x1, int y1, int x2, int y2, uint32_t colour,

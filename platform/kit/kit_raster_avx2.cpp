@@ -5,6 +5,7 @@
 // are those of KitShadeSpanSse2, operation for operation.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/kit/kit_raster.h"
@@ -105,25 +106,36 @@ inline void TexelPair(__m256i position, int size, bool wrap, __m256i* first, __m
   *second = _mm256_sub_epi32(next, _mm256_and_si256(_mm256_cmpgt_epi32(next, _mm256_set1_epi32(size - 1)), n));
 }
 
+// Eight texels at eight offsets: plain loads (the processor's gather is slower on some).
 inline __m256i Gather(const uint32_t* origin, __m256i offsets) {
-  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(origin), offsets, 4);
+  alignas(32) int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+  const __m128i lo = _mm_setr_epi32(static_cast<int>(origin[at[0]]), static_cast<int>(origin[at[1]]),
+                                    static_cast<int>(origin[at[2]]), static_cast<int>(origin[at[3]]));
+  const __m128i hi = _mm_setr_epi32(static_cast<int>(origin[at[4]]), static_cast<int>(origin[at[5]]),
+                                    static_cast<int>(origin[at[6]]), static_cast<int>(origin[at[7]]));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
-inline __m256i Channel(__m256i pixels, int c) {
-  return _mm256_and_si256(_mm256_srli_epi32(pixels, 8 * c), _mm256_set1_epi32(255));
+template <int C>
+inline __m256i Channel(__m256i pixels) {
+  return _mm256_and_si256(_mm256_srli_epi32(pixels, 8 * C), _mm256_set1_epi32(255));
 }
 
-// Eight bilinear samples, one pixel a lane: per channel the two vertical blends (14-bit, as
+// One channel of eight bilinear samples, one pixel a lane: the two vertical blends (14-bit, as
 // the SSE2 sampler keeps them) and the horizontal one, each a multiply-add of 16-bit pairs.
+template <int C>
+inline __m256i BilinearChannel(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m256i wx, __m256i wy) {
+  const __m256i left = _mm256_madd_epi16(_mm256_or_si256(Channel<C>(p00), _mm256_slli_epi32(Channel<C>(p01), 16)), wy);
+  const __m256i right = _mm256_madd_epi16(_mm256_or_si256(Channel<C>(p10), _mm256_slli_epi32(Channel<C>(p11), 16)), wy);
+  const __m256i across = _mm256_madd_epi16(_mm256_or_si256(left, _mm256_slli_epi32(right, 16)), wx);
+  return _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(across, _mm256_set1_epi32(8192)), 14), 8 * C);
+}
+
 inline __m256i Bilinear(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m256i wx, __m256i wy) {
-  __m256i out = _mm256_setzero_si256();
-  for (int c = 0; c < 4; ++c) {
-    const __m256i left = _mm256_madd_epi16(_mm256_or_si256(Channel(p00, c), _mm256_slli_epi32(Channel(p01, c), 16)), wy);
-    const __m256i right = _mm256_madd_epi16(_mm256_or_si256(Channel(p10, c), _mm256_slli_epi32(Channel(p11, c), 16)), wy);
-    const __m256i across = _mm256_madd_epi16(_mm256_or_si256(left, _mm256_slli_epi32(right, 16)), wx);
-    out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(across, _mm256_set1_epi32(8192)), 14), 8 * c));
-  }
-  return out;
+  return _mm256_or_si256(
+      _mm256_or_si256(BilinearChannel<0>(p00, p10, p01, p11, wx, wy), BilinearChannel<1>(p00, p10, p01, p11, wx, wy)),
+      _mm256_or_si256(BilinearChannel<2>(p00, p10, p01, p11, wx, wy), BilinearChannel<3>(p00, p10, p01, p11, wx, wy)));
 }
 
 inline __m256i WeightPairs8(__m256i position) {
@@ -146,35 +158,39 @@ inline __m256i Sample(const KitSpanShader& t, __m256 u, __m256 v) {
                   Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs8(pu), WeightPairs8(pv));
 }
 
-inline __m256i Modulate(__m256i pixels, const __m256i factor[4]) {
-  __m256i out = _mm256_setzero_si256();
-  for (int c = 0; c < 4; ++c) {
-    const __m256i scaled = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi16(Channel(pixels, c), factor[c]), _mm256_set1_epi32(128)), 8);
-    out = _mm256_or_si256(out, _mm256_slli_epi32(scaled, 8 * c));
-  }
-  return out;
+template <int C>
+inline __m256i ModulateChannel(__m256i pixels, __m256i factor) {
+  const __m256i scaled = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(Channel<C>(pixels), factor), _mm256_set1_epi32(128)), 8);
+  return _mm256_slli_epi32(scaled, 8 * C);
 }
 
-inline void Factors(const __m256 colour[4], __m256i factor[4]) {
-  const __m256 one = _mm256_set1_ps(1.0f), scale = _mm256_set1_ps(256.0f);
-  auto unit = [&](__m256 c) { return _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), one); };
-  const __m256 alpha = unit(colour[3]);
-  for (int c = 0; c < 3; ++c) factor[c] = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_mul_ps(unit(colour[c]), alpha), scale));
-  factor[3] = _mm256_cvtps_epi32(_mm256_mul_ps(alpha, scale));
+inline __m256i Modulate(__m256i pixels, __m256i b, __m256i g, __m256i r, __m256i a) {
+  return _mm256_or_si256(_mm256_or_si256(ModulateChannel<0>(pixels, b), ModulateChannel<1>(pixels, g)),
+                         _mm256_or_si256(ModulateChannel<2>(pixels, r), ModulateChannel<3>(pixels, a)));
 }
 
-}  // namespace
+// The colour factors of eight pixels from their straight colour (0..1 each; a lane that is not
+// a number becomes 0), then the pixels times them.
+inline __m256 Unit(__m256 c) { return _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), _mm256_set1_ps(1.0f)); }
 
-void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+inline __m256i ModulateByColour(__m256i pixels, __m256 b, __m256 g, __m256 r, __m256 a) {
+  const __m256 scale = _mm256_set1_ps(256.0f);
+  const __m256 alpha = Unit(a);
+  auto factor = [&](__m256 c) { return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_mul_ps(Unit(c), alpha), scale)); };
+  return Modulate(pixels, factor(b), factor(g), factor(r), _mm256_cvtps_epi32(_mm256_mul_ps(alpha, scale)));
+}
+
+// The loop is made once for each texture and colour mode, so that no test of them is left in it.
+template <bool Textured, int Colour>
+void ShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
   __m256 at[7], step8[7];
   for (int k = 0; k < 7; ++k) {
     at[k] = _mm256_set1_ps(start[k]);
     step8[k] = _mm256_set1_ps(step[k]);
   }
   const __m256 lane = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
-  __m256i fixedFactor[4];
-  for (int c = 0; c < 4; ++c) fixedFactor[c] = _mm256_set1_epi32(shader.factor[c]);
+  const __m256i fb = _mm256_set1_epi32(shader.factor[0]), fg = _mm256_set1_epi32(shader.factor[1]),
+                fr = _mm256_set1_epi32(shader.factor[2]), fa = _mm256_set1_epi32(shader.factor[3]);
   for (int i = 0; i < n; i += 8) {
     const __m256 offset = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
     auto attribute = [&](int k) { return _mm256_add_ps(at[k], _mm256_mul_ps(offset, step8[k])); };
@@ -182,16 +198,66 @@ void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const flo
     const __m256 w = _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.0f), invW),
                                    _mm256_cmp_ps(invW, _mm256_setzero_ps(), _CMP_GT_OQ));
     __m256i pixels = _mm256_set1_epi32(-1);
-    if (shader.origin) pixels = Sample(shader, _mm256_mul_ps(attribute(1), w), _mm256_mul_ps(attribute(2), w));
-    if (shader.colour == KIT_SPAN_COLOUR_PER_PIXEL) {
-      const __m256 colour[4] = {_mm256_mul_ps(attribute(3), w), _mm256_mul_ps(attribute(4), w),
-                                _mm256_mul_ps(attribute(5), w), _mm256_mul_ps(attribute(6), w)};
-      __m256i factor[4];
-      Factors(colour, factor);
-      pixels = Modulate(pixels, factor);
-    } else if (shader.colour == KIT_SPAN_COLOUR_FIXED) {
-      pixels = Modulate(pixels, fixedFactor);
+    if (Textured) pixels = Sample(shader, _mm256_mul_ps(attribute(1), w), _mm256_mul_ps(attribute(2), w));
+    if (Colour == KIT_SPAN_COLOUR_PER_PIXEL) {
+      pixels = ModulateByColour(pixels, _mm256_mul_ps(attribute(3), w), _mm256_mul_ps(attribute(4), w),
+                                _mm256_mul_ps(attribute(5), w), _mm256_mul_ps(attribute(6), w));
+    } else if (Colour == KIT_SPAN_COLOUR_FIXED) {
+      pixels = Modulate(pixels, fb, fg, fr, fa);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+  }
+}
+
+}  // namespace
+
+void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+  static void (*const kShaders[2][3])(const KitSpanShader&, const float*, const float*, uint32_t*, int) = {
+      {ShadeSpan<false, 0>, ShadeSpan<false, 1>, ShadeSpan<false, 2>},
+      {ShadeSpan<true, 0>, ShadeSpan<true, 1>, ShadeSpan<true, 2>}};
+  kShaders[shader.origin ? 1 : 0][std::clamp(shader.colour, 0, 2)](shader, start, step, out, n);
+}
+
+void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count) {
+  const __m256i wy = _mm256_set1_epi16(static_cast<short>(fy)), wy1 = _mm256_set1_epi16(static_cast<short>(128 - fy));
+  const __m256i c64 = _mm256_set1_epi16(64);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i)));
+    const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i)));
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(t, wy1), _mm256_mullo_epi16(b, wy));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_srli_epi16(_mm256_add_epi16(sum, c64), 7));
+  }
+  for (; i < count; ++i) {
+    for (int c = 0; c < 4; ++c) {
+      const uint32_t t = (top[i] >> (8 * c)) & 255, b = (bottom[i] >> (8 * c)) & 255;
+      out[i * 4 + c] = static_cast<uint16_t>((t * (128 - fy) + b * fy + 64) >> 7);
+    }
+  }
+}
+
+void KitStretchTwiceAvx2(uint32_t* out, const uint16_t* columns, int left0, int fx0, int left1, int fx1, int n) {
+  // Pixel 2m + p blends columns left_p + m and left_p + m + 1 at weight fx_p: four pairs of
+  // pixels at a time, the two phases packed together and put back in order.
+  const __m256i w00 = _mm256_set1_epi16(static_cast<short>(128 - fx0)), w01 = _mm256_set1_epi16(static_cast<short>(fx0));
+  const __m256i w10 = _mm256_set1_epi16(static_cast<short>(128 - fx1)), w11 = _mm256_set1_epi16(static_cast<short>(fx1));
+  const __m256i c64 = _mm256_set1_epi16(64);
+  auto load = [&](int column) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + column * 4)); };
+  auto blend = [&](__m256i a, __m256i b, __m256i wa, __m256i wb) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)), c64), 7);
+  };
+  const int pairs = n / 2;
+  int m = 0;
+  for (; m + 4 <= pairs; m += 4) {
+    const __m256i even = blend(load(left0 + m), load(left0 + m + 1), w00, w01);
+    const __m256i odd = blend(load(left1 + m), load(left1 + m + 1), w10, w11);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m), _mm256_shuffle_epi32(_mm256_packus_epi16(even, odd), 0xD8));
+  }
+  for (int j = 2 * m; j < n; ++j) {
+    const uint16_t* left = columns + ((j & 1 ? left1 : left0) + j / 2) * 4;
+    const int fx = j & 1 ? fx1 : fx0;
+    uint32_t pixel = 0;
+    for (int c = 0; c < 4; ++c) pixel |= static_cast<uint32_t>((left[c] * (128 - fx) + left[c + 4] * fx + 64) >> 7) << (8 * c);
+    out[j] = pixel;
   }
 }
