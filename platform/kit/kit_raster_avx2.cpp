@@ -261,3 +261,74 @@ void KitStretchTwiceAvx2(uint32_t* out, const uint16_t* columns, int left0, int 
     out[j] = pixel;
   }
 }
+
+namespace {
+
+// OverSpan's arithmetic eight pixels at a time. A group of four clear source pixels leaves its
+// four target pixels as they are, as the SSE2 span does (a clear pixel that still carries colour
+// would otherwise add it), so both give the same pixels from any start.
+template <bool Plain>
+int OverEight(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c128 = _mm256_set1_epi16(128), c255 = _mm256_set1_epi16(255);
+  const __m256i mul = _mm256_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3],
+                                        p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i a = _mm256_and_si256(s, alpha);
+    const uint32_t clear = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)));
+    const bool lowClear = (clear & 0xFFFFu) == 0xFFFFu, highClear = (clear >> 16) == 0xFFFFu;
+    if (lowClear && highClear) continue;
+    if (Plain && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+      continue;
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    if (!Plain) {
+      slo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(slo, mul), c128), 8);
+      shi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(shi, mul), c128), 8);
+    }
+    const __m256i alo = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
+    const __m256i ahi = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
+    __m256i tlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), alo), c128);
+    __m256i thi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ahi), c128);
+    tlo = _mm256_srli_epi16(_mm256_add_epi16(tlo, _mm256_srli_epi16(tlo, 8)), 8);
+    thi = _mm256_srli_epi16(_mm256_add_epi16(thi, _mm256_srli_epi16(thi, 8)), 8);
+    __m256i out = _mm256_packus_epi16(_mm256_add_epi16(slo, tlo), _mm256_add_epi16(shi, thi));
+    if (lowClear) out = _mm256_blend_epi32(out, d, 0x0F);
+    if (highClear) out = _mm256_blend_epi32(out, d, 0xF0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+  }
+  return i;
+}
+
+template <bool Plain>
+int AddEight(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c128 = _mm256_set1_epi16(128);
+  const __m256i mul = _mm256_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3],
+                                        p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero)) == -1) continue;
+    if (!Plain) {
+      const __m256i slo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), mul), c128), 8);
+      const __m256i shi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), mul), c128), 8);
+      s = _mm256_packus_epi16(slo, shi);
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_adds_epu8(d, s));
+  }
+  return i;
+}
+
+}  // namespace
+
+int KitBlendSpanAvx2(uint32_t* dst, const uint32_t* src, int n, const KitPaint& paint) {
+  if (paint.op == KIT_OP_ADD) return paint.plain ? AddEight<true>(dst, src, n, paint) : AddEight<false>(dst, src, n, paint);
+  return paint.plain ? OverEight<true>(dst, src, n, paint) : OverEight<false>(dst, src, n, paint);
+}

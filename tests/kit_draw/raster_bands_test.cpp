@@ -1,6 +1,6 @@
 // The recorded draw list and the faster paths of the rasterizer give the same pixels as the
-// plain ones: any number of band threads, the three bilinear samplers, the two 3D span
-// shaders, the exact 2x stretch, the skipping of clear source pixels, and images freed while
+// plain ones: any number of band threads, the three bilinear samplers, the blending spans, the
+// two 3D span shaders, the exact 2x stretch, the skipping of clear source pixels, and images freed while
 // draws of them wait.
 #include <cmath>
 #include <cstring>
@@ -142,6 +142,34 @@ TEST_F(RasterBands, SamplerPathsAgree) {
     }
   }
   KitSetSamplerPath(best);
+}
+
+// Blending spans eight pixels at a time (with AVX2) gives the pixels of the four-at-a-time
+// spans for every paint, from any start and length: groups of clear, opaque and zero pixels
+// (and clear ones that still carry colour, which a group of four clear ones leaves alone).
+TEST_F(RasterBands, BlendSpansAgreeAtEveryWidth) {
+  if (KitBestSamplerPath() != KIT_SAMPLER_AVX2) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 random(9);
+  for (int run = 0; run < 2000; ++run) {
+    const int n = static_cast<int>(random() % 40);
+    std::vector<uint32_t> src(n), dst(n);
+    for (int i = 0; i < n; ++i) {
+      const uint32_t kind = (static_cast<uint32_t>(i) / 4 + random()) % 5;
+      const uint32_t any = random();
+      src[i] = kind == 0 ? 0u : kind == 1 ? (any | 0xFF000000u) : kind == 2 ? (any & 0x00FFFFFFu) : KitPremultiply(any);
+      dst[i] = random();
+    }
+    KitPaint paint;
+    KitMakePaint(1 + run % 2, run % 3 == 0 ? 255 : static_cast<int>(random() % 256), 255,
+                 run % 5 == 0 ? 255 : static_cast<int>(random() % 256), 255, &paint);
+    const bool opaque = run % 7 == 0;
+    std::vector<uint32_t> four = dst, eight = dst;
+    KitSetSamplerPath(KIT_SAMPLER_SSE2);
+    KitCompositeSpan(four.data(), src.data(), n, paint, opaque);
+    KitSetSamplerPath(KIT_SAMPLER_AVX2);
+    KitCompositeSpan(eight.data(), src.data(), n, paint, opaque);
+    ASSERT_EQ(eight, four) << "run " << run << " width " << n;
+  }
 }
 
 // The 3D span shaders: SSE2 and AVX2 give the same pixels for every addressing and colour
