@@ -220,6 +220,10 @@ int g_SamplerPath = -1;  // -1: not chosen yet
 // kit_raster_avx2.cpp: the column blend and the exact 2x row below, eight pixels at a time.
 void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count);
 void KitStretchTwiceAvx2(uint32_t* out, const uint16_t* columns, int left0, int fx0, int left1, int fx1, int n);
+// The stretch's column pairs and its sampler from them, whole groups (returns the columns or
+// pixels done; the rest is left to the SSE2 loops here).
+int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count);
+int KitSampleColumnsAvx2(uint32_t* out, const uint16_t* pairs, int32_t u, int32_t du, int n);
 
 namespace {
 
@@ -275,7 +279,7 @@ void BlendRows(StretchRowCache& cache, const uint32_t* row, int stride, int fy, 
   uint16_t* out = cache.columns.data();
   BlendColumns(out, row + first, row + first + stride, fy, count);
   uint16_t* pairs = cache.pairs.data();
-  int i = 0;
+  int i = KitSamplerPathInUse() == KIT_SAMPLER_AVX2 ? KitPairColumnsAvx2(pairs, out, count) : 0;
 #if KIT_RASTER_SSE2
   for (; i + 1 < count; ++i) {
     __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i * 4));
@@ -294,6 +298,10 @@ void BlendRows(StretchRowCache& cache, const uint32_t* row, int stride, int fy, 
 void SampleBilinearColumns(uint32_t* out, const StretchRowCache& cache, int32_t u, int32_t du, int n) {
   const uint16_t* pairs = cache.pairs.data() - cache.first * 8;
   int i = 0;
+  if (KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
+    i = KitSampleColumnsAvx2(out, pairs, u, du, n);
+    u = static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(du) * static_cast<uint32_t>(i));
+  }
 #if KIT_RASTER_SSE2
   const __m128i round = _mm_set1_epi32(64);
   const __m128i step = Steps(du);

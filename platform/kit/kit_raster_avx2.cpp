@@ -332,3 +332,41 @@ int KitBlendSpanAvx2(uint32_t* dst, const uint32_t* src, int n, const KitPaint& 
   if (paint.op == KIT_OP_ADD) return paint.plain ? AddEight<true>(dst, src, n, paint) : AddEight<false>(dst, src, n, paint);
   return paint.plain ? OverEight<true>(dst, src, n, paint) : OverEight<false>(dst, src, n, paint);
 }
+
+int KitSampleColumnsAvx2(uint32_t* out, const uint16_t* pairs, int32_t u, int32_t du, int n) {
+  // The stretch sampler's column pairs (B, B', G, G', R, R', A, A' per column), pixel k in the low
+  // half beside pixel k + 4 in the high half as in the rotated sampler above.
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i round = _mm256_set1_epi32(64);
+  alignas(32) int32_t at[8];
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(du) * static_cast<uint32_t>(i))),
+                                        _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_srai_epi32(uu, 16));
+    const __m256i w = WeightPairs(uu);
+    auto two = [&](int k, __m256i wk) {
+      const __m256i lanes = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at[k] * 8))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at[k + 4] * 8)), 1);
+      return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(lanes, wk), round), 7);
+    };
+    const __m256i p01 = _mm256_packs_epi32(two(0, _mm256_shuffle_epi32(w, 0x00)), two(1, _mm256_shuffle_epi32(w, 0x55)));
+    const __m256i p23 = _mm256_packs_epi32(two(2, _mm256_shuffle_epi32(w, 0xAA)), two(3, _mm256_shuffle_epi32(w, 0xFF)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(p01, p23));
+  }
+  return i;
+}
+
+int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count) {
+  // Pair i is column i beside column i + 1, lane by lane: four pairs from two loads.
+  int i = 0;
+  for (; i + 4 < count; i += 4) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i * 4));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + (i + 1) * 4));
+    const __m256i lo = _mm256_unpacklo_epi16(a, b), hi = _mm256_unpackhi_epi16(a, b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + i * 8), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + i * 8 + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
+  }
+  return i;
+}

@@ -114,6 +114,20 @@ TEST_F(RasterBands, EveryThreadCountDrawsTheSamePixels) {
   ExpectSamePictures(one, Render(s, 8), "8 threads");
 }
 
+// The same frames drawn with the SSE2 spans and with the AVX2 ones (blends, stretches, the
+// rotated sampler, the 2x present) are the same pixels.
+TEST_F(RasterBands, EverySamplerPathDrawsTheSameFrames) {
+  const Sprites s = Load();
+  const int best = KitBestSamplerPath();
+  KitSetSamplerPath(KIT_SAMPLER_SSE2);
+  const std::vector<Picture> sse2 = Render(s, 1);
+  for (int path = KIT_SAMPLER_SSE2 + 1; path <= best; ++path) {
+    KitSetSamplerPath(path);
+    ExpectSamePictures(sse2, Render(s, 1), path == KIT_SAMPLER_AVX2 ? "AVX2" : "other path");
+  }
+  KitSetSamplerPath(best);
+}
+
 TEST_F(RasterBands, SamplerPathsAgree) {
   std::mt19937 random(7);
   KitPlane plane;
