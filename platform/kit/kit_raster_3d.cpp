@@ -20,14 +20,21 @@ namespace {
 
 constexpr int kChunk = 512;
 
-// The x where the edge from a to b crosses the row centre yc; the end points are taken in one
-// order whatever the triangle's winding, so a shared edge gives both triangles the same x.
-double EdgeX(const KitScreenVertex& a, const KitScreenVertex& b, double yc) {
+// An edge as the rows meet it: x at the row centre yc is x + (yc - y) * slope. The end points
+// are taken in one order whatever the triangle's winding, so a shared edge gives both
+// triangles the same x.
+struct Edge {
+  double x, y, slope;
+};
+
+Edge MakeEdge(const KitScreenVertex& a, const KitScreenVertex& b) {
   const KitScreenVertex* p = &a;
   const KitScreenVertex* q = &b;
   if (q->y < p->y || (q->y == p->y && q->x < p->x)) std::swap(p, q);
-  return p->x + (yc - p->y) * (q->x - p->x) / (q->y - p->y);
+  return Edge{p->x, p->y, (q->x - p->x) / (q->y - p->y)};
 }
+
+inline double EdgeX(const Edge& e, double yc) { return e.x + (yc - e.y) * e.slope; }
 
 // One axis of four texture coordinates (0..1 across the texture) as texel positions: in 16.16
 // with the half texel taken off for bilinear sampling, in whole texels for nearest. Wrapping
@@ -188,6 +195,9 @@ void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& t
   const KitScreenVertex& a = tri.v[0];
   const KitScreenVertex& b = tri.v[1];
   const KitScreenVertex& c = tri.v[2];
+  // A triangle wholly above or below the rows being drawn (another band's) costs nothing.
+  const double ymin = std::min({a.y, b.y, c.y}), ymax = std::max({a.y, b.y, c.y});
+  if (!(ymax + 1.0 > target.clipY1 && ymin - 1.0 < target.clipY2)) return;
   const double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
   if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return;
   // Each attribute over the depth is a plane over the target: value at a plus gradients.
@@ -235,23 +245,23 @@ void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& t
   }
   const bool opaqueSpans = texture.plane && texture.opaque && shader.colour == KIT_SPAN_COLOUR_NONE;
 
-  const double ymin = std::min({a.y, b.y, c.y}), ymax = std::max({a.y, b.y, c.y});
   const int rowFirst = std::max(target.clipY1, static_cast<int>(std::clamp(std::floor(ymin), -1e9, 1e9)));
   const int rowEnd = std::min(target.clipY2, static_cast<int>(std::clamp(std::ceil(ymax), -1e9, 1e9)) + 1);
   alignas(32) uint32_t buffer[kChunk + 8];
+  // The corners from top to bottom: a row centre in [top, bottom) meets the long edge and one
+  // of the short ones (an edge covers the rows from its upper end, not its lower one).
+  const KitScreenVertex* sorted[3] = {&a, &b, &c};
+  if (sorted[1]->y < sorted[0]->y) std::swap(sorted[0], sorted[1]);
+  if (sorted[2]->y < sorted[1]->y) std::swap(sorted[1], sorted[2]);
+  if (sorted[1]->y < sorted[0]->y) std::swap(sorted[0], sorted[1]);
+  const double top = sorted[0]->y, middle = sorted[1]->y, bottom = sorted[2]->y;
+  const Edge along = MakeEdge(*sorted[0], *sorted[2]), upper = MakeEdge(*sorted[0], *sorted[1]),
+             lower = MakeEdge(*sorted[1], *sorted[2]);
   for (int y = rowFirst; y < rowEnd; ++y) {
     const double yc = y + 0.5;
-    double left = 1e300, right = -1e300;
-    for (int i = 0; i < 3; ++i) {
-      const KitScreenVertex& p = tri.v[i];
-      const KitScreenVertex& q = tri.v[(i + 1) % 3];
-      if ((p.y <= yc && yc < q.y) || (q.y <= yc && yc < p.y)) {
-        const double x = EdgeX(p, q, yc);
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
-    }
-    if (left > right) continue;
+    if (!(top <= yc && yc < bottom)) continue;
+    const double xa = EdgeX(along, yc), xb = EdgeX(yc < middle ? upper : lower, yc);
+    const double left = std::min(xa, xb), right = std::max(xa, xb);
     const int x0 = std::max(target.clipX1, static_cast<int>(std::clamp(std::ceil(left - 0.5), -1e9, 1e9)));
     const int x1 = std::min(target.clipX2, static_cast<int>(std::clamp(std::ceil(right - 0.5), -1e9, 1e9)));
     uint32_t* out = target.origin + y * target.stride;

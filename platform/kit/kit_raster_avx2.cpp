@@ -339,10 +339,10 @@ int KitSampleColumnsAvx2(uint32_t* out, const uint16_t* pairs, int32_t u, int32_
   const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i round = _mm256_set1_epi32(64);
   alignas(32) int32_t at[8];
+  __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
+  const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(du) * static_cast<uint32_t>(i))),
-                                        _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
+  for (; i + 8 <= n; i += 8, uu = _mm256_add_epi32(uu, stepU)) {
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_srai_epi32(uu, 16));
     const __m256i w = WeightPairs(uu);
     auto two = [&](int k, __m256i wk) {
