@@ -208,10 +208,13 @@ void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& t
     const double q[7] = {p.invW, p.uOverW, p.vOverW, p.b, p.g, p.r, p.a};
     std::copy(q, q + 7, values[i]);
   }
+  const double inverse = 1.0 / det;
+  float step[7];  // along a row, from one pixel to the next
   for (int k = 0; k < 7; ++k) {
     const double va = values[0][k], vb = values[1][k], vc = values[2][k];
-    grad[k][0] = ((vb - va) * (c.y - a.y) - (vc - va) * (b.y - a.y)) / det;
-    grad[k][1] = ((vc - va) * (b.x - a.x) - (vb - va) * (c.x - a.x)) / det;
+    grad[k][0] = ((vb - va) * (c.y - a.y) - (vc - va) * (b.y - a.y)) * inverse;
+    grad[k][1] = ((vc - va) * (b.x - a.x) - (vb - va) * (c.x - a.x)) * inverse;
+    step[k] = static_cast<float>(grad[k][0]);
   }
   KitSpanShader shader;
   // One colour at every corner is that colour at every pixel: its factors are fixed. (The
@@ -267,12 +270,10 @@ void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& t
     uint32_t* out = target.origin + y * target.stride;
     for (int x = x0; x < x1; x += kChunk) {
       const int n = std::min(kChunk, x1 - x);
-      // The attributes at the chunk's first pixel and their step along the row.
-      float start[7], step[7];
-      for (int k = 0; k < 7; ++k) {
-        start[k] = static_cast<float>(values[0][k] + grad[k][0] * (x + 0.5 - a.x) + grad[k][1] * (yc - a.y));
-        step[k] = static_cast<float>(grad[k][0]);
-      }
+      // The attributes at the chunk's first pixel.
+      const double dx = x + 0.5 - a.x, dy = yc - a.y;
+      float start[7];
+      for (int k = 0; k < 7; ++k) start[k] = static_cast<float>(values[0][k] + grad[k][0] * dx + grad[k][1] * dy);
       KitShadeSpan(shader, start, step, buffer, n);
       KitCompositeSpan(out + x, buffer, n, paint, opaqueSpans);
     }
