@@ -224,6 +224,8 @@ void KitStretchTwiceAvx2(uint32_t* out, const uint16_t* columns, int left0, int 
 // pixels done; the rest is left to the SSE2 loops here).
 int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count);
 int KitSampleColumnsAvx2(uint32_t* out, const uint16_t* pairs, int32_t u, int32_t du, int n);
+// BlendOnePixel below on eight target pixels at a time; returns the pixels done.
+int KitBlendOnePixelAvx2(uint32_t* dst, int n, uint32_t scaled, bool add);
 
 namespace {
 
@@ -389,7 +391,7 @@ bool NearInteger(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
 // OverSpan and AddSpan with the source's scaled channels worked out once.
 void BlendOnePixel(uint32_t* dst, int n, uint32_t pixel, const KitPaint& p) {
   const uint32_t scaled = p.plain ? pixel : ScalePixel(pixel, p);
-  int i = 0;
+  int i = KitSamplerPathInUse() == KIT_SAMPLER_AVX2 ? KitBlendOnePixelAvx2(dst, n, scaled, p.op == KIT_OP_ADD) : 0;
 #if KIT_RASTER_SSE2
   const __m128i zero = _mm_setzero_si128();
   const __m128i source = _mm_set1_epi32(static_cast<int>(scaled));

@@ -370,3 +370,29 @@ int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count) {
   }
   return i;
 }
+
+int KitBlendOnePixelAvx2(uint32_t* dst, int n, uint32_t scaled, bool add) {
+  // BlendOnePixel's arithmetic on eight target pixels at a time.
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i source = _mm256_set1_epi32(static_cast<int>(scaled));
+  int i = 0;
+  if (add) {
+    for (; i + 8 <= n; i += 8) {
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_adds_epu8(d, source));
+    }
+    return i;
+  }
+  const __m256i c128 = _mm256_set1_epi16(128);
+  const __m256i s16 = _mm256_unpacklo_epi8(source, zero);
+  const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF));
+  for (; i + 8 <= n; i += 8) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia), c128);
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia), c128);
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(_mm256_add_epi16(s16, lo), _mm256_add_epi16(s16, hi)));
+  }
+  return i;
+}
