@@ -187,6 +187,8 @@ void MeasureBusiestFrame(benchmark::State& state, bool effects, const char* capt
   ReleaseEffectObjects();
   ReleaseEffectAnimations();
   state.counters["threads"] = KitRasterThreads();
+  // The pictures' handles die with the kit: the next start loads them again.
+  ReleaseCharacterTextures();
   ShutdownKit();
   KitSetRasterThreads(0);
 }

@@ -4,7 +4,9 @@
 // step, the animation and object updates, DrawBattleScene and the present into a 1280x960
 // window, on the headless backend. Animation frames are stand-in pictures already cached, so the
 // figures hold whatever the animation art turns out to be. Median, 99th percentile and maximum
-// are printed as counters (milliseconds), with the object and animation counts.
+// are printed as counters (milliseconds), with the object and animation counts. The "threads"
+// argument is the rasterizer's thread count (0: the kit's own choice); run the threads:1 cases
+// alone when the process is held to one core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "data/skill_table.h"
 #include "data/value_table.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/kit_drawlist.h"
 #include "platform/os/os.h"
 #include "shell/app_state.h"
 #include "shell/display.h"
@@ -70,6 +73,8 @@ bool StartBattle() {
   BuildCharacterTable();
   BuildGrowthTables();
   BuildSkillTable();
+  // As the game's entry does: without the lookup no card picture loads and no card is drawn.
+  g_KnownCharacterLookup = IsKnownCharacter;
   InstallSkillScripts();
   const CBattleParty a = Party({L"CHR_FENNORY_ULMINA", L"CHR_ROBO"});
   const CBattleParty b = Party({L"CHR_HAZZELIND_BOSS", L"CHR_NONAME"});
@@ -164,6 +169,7 @@ std::vector<Busy> FiveBusiest() {
 }
 
 void BM_BusiestScriptFrames(benchmark::State& state) {
+  KitSetRasterThreads(static_cast<int>(state.range(1)));
   if (!StartBattle()) {
     state.SkipWithError("kit did not start");
     return;
@@ -197,13 +203,18 @@ void BM_BusiestScriptFrames(benchmark::State& state) {
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["max_ms"] = ms.back();
+  state.counters["threads"] = KitRasterThreads();
   ResetEffects();
   ReleaseEffectObjects();
   ReleaseEffectAnimations();
+  // The pictures' handles die with the kit: the next start loads them again.
+  ReleaseCharacterTextures();
   ShutdownKit();
+  KitSetRasterThreads(0);
 }
 // The same battle frame with no effects, to tell the scripts' share from the scene's.
 void BM_SameFrameWithoutEffects(benchmark::State& state) {
+  KitSetRasterThreads(static_cast<int>(state.range(0)));
   if (!StartBattle()) {
     state.SkipWithError("kit did not start");
     return;
@@ -225,12 +236,23 @@ void BM_SameFrameWithoutEffects(benchmark::State& state) {
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["max_ms"] = ms.back();
+  state.counters["threads"] = KitRasterThreads();
+  // The pictures' handles die with the kit: the next start loads them again.
+  ReleaseCharacterTextures();
   ShutdownKit();
+  KitSetRasterThreads(0);
 }
-BENCHMARK(BM_SameFrameWithoutEffects)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameFrameWithoutEffects)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_BusiestScriptFrames)
-    ->DenseRange(0, 4)
+    ->ArgNames({"rank", "threads"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 0}})
     ->Iterations(200)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -3,6 +3,8 @@
 // effects (of five different skills); each of those is then replayed 200 times and its update
 // timed on its own: the scripts, the effect animations and objects, and the battle scene drawn
 // into a 1280x960 window on the headless backend. Median and 99th percentile in milliseconds.
+// The "threads" argument is the rasterizer's thread count (0: the kit's own choice); run
+// threads:1 alone when the process is held to one core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "data/skill_table.h"
 #include "data/value_table.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/kit_drawlist.h"
 #include "platform/os/os.h"
 #include "shell/app_state.h"
 #include "shell/audio.h"
@@ -58,6 +61,8 @@ bool Start() {
   BuildCharacterTable();
   BuildGrowthTables();
   BuildSkillTable();
+  // As the game's entry does: without the lookup no card picture loads and no card is drawn.
+  g_KnownCharacterLookup = IsKnownCharacter;
   InstallSkillScripts();
   CBattleParty a{}, b{};
   CopyCardId(a.characterIds[0], L"CHR_VODD_CL");
@@ -150,6 +155,7 @@ struct CBusyFrame {
 constexpr int kLastFrame = 260;  // effects outlive the scripts by their movers' length
 
 void BM_BusiestSkillFrames(benchmark::State& state) {
+  KitSetRasterThreads(static_cast<int>(state.range(0)));
   if (!Start()) {
     state.SkipWithError("kit did not start");
     return;
@@ -199,11 +205,15 @@ void BM_BusiestSkillFrames(benchmark::State& state) {
       state.counters["cpu_p99_ms_" + std::to_string(i + 1)] = cpu[at99];
     }
   }
+  state.counters["threads"] = KitRasterThreads();
   ReleaseEffectObjects();
   ReleaseEffectAnimations();
+  // The pictures' handles die with the kit: the next start loads them again.
+  ReleaseCharacterTextures();
   ShutdownKit();
+  KitSetRasterThreads(0);
 }
-BENCHMARK(BM_BusiestSkillFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusiestSkillFrames)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,9 @@
-// Every frame of every ZBI skill script, headless, on one thread: the script's call, the effect
-// updates and the whole battle scene drawn and presented into 1280x960, each frame timed on its
-// own (wall clock and this thread's processor time). Prints the median and 99th percentile over
-// all frames, and the five frames that hold the
-// most live effects and the five slowest, with what each cost (milliseconds).
+// Every frame of every ZBI skill script, headless: the script's call, the effect updates and the
+// whole battle scene drawn and presented into 1280x960, each frame timed on its own (wall clock
+// and this thread's processor time). Prints the median and 99th percentile over all frames, and
+// the five frames that hold the most live effects and the five slowest, with what each cost
+// (milliseconds). The "threads" argument is the rasterizer's thread count (0: the kit's own
+// choice); run threads:1 alone when the process is held to one core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "data/skill_table.h"
 #include "data/value_table.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/kit_drawlist.h"
 #include "platform/os/os.h"
 #include "shell/app_state.h"
 #include "shell/display.h"
@@ -73,6 +75,8 @@ bool StartKit() {
   BuildCharacterTable();
   BuildGrowthTables();
   BuildSkillTable();
+  // As the game's entry does: without the lookup no card picture loads and no card is drawn.
+  g_KnownCharacterLookup = IsKnownCharacter;
   InstallSkillScripts();
   const CBattleParty a = Party(L"CHR_GADDU"), b = Party(L"CHR_GORVATH");
   SetupLocalBattle(1, &a, &b);
@@ -97,6 +101,7 @@ void Present() {
 }
 
 void BM_ZbiSkillFrames(benchmark::State& state) {
+  KitSetRasterThreads(static_cast<int>(state.range(0)));
   if (!StartKit()) {
     state.SkipWithError("kit did not start");
     return;
@@ -167,9 +172,13 @@ void BM_ZbiSkillFrames(benchmark::State& state) {
                 WideToUtf8(costs[i].skill).c_str(), costs[i].frame, costs[i].effects, costs[i].ms,
                 costs[i].cpuMs);
   }
+  state.counters["threads"] = KitRasterThreads();
+  // The pictures' handles die with the kit: the next start loads them again.
+  ReleaseCharacterTextures();
   ShutdownKit();
+  KitSetRasterThreads(0);
 }
-BENCHMARK(BM_ZbiSkillFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZbiSkillFrames)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

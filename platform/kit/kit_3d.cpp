@@ -161,6 +161,45 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans, const 
   return 0;
 }
 
+// A quad facing the camera has its corners at one depth, so its perspective is a uniform scale
+// and, when its corners make a parallelogram, the picture lands on the target through one
+// affine map: it then draws as a 2D image does (exact spans, the 2D samplers, clear runs of a
+// rotated picture skipped). The map is from the target to the image's pixels, the corners in
+// the image's order TL, TR, BR, BL. inView: the quad is wholly between the clip distances
+// (the triangles would leave it out otherwise).
+bool AffineOnScreen(const View& view, Vec tl, Vec tr, Vec br, Vec bl, int image, KitAffine* toSource, bool* inView) {
+  const KitImage* picture = KitFindImage(image);
+  if (!picture || picture->width <= 0 || picture->height <= 0) return false;
+  const Vec corners[4] = {ToView(view, tl), ToView(view, tr), ToView(view, br), ToView(view, bl)};
+  const double z = corners[0].z;
+  for (const Vec& p : corners) {
+    if (!(std::fabs(p.z - z) <= 1e-9 * std::fabs(z))) return false;
+  }
+  double sx[4], sy[4];
+  for (int k = 0; k < 4; ++k) {
+    sx[k] = kCentreX + corners[k].x / corners[k].z * view.focal * view.aspect;
+    sy[k] = kCentreY - corners[k].y / corners[k].z * view.focal;
+  }
+  if (!(std::fabs(sx[0] + sx[2] - sx[1] - sx[3]) < 1e-6 && std::fabs(sy[0] + sy[2] - sy[1] - sy[3]) < 1e-6)) return false;
+  *inView = z >= view.nearZ && z <= view.farZ;
+  // Target = TL + s * across + t * down for image pixels (s, t).
+  const double ax = (sx[1] - sx[0]) / picture->width, ay = (sy[1] - sy[0]) / picture->width;
+  const double dx = (sx[3] - sx[0]) / picture->height, dy = (sy[3] - sy[0]) / picture->height;
+  const double det = ax * dy - dx * ay;
+  if (!std::isfinite(det)) return false;
+  if (det == 0.0) {
+    *inView = false;  // edge-on: no pixel centre inside
+    return true;
+  }
+  toSource->a = dy / det;
+  toSource->b = -dx / det;
+  toSource->c = -(toSource->a * sx[0] + toSource->b * sy[0]);
+  toSource->d = -ay / det;
+  toSource->e = ax / det;
+  toSource->f = -(toSource->d * sx[0] + toSource->e * sy[0]);
+  return true;
+}
+
 Model* FindModel(int handle) {
   auto it = State().models.find(handle);
   return it == State().models.end() ? nullptr : &it->second;
@@ -292,6 +331,12 @@ int DrawBillboardQuad(KitVector3 position, float x1, float y1, float x2, float y
   };
   const Corner tl = corner(x1, y1, 0.0, 0.0), tr = corner(x2, y2, 1.0, 0.0), br = corner(x3, y3, 1.0, 1.0),
                bl = corner(x4, y4, 0.0, 1.0);
+  KitAffine toSource;
+  bool inView = false;
+  if (AffineOnScreen(view, tl.world, tr.world, br.world, bl.world, image, &toSource, &inView)) {
+    return inView ? KitDrawThrough(image, 0, 0, KitFindImage(image)->width, KitFindImage(image)->height, toSource, trans)
+                  : 0;
+  }
   return DrawCorners({tl, tr, br, tl, br, bl}, image, trans);
 }
 

@@ -30,8 +30,9 @@ void ReachedRows(const KitAffine& m, int sw, int sh, int* lo, int* hi) {
   if (!(ymin <= ymax)) *lo = *hi = 0;  // a degenerate placement draws nothing
 }
 
-// Draws a rectangle of an image through the placement toSource (target to source coordinates).
-int DrawThrough(int handle, int sx, int sy, int sw, int sh, const KitAffine& toSource, int trans) {
+}  // namespace
+
+int KitDrawThrough(int handle, int sx, int sy, int sw, int sh, const KitAffine& toSource, int trans) {
   KitImage* targetImage = nullptr;
   KitRasterTarget target;
   std::shared_ptr<KitImage> image = KitShareImage(handle);
@@ -45,13 +46,18 @@ int DrawThrough(int handle, int sx, int sy, int sw, int sh, const KitAffine& toS
   c.source = KitSourceRect{&plane, sx, sy, sw, sh, trans == 0 || image->allOpaque};
   c.toSource = toSource;
   c.bilinear = g_Draw.filter == 1;
-  // Rotated and sheared draws skip the clear runs of the source's rows.
-  if (!c.source.opaque && (toSource.b != 0.0 || toSource.d != 0.0)) c.extents = image->VisibleRows();
+  // Rotated, sheared and scaled draws skip the clear runs of the source's rows (a copy of
+  // whole pixels samples nothing and gains nothing from them).
+  const bool wholePixels = toSource.b == 0.0 && toSource.d == 0.0 && std::fabs(toSource.a) == 1.0 &&
+                           std::fabs(toSource.e) == 1.0;
+  if (!c.source.opaque && !wholePixels) c.extents = image->VisibleRows();
   ReachedRows(toSource, sw, sh, &c.rowLo, &c.rowHi);
   KitRecordDraw(KitShareImage(g_Draw.target), c, std::move(image));
   targetImage->Touch();
   return 0;
 }
+
+namespace {
 
 // The placement of an image at (x, y) rotated by angle about its point (cx, cy), scaled and
 // optionally mirrored (the picture is mirrored first, (cx, cy) is a point of the mirrored picture).
@@ -198,13 +204,13 @@ int ClearDrawTarget() {
 int DrawImage(int x, int y, int handle, int trans) {
   KitImage* image = KitFindImage(handle);
   if (!image) return -1;
-  return DrawThrough(handle, 0, 0, image->width, image->height, KitAffine{1, 0, -double(x), 0, 1, -double(y)}, trans);
+  return KitDrawThrough(handle, 0, 0, image->width, image->height, KitAffine{1, 0, -double(x), 0, 1, -double(y)}, trans);
 }
 
 int DrawImageMirrored(int x, int y, int handle, int trans) {
   KitImage* image = KitFindImage(handle);
   if (!image) return -1;
-  return DrawThrough(handle, 0, 0, image->width, image->height,
+  return KitDrawThrough(handle, 0, 0, image->width, image->height,
                      KitAffine{-1, 0, double(x) + image->width, 0, 1, -double(y)}, trans);
 }
 
@@ -214,7 +220,7 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int trans) {
   if (x1 == x2 || y1 == y2) return 0;
   // Reversed corners mirror the picture.
   const double a = double(image->width) / (x2 - x1), e = double(image->height) / (y2 - y1);
-  return DrawThrough(handle, 0, 0, image->width, image->height, KitAffine{a, 0, -x1 * a, 0, e, -y1 * e}, trans);
+  return KitDrawThrough(handle, 0, 0, image->width, image->height, KitAffine{a, 0, -x1 * a, 0, e, -y1 * e}, trans);
 }
 
 int DrawImagePart(int dstX, int dstY, int srcX, int srcY, int w, int h, int handle, int trans, int mirror) {
@@ -229,14 +235,14 @@ int DrawImagePart(int dstX, int dstY, int srcX, int srcY, int w, int h, int hand
   const double top = double(dstY) + (y0 - srcY);
   KitAffine m{1, 0, -(double(dstX) + lo), 0, 1, -top};
   if (mirror) m = KitAffine{-1, 0, double(dstX) + w - hi + kw, 0, 1, -top};
-  return DrawThrough(handle, x0, y0, kw, y1 - y0, m, trans);
+  return KitDrawThrough(handle, x0, y0, kw, y1 - y0, m, trans);
 }
 
 int DrawImageRotated(double x, double y, double scale, double angle, int handle, int trans, int mirror) {
   KitImage* image = KitFindImage(handle);
   if (!image) return -1;
   if (scale == 0.0 || !std::isfinite(scale) || !std::isfinite(angle)) return 0;
-  return DrawThrough(handle, 0, 0, image->width, image->height,
+  return KitDrawThrough(handle, 0, 0, image->width, image->height,
                      RotatedPlacement(x, y, image->width / 2.0, image->height / 2.0, scale, scale, angle, image->width,
                                       mirror != 0),
                      trans);
@@ -248,7 +254,7 @@ int DrawImageTransformed(double x, double y, double cx, double cy, double scaleX
   if (!image) return -1;
   if (scaleX == 0.0 || scaleY == 0.0 || !std::isfinite(scaleX) || !std::isfinite(scaleY) || !std::isfinite(angle))
     return 0;
-  return DrawThrough(handle, 0, 0, image->width, image->height,
+  return KitDrawThrough(handle, 0, 0, image->width, image->height,
                      RotatedPlacement(x, y, cx, cy, scaleX, scaleY, angle, image->width, mirror != 0), trans);
 }
 

@@ -16,6 +16,7 @@ namespace {
 constexpr int kMaxThreads = 8;
 constexpr int kBandsPerThread = 4;
 constexpr int kMinBandRows = 8;
+constexpr int kSingleBandRows = 32;  // about 80 KB of a 640-pixel target
 // Below this many target pixels touched a flush runs on the calling thread alone.
 constexpr int64_t kThreadedWork = 64 * 1024;
 
@@ -313,8 +314,14 @@ void KitFlushDraws() {
   TrimCoveredFills(list);
   const int rows = list.target->height;
   const int threads = KitRasterThreads();
-  if (threads <= 1 || list.work < kThreadedWork) {
+  if (list.work < kThreadedWork) {
     for (const KitDrawCommand& c : list.commands) RunCommand(list, c, 0, rows);
+  } else if (threads <= 1) {
+    // One thread still draws band by band: each band's rows stay in the cache through all the
+    // draws over them.
+    for (int lo = 0; lo < rows; lo += kSingleBandRows) {
+      for (const KitDrawCommand& c : list.commands) RunCommand(list, c, lo, std::min(rows, lo + kSingleBandRows));
+    }
   } else {
     Pool().Resize(threads - 1);
     const int bandRows = std::max(kMinBandRows, (rows + threads * kBandsPerThread - 1) / (threads * kBandsPerThread));

@@ -215,8 +215,26 @@ int SamplerPathFor(int wanted) {
 
 int g_SamplerPath = -1;  // -1: not chosen yet
 
+}  // namespace
+
+// kit_raster_avx2.cpp: the column blend and the exact 2x row below, eight pixels at a time.
+void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count);
+void KitStretchTwiceAvx2(uint32_t* out, const uint16_t* columns, int left0, int fx0, int left1, int fx1, int n);
+// The stretch's column pairs and its sampler from them, whole groups (returns the columns or
+// pixels done; the rest is left to the SSE2 loops here).
+int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count);
+int KitSampleColumnsAvx2(uint32_t* out, const uint16_t* pairs, int32_t u, int32_t du, int n);
+// BlendOnePixel below on eight target pixels at a time; returns the pixels done.
+int KitBlendOnePixelAvx2(uint32_t* dst, int n, uint32_t scaled, bool add);
+
+namespace {
+
 // Vertical blend of two source rows into 16-bit lanes B, G, R, A per column, rounded to 8 bits.
 void BlendColumns(uint16_t* out, const uint32_t* top, const uint32_t* bot, int fy, int count) {
+  if (KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
+    KitBlendColumnsAvx2(out, top, bot, fy, count);
+    return;
+  }
   int i = 0;
 #if KIT_RASTER_SSE2
   const __m128i zero = _mm_setzero_si128();
@@ -263,7 +281,7 @@ void BlendRows(StretchRowCache& cache, const uint32_t* row, int stride, int fy, 
   uint16_t* out = cache.columns.data();
   BlendColumns(out, row + first, row + first + stride, fy, count);
   uint16_t* pairs = cache.pairs.data();
-  int i = 0;
+  int i = KitSamplerPathInUse() == KIT_SAMPLER_AVX2 ? KitPairColumnsAvx2(pairs, out, count) : 0;
 #if KIT_RASTER_SSE2
   for (; i + 1 < count; ++i) {
     __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i * 4));
@@ -282,6 +300,10 @@ void BlendRows(StretchRowCache& cache, const uint32_t* row, int stride, int fy, 
 void SampleBilinearColumns(uint32_t* out, const StretchRowCache& cache, int32_t u, int32_t du, int n) {
   const uint16_t* pairs = cache.pairs.data() - cache.first * 8;
   int i = 0;
+  if (KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
+    i = KitSampleColumnsAvx2(out, pairs, u, du, n);
+    u = static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(du) * static_cast<uint32_t>(i));
+  }
 #if KIT_RASTER_SSE2
   const __m128i round = _mm_set1_epi32(64);
   const __m128i step = Steps(du);
@@ -365,6 +387,69 @@ void FillPixels(uint32_t* out, int n, uint32_t pixel) {
 
 bool NearInteger(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
 
+// n target pixels with one opaque pixel laid over or added through the paint: the arithmetic of
+// OverSpan and AddSpan with the source's scaled channels worked out once.
+void BlendOnePixel(uint32_t* dst, int n, uint32_t pixel, const KitPaint& p) {
+  const uint32_t scaled = p.plain ? pixel : ScalePixel(pixel, p);
+  int i = KitSamplerPathInUse() == KIT_SAMPLER_AVX2 ? KitBlendOnePixelAvx2(dst, n, scaled, p.op == KIT_OP_ADD) : 0;
+#if KIT_RASTER_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i source = _mm_set1_epi32(static_cast<int>(scaled));
+  if (p.op == KIT_OP_ADD) {
+    for (; i + 4 <= n; i += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(d, source));
+    }
+  } else {
+    const __m128i c128 = _mm_set1_epi16(128);
+    const __m128i s16 = _mm_unpacklo_epi8(source, zero);
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ia), c128);
+      __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ia), c128);
+      lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+      hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                       _mm_packus_epi16(_mm_add_epi16(s16, lo), _mm_add_epi16(s16, hi)));
+    }
+  }
+#endif
+  for (; i < n; ++i) dst[i] = p.op == KIT_OP_ADD ? AddPixel(dst[i], scaled) : OverPixel(dst[i], scaled);
+}
+
+
+// Narrows [*lo, *hi] to the i with low <= g0 + dg * i <= high.
+void KeepBetween(int64_t g0, int64_t dg, int64_t low, int64_t high, int64_t* lo, int64_t* hi) {
+  if (dg == 0) {
+    if (g0 < low || g0 > high) *hi = *lo - 1;
+    return;
+  }
+  auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+  auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
+  int64_t from, to;
+  if (dg > 0) {
+    from = ceilDiv(low - g0, dg);
+    to = floorDiv(high - g0, dg);
+  } else {
+    from = ceilDiv(high - g0, dg);
+    to = floorDiv(low - g0, dg);
+  }
+  *lo = std::max(*lo, from);
+  *hi = std::min(*hi, to);
+}
+
+// Moves a span to its pixels [lo, hi] (none when lo > hi).
+void KeepPixels(int64_t lo, int64_t hi, int32_t* u, int32_t du, int32_t* v, int32_t dv, int* start, int* count) {
+  if (lo > hi) {
+    *count = 0;
+    return;
+  }
+  *u += static_cast<int32_t>(du * lo);
+  if (v) *v += static_cast<int32_t>(dv * lo);
+  *start += static_cast<int>(lo);
+  *count = static_cast<int>(hi - lo + 1);
+}
 
 // Narrows a span to the pixels whose samples may read a visible source pixel: those inside the
 // octagon of the visible pixels, widened by what a sample reads around its position (two pixels
@@ -385,33 +470,36 @@ void TrimClearEnds(const KitRowExtents& e, const KitSourceRect& s, int32_t* u, i
     // g(i) = d . (plane position of sample i), in 16.16.
     const int64_t g0 = dx * (int64_t{s.x} * 65536 + *u) + dy * (int64_t{s.y} * 65536 + *v);
     const int64_t dg = int64_t{dx} * du + int64_t{dy} * dv;
-    const int64_t low = int64_t{e.lo[k]} * 65536 - margin, high = int64_t{e.hi[k]} * 65536 + margin;
-    if (dg == 0) {
-      if (g0 < low || g0 > high) hi = lo - 1;
-      continue;
-    }
-    // low <= g0 + dg * i <= high
-    auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
-    auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
-    int64_t from, to;
-    if (dg > 0) {
-      from = ceilDiv(low - g0, dg);
-      to = floorDiv(high - g0, dg);
-    } else {
-      from = ceilDiv(high - g0, dg);
-      to = floorDiv(low - g0, dg);
-    }
-    lo = std::max(lo, from);
-    hi = std::min(hi, to);
+    KeepBetween(g0, dg, int64_t{e.lo[k]} * 65536 - margin, int64_t{e.hi[k]} * 65536 + margin, &lo, &hi);
   }
-  if (lo > hi) {
+  KeepPixels(lo, hi, u, du, v, dv, start, count);
+}
+
+// The same for a span of an unrotated draw, exact for its rows: the samples u + du * i (16.16,
+// sample positions) read the source rows [row, row + rows) (relative to the source rectangle,
+// the border rows included) and the column of u, with the next one when `pair` (filtered).
+// A pixel is kept when a column it reads may be visible in one of those rows; the visible runs
+// are widened by a column each way for the border's edge copies.
+void TrimClearColumns(const KitRowExtents& e, const KitSourceRect& s, int row, int rows, bool pair, int32_t* u,
+                      int32_t du, int* start, int* count) {
+  const int planeRows = static_cast<int>(e.first.size());
+  int first = INT32_MAX, last = INT32_MIN;
+  for (int r = row; r < row + rows; ++r) {
+    const int at = std::clamp(s.y + r, 0, planeRows - 1);
+    if (e.first[at] > e.last[at]) continue;
+    first = std::min(first, e.first[at] - 1);
+    last = std::max(last, e.last[at] + 1);
+  }
+  if (first > last) {
     *count = 0;
     return;
   }
-  *u += static_cast<int32_t>(du * lo);
-  *v += static_cast<int32_t>(dv * lo);
-  *start += static_cast<int>(lo);
-  *count = static_cast<int>(hi - lo + 1);
+  // Plane column of sample i: (s.x * 65536 + u_i) >> 16; it and the next (when pair) against
+  // [first, last].
+  int64_t lo = 0, hi = static_cast<int64_t>(*count) - 1;
+  const int64_t g0 = int64_t{s.x} * 65536 + *u;
+  KeepBetween(g0, du, (int64_t{first} - (pair ? 1 : 0)) * 65536, (int64_t{last} + 1) * 65536 - 1, &lo, &hi);
+  KeepPixels(lo, hi, u, du, nullptr, 0, start, count);
 }
 
 // Target pixels i, i + s, i + 2s ... of one phase: columns l, l + 1, ... blended with column
@@ -449,6 +537,18 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
     columns.resize(static_cast<size_t>(last - first + 1) * 4);
     const uint32_t* top = base + iv * stride + first;
     BlendColumns(columns.data(), top, top + stride, fy, last - first + 1);
+    if (scale == 2 && KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
+      // An opaque plain copy is written straight into the target.
+      const bool direct = paint.op == KIT_OP_OVER && paint.plain && source.opaque;
+      for (int i = 0; i < count; i += kChunk) {
+        const int n = std::min(kChunk, count - i);
+        const int32_t u0 = u + du * i, u1 = u0 + du;
+        uint32_t* to = direct ? out + start + i : buffer;
+        KitStretchTwiceAvx2(to, columns.data(), (u0 >> 16) - first, (u0 >> 9) & 127, (u1 >> 16) - first, (u1 >> 9) & 127, n);
+        if (!direct) KitCompositeSpan(out + start + i, buffer, n, paint, source.opaque);
+      }
+      continue;
+    }
     for (int i = 0; i < count; i += kChunk) {
       const int n = std::min(kChunk, count - i);
       for (int p = 0; p < scale && p < n; ++p) {
@@ -577,9 +677,15 @@ int KitSamplerPathInUse() {
 void KitSampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
                              int32_t dv, int n) {
   switch (KitSamplerPathInUse()) {
-    case KIT_SAMPLER_AVX2:
-      KitSampleBilinearAffineAvx2(out, origin, stride, u, v, du, dv, n);
+    case KIT_SAMPLER_AVX2: {
+      // Whole groups of eight; the rest four at a time and then one by one.
+      const int eights = n & ~7;
+      KitSampleBilinearAffineAvx2(out, origin, stride, u, v, du, dv, eights);
+      const uint32_t along = static_cast<uint32_t>(eights);
+      SampleBilinearAffineSse2(out + eights, origin, stride, static_cast<int32_t>(static_cast<uint32_t>(u) + along * static_cast<uint32_t>(du)),
+                               static_cast<int32_t>(static_cast<uint32_t>(v) + along * static_cast<uint32_t>(dv)), du, dv, n - eights);
       break;
+    }
     case KIT_SAMPLER_SSE2:
       SampleBilinearAffineSse2(out, origin, stride, u, v, du, dv, n);
       break;
@@ -620,8 +726,19 @@ bool KitMakePaint(int mode, int param, int brightR, int brightG, int brightB, Ki
   return true;
 }
 
+// kit_raster_avx2.cpp: OverSpan and AddSpan eight pixels at a time; returns the pixels done (a
+// multiple of 8, the rest left to the spans here).
+int KitBlendSpanAvx2(uint32_t* dst, const uint32_t* src, int n, const KitPaint& paint);
+
 void KitCompositeSpan(uint32_t* dst, const uint32_t* src, int count, const KitPaint& paint, bool srcOpaque) {
   if (count <= 0) return;
+  if (count >= 8 && !(paint.plain && srcOpaque && paint.op != KIT_OP_ADD) && KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
+    const int done = KitBlendSpanAvx2(dst, src, count, paint);
+    dst += done;
+    src += done;
+    count -= done;
+    if (count <= 0) return;
+  }
   if (paint.op == KIT_OP_ADD) {
     if (paint.plain)
       AddSpan<true>(dst, src, count, paint);
@@ -710,6 +827,7 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
       if (!bilinear) {
         TrimSpan(&u, du, -65536, static_cast<int64_t>(sw + 1) * 65536 - 1, &start, &count);
         const int iv = std::clamp(static_cast<int>(std::floor(v)), 0, sh - 1);
+        if (extents && count > 0) TrimClearColumns(*extents, source, iv, 1, false, &u, du, &start, &count);
         const uint32_t* row = base + iv * stride;
         for (int i = 0; i < count; i += kChunk) {
           int n = std::min(kChunk, count - i);
@@ -724,6 +842,10 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
       int32_t vf = ToFixed(v - 0.5);
       const int iv = std::clamp(vf >> 16, -1, sh - 1);
       const int fy = iv == (vf >> 16) ? (vf >> 9) & 127 : 0;
+      if (extents) {
+        TrimClearColumns(*extents, source, iv, 2, true, &u, du, &start, &count);
+        if (count <= 0) continue;
+      }
       int32_t uLast = u + du * (count - 1);
       int first = std::min(u, uLast) >> 16, last = (std::max(u, uLast) >> 16) + 1;
       BlendRows(cache, base + iv * stride, stride, fy, first, last);
@@ -781,12 +903,7 @@ void KitRasterFill(const KitRasterTarget& target, int x1, int y1, int x2, int y2
     for (int y = y1; y < y2; ++y) FillPixels(target.origin + y * target.stride + x1, x2 - x1, pixel);
     return;
   }
-  uint32_t buffer[kChunk];
-  std::fill_n(buffer, kChunk, pixel);
-  for (int y = y1; y < y2; ++y) {
-    uint32_t* out = target.origin + y * target.stride;
-    for (int x = x1; x < x2; x += kChunk) KitCompositeSpan(out + x, buffer, std::min(kChunk, x2 - x), paint, true);
-  }
+  for (int y = y1; y < y2; ++y) BlendOnePixel(target.origin + y * target.stride + x1, x2 - x1, pixel, paint);
 }
 
 void KitRasterLine(const KitRasterTarget& target, int x1, int y1, int x2, int y2, uint32_t colour,

@@ -120,6 +120,24 @@ struct KitTextureMode {
 void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& triangle, const KitTextureMode& texture,
                        bool bilinear, const KitPaint& paint);
 
+// What the pixels of a triangle's spans are made from: the texture (origin null: none) and the
+// colour, per pixel or fixed. Colour factors are 0..256 for B, G, R (the straight colour times
+// the alpha) and A.
+enum KitSpanColour { KIT_SPAN_COLOUR_PER_PIXEL = 0, KIT_SPAN_COLOUR_FIXED = 1, KIT_SPAN_COLOUR_NONE = 2 };
+struct KitSpanShader {
+  const uint32_t* origin = nullptr;
+  int stride = 0, width = 0, height = 0;
+  bool wrapU = false, wrapV = false, bilinear = false;
+  int colour = KIT_SPAN_COLOUR_PER_PIXEL;
+  int32_t factor[4] = {256, 256, 256, 256};
+};
+// n pixels of a span into out (room for n rounded up to 8): the attributes 1/w, u/w, v/w and
+// B, G, R, A over w at the first pixel (start) and their steps to the next (step). The SSE2 and
+// AVX2 shaders give the same pixels; KitShadeSpan runs the one the sampler path selects.
+void KitShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
+void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
+void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
+
 // Fills [x1, x2) x [y1, y2) with a colour (0xRRGGBB, opaque before the paint; the whole word
 // for KIT_OP_SET).
 void KitRasterFill(const KitRasterTarget& target, int x1, int y1, int x2, int y2, uint32_t colour,

@@ -1,7 +1,16 @@
 // Triangles of the 3D draws, already projected: the pixels whose centres lie inside, each with
 // its own perspective-correct texture coordinates and colour, sampled nearest or bilinear with
-// wrapping or clamping, then blended like every other draw. Every pixel is computed from its
-// own position alone, so a row draws the same in any band.
+// wrapping or clamping, then blended like every other draw.
+//
+// A row's span is found in double precision from the triangle's edges; the attributes over the
+// depth (1/w, u/w, v/w and the colour over w) are then taken at the span's first pixel and
+// stepped along it in single precision, four pixels at a time with SSE2 (eight with AVX2, in
+// kit_raster_avx2.cpp, the same arithmetic), each pixel divided by its own depth. Every pixel
+// depends on its row alone, so a row draws the same in any band.
+// Texel coordinates are clamped before they become indices, so no value of the attributes
+// (huge, infinite, not a number) reads outside the texture and its one-pixel border.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,107 +20,262 @@ namespace {
 
 constexpr int kChunk = 512;
 
-// The x where the edge from a to b crosses the row centre yc; the end points are taken in one
-// order whatever the triangle's winding, so a shared edge gives both triangles the same x.
-double EdgeX(const KitScreenVertex& a, const KitScreenVertex& b, double yc) {
+// An edge as the rows meet it: x at the row centre yc is x + (yc - y) * slope. The end points
+// are taken in one order whatever the triangle's winding, so a shared edge gives both
+// triangles the same x.
+struct Edge {
+  double x, y, slope;
+};
+
+Edge MakeEdge(const KitScreenVertex& a, const KitScreenVertex& b) {
   const KitScreenVertex* p = &a;
   const KitScreenVertex* q = &b;
   if (q->y < p->y || (q->y == p->y && q->x < p->x)) std::swap(p, q);
-  return p->x + (yc - p->y) * (q->x - p->x) / (q->y - p->y);
+  return Edge{p->x, p->y, (q->x - p->x) / (q->y - p->y)};
 }
 
-int Wrapped(int i, int n) {
-  const int m = i % n;
-  return m < 0 ? m + n : m;
-}
+inline double EdgeX(const Edge& e, double yc) { return e.x + (yc - e.y) * e.slope; }
 
-// Texel index along one axis: repeated or held at the edges.
-int TexelIndex(int i, int n, bool wrap) { return wrap ? Wrapped(i, n) : std::clamp(i, 0, n - 1); }
-
-uint32_t Texel(const KitTextureMode& t, int x, int y) {
-  return t.plane->origin[TexelIndex(y, t.height, t.wrapV) * t.plane->stride + TexelIndex(x, t.width, t.wrapU)];
-}
-
-uint32_t Sample(const KitTextureMode& t, double u, double v, bool bilinear) {
-  if (!bilinear) {
-    const double x = std::floor(std::clamp(u * t.width, -1e9, 1e9)), y = std::floor(std::clamp(v * t.height, -1e9, 1e9));
-    return Texel(t, static_cast<int>(x), static_cast<int>(y));
+// One axis of four texture coordinates (0..1 across the texture) as texel positions: in 16.16
+// with the half texel taken off for bilinear sampling, in whole texels for nearest. Wrapping
+// keeps the fraction of the coordinate; clamping holds it at the edge texel (for bilinear, at
+// the border pixel that repeats the edge, with weight 0 beyond it).
+inline __m128i AxisPosition(__m128 t, int size, bool wrap, bool bilinear) {
+  const __m128 n = _mm_set1_ps(static_cast<float>(size));
+  if (wrap) {
+    // Beyond 2^22 a float has no fraction left: such coordinates land on texel 0.
+    t = _mm_min_ps(_mm_max_ps(t, _mm_set1_ps(-4194304.0f)), _mm_set1_ps(4194304.0f));
+    __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(t));
+    whole = _mm_sub_ps(whole, _mm_and_ps(_mm_cmpgt_ps(whole, t), _mm_set1_ps(1.0f)));
+    t = _mm_mul_ps(_mm_sub_ps(t, whole), n);  // [0, size]
+    if (bilinear) return _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(t, _mm_set1_ps(0.5f)), _mm_set1_ps(65536.0f)));
+    return _mm_cvttps_epi32(_mm_min_ps(t, _mm_set1_ps(static_cast<float>(size - 1))));
   }
-  const double fu = std::clamp(u * t.width - 0.5, -1e9, 1e9), fv = std::clamp(v * t.height - 0.5, -1e9, 1e9);
-  const double x0 = std::floor(fu), y0 = std::floor(fv);
-  const int fx = static_cast<int>((fu - x0) * 128.0), fy = static_cast<int>((fv - y0) * 128.0);
-  const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
-  const uint32_t p00 = Texel(t, ix, iy), p10 = Texel(t, ix + 1, iy), p01 = Texel(t, ix, iy + 1), p11 = Texel(t, ix + 1, iy + 1);
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const uint32_t l = ((p00 >> shift) & 255) * (128 - fy) + ((p01 >> shift) & 255) * fy;
-    const uint32_t r = ((p10 >> shift) & 255) * (128 - fy) + ((p11 >> shift) & 255) * fy;
-    out |= ((l * (128 - fx) + r * fx + 8192) >> 14) << shift;
+  t = _mm_mul_ps(t, n);
+  if (bilinear) {
+    t = _mm_min_ps(_mm_max_ps(_mm_sub_ps(t, _mm_set1_ps(0.5f)), _mm_set1_ps(-1.0f)),
+                   _mm_set1_ps(static_cast<float>(size - 1)));
+    return _mm_cvttps_epi32(_mm_mul_ps(t, _mm_set1_ps(65536.0f)));
+  }
+  return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_set1_ps(static_cast<float>(size - 1))));
+}
+
+// The first and second texel of four bilinear positions along one axis: wrapped round the
+// texture, or the second on the border when clamping.
+inline void TexelPair(__m128i position, int size, bool wrap, __m128i* first, __m128i* second) {
+  const __m128i i = _mm_srai_epi32(position, 16);
+  const __m128i next = _mm_add_epi32(i, _mm_set1_epi32(1));
+  if (!wrap) {
+    *first = i;
+    *second = next;
+    return;
+  }
+  const __m128i n = _mm_set1_epi32(size);
+  *first = _mm_add_epi32(i, _mm_and_si128(_mm_cmplt_epi32(i, _mm_setzero_si128()), n));
+  *second = _mm_sub_epi32(next, _mm_and_si128(_mm_cmpgt_epi32(next, _mm_set1_epi32(size - 1)), n));
+}
+
+// Offsets row * stride + column of four texels: one multiply-add of 16-bit halves (columns
+// and rows are at least -1 and at most 16384, the stride at most 16386).
+inline __m128i Offsets(__m128i column, __m128i row, int stride) {
+  const __m128i halves = _mm_or_si128(_mm_and_si128(column, _mm_set1_epi32(0xFFFF)), _mm_slli_epi32(row, 16));
+  return _mm_madd_epi16(halves, _mm_set1_epi32(stride << 16 | 1));
+}
+
+// Weight pairs (128 - f, f) of four 16.16 positions, one pair per 32-bit lane.
+inline __m128i WeightPairs(__m128i position) {
+  const __m128i f = _mm_and_si128(_mm_srli_epi32(position, 9), _mm_set1_epi32(127));
+  return _mm_or_si128(_mm_slli_epi32(f, 16), _mm_sub_epi32(_mm_set1_epi32(128), f));
+}
+
+// One filtered pixel from its four texels and weight pairs: four 32-bit channels.
+inline __m128i Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, __m128i wx, __m128i wy) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p00)), _mm_cvtsi32_si128(static_cast<int>(p10)));
+  const __m128i bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p01)), _mm_cvtsi32_si128(static_cast<int>(p11)));
+  const __m128i tb = _mm_unpacklo_epi8(top, bottom);
+  const __m128i pair = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(tb, zero), wy),
+                                       _mm_madd_epi16(_mm_unpackhi_epi8(tb, zero), wy));
+  const __m128i lanes = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
+  return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(lanes, wx), _mm_set1_epi32(8192)), 14);
+}
+
+// Four texels (or four bilinear samples) at four texture coordinates.
+inline __m128i SampleFour(const KitSpanShader& t, __m128 u, __m128 v) {
+  const __m128i pu = AxisPosition(u, t.width, t.wrapU, t.bilinear);
+  const __m128i pv = AxisPosition(v, t.height, t.wrapV, t.bilinear);
+  alignas(16) int32_t at[4][4];
+  if (!t.bilinear) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(at[0]), Offsets(pu, pv, t.stride));
+    return _mm_setr_epi32(static_cast<int>(t.origin[at[0][0]]), static_cast<int>(t.origin[at[0][1]]),
+                          static_cast<int>(t.origin[at[0][2]]), static_cast<int>(t.origin[at[0][3]]));
+  }
+  __m128i u0, u1, v0, v1;
+  TexelPair(pu, t.width, t.wrapU, &u0, &u1);
+  TexelPair(pv, t.height, t.wrapV, &v0, &v1);
+  const __m128i top = Offsets(u0, v0, t.stride), bottom = Offsets(u0, v1, t.stride);
+  const __m128i across = _mm_sub_epi32(u1, u0);
+  _mm_store_si128(reinterpret_cast<__m128i*>(at[0]), top);
+  _mm_store_si128(reinterpret_cast<__m128i*>(at[1]), _mm_add_epi32(top, across));
+  _mm_store_si128(reinterpret_cast<__m128i*>(at[2]), bottom);
+  _mm_store_si128(reinterpret_cast<__m128i*>(at[3]), _mm_add_epi32(bottom, across));
+  const __m128i wx = WeightPairs(pu), wy = WeightPairs(pv);
+  __m128i pixel[4];
+  auto texel = [&](int k, int lane) { return t.origin[at[k][lane]]; };
+  pixel[0] = Bilinear(texel(0, 0), texel(1, 0), texel(2, 0), texel(3, 0), _mm_shuffle_epi32(wx, 0x00), _mm_shuffle_epi32(wy, 0x00));
+  pixel[1] = Bilinear(texel(0, 1), texel(1, 1), texel(2, 1), texel(3, 1), _mm_shuffle_epi32(wx, 0x55), _mm_shuffle_epi32(wy, 0x55));
+  pixel[2] = Bilinear(texel(0, 2), texel(1, 2), texel(2, 2), texel(3, 2), _mm_shuffle_epi32(wx, 0xAA), _mm_shuffle_epi32(wy, 0xAA));
+  pixel[3] = Bilinear(texel(0, 3), texel(1, 3), texel(2, 3), texel(3, 3), _mm_shuffle_epi32(wx, 0xFF), _mm_shuffle_epi32(wy, 0xFF));
+  return _mm_packus_epi16(_mm_packs_epi32(pixel[0], pixel[1]), _mm_packs_epi32(pixel[2], pixel[3]));
+}
+
+// Four premultiplied pixels times their colours: each channel by its factor of 0..256 (the
+// straight colour times the alpha for B, G and R, the alpha for A), one lane a pixel.
+inline __m128i Modulate(__m128i pixels, const __m128i factor[4]) {
+  __m128i out = _mm_setzero_si128();
+  for (int c = 0; c < 4; ++c) {
+    const __m128i channel = _mm_and_si128(_mm_srli_epi32(pixels, 8 * c), _mm_set1_epi32(255));
+    // Both fit 16 bits, and so does their product (at most 255 * 256).
+    const __m128i scaled = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(channel, factor[c]), _mm_set1_epi32(128)), 8);
+    out = _mm_or_si128(out, _mm_slli_epi32(scaled, 8 * c));
   }
   return out;
 }
 
-inline uint32_t Byte(double v) { return static_cast<uint32_t>(std::clamp(std::lround(v * 255.0), 0l, 255l)); }
+// The colour factors of four pixels from their straight colour (0..1 each, B, G, R, A).
+inline void Factors(const __m128 colour[4], __m128i factor[4]) {
+  const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(256.0f);
+  // The value first: a lane that is not a number becomes 0.
+  auto unit = [&](__m128 c) { return _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), one); };
+  const __m128 alpha = unit(colour[3]);
+  for (int c = 0; c < 3; ++c) factor[c] = _mm_cvtps_epi32(_mm_mul_ps(_mm_mul_ps(unit(colour[c]), alpha), scale));
+  factor[3] = _mm_cvtps_epi32(_mm_mul_ps(alpha, scale));
+}
 
 }  // namespace
+
+void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+  __m128 at[7], step4[7];
+  for (int k = 0; k < 7; ++k) {
+    at[k] = _mm_set1_ps(start[k]);
+    step4[k] = _mm_set1_ps(step[k]);
+  }
+  const __m128 lane = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+  __m128i fixedFactor[4];
+  for (int c = 0; c < 4; ++c) fixedFactor[c] = _mm_set1_epi32(shader.factor[c]);
+  for (int i = 0; i < n; i += 4) {
+    const __m128 offset = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), lane);
+    auto attribute = [&](int k) { return _mm_add_ps(at[k], _mm_mul_ps(offset, step4[k])); };
+    const __m128 invW = attribute(0);
+    const __m128 w = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpgt_ps(invW, _mm_setzero_ps()));
+    __m128i pixels = _mm_set1_epi32(-1);
+    if (shader.origin) pixels = SampleFour(shader, _mm_mul_ps(attribute(1), w), _mm_mul_ps(attribute(2), w));
+    if (shader.colour == KIT_SPAN_COLOUR_PER_PIXEL) {
+      const __m128 colour[4] = {_mm_mul_ps(attribute(3), w), _mm_mul_ps(attribute(4), w), _mm_mul_ps(attribute(5), w),
+                                _mm_mul_ps(attribute(6), w)};
+      __m128i factor[4];
+      Factors(colour, factor);
+      pixels = Modulate(pixels, factor);
+    } else if (shader.colour == KIT_SPAN_COLOUR_FIXED) {
+      pixels = Modulate(pixels, fixedFactor);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pixels);
+  }
+}
+
+void KitShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+  if (KitSamplerPathInUse() == KIT_SAMPLER_AVX2)
+    KitShadeSpanAvx2(shader, start, step, out, n);
+  else
+    KitShadeSpanSse2(shader, start, step, out, n);
+}
 
 void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& tri, const KitTextureMode& texture,
                        bool bilinear, const KitPaint& paint) {
   const KitScreenVertex& a = tri.v[0];
   const KitScreenVertex& b = tri.v[1];
   const KitScreenVertex& c = tri.v[2];
+  // A triangle wholly above or below the rows being drawn (another band's) costs nothing.
+  const double ymin = std::min({a.y, b.y, c.y}), ymax = std::max({a.y, b.y, c.y});
+  if (!(ymax + 1.0 > target.clipY1 && ymin - 1.0 < target.clipY2)) return;
   const double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
   if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return;
   // Each attribute over the depth is a plane over the target: value at a plus gradients.
-  auto gradient = [&](double va, double vb, double vc, double* dx, double* dy) {
-    *dx = ((vb - va) * (c.y - a.y) - (vc - va) * (b.y - a.y)) / det;
-    *dy = ((vc - va) * (b.x - a.x) - (vb - va) * (c.x - a.x)) / det;
-  };
+  // Attributes: 1/w, u/w, v/w, then b, g, r, a over w (the order of a pixel's channels).
   double values[3][7], grad[7][2];
   for (int i = 0; i < 3; ++i) {
     const KitScreenVertex& p = tri.v[i];
-    const double q[7] = {p.invW, p.uOverW, p.vOverW, p.r, p.g, p.b, p.a};
+    const double q[7] = {p.invW, p.uOverW, p.vOverW, p.b, p.g, p.r, p.a};
     std::copy(q, q + 7, values[i]);
   }
-  for (int k = 0; k < 7; ++k) gradient(values[0][k], values[1][k], values[2][k], &grad[k][0], &grad[k][1]);
+  const double inverse = 1.0 / det;
+  float step[7];  // along a row, from one pixel to the next
+  for (int k = 0; k < 7; ++k) {
+    const double va = values[0][k], vb = values[1][k], vc = values[2][k];
+    grad[k][0] = ((vb - va) * (c.y - a.y) - (vc - va) * (b.y - a.y)) * inverse;
+    grad[k][1] = ((vc - va) * (b.x - a.x) - (vb - va) * (c.x - a.x)) * inverse;
+    step[k] = static_cast<float>(grad[k][0]);
+  }
+  KitSpanShader shader;
+  // One colour at every corner is that colour at every pixel: its factors are fixed. (The
+  // corners hold colour / w: corner p has a's colour when p.c * a.invW equals a.c * p.invW, up
+  // to the rounding of the products.)
+  auto same = [](double x, double y) { return std::fabs(x - y) <= 1e-9 * (std::fabs(x) + std::fabs(y)); };
+  bool fixedColour = a.invW > 0.0;
+  for (int i = 1; i < 3; ++i) {
+    const KitScreenVertex& p = tri.v[i];
+    fixedColour = fixedColour && same(p.r * a.invW, a.r * p.invW) && same(p.g * a.invW, a.g * p.invW) &&
+                  same(p.b * a.invW, a.b * p.invW) && same(p.a * a.invW, a.a * p.invW);
+  }
+  if (fixedColour) {
+    const double w = 1.0 / a.invW;
+    const __m128 colour[4] = {_mm_set1_ps(static_cast<float>(a.b * w)), _mm_set1_ps(static_cast<float>(a.g * w)),
+                              _mm_set1_ps(static_cast<float>(a.r * w)), _mm_set1_ps(static_cast<float>(a.a * w))};
+    __m128i factor[4];
+    Factors(colour, factor);
+    for (int k = 0; k < 4; ++k) shader.factor[k] = _mm_cvtsi128_si32(factor[k]);
+    const bool plain = shader.factor[0] == 256 && shader.factor[1] == 256 && shader.factor[2] == 256 && shader.factor[3] == 256;
+    shader.colour = plain ? KIT_SPAN_COLOUR_NONE : KIT_SPAN_COLOUR_FIXED;
+  }
+  if (texture.plane) {
+    shader.origin = texture.plane->origin;
+    shader.stride = texture.plane->stride;
+    shader.width = texture.width;
+    shader.height = texture.height;
+    shader.wrapU = texture.wrapU;
+    shader.wrapV = texture.wrapV;
+    shader.bilinear = bilinear;
+  }
+  const bool opaqueSpans = texture.plane && texture.opaque && shader.colour == KIT_SPAN_COLOUR_NONE;
 
-  const double ymin = std::min({a.y, b.y, c.y}), ymax = std::max({a.y, b.y, c.y});
   const int rowFirst = std::max(target.clipY1, static_cast<int>(std::clamp(std::floor(ymin), -1e9, 1e9)));
   const int rowEnd = std::min(target.clipY2, static_cast<int>(std::clamp(std::ceil(ymax), -1e9, 1e9)) + 1);
-  uint32_t buffer[kChunk];
+  alignas(32) uint32_t buffer[kChunk + 8];
+  // The corners from top to bottom: a row centre in [top, bottom) meets the long edge and one
+  // of the short ones (an edge covers the rows from its upper end, not its lower one).
+  const KitScreenVertex* sorted[3] = {&a, &b, &c};
+  if (sorted[1]->y < sorted[0]->y) std::swap(sorted[0], sorted[1]);
+  if (sorted[2]->y < sorted[1]->y) std::swap(sorted[1], sorted[2]);
+  if (sorted[1]->y < sorted[0]->y) std::swap(sorted[0], sorted[1]);
+  const double top = sorted[0]->y, middle = sorted[1]->y, bottom = sorted[2]->y;
+  const Edge along = MakeEdge(*sorted[0], *sorted[2]), upper = MakeEdge(*sorted[0], *sorted[1]),
+             lower = MakeEdge(*sorted[1], *sorted[2]);
   for (int y = rowFirst; y < rowEnd; ++y) {
     const double yc = y + 0.5;
-    double left = 1e300, right = -1e300;
-    for (int i = 0; i < 3; ++i) {
-      const KitScreenVertex& p = tri.v[i];
-      const KitScreenVertex& q = tri.v[(i + 1) % 3];
-      if ((p.y <= yc && yc < q.y) || (q.y <= yc && yc < p.y)) {
-        const double x = EdgeX(p, q, yc);
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
-    }
-    if (left > right) continue;
+    if (!(top <= yc && yc < bottom)) continue;
+    const double xa = EdgeX(along, yc), xb = EdgeX(yc < middle ? upper : lower, yc);
+    const double left = std::min(xa, xb), right = std::max(xa, xb);
     const int x0 = std::max(target.clipX1, static_cast<int>(std::clamp(std::ceil(left - 0.5), -1e9, 1e9)));
     const int x1 = std::min(target.clipX2, static_cast<int>(std::clamp(std::ceil(right - 0.5), -1e9, 1e9)));
     uint32_t* out = target.origin + y * target.stride;
     for (int x = x0; x < x1; x += kChunk) {
       const int n = std::min(kChunk, x1 - x);
-      for (int i = 0; i < n; ++i) {
-        const double xc = x + i + 0.5 - a.x, yd = yc - a.y;
-        double at[7];
-        for (int k = 0; k < 7; ++k) at[k] = values[0][k] + grad[k][0] * xc + grad[k][1] * yd;
-        const double w = at[0] > 0.0 ? 1.0 / at[0] : 0.0;
-        const uint32_t cr = Byte(at[3] * w), cg = Byte(at[4] * w), cb = Byte(at[5] * w), ca = Byte(at[6] * w);
-        uint32_t texel = 0xFFFFFFFFu;
-        if (texture.plane) texel = Sample(texture, at[1] * w, at[2] * w, bilinear);
-        // Premultiplied texel times the straight vertex colour and its alpha.
-        const uint32_t ta = texel >> 24;
-        auto mix = [&](uint32_t t, uint32_t k) { return (t * k * ca + 32512) / 65025; };
-        buffer[i] = ((ta * ca + 127) / 255) << 24 | mix((texel >> 16) & 255, cr) << 16 | mix((texel >> 8) & 255, cg) << 8 |
-                    mix(texel & 255, cb);
-      }
-      KitCompositeSpan(out + x, buffer, n, paint, false);
+      // The attributes at the chunk's first pixel.
+      const double dx = x + 0.5 - a.x, dy = yc - a.y;
+      float start[7];
+      for (int k = 0; k < 7; ++k) start[k] = static_cast<float>(values[0][k] + grad[k][0] * dx + grad[k][1] * dy);
+      KitShadeSpan(shader, start, step, buffer, n);
+      KitCompositeSpan(out + x, buffer, n, paint, opaqueSpans);
     }
   }
 }

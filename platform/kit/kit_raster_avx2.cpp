@@ -1,9 +1,11 @@
-// The rotated bilinear sampler eight pixels at a time with AVX2: the SSE2 sampler's steps on two
-// pixels per register. This file alone is compiled with -mavx2; it runs only when the processor
-// reports AVX2 (KitBestSamplerPath). Same arithmetic as the SSE2 and scalar samplers: 7-bit
-// weights, the vertical blend kept at 14 bits, one rounding at the end.
+// The rotated bilinear sampler and the 3D span shader eight pixels at a time with AVX2. This file
+// alone is compiled with -mavx2; it runs only when the processor reports AVX2
+// (KitBestSamplerPath). Same arithmetic as the SSE2 and scalar twins: 7-bit weights, the
+// vertical blend kept at 14 bits, one rounding at the end; the shader's single-precision steps
+// are those of KitShadeSpanSse2, operation for operation.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/kit/kit_raster.h"
@@ -68,4 +70,329 @@ void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stri
     vv = _mm256_add_epi32(vv, stepV);
   }
   KitSampleBilinearScalar(out + i, origin, stride, _mm256_cvtsi256_si32(uu), _mm256_cvtsi256_si32(vv), du, dv, n - i);
+}
+
+namespace {
+
+// KitShadeSpanSse2's AxisPosition on eight lanes.
+inline __m256i AxisPosition(__m256 t, int size, bool wrap, bool bilinear) {
+  const __m256 n = _mm256_set1_ps(static_cast<float>(size));
+  if (wrap) {
+    t = _mm256_min_ps(_mm256_max_ps(t, _mm256_set1_ps(-4194304.0f)), _mm256_set1_ps(4194304.0f));
+    t = _mm256_mul_ps(_mm256_sub_ps(t, _mm256_floor_ps(t)), n);
+    if (bilinear) return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(65536.0f)));
+    return _mm256_cvttps_epi32(_mm256_min_ps(t, _mm256_set1_ps(static_cast<float>(size - 1))));
+  }
+  t = _mm256_mul_ps(t, n);
+  if (bilinear) {
+    t = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(-1.0f)),
+                      _mm256_set1_ps(static_cast<float>(size - 1)));
+    return _mm256_cvttps_epi32(_mm256_mul_ps(t, _mm256_set1_ps(65536.0f)));
+  }
+  return _mm256_cvttps_epi32(
+      _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(static_cast<float>(size - 1))));
+}
+
+inline void TexelPair(__m256i position, int size, bool wrap, __m256i* first, __m256i* second) {
+  const __m256i i = _mm256_srai_epi32(position, 16);
+  const __m256i next = _mm256_add_epi32(i, _mm256_set1_epi32(1));
+  if (!wrap) {
+    *first = i;
+    *second = next;
+    return;
+  }
+  const __m256i n = _mm256_set1_epi32(size);
+  *first = _mm256_add_epi32(i, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), n));
+  *second = _mm256_sub_epi32(next, _mm256_and_si256(_mm256_cmpgt_epi32(next, _mm256_set1_epi32(size - 1)), n));
+}
+
+// Eight texels at eight offsets: plain loads (the processor's gather is slower on some).
+inline __m256i Gather(const uint32_t* origin, __m256i offsets) {
+  alignas(32) int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+  const __m128i lo = _mm_setr_epi32(static_cast<int>(origin[at[0]]), static_cast<int>(origin[at[1]]),
+                                    static_cast<int>(origin[at[2]]), static_cast<int>(origin[at[3]]));
+  const __m128i hi = _mm_setr_epi32(static_cast<int>(origin[at[4]]), static_cast<int>(origin[at[5]]),
+                                    static_cast<int>(origin[at[6]]), static_cast<int>(origin[at[7]]));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+template <int C>
+inline __m256i Channel(__m256i pixels) {
+  return _mm256_and_si256(_mm256_srli_epi32(pixels, 8 * C), _mm256_set1_epi32(255));
+}
+
+// One channel of eight bilinear samples, one pixel a lane: the two vertical blends (14-bit, as
+// the SSE2 sampler keeps them) and the horizontal one, each a multiply-add of 16-bit pairs.
+template <int C>
+inline __m256i BilinearChannel(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m256i wx, __m256i wy) {
+  const __m256i left = _mm256_madd_epi16(_mm256_or_si256(Channel<C>(p00), _mm256_slli_epi32(Channel<C>(p01), 16)), wy);
+  const __m256i right = _mm256_madd_epi16(_mm256_or_si256(Channel<C>(p10), _mm256_slli_epi32(Channel<C>(p11), 16)), wy);
+  const __m256i across = _mm256_madd_epi16(_mm256_or_si256(left, _mm256_slli_epi32(right, 16)), wx);
+  return _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(across, _mm256_set1_epi32(8192)), 14), 8 * C);
+}
+
+inline __m256i Bilinear(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m256i wx, __m256i wy) {
+  return _mm256_or_si256(
+      _mm256_or_si256(BilinearChannel<0>(p00, p10, p01, p11, wx, wy), BilinearChannel<1>(p00, p10, p01, p11, wx, wy)),
+      _mm256_or_si256(BilinearChannel<2>(p00, p10, p01, p11, wx, wy), BilinearChannel<3>(p00, p10, p01, p11, wx, wy)));
+}
+
+inline __m256i WeightPairs8(__m256i position) {
+  const __m256i f = _mm256_and_si256(_mm256_srli_epi32(position, 9), _mm256_set1_epi32(127));
+  return _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(_mm256_set1_epi32(128), f));
+}
+
+inline __m256i Sample(const KitSpanShader& t, __m256 u, __m256 v) {
+  const __m256i pu = AxisPosition(u, t.width, t.wrapU, t.bilinear);
+  const __m256i pv = AxisPosition(v, t.height, t.wrapV, t.bilinear);
+  const __m256i stride = _mm256_set1_epi32(t.stride);
+  if (!t.bilinear) return Gather(t.origin, _mm256_add_epi32(_mm256_mullo_epi32(pv, stride), pu));
+  __m256i u0, u1, v0, v1;
+  TexelPair(pu, t.width, t.wrapU, &u0, &u1);
+  TexelPair(pv, t.height, t.wrapV, &v0, &v1);
+  const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(v0, stride), u0);
+  const __m256i bottom = _mm256_add_epi32(_mm256_mullo_epi32(v1, stride), u0);
+  const __m256i across = _mm256_sub_epi32(u1, u0);
+  return Bilinear(Gather(t.origin, top), Gather(t.origin, _mm256_add_epi32(top, across)), Gather(t.origin, bottom),
+                  Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs8(pu), WeightPairs8(pv));
+}
+
+template <int C>
+inline __m256i ModulateChannel(__m256i pixels, __m256i factor) {
+  const __m256i scaled = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(Channel<C>(pixels), factor), _mm256_set1_epi32(128)), 8);
+  return _mm256_slli_epi32(scaled, 8 * C);
+}
+
+inline __m256i Modulate(__m256i pixels, __m256i b, __m256i g, __m256i r, __m256i a) {
+  return _mm256_or_si256(_mm256_or_si256(ModulateChannel<0>(pixels, b), ModulateChannel<1>(pixels, g)),
+                         _mm256_or_si256(ModulateChannel<2>(pixels, r), ModulateChannel<3>(pixels, a)));
+}
+
+// The colour factors of eight pixels from their straight colour (0..1 each; a lane that is not
+// a number becomes 0), then the pixels times them.
+inline __m256 Unit(__m256 c) { return _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), _mm256_set1_ps(1.0f)); }
+
+inline __m256i ModulateByColour(__m256i pixels, __m256 b, __m256 g, __m256 r, __m256 a) {
+  const __m256 scale = _mm256_set1_ps(256.0f);
+  const __m256 alpha = Unit(a);
+  auto factor = [&](__m256 c) { return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_mul_ps(Unit(c), alpha), scale)); };
+  return Modulate(pixels, factor(b), factor(g), factor(r), _mm256_cvtps_epi32(_mm256_mul_ps(alpha, scale)));
+}
+
+// The loop is made once for each texture and colour mode, so that no test of them is left in it.
+template <bool Textured, int Colour>
+void ShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+  __m256 at[7], step8[7];
+  for (int k = 0; k < 7; ++k) {
+    at[k] = _mm256_set1_ps(start[k]);
+    step8[k] = _mm256_set1_ps(step[k]);
+  }
+  const __m256 lane = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+  const __m256i fb = _mm256_set1_epi32(shader.factor[0]), fg = _mm256_set1_epi32(shader.factor[1]),
+                fr = _mm256_set1_epi32(shader.factor[2]), fa = _mm256_set1_epi32(shader.factor[3]);
+  for (int i = 0; i < n; i += 8) {
+    const __m256 offset = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
+    auto attribute = [&](int k) { return _mm256_add_ps(at[k], _mm256_mul_ps(offset, step8[k])); };
+    const __m256 invW = attribute(0);
+    const __m256 w = _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.0f), invW),
+                                   _mm256_cmp_ps(invW, _mm256_setzero_ps(), _CMP_GT_OQ));
+    __m256i pixels = _mm256_set1_epi32(-1);
+    if (Textured) pixels = Sample(shader, _mm256_mul_ps(attribute(1), w), _mm256_mul_ps(attribute(2), w));
+    if (Colour == KIT_SPAN_COLOUR_PER_PIXEL) {
+      pixels = ModulateByColour(pixels, _mm256_mul_ps(attribute(3), w), _mm256_mul_ps(attribute(4), w),
+                                _mm256_mul_ps(attribute(5), w), _mm256_mul_ps(attribute(6), w));
+    } else if (Colour == KIT_SPAN_COLOUR_FIXED) {
+      pixels = Modulate(pixels, fb, fg, fr, fa);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+  }
+}
+
+}  // namespace
+
+void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+  static void (*const kShaders[2][3])(const KitSpanShader&, const float*, const float*, uint32_t*, int) = {
+      {ShadeSpan<false, 0>, ShadeSpan<false, 1>, ShadeSpan<false, 2>},
+      {ShadeSpan<true, 0>, ShadeSpan<true, 1>, ShadeSpan<true, 2>}};
+  kShaders[shader.origin ? 1 : 0][std::clamp(shader.colour, 0, 2)](shader, start, step, out, n);
+}
+
+void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count) {
+  const __m256i wy = _mm256_set1_epi16(static_cast<short>(fy)), wy1 = _mm256_set1_epi16(static_cast<short>(128 - fy));
+  const __m256i c64 = _mm256_set1_epi16(64);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i)));
+    const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i)));
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(t, wy1), _mm256_mullo_epi16(b, wy));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_srli_epi16(_mm256_add_epi16(sum, c64), 7));
+  }
+  for (; i < count; ++i) {
+    for (int c = 0; c < 4; ++c) {
+      const uint32_t t = (top[i] >> (8 * c)) & 255, b = (bottom[i] >> (8 * c)) & 255;
+      out[i * 4 + c] = static_cast<uint16_t>((t * (128 - fy) + b * fy + 64) >> 7);
+    }
+  }
+}
+
+void KitStretchTwiceAvx2(uint32_t* out, const uint16_t* columns, int left0, int fx0, int left1, int fx1, int n) {
+  // Pixel 2m + p blends columns left_p + m and left_p + m + 1 at weight fx_p: four pairs of
+  // pixels at a time, the two phases packed together and put back in order.
+  const __m256i w00 = _mm256_set1_epi16(static_cast<short>(128 - fx0)), w01 = _mm256_set1_epi16(static_cast<short>(fx0));
+  const __m256i w10 = _mm256_set1_epi16(static_cast<short>(128 - fx1)), w11 = _mm256_set1_epi16(static_cast<short>(fx1));
+  const __m256i c64 = _mm256_set1_epi16(64);
+  auto load = [&](int column) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + column * 4)); };
+  auto blend = [&](__m256i a, __m256i b, __m256i wa, __m256i wb) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)), c64), 7);
+  };
+  const int pairs = n / 2;
+  int m = 0;
+  for (; m + 4 <= pairs; m += 4) {
+    const __m256i even = blend(load(left0 + m), load(left0 + m + 1), w00, w01);
+    const __m256i odd = blend(load(left1 + m), load(left1 + m + 1), w10, w11);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m), _mm256_shuffle_epi32(_mm256_packus_epi16(even, odd), 0xD8));
+  }
+  for (int j = 2 * m; j < n; ++j) {
+    const uint16_t* left = columns + ((j & 1 ? left1 : left0) + j / 2) * 4;
+    const int fx = j & 1 ? fx1 : fx0;
+    uint32_t pixel = 0;
+    for (int c = 0; c < 4; ++c) pixel |= static_cast<uint32_t>((left[c] * (128 - fx) + left[c + 4] * fx + 64) >> 7) << (8 * c);
+    out[j] = pixel;
+  }
+}
+
+namespace {
+
+// OverSpan's arithmetic eight pixels at a time. A group of four clear source pixels leaves its
+// four target pixels as they are, as the SSE2 span does (a clear pixel that still carries colour
+// would otherwise add it), so both give the same pixels from any start.
+template <bool Plain>
+int OverEight(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c128 = _mm256_set1_epi16(128), c255 = _mm256_set1_epi16(255);
+  const __m256i mul = _mm256_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3],
+                                        p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i a = _mm256_and_si256(s, alpha);
+    const uint32_t clear = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)));
+    const bool lowClear = (clear & 0xFFFFu) == 0xFFFFu, highClear = (clear >> 16) == 0xFFFFu;
+    if (lowClear && highClear) continue;
+    if (Plain && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+      continue;
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    if (!Plain) {
+      slo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(slo, mul), c128), 8);
+      shi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(shi, mul), c128), 8);
+    }
+    const __m256i alo = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
+    const __m256i ahi = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
+    __m256i tlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), alo), c128);
+    __m256i thi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ahi), c128);
+    tlo = _mm256_srli_epi16(_mm256_add_epi16(tlo, _mm256_srli_epi16(tlo, 8)), 8);
+    thi = _mm256_srli_epi16(_mm256_add_epi16(thi, _mm256_srli_epi16(thi, 8)), 8);
+    __m256i out = _mm256_packus_epi16(_mm256_add_epi16(slo, tlo), _mm256_add_epi16(shi, thi));
+    if (lowClear) out = _mm256_blend_epi32(out, d, 0x0F);
+    if (highClear) out = _mm256_blend_epi32(out, d, 0xF0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+  }
+  return i;
+}
+
+template <bool Plain>
+int AddEight(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c128 = _mm256_set1_epi16(128);
+  const __m256i mul = _mm256_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3],
+                                        p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero)) == -1) continue;
+    if (!Plain) {
+      const __m256i slo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), mul), c128), 8);
+      const __m256i shi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), mul), c128), 8);
+      s = _mm256_packus_epi16(slo, shi);
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_adds_epu8(d, s));
+  }
+  return i;
+}
+
+}  // namespace
+
+int KitBlendSpanAvx2(uint32_t* dst, const uint32_t* src, int n, const KitPaint& paint) {
+  if (paint.op == KIT_OP_ADD) return paint.plain ? AddEight<true>(dst, src, n, paint) : AddEight<false>(dst, src, n, paint);
+  return paint.plain ? OverEight<true>(dst, src, n, paint) : OverEight<false>(dst, src, n, paint);
+}
+
+int KitSampleColumnsAvx2(uint32_t* out, const uint16_t* pairs, int32_t u, int32_t du, int n) {
+  // The stretch sampler's column pairs (B, B', G, G', R, R', A, A' per column), pixel k in the low
+  // half beside pixel k + 4 in the high half as in the rotated sampler above.
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i round = _mm256_set1_epi32(64);
+  alignas(32) int32_t at[8];
+  __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
+  const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
+  int i = 0;
+  for (; i + 8 <= n; i += 8, uu = _mm256_add_epi32(uu, stepU)) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_srai_epi32(uu, 16));
+    const __m256i w = WeightPairs(uu);
+    auto two = [&](int k, __m256i wk) {
+      const __m256i lanes = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at[k] * 8))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at[k + 4] * 8)), 1);
+      return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(lanes, wk), round), 7);
+    };
+    const __m256i p01 = _mm256_packs_epi32(two(0, _mm256_shuffle_epi32(w, 0x00)), two(1, _mm256_shuffle_epi32(w, 0x55)));
+    const __m256i p23 = _mm256_packs_epi32(two(2, _mm256_shuffle_epi32(w, 0xAA)), two(3, _mm256_shuffle_epi32(w, 0xFF)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(p01, p23));
+  }
+  return i;
+}
+
+int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count) {
+  // Pair i is column i beside column i + 1, lane by lane: four pairs from two loads.
+  int i = 0;
+  for (; i + 4 < count; i += 4) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i * 4));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + (i + 1) * 4));
+    const __m256i lo = _mm256_unpacklo_epi16(a, b), hi = _mm256_unpackhi_epi16(a, b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + i * 8), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + i * 8 + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
+  }
+  return i;
+}
+
+int KitBlendOnePixelAvx2(uint32_t* dst, int n, uint32_t scaled, bool add) {
+  // BlendOnePixel's arithmetic on eight target pixels at a time.
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i source = _mm256_set1_epi32(static_cast<int>(scaled));
+  int i = 0;
+  if (add) {
+    for (; i + 8 <= n; i += 8) {
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_adds_epu8(d, source));
+    }
+    return i;
+  }
+  const __m256i c128 = _mm256_set1_epi16(128);
+  const __m256i s16 = _mm256_unpacklo_epi8(source, zero);
+  const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF));
+  for (; i + 8 <= n; i += 8) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia), c128);
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia), c128);
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(_mm256_add_epi16(s16, lo), _mm256_add_epi16(s16, hi)));
+  }
+  return i;
 }

@@ -37,6 +37,9 @@ KitDrawState& KitDraw();
 // The current target and its clip; false when there is none.
 bool KitCurrentTarget(KitImage** image, KitRasterTarget* target);
 void KitResetDrawState();  // InitKit: target back buffer, no clip (settings like the key stay)
+// Records a draw of the rectangle (sx, sy, sw, sh) of an image through the placement toSource
+// (target to source coordinates) with the current blend, brightness and filtering.
+int KitDrawThrough(int handle, int sx, int sy, int sw, int sh, const KitAffine& toSource, int trans);
 
 // ---- kit_3d.cpp ----
 struct Kit3DRenderState {

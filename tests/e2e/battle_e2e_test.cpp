@@ -1,13 +1,15 @@
-// Battles through vellamor-autoplay: a local 3-against-3 battle played with the keyboard, the
-// first story battle, and the same input giving the same frames. The captures are kept under
-// build/captures/battle/ to be looked at.
+// Battles through vellamor-autoplay: a local 3-against-3 battle played with the keyboard, Defend
+// and Evade with their animations, the first story battle, and the same input giving the same
+// frames. The captures are kept under build/captures/battle/ to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <cwchar>
 
 #include "data/save_data.h"
@@ -116,6 +118,70 @@ TEST_F(BattleRun, AStrongCardThatAttacksEachTurnKnocksOutTheOtherSideAndWins) {
     ++captures;
   }
   EXPECT_GT(captures, 10);
+}
+
+// Decide on every first choice until frame 1000 (lead card, die, Fight, Defend), then Down
+// before each Decide: in the top menu the Downs walk the cursor round to Fight, in the skill
+// list they take it from Defend to Evade.
+std::string DefendThenEvadeInput() {
+  std::ostringstream in;
+  for (int f = 60; f < 3000; f += 45) {
+    if (f >= 1000) in << f << " key Down down\n" << f + 2 << " key Down up\n";
+    const int decide = f >= 1000 ? f + 6 : f;
+    in << decide << " key Z down\n" << decide + 2 << " key Z up\n";
+  }
+  return in.str();
+}
+
+struct CReported {
+  std::string kind;  // "action" or "animation"
+  int frame, side;
+  std::string what;  // the skill, or the animation's id
+};
+
+std::vector<CReported> ReportedEffects(const std::string& output) {
+  std::vector<CReported> lines;
+  const std::regex line("(action|animation) frame=(\\d+) side=(\\d) (?:skill|id)=(\\S+)");
+  for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it) {
+    lines.push_back({(*it)[1], std::stoi((*it)[2]), std::stoi((*it)[3]), (*it)[4]});
+  }
+  return lines;
+}
+
+TEST_F(BattleRun, DefendAndEvadePlayTheirAnimationsOverThePlayersCard) {
+  const std::string folder = CaptureFolder("guard_evade");
+  for (const fs::directory_entry& old : fs::directory_iterator(folder)) fs::remove(old.path());
+  const CRunResult run = RunProgram(
+      AutoplayPath(), {"--data-home", dir_ + "/home", "--local-battle", "CHR_FENNORY:20 vs CHR_ZUBBI:20", "--frames",
+                       "1800", "--input", Write("input.txt", DefendThenEvadeInput()), "--report-effects",
+                       "--capture-every", "10", "--capture-dir", folder});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::vector<CReported> reported = ReportedEffects(run.output);
+  // Each of the player's skills, and the first animation shown on the player's side after it.
+  struct Case {
+    const char* skill;
+    const char* animation;
+  } cases[] = {{"SKL_CMN_GUARD", "18"}, {"SKL_CMN_AVOID", "19"}};
+  int after = -1;
+  for (const Case& c : cases) {
+    auto action = std::find_if(reported.begin(), reported.end(), [&](const CReported& r) {
+      return r.kind == "action" && r.side == 0 && r.what == c.skill && r.frame > after;
+    });
+    ASSERT_NE(action, reported.end()) << c.skill << "\n" << run.output;
+    auto shown = std::find_if(action, reported.end(), [](const CReported& r) { return r.kind == "animation" && r.side == 0; });
+    ASSERT_NE(shown, reported.end()) << c.skill << "\n" << run.output;
+    EXPECT_EQ(shown->what, c.animation) << c.skill;
+    // The script's animation comes 64 updates into it, before the next action settles.
+    EXPECT_EQ(shown->frame - action->frame, 63) << c.skill;
+    // The capture taken while it plays (it lasts 40 frames).
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame%06d.png", (shown->frame / 10 + 1) * 10);
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPngSize(folder + name, &width, &height)) << name;
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    after = shown->frame;
+  }
 }
 
 TEST_F(BattleRun, TheSameInputGivesTheSameBattleFrames) {

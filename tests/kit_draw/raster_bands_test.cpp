@@ -1,7 +1,10 @@
 // The recorded draw list and the faster paths of the rasterizer give the same pixels as the
-// plain ones: any number of band threads, the three bilinear samplers, the exact 2x stretch,
-// the skipping of clear source pixels, and images freed while draws of them wait.
+// plain ones: any number of band threads, the three bilinear samplers, the blending spans, the
+// two 3D span shaders, the exact 2x stretch, the skipping of clear source pixels, and images freed while
+// draws of them wait.
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -111,6 +114,20 @@ TEST_F(RasterBands, EveryThreadCountDrawsTheSamePixels) {
   ExpectSamePictures(one, Render(s, 8), "8 threads");
 }
 
+// The same frames drawn with the SSE2 spans and with the AVX2 ones (blends, stretches, the
+// rotated sampler, the 2x present) are the same pixels.
+TEST_F(RasterBands, EverySamplerPathDrawsTheSameFrames) {
+  const Sprites s = Load();
+  const int best = KitBestSamplerPath();
+  KitSetSamplerPath(KIT_SAMPLER_SSE2);
+  const std::vector<Picture> sse2 = Render(s, 1);
+  for (int path = KIT_SAMPLER_SSE2 + 1; path <= best; ++path) {
+    KitSetSamplerPath(path);
+    ExpectSamePictures(sse2, Render(s, 1), path == KIT_SAMPLER_AVX2 ? "AVX2" : "other path");
+  }
+  KitSetSamplerPath(best);
+}
+
 TEST_F(RasterBands, SamplerPathsAgree) {
   std::mt19937 random(7);
   KitPlane plane;
@@ -139,6 +156,135 @@ TEST_F(RasterBands, SamplerPathsAgree) {
     }
   }
   KitSetSamplerPath(best);
+}
+
+// Blending spans eight pixels at a time (with AVX2) gives the pixels of the four-at-a-time
+// spans for every paint, from any start and length: groups of clear, opaque and zero pixels
+// (and clear ones that still carry colour, which a group of four clear ones leaves alone).
+TEST_F(RasterBands, BlendSpansAgreeAtEveryWidth) {
+  if (KitBestSamplerPath() != KIT_SAMPLER_AVX2) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 random(9);
+  for (int run = 0; run < 2000; ++run) {
+    const int n = static_cast<int>(random() % 40);
+    std::vector<uint32_t> src(n), dst(n);
+    for (int i = 0; i < n; ++i) {
+      const uint32_t kind = (static_cast<uint32_t>(i) / 4 + random()) % 5;
+      const uint32_t any = random();
+      src[i] = kind == 0 ? 0u : kind == 1 ? (any | 0xFF000000u) : kind == 2 ? (any & 0x00FFFFFFu) : KitPremultiply(any);
+      dst[i] = random();
+    }
+    KitPaint paint;
+    KitMakePaint(1 + run % 2, run % 3 == 0 ? 255 : static_cast<int>(random() % 256), 255,
+                 run % 5 == 0 ? 255 : static_cast<int>(random() % 256), 255, &paint);
+    const bool opaque = run % 7 == 0;
+    std::vector<uint32_t> four = dst, eight = dst;
+    KitSetSamplerPath(KIT_SAMPLER_SSE2);
+    KitCompositeSpan(four.data(), src.data(), n, paint, opaque);
+    KitSetSamplerPath(KIT_SAMPLER_AVX2);
+    KitCompositeSpan(eight.data(), src.data(), n, paint, opaque);
+    ASSERT_EQ(eight, four) << "run " << run << " width " << n;
+  }
+}
+
+// The 3D span shaders: SSE2 and AVX2 give the same pixels for every addressing and colour
+// mode, and follow the arithmetic written out in double precision (within the rounding of
+// single precision and the weights of 7 bits). Attributes that are huge, infinite, not
+// numbers or behind the eye still sample inside the texture and its border (a sanitizer build
+// sees any read outside).
+TEST_F(RasterBands, SpanShadersAgreeAndFollowTheirArithmetic) {
+  std::mt19937 random(5);
+  struct Size {
+    int w, h;
+  } sizes[] = {{8, 4}, {5, 3}, {1, 1}};
+  const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), 3e38f, -3e38f, 1e-30f, -1e-3f, 0.0f};
+  const int best = KitBestSamplerPath();
+  for (const Size& size : sizes) {
+    KitPlane plane;
+    plane.Allocate(size.w, size.h, 0);
+    for (int y = 0; y < size.h; ++y)
+      for (int x = 0; x < size.w; ++x) plane.origin[y * plane.stride + x] = KitPremultiply(random());
+    plane.RefreshBorder(size.w, size.h);
+    for (int run = 0; run < 600; ++run) {
+      KitSpanShader shader;
+      if (run % 7 != 6) {
+        shader.origin = plane.origin;
+        shader.stride = plane.stride;
+        shader.width = size.w;
+        shader.height = size.h;
+      }
+      shader.wrapU = run % 2 == 0;
+      shader.wrapV = run % 3 == 0;
+      shader.bilinear = run % 5 < 3;
+      shader.colour = run % 3;
+      for (int c = 0; c < 4; ++c) shader.factor[c] = static_cast<int32_t>(random() % 257);
+      // A receding floor: 1/w from 1/100 to 1/400, texture coordinates over [-2, 3].
+      float start[7], step[7];
+      auto uniform = [&](double lo, double hi) { return static_cast<float>(lo + (hi - lo) * (random() % 10001) / 10000.0); };
+      start[0] = uniform(0.0025, 0.01);
+      step[0] = uniform(-1e-5, 1e-5);
+      for (int k = 1; k < 3; ++k) {
+        start[k] = uniform(-2.0, 3.0) * start[0];
+        step[k] = uniform(-0.05, 0.05) * start[0];
+      }
+      for (int k = 3; k < 7; ++k) {
+        start[k] = uniform(-0.2, 1.2) * start[0];
+        step[k] = uniform(-0.01, 0.01) * start[0];
+      }
+      const bool spoilt = run % 4 == 1;
+      if (spoilt) start[random() % 7] = hostile[random() % 8], step[random() % 7] = hostile[random() % 8];
+      const int n = 1 + static_cast<int>(random() % 40);
+      std::vector<uint32_t> sse2(48), avx2(48);
+      KitShadeSpanSse2(shader, start, step, sse2.data(), n);
+      if (best == KIT_SAMPLER_AVX2) {
+        KitShadeSpanAvx2(shader, start, step, avx2.data(), n);
+        for (int i = 0; i < n; ++i) ASSERT_EQ(avx2[i], sse2[i]) << "size " << size.w << " run " << run << " pixel " << i;
+      }
+      if (spoilt) continue;
+      for (int i = 0; i < n; ++i) {
+        // The pixel written out: texel (or filtered texels) times the colour factors.
+        const double invW = start[0] + static_cast<double>(i) * step[0], w = 1.0 / invW;
+        auto value = [&](int k) { return (start[k] + static_cast<double>(i) * step[k]) * w; };
+        auto axis = [&](double t, int n, bool wrap, int* i0, int* i1, double* f) {
+          t = wrap ? t - std::floor(t) : t;
+          double p = t * n - (shader.bilinear ? 0.5 : 0.0);
+          if (!wrap) p = std::clamp(p, shader.bilinear ? -1.0 : 0.0, n - 1.0);
+          const double whole = std::floor(p);
+          *f = p - whole;
+          *i0 = static_cast<int>(whole);
+          *i1 = *i0 + 1;
+          if (wrap && shader.bilinear) *i0 = (*i0 + n) % n, *i1 %= n;
+          if (!shader.bilinear) *i0 = std::min(*i0, n - 1);
+        };
+        double texel[4] = {255, 255, 255, 255};
+        if (shader.origin) {
+          int x0, x1, y0, y1;
+          double fx, fy;
+          axis(value(1), size.w, shader.wrapU, &x0, &x1, &fx);
+          axis(value(2), size.h, shader.wrapV, &y0, &y1, &fy);
+          auto at = [&](int x, int y, int c) { return (plane.origin[y * plane.stride + x] >> (8 * c)) & 255; };
+          for (int c = 0; c < 4; ++c) {
+            texel[c] = shader.bilinear ? (at(x0, y0, c) * (1 - fx) + at(x1, y0, c) * fx) * (1 - fy) +
+                                             (at(x0, y1, c) * (1 - fx) + at(x1, y1, c) * fx) * fy
+                                       : at(x0, y0, c);
+          }
+        }
+        double factor[4] = {256, 256, 256, 256};
+        if (shader.colour == KIT_SPAN_COLOUR_FIXED) {
+          for (int c = 0; c < 4; ++c) factor[c] = shader.factor[c];
+        } else if (shader.colour == KIT_SPAN_COLOUR_PER_PIXEL) {
+          const double alpha = std::clamp(value(6), 0.0, 1.0);
+          for (int c = 0; c < 3; ++c) factor[c] = std::clamp(value(3 + c), 0.0, 1.0) * alpha * 256;
+          factor[3] = alpha * 256;
+        }
+        for (int c = 0; c < 4; ++c) {
+          const double expected = texel[c] * factor[c] / 256.0;
+          const double got = (sse2[i] >> (8 * c)) & 255;
+          ASSERT_NEAR(got, expected, 5.0) << "size " << size.w << " run " << run << " pixel " << i << " channel " << c;
+        }
+      }
+    }
+  }
 }
 
 // The exact 2x stretch against the arithmetic of the filtered stretch written out: each row
@@ -204,7 +350,12 @@ TEST_F(RasterBands, SkippingClearSourcePixelsChangesNothing) {
       const double angle = (random() % 6283) / 1000.0, scale = 0.4 + (random() % 300) / 100.0;
       const double cx = 32 + (random() % 200) / 10.0 - 10, cy = 32 + (random() % 200) / 10.0 - 10;
       const double c = std::cos(angle) / scale, s = std::sin(angle) / scale;
-      const KitAffine m{c, s, w / 2.0 - c * cx - s * cy, -s, c, h / 2.0 + s * cx - c * cy};
+      KitAffine m{c, s, w / 2.0 - c * cx - s * cy, -s, c, h / 2.0 + s * cx - c * cy};
+      if (run % 4 == 3) {
+        // Unrotated: stretched by its own factor each way, mirrored one run in two.
+        const double kx = (run % 8 == 3 ? -1.0 : 1.0) / scale, ky = 1.0 / (0.4 + (random() % 300) / 100.0);
+        m = KitAffine{kx, 0.0, w / 2.0 - kx * cx, 0.0, ky, h / 2.0 - ky * cy};
+      }
       const int sx = static_cast<int>(random() % 4), sy = static_cast<int>(random() % 3);
       const KitSourceRect source{&plane, sx, sy, w - sx - static_cast<int>(random() % 4), h - sy, false};
       const bool bilinear = run % 2 == 0;

@@ -72,6 +72,8 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
       if (!value(options.localBattle)) return false;
       std::vector<CAutoplayCard> a, b;
       if (!ParseLocalBattleSpec(options.localBattle, a, b, error)) return false;
+    } else if (arg == "--report-effects") {
+      options.reportEffects = true;
     } else if (arg == "--story-battle") {
       if (!value(options.storyBattle)) return false;
       if (options.storyBattle.empty() || options.storyBattle.find_first_of("/\\") != std::string::npos) {

@@ -11,6 +11,7 @@
 
 #include "app/app_main.h"
 #include "autoplay_args.h"
+#include "battle/action_queue.h"
 #include "battle/battle_records.h"
 #include "battle/battle_setup.h"
 #include "data/save_data.h"
@@ -19,6 +20,7 @@
 #include "platform/os/os.h"
 #include "shell/app_state.h"
 #include "shell/display.h"
+#include "skills/effects/effect_animations.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +36,21 @@ void Capture(int frame, const std::string& path) {
   }
 }
 
+// --report-effects: one line for each action the battle settles and for each effect animation
+// on the frame it is first drawn (an animation's age is 1 after the update that shows it).
+void ReportSettling(int /*serial*/, const CActionContext& action) {
+  std::printf("action frame=%d side=%d skill=%s\n", GetKitFrameCount() - 1, action.side,
+              WideToUtf8(action.skillId).c_str());
+}
+
+void ReportAnimations(int frame) {
+  for (const CEffectAnimation& a : g_EffectAnimations) {
+    if (a.age == 1) std::printf("animation frame=%d side=%d id=%d\n", frame, a.side, a.animationId);
+  }
+}
+
 void OnPresent(int frame) {
+  if (g_Options.reportEffects) ReportAnimations(frame);
   auto range = g_Options.captures.equal_range(frame);
   for (auto it = range.first; it != range.second; ++it) Capture(frame, it->second);
   if (g_Options.captureEvery > 0 && frame % g_Options.captureEvery == 0) {
@@ -122,7 +138,7 @@ int Usage(const std::string& error) {
                "vellamor-autoplay: %s\n"
                "usage: vellamor-autoplay [--data-home DIR] [--frames N] [--input FILE]\n"
                "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n"
-               "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6]\n",
+               "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6] [--report-effects]\n",
                error.c_str());
   return 2;
 }
@@ -162,6 +178,8 @@ int main(int argc, char** argv) {
   SetKitFrameLimit(g_Options.frames);
   SetKitInputScript(events);
   SetPresentHook(OnPresent);
+
+  if (g_Options.reportEffects) g_ActionObserver.settling = ReportSettling;
 
   g_BattleRun = !g_Options.localBattle.empty() || !g_Options.storyBattle.empty();
   if (g_BattleRun) {
