@@ -147,6 +147,20 @@ TEST(BakeErrors, ABadSourceOrRecipeStopsTheBakeNamingIt) {
        "no additive painter named confetti"},
       {"stage of an unknown place", "recipes/a.recipe",
        "generator = stage_backgrounds\nsize = 64x48\n[rows]\ntexture/s.bmp moon_base\n", "no place \"moon_base\""},
+      {"conversation background of a world without a palette", "recipes/a.recipe",
+       "generator = conversation_backgrounds\nsize = 64x48\npalette.day = #FFFFFF 0.1\n[rows]\nt/a.bmp classroom night\n",
+       "no palette.night setting"},
+      {"map names that cover each other", "recipes/a.recipe",
+       "generator = story_maps\nsize = 640x480\nfont = " + font +
+           "\n[rows]\nmap t/m.bmp school\nplace 300 300 below Alpha\nplace 330 300 below Beta\n",
+       "the names of Alpha and Beta cover each other"},
+      {"map name over another place's pin", "recipes/a.recipe",
+       "generator = story_maps\nsize = 640x480\nfont = " + font +
+           "\n[rows]\nmap t/m.bmp hub\nplace 300 300 right Alpha\nplace 345 300 below Beta\n",
+       "the name of Alpha covers the pin of Beta"},
+      {"map place outside the picture", "recipes/a.recipe",
+       "generator = story_maps\nsize = 640x480\nfont = " + font + "\n[rows]\nmap t/m.bmp town\nplace 700 30 below Far\n",
+       "outside the 640x480 map"},
   };
   for (const auto& c : cases) {
     BakeFolder f;
@@ -186,6 +200,41 @@ TEST(BakeCards, TheGamesCardTableDecidesNameTypeAndRarity) {
   EXPECT_TRUE(fromTable == bake("names_from = data\n", "power C")) << "the table has CHR_ZUBBI as power, C";
   EXPECT_FALSE(fromTable == bake("", "technique UR")) << "without the table the recipe's columns count";
   EXPECT_FALSE(bake("", "power C") == fromTable) << "without the table the card has no name plate";
+}
+
+// Portraits take their figures from the card recipe: like= and group= resolve as on the cards,
+// words on the portrait's row change the look, and editing the card recipe re-makes them.
+TEST(BakeStory, PortraitsFollowTheirCardsFigures) {
+  const std::string font = "/usr/share/fonts/opentype/mplus/Mplus1Code-Medium.otf";
+  BakeFolder f;
+  auto cards = [&](const std::string& hueOfA) {
+    f.Put("recipes/cards.recipe", "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\n"
+                                  "name_font = " + font + "\n[rows]\nCHR_A power C body=kid hue2=" + hueOfA +
+                                  "\nCHR_B power C like=CHR_A top=horns\nCHR_AB power UC group=CHR_A,CHR_B\n");
+  };
+  cards("200");
+  f.Put("recipes/portraits.recipe", "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
+                                    "[rows]\nCHR_A\nCHR_B\nCHR_AB\nCHR_B_SMILING\n");
+  BakeRun bad = f.Bake();
+  EXPECT_EQ(bad.exit, 1);
+  EXPECT_NE(bad.err.find("line 9: CHR_B_SMILING has no figure in recipes/cards.recipe"), std::string::npos) << bad.err;
+
+  f.Put("recipes/portraits.recipe", "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
+                                    "[rows]\nCHR_A\nCHR_B\nCHR_AB\nCHR_B mouth=frown\n");
+  EXPECT_NE(f.Bake().err.find("CHR_B is listed twice"), std::string::npos);
+  f.Put("recipes/portraits.recipe", "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
+                                    "[rows]\nCHR_A\nCHR_B mouth=frown\nCHR_AB\n");
+  BakeRun r = f.Bake();
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const Bytes a = ReadAll(f.Tree() / "p/CHR_A.bmp"), b = ReadAll(f.Tree() / "p/CHR_B.bmp"), ab = ReadAll(f.Tree() / "p/CHR_AB.bmp");
+  ASSERT_FALSE(a.empty());
+  EXPECT_FALSE(a == b) << "like= with its own words draws a figure of its own";
+  EXPECT_FALSE(ab == a) << "a pair shows both members";
+  cards("40");
+  r = f.Bake();
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_FALSE(ReadAll(f.Tree() / "p/CHR_A.bmp") == a) << "a changed card figure re-makes its portrait";
+  EXPECT_FALSE(ReadAll(f.Tree() / "p/CHR_B.bmp") == b) << "and the portraits of the forms made like it";
 }
 
 // The game's own content, baked once for the tests below.
@@ -430,6 +479,36 @@ TEST_F(GameContent, StageBackgroundsAreWholeDistinctPictures) {
     EXPECT_EQ(std::count(bmp.px.begin(), bmp.px.end(), kKey), 0) << name << " has see-through pixels";
   }
   EXPECT_GE(stages, 19);
+}
+
+// The story's pictures: maps and conversation backgrounds fill the screen with no see-through
+// pixel, each its own picture; portraits are a figure on the key colour, the face opaque in
+// the middle, the sky above the head transparent, neither empty nor a filled square.
+TEST_F(GameContent, StoryPicturesAreWholeAndPortraitsStandOnTheKey) {
+  std::set<Bytes> seen;
+  int portraits = 0, screens = 0;
+  for (const auto& [name, bytes] : Files(folder_->Tree())) {
+    const bool screen = name.starts_with("texture/背景/会話用/") || name.starts_with("texture/背景/マップ用/");
+    const bool portrait = name.starts_with("texture/会話/CHR_");
+    if (!screen && !portrait) continue;
+    EXPECT_TRUE(seen.insert(bytes).second) << name << " is a copy of another picture";
+    Bmp bmp = ReadBmp(bytes);
+    ASSERT_GT(bmp.w, 0) << name;
+    const auto keys = std::count(bmp.px.begin(), bmp.px.end(), kKey);
+    if (screen) {
+      ++screens;
+      EXPECT_EQ(keys, 0) << name << " has see-through pixels";
+      continue;
+    }
+    ++portraits;
+    EXPECT_EQ(bmp.at(0, 0), kKey) << name;
+    EXPECT_EQ(bmp.at(bmp.w - 1, 0), kKey) << name;
+    EXPECT_NE(bmp.at(bmp.w / 2, bmp.h * 45 / 100), kKey) << name << ": no face in the middle";
+    EXPECT_GT(keys, long(bmp.px.size() / 8)) << name << " fills its square";
+    EXPECT_LT(keys, long(bmp.px.size() * 3 / 4)) << name << " is nearly empty";
+  }
+  EXPECT_GT(portraits, 0);
+  EXPECT_GT(screens, 0);
 }
 
 struct Wav {

@@ -185,6 +185,9 @@ TEST_F(Manifest, ImagesLoadThroughTheKitAtTheSizesTheScreensDraw) {
       {std::regex("texture/戦闘/カード\\.bmp"), 128, 512, 128, 512, true},
       {std::regex("texture/会話/ナビ\\.bmp"), 128, 128, 128, 128, true},
       {std::regex("texture/背景/戦闘用/.+\\.bmp"), 640, 640, 480, 480, false},
+      // The story: full-screen maps and conversation backgrounds, portraits inside their 144 frames.
+      {std::regex("texture/背景/(会話用|マップ用)/.+\\.bmp"), 640, 640, 480, 480, false},
+      {std::regex("texture/会話/.+\\.bmp"), 128, 128, 128, 128, true},
   };
   int checked = 0;
   std::map<std::string, BmpSize> cardSizes;

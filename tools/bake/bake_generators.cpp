@@ -8,6 +8,12 @@
 
 namespace fs = std::filesystem;
 
+std::string ExpandPattern(const std::string& pattern, const std::string& name) {
+  size_t p = pattern.find("%s");
+  if (p == std::string::npos) throw BakeError("the output pattern \"" + pattern + "\" has no %s");
+  return pattern.substr(0, p) + name + pattern.substr(p + 2);
+}
+
 uint64_t HashOfInput(const std::string& path) {
   if (!path.empty() && path.back() == '/') {
     std::error_code ec;
@@ -129,6 +135,9 @@ const std::vector<GeneratorEntry>& BakeGenerators() {
     RegisterObjectEtcFnrGenerators(t);
     RegisterZbiObjectGenerators(t);
     RegisterObjectGeneratorsJvsZmt(t);
+    RegisterStoryBackgroundGenerators(t);
+    RegisterStoryMapGenerators(t);
+    RegisterStoryPortraitGenerators(t);
     return t;
   }();
   return table;

@@ -64,11 +64,17 @@ void RegisterEffectGenerators(std::vector<GeneratorEntry>& table);
 void RegisterObjectEtcFnrGenerators(std::vector<GeneratorEntry>& table);
 void RegisterZbiObjectGenerators(std::vector<GeneratorEntry>& table);
 void RegisterObjectGeneratorsJvsZmt(std::vector<GeneratorEntry>& table);
+void RegisterStoryBackgroundGenerators(std::vector<GeneratorEntry>& table);
+void RegisterStoryMapGenerators(std::vector<GeneratorEntry>& table);
+void RegisterStoryPortraitGenerators(std::vector<GeneratorEntry>& table);
 
 // "#RRGGBB" (the leading # may be left out); `what` names the field in the error.
 Rgb ParseColour(const std::string& s, const std::string& what);
 // A colour setting of the recipe, or the fallback (0xRRGGBB) when it is not given.
 Rgb ColourOr(const Recipe& r, const std::string& key, uint32_t fallback);
+
+// An output pattern with its one "%s" replaced by a name ("texture/会話/%s.bmp").
+std::string ExpandPattern(const std::string& pattern, const std::string& name);
 
 // Plain copy of a file the system provides (fonts from Debian packages).
 void GenerateCopy(const Recipe& r, BakeContext& ctx);

@@ -2,7 +2,7 @@
 //
 //   vellamor-bake --source content --out build/game --stamps build/bake-stamps
 //                 [--jobs N] [--force] [--with-awaiting]
-//                 [--contact-sheet sheet.png [--contact-only TEXT] [--contact-cell PIXELS] [--contact-rows]]
+//                 [--contact-sheet sheet.png [--contact-only TEXT]… [--contact-cell PIXELS] [--contact-rows]]
 //
 // Text files under content/ (all but recipes/ and README.md files) are converted to the
 // game's text form at the same relative path. Each recipe under content/recipes/ runs its
@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Options {
-  std::string source, out, stamps, contactSheet, contactOnly;
+  std::string source, out, stamps, contactSheet;
+  std::vector<std::string> contactOnly;  // keep images whose path holds any of these; none: all
   int contactCell = 128;
   bool contactRows = false;  // one row per flip-book instead of a grid
   int jobs = 0;
@@ -50,7 +51,7 @@ struct Job {
   std::fprintf(stderr, "vellamor-bake: %s\n", why);
   std::fprintf(stderr,
                "usage: vellamor-bake --source DIR --out DIR --stamps DIR [--jobs N] [--force] [--with-awaiting]\n"
-               "                     [--contact-sheet FILE.png [--contact-only TEXT] [--contact-cell PIXELS] [--contact-rows]]\n");
+               "                     [--contact-sheet FILE.png [--contact-only TEXT]… [--contact-cell PIXELS] [--contact-rows]]\n");
   std::exit(2);
 }
 
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--out")) opt.out = need("--out");
     else if (!std::strcmp(argv[i], "--stamps")) opt.stamps = need("--stamps");
     else if (!std::strcmp(argv[i], "--contact-sheet")) opt.contactSheet = need("--contact-sheet");
-    else if (!std::strcmp(argv[i], "--contact-only")) opt.contactOnly = need("--contact-only");
+    else if (!std::strcmp(argv[i], "--contact-only")) opt.contactOnly.push_back(need("--contact-only"));
     else if (!std::strcmp(argv[i], "--contact-rows")) opt.contactRows = true;
     else if (!std::strcmp(argv[i], "--contact-cell")) opt.contactCell = std::atoi(need("--contact-cell").c_str());
     else if (!std::strcmp(argv[i], "--jobs")) opt.jobs = std::atoi(need("--jobs").c_str());
@@ -269,7 +270,9 @@ int main(int argc, char** argv) {
   if (!opt.contactSheet.empty()) {
     std::vector<std::string> images;
     for (const auto& [o, by] : madeBy)
-      if (o.ends_with(".bmp") && o.find(opt.contactOnly) != std::string::npos) images.push_back(o);
+      if (o.ends_with(".bmp") && (opt.contactOnly.empty() || std::any_of(opt.contactOnly.begin(), opt.contactOnly.end(),
+                                                                          [&](const std::string& t) { return o.find(t) != std::string::npos; })))
+        images.push_back(o);
     try {
       int cell = std::clamp(opt.contactCell, 16, 512);
       if (opt.contactRows) WriteContactRows(opt.out, images, opt.contactSheet, cell);

@@ -509,20 +509,10 @@ void DrawAura(Canvas& cv, const Layout& L, const FigureSpec& sp) {
   }
 }
 
-void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float height, bool hurt) {
-  Layout L{height / 100.0f, {cx, cy}};
-  Parts pc;
-  pc.skin = Hsv(sp.hue, sp.sat, sp.val);
-  pc.skinDark = Scale(pc.skin, 0.55f);
-  pc.cloth = Hsv(sp.hue2, 0.62f, 0.78f);
-  pc.clothDark = Scale(pc.cloth, 0.6f);
-  pc.accent = Hsv(sp.hue2 + 25, 0.55f, 0.45f);
+// The body plan: where the head, face, torso and hands sit, in figure units.
+Anchors AnchorsFor(const FigureSpec& sp) {
   Anchors a;
   const std::string& b = sp.body;
-  // Stones differ between figures, so two rock cards never share a silhouette.
-  const uint64_t figureSeed =
-      uint64_t(std::llround(sp.hue * 7919 + sp.hue2 * 104729 + sp.sat * 1299709 + sp.val * 15485863));
-  auto seedOf = [&](int part) { return figureSeed * 31 + uint64_t(part + 100); };
   if (b == "adult" || b == "dwarf") {
     bool dwarf = b == "dwarf";
     a.head = dwarf ? Vec2{0, -14} : Vec2{0, -26};
@@ -581,6 +571,23 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
   if (sp.head == "wide") a.headR *= 1.15f, a.headRy *= 0.9f;
   if (sp.head == "tall") a.headRy *= 1.15f, a.headR *= 0.92f;
   a.top = {a.head.x, a.head.y - a.headRy};
+  return a;
+}
+
+void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float height, bool hurt) {
+  Layout L{height / 100.0f, {cx, cy}};
+  Parts pc;
+  pc.skin = Hsv(sp.hue, sp.sat, sp.val);
+  pc.skinDark = Scale(pc.skin, 0.55f);
+  pc.cloth = Hsv(sp.hue2, 0.62f, 0.78f);
+  pc.clothDark = Scale(pc.cloth, 0.6f);
+  pc.accent = Hsv(sp.hue2 + 25, 0.55f, 0.45f);
+  const std::string& b = sp.body;
+  Anchors a = AnchorsFor(sp);
+  // Stones differ between figures, so two rock cards never share a silhouette.
+  const uint64_t figureSeed =
+      uint64_t(std::llround(sp.hue * 7919 + sp.hue2 * 104729 + sp.sat * 1299709 + sp.val * 15485863));
+  auto seedOf = [&](int part) { return figureSeed * 31 + uint64_t(part + 100); };
 
   Style skin = Part(pc.skin, L.u);
   skin.gloss = 0.15f;
@@ -963,6 +970,34 @@ void ApplyFigureWords(FigureSpec& look, const std::vector<std::string>& words, s
       throw BakeError("unknown figure key \"" + key + "\"");
     }
   }
+}
+
+FigureSpec FigureOfCardRow(const std::vector<std::string>& fields, const std::map<std::string, FigureSpec>& earlier) {
+  FigureSpec f;
+  if (!fields.empty() && fields[0].starts_with("@")) {
+    ApplyFigureWords(f, fields, 1);
+    if (!f.group.empty()) throw BakeError("a figure row cannot be a group");
+    return f;
+  }
+  size_t first = 3;
+  if (fields.size() > 3 && fields[3].starts_with("like=")) {
+    std::string base = fields[3].substr(5);
+    auto it = earlier.find(base);
+    if (it == earlier.end()) throw BakeError("like=" + base + " names no earlier row");
+    f = it->second;
+    f.group.clear();
+    first = 4;
+  }
+  ApplyFigureWords(f, fields, first);
+  for (const auto& g : f.group)
+    if (!earlier.count(g)) throw BakeError("group member " + g + " names no earlier row");
+  return f;
+}
+
+void FigureHead(const FigureSpec& look, Vec2* centre, float* radiusX, float* radiusY) {
+  Anchors a = AnchorsFor(look);
+  *centre = a.head * look.size;
+  *radiusX = a.headR * look.size, *radiusY = a.headRy * look.size;
 }
 
 void PaintFigure(Canvas& cv, const FigureSpec& look, float cx, float cy, float height, bool hurt) {

@@ -30,6 +30,15 @@ struct FigureSpec {
 // Reads "key=value" words over a base look. Unknown keys or values throw BakeError.
 void ApplyFigureWords(FigureSpec& look, const std::vector<std::string>& words, size_t first);
 
+// The figure of one row of the card recipe: "@NAME words…" (a figure that stands only in
+// groups) or "ID type rarity [like=ID] words…", where like= starts from an earlier row's figure
+// without its group. `earlier` holds the rows above it; group members must be among them.
+FigureSpec FigureOfCardRow(const std::vector<std::string>& fields, const std::map<std::string, FigureSpec>& earlier);
+
+// Where a character's head sits, in the figure's own units (about -50..50 over its height,
+// y down from its centre): for framing a portrait on the face.
+void FigureHead(const FigureSpec& look, Vec2* centre, float* radiusX, float* radiusY);
+
 // Paints one figure centred on (cx, cy), about `height` pixels tall, onto the canvas.
 // hurt: the picture of the card taking a blow (squeezed eyes, sweat, a wince).
 void PaintFigure(Canvas& cv, const FigureSpec& look, float cx, float cy, float height, bool hurt);

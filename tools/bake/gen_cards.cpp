@@ -295,12 +295,6 @@ Image PaintCard(BakeContext& ctx, const CardRow& row, const std::map<std::string
   return card.img;
 }
 
-std::string Expand(const std::string& pattern, const std::string& id) {
-  size_t p = pattern.find("%s");
-  if (p == std::string::npos) throw BakeError("the output pattern \"" + pattern + "\" has no %s");
-  return pattern.substr(0, p) + id + pattern.substr(p + 2);
-}
-
 void GenerateCardPictures(const Recipe& r, BakeContext& ctx) {
   int W, H;
   r.GetSize("size", &W, &H);
@@ -322,41 +316,30 @@ void GenerateCardPictures(const Recipe& r, BakeContext& ctx) {
   std::vector<CardRow> rows;
   std::map<std::string, size_t> index;
   std::map<std::string, FigureSpec> extras;  // "@NAME" rows: figures that only stand in groups
+  std::map<std::string, FigureSpec> figures;  // every row so far, for like= and group=
   for (const auto& rr : r.rows) {
     const std::string where = "row at line " + std::to_string(rr.line);
     try {
+      if (!rr.fields.empty() && index.count(rr.fields[0])) throw BakeError(rr.fields[0] + " is listed twice");
       if (!rr.fields.empty() && rr.fields[0].starts_with("@")) {
-        if (extras.count(rr.fields[0]) || index.count(rr.fields[0])) throw BakeError(rr.fields[0] + " is listed twice");
-        FigureSpec f;
-        ApplyFigureWords(f, rr.fields, 1);
-        if (!f.group.empty()) throw BakeError("a figure row cannot be a group");
         CardRow row;
         row.id = rr.fields[0];
-        row.figure = f;
+        row.figure = FigureOfCardRow(rr.fields, figures);
         index[row.id] = rows.size();
         rows.push_back(row);
-        extras[row.id] = f;
+        figures[row.id] = row.figure;
+        extras[row.id] = row.figure;
         continue;
       }
       if (rr.fields.size() < 3) throw BakeError("expected ID type rarity figure...");
       CardRow row;
       row.id = rr.fields[0];
-      if (index.count(row.id)) throw BakeError(row.id + " is listed twice");
       row.type = TypeFromWord(rr.fields[1]);
       row.rarity = RarityFromWord(rr.fields[2]);
       if (row.type < 0) throw BakeError("type \"" + rr.fields[1] + "\" is power, speed, technique or none");
       if (row.rarity < 0) throw BakeError("rarity \"" + rr.fields[2] + "\" is C, UC, R, SR or UR");
-      size_t first = 3;
-      if (rr.fields.size() > 3 && rr.fields[3].starts_with("like=")) {
-        std::string base = rr.fields[3].substr(5);
-        if (!index.count(base)) throw BakeError("like=" + base + " names no earlier row");
-        row.figure = rows[index[base]].figure;
-        row.figure.group.clear();
-        first = 4;
-      }
-      ApplyFigureWords(row.figure, rr.fields, first);
-      for (const auto& g : row.figure.group)
-        if (!index.count(g)) throw BakeError("group member " + g + " names no earlier row");
+      row.figure = FigureOfCardRow(rr.fields, figures);
+      figures[row.id] = row.figure;
       // The game's table, where it has the card, decides the name, type and rarity.
       auto t = table.find(row.id);
       if (t != table.end()) {
@@ -382,7 +365,7 @@ void GenerateCardPictures(const Recipe& r, BakeContext& ctx) {
     const CardRow& row = *cards[i / 2];
     bool hurt = i % 2;
     Image img = PaintCard(parts[i], row, byId, W, H, hurt, looks);
-    parts[i].Emit(Expand(hurt ? hurtPicture : picture, row.id), EncodeBmp24(img));
+    parts[i].Emit(ExpandPattern(hurt ? hurtPicture : picture, row.id), EncodeBmp24(img));
   });
   for (auto& p : parts) ctx.Merge(std::move(p));
 }

@@ -10,137 +10,9 @@
 #include "bake_generators.h"
 #include "bake_noise.h"
 #include "bake_paint.h"
+#include "bake_scene.h"
 
 namespace {
-
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-Rgb Hex(uint32_t v) { return FromHex(v); }
-
-// ---- painting helpers ----------------------------------------------------------------
-
-// Fills a shape with a colour that depends on the pixel (gradients, textures), antialiased.
-void Fill(Canvas& cv, const Shape& s, const std::function<Rgb(Vec2)>& colour, float alpha = 1.0f) {
-  float x0, y0, x1, y1;
-  s.Bounds(&x0, &y0, &x1, &y1);
-  int ix0 = std::max(0, int(x0) - 1), iy0 = std::max(0, int(y0) - 1);
-  int ix1 = std::min(cv.img.w - 1, int(x1) + 1), iy1 = std::min(cv.img.h - 1, int(y1) + 1);
-  for (int y = iy0; y <= iy1; ++y)
-    for (int x = ix0; x <= ix1; ++x) {
-      Vec2 p{x + 0.5f, y + 0.5f};
-      float cov = Clamp01(0.5f - s.Distance(p));
-      if (cov > 0) cv.Blend(x, y, WithAlpha(colour(p), cov * alpha));
-    }
-}
-
-// A vertical gradient between two rows of the canvas (clamped beyond them).
-std::function<Rgb(Vec2)> VGrad(float y0, float y1, Rgb top, Rgb bottom) {
-  return [=](Vec2 p) { return Mix(top, bottom, Clamp01((p.y - y0) / (y1 - y0))); };
-}
-
-Style Cel(Rgb fill, float outline = 1.5f) {
-  Style s = Toon(fill, outline);
-  s.shade = 0.22f, s.rim = 0.18f;
-  return s;
-}
-
-struct Vec3 {
-  float x = 0, y = 0, z = 0;
-};
-
-// A pinhole view: the eye at the origin looking along +z, y up; screen y grows downward.
-struct View {
-  float cx, cy, f;
-  Vec2 P(Vec3 p) const {
-    float z = std::max(p.z, 0.05f);
-    return {cx + p.x * f / z, cy - p.y * f / z};
-  }
-  Shape Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d) const { return Polygon({P(a), P(b), P(c), P(d)}); }
-  // A rectangle on a wall facing the eye (constant z).
-  Shape Front(float x0, float y0, float x1, float y1, float z) const {
-    return Quad({x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z});
-  }
-  // A rectangle on a side wall (constant x), from depth z0 to z1 and height y0 to y1.
-  Shape Side(float x, float z0, float z1, float y0, float y1) const {
-    return Quad({x, y0, z0}, {x, y0, z1}, {x, y1, z1}, {x, y1, z0});
-  }
-  // A rectangle on a floor or ceiling (constant y).
-  Shape Flat(float y, float x0, float x1, float z0, float z1) const {
-    return Quad({x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1});
-  }
-};
-
-void Clouds(Canvas& cv, Rng& rng, int count, float y0, float y1, Rgb light, Rgb shade, float scale = 1.0f) {
-  for (int i = 0; i < count; ++i) {
-    float cx = rng.Range(-40, cv.img.w + 40.0f), cy = rng.Range(y0, y1);
-    float w = rng.Range(60, 130) * scale * (0.6f + 0.6f * (cy - y0) / std::max(1.0f, y1 - y0));
-    int puffs = 4 + int(rng.Next() % 4);
-    for (int pass = 0; pass < 2; ++pass)
-      for (int k = 0; k < puffs; ++k) {
-        float t = puffs > 1 ? float(k) / (puffs - 1) : 0.5f;
-        float r = w * (0.28f + 0.22f * std::sin(t * float(M_PI)));
-        Vec2 c{cx - w * 0.6f + t * w * 1.2f, cy - r * 0.35f};
-        if (pass == 0) {
-          cv.Draw(Circle(c + Vec2{0, r * 0.18f}, r), ::Flat(shade));
-        } else {
-          Style st = ::Flat(light);
-          cv.Draw(Circle(c - Vec2{r * 0.06f, r * 0.05f}, r * 0.9f), st);
-        }
-      }
-  }
-}
-
-void Stars(Image& img, Rng& rng, int count, float y0, float y1, float strength = 1.0f) {
-  for (int i = 0; i < count; ++i) {
-    Vec2 p{rng.Range(0, float(img.w)), rng.Range(y0, y1)};
-    float s = rng.Range(0.8f, 2.2f);
-    Rgb tint = Hsv(rng.Range(180, 260), rng.Range(0, 0.3f), 1.0f);
-    Glow(img, p, s + 0.6f, tint, rng.Range(0.5f, 1.0f) * strength);
-    if (rng.Uniform() < 0.08f) Glow(img, p, s * 5, tint, 0.2f * strength);
-  }
-}
-
-// A row of buildings standing on baseY: flat fronts with windows; lit windows glow at night.
-void Skyline(Canvas& cv, Rng& rng, float baseY, float minH, float maxH, Rgb body, Rgb window, float litChance, bool night,
-             float minW = 30, float maxW = 80) {
-  float x = rng.Range(-30, 0);
-  while (x < cv.img.w) {
-    float w = rng.Range(minW, maxW), h = rng.Range(minH, maxH);
-    Rgb b = Scale(body, rng.Range(0.85f, 1.12f));
-    Style st = Cel(b, night ? 0 : 1.2f);
-    st.shade = 0, st.rim = 0;
-    cv.Draw(Box({x + w / 2, baseY - h / 2}, w / 2, h / 2), st);
-    if (rng.Uniform() < 0.25f) cv.Draw(Box({x + w / 2, baseY - h - 4}, w * 0.2f, 4), st);  // a roof box
-    float cell = std::max(6.0f, w / 6);
-    for (float wy = baseY - h + 6; wy < baseY - 8; wy += cell * 0.9f)
-      for (float wx = x + 4; wx < x + w - 6; wx += cell) {
-        bool lit = rng.Uniform() < litChance;
-        Rgb c = lit ? window : Mix(b, Hex(0x101828), 0.35f);
-        if (lit && night) Glow(cv.img, {wx + cell * 0.3f, wy + cell * 0.25f}, cell * 0.9f, window, 0.25f);
-        cv.Draw(Box({wx + cell * 0.3f, wy + cell * 0.25f}, cell * 0.28f, cell * 0.22f), ::Flat(c));
-      }
-    x += w + rng.Range(-4, 6);
-  }
-}
-
-void Leaves(Canvas& cv, Rng& rng, Vec2 c, float radius, Rgb colour, int blobs, float outline = 1.5f) {
-  for (int i = 0; i < blobs; ++i) {
-    float a = rng.Range(0, 2 * float(M_PI)), d = rng.Range(0, radius * 0.7f);
-    Vec2 p = c + Vec2{std::cos(a) * d, std::sin(a) * d * 0.8f};
-    Style st = Cel(Scale(colour, rng.Range(0.9f, 1.12f)), outline);
-    cv.Draw(Circle(p, radius * rng.Range(0.35f, 0.55f)), st);
-  }
-}
-
-// A soft darkening toward the corners: the stage looks lit at its middle.
-void Vignette(Image& img, float strength) {
-  for (int y = 0; y < img.h; ++y)
-    for (int x = 0; x < img.w; ++x) {
-      float dx = (x - img.w * 0.5f) / (img.w * 0.5f), dy = (y - img.h * 0.5f) / (img.h * 0.5f);
-      float k = 1 - strength * Clamp01((dx * dx + dy * dy - 0.35f) * 0.7f);
-      Rgba& p = img.at(x, y);
-      p.r *= k, p.g *= k, p.b *= k;
-    }
-}
 
 // ---- places --------------------------------------------------------------------------
 
@@ -939,21 +811,6 @@ void PaintPassage(Canvas& cv, Rng& rng) {
   (void)rng;
 }
 
-using PlacePainter = void (*)(Canvas&, Rng&);
-
-const std::map<std::string, PlacePainter>& Places() {
-  static const std::map<std::string, PlacePainter> places = {
-      {"earth", PaintEarth},           {"rooftop", PaintRooftop},       {"gym", PaintGym},
-      {"school_road", PaintSchoolRoad}, {"evening_sky", PaintEveningSky}, {"bushes", PaintBushes},
-      {"night_sky", PaintNightSky},    {"night_city", PaintNightCity},  {"back_alley", PaintBackAlley},
-      {"dock", PaintDock},             {"operator_room", PaintOperatorRoom}, {"guild", PaintGuild},
-      {"bar", PaintBar},               {"hallway", PaintHallway},       {"entrance", PaintEntrance},
-      {"town", PaintTown},             {"street_corner", PaintStreetCorner}, {"main_street", PaintMainStreet},
-      {"passage", PaintPassage},
-  };
-  return places;
-}
-
 // Rows: output place. The places are painted at 640x480 and scaled to the recipe's size.
 void GenerateStageBackgrounds(const Recipe& r, BakeContext& ctx) {
   int W, H;
@@ -964,10 +821,10 @@ void GenerateStageBackgrounds(const Recipe& r, BakeContext& ctx) {
   for (const auto& row : r.rows) {
     const std::string where = "row at line " + std::to_string(row.line);
     if (row.fields.size() != 2) throw BakeError(where + ": expected output place");
-    auto it = Places().find(row.fields[1]);
-    if (it == Places().end()) {
+    auto it = StagePlaces().find(row.fields[1]);
+    if (it == StagePlaces().end()) {
       std::string list;
-      for (const auto& [name, fn] : Places()) list += (list.empty() ? "" : ", ") + name;
+      for (const auto& [name, fn] : StagePlaces()) list += (list.empty() ? "" : ", ") + name;
       throw BakeError(where + ": no place \"" + row.fields[1] + "\" (places: " + list + ")");
     }
     jobs.emplace_back(row.fields[0], it->second);
@@ -984,5 +841,18 @@ void GenerateStageBackgrounds(const Recipe& r, BakeContext& ctx) {
 }
 
 }  // namespace
+
+const std::map<std::string, PlacePainter>& StagePlaces() {
+  static const std::map<std::string, PlacePainter> places = {
+      {"earth", PaintEarth},           {"rooftop", PaintRooftop},       {"gym", PaintGym},
+      {"school_road", PaintSchoolRoad}, {"evening_sky", PaintEveningSky}, {"bushes", PaintBushes},
+      {"night_sky", PaintNightSky},    {"night_city", PaintNightCity},  {"back_alley", PaintBackAlley},
+      {"dock", PaintDock},             {"operator_room", PaintOperatorRoom}, {"guild", PaintGuild},
+      {"bar", PaintBar},               {"hallway", PaintHallway},       {"entrance", PaintEntrance},
+      {"town", PaintTown},             {"street_corner", PaintStreetCorner}, {"main_street", PaintMainStreet},
+      {"passage", PaintPassage},
+  };
+  return places;
+}
 
 void RegisterStageGenerators(std::vector<GeneratorEntry>& table) { table.push_back({"stage_backgrounds", GenerateStageBackgrounds}); }
