@@ -78,6 +78,12 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
         error = "--story-battle needs the name of a battle script, not '" + options.storyBattle + "'";
         return false;
       }
+    } else if (arg == "--battle-log") {
+      if (!value(options.battleLog)) return false;
+      if (options.battleLog.empty()) {
+        error = "--battle-log needs a file";
+        return false;
+      }
     } else {
       error = "unknown argument '" + arg + "'";
       return false;

@@ -16,6 +16,7 @@ struct CAutoplayOptions {
   std::string captureDir;
   std::string localBattle;  // "LIST vs LIST": straight into a local battle after start-up
   std::string storyBattle;  // a battle script name: straight into that story battle
+  std::string battleLog;    // JSON Lines records of every battle played; empty: none
 };
 
 struct CAutoplayCard {

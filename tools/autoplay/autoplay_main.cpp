@@ -11,6 +11,7 @@
 
 #include "app/app_main.h"
 #include "autoplay_args.h"
+#include "battle/battle_log.h"
 #include "battle/battle_records.h"
 #include "battle/battle_setup.h"
 #include "data/save_data.h"
@@ -101,12 +102,23 @@ void LoadSystemImagesThenEnterBattle() {
   g_BattleEntered = true;
 }
 
-// After each update: once the battle has handed over to another scene, the run ends.
-void UpdateSoundEffectsUntilBattleEnds() {
+// After each update: a battle left before its result ends its records without an end; in a
+// battle run, once the battle has handed over to another scene, the run ends.
+void UpdateSoundEffectsWatchingTheBattle() {
   g_RealEntryCalls.UpdateSoundEffects();
-  if (g_BattleEntered && g_AppState.scene != SCENE_BATTLE && g_AppState.scene != SCENE_QUIT) {
+  if (IsBattleLogBattleOpen() && g_AppState.scene != SCENE_BATTLE) AbandonBattleLogBattle();
+  if (g_BattleRun && g_BattleEntered && g_AppState.scene != SCENE_BATTLE && g_AppState.scene != SCENE_QUIT) {
     g_AppState.scene = SCENE_QUIT;
   }
+}
+
+// ---- the battle log --------------------------------------------------------------------
+
+std::ofstream g_BattleLog;
+
+void WriteBattleLogLine(const std::string& line) {
+  g_BattleLog << line << '\n';
+  g_BattleLog.flush();  // whole records on disk even when the run is cut short
 }
 
 int Usage(const std::string& error) {
@@ -114,7 +126,8 @@ int Usage(const std::string& error) {
                "vellamor-autoplay: %s\n"
                "usage: vellamor-autoplay [--data-home DIR] [--frames N] [--input FILE]\n"
                "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n"
-               "                         [--local-battle 'LIST vs LIST' | --story-battle NAME]\n",
+               "                         [--local-battle 'LIST vs LIST' | --story-battle NAME]\n"
+               "                         [--battle-log FILE]\n",
                error.c_str());
   return 2;
 }
@@ -155,13 +168,20 @@ int main(int argc, char** argv) {
   SetKitInputScript(events);
   SetPresentHook(OnPresent);
 
-  g_BattleRun = !g_Options.localBattle.empty() || !g_Options.storyBattle.empty();
-  if (g_BattleRun) {
-    g_EntryCalls.LoadSystemImages = LoadSystemImagesThenEnterBattle;
-    g_EntryCalls.UpdateSoundEffects = UpdateSoundEffectsUntilBattleEnds;
+  if (!g_Options.battleLog.empty()) {
+    g_BattleLog.open(fs::absolute(g_Options.battleLog), std::ios::binary | std::ios::trunc);
+    if (!g_BattleLog) return Usage("cannot write " + g_Options.battleLog);
+    StartBattleLog(WriteBattleLogLine);
   }
+  g_BattleRun = !g_Options.localBattle.empty() || !g_Options.storyBattle.empty();
+  if (g_BattleRun) g_EntryCalls.LoadSystemImages = LoadSystemImagesThenEnterBattle;
+  if (g_BattleRun || !g_Options.battleLog.empty()) g_EntryCalls.UpdateSoundEffects = UpdateSoundEffectsWatchingTheBattle;
 
   const int result = WinMain(nullptr);
+  if (!g_Options.battleLog.empty()) {
+    StopBattleLog();
+    g_BattleLog.close();
+  }
 
   if (g_BattleRefused) {
     std::fprintf(stderr, "vellamor-autoplay: the battle script %s could not be read\n", g_Options.storyBattle.c_str());
