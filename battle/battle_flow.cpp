@@ -188,7 +188,12 @@ void AdvanceBattleState() {
   }
 }
 
+CBattleStepObserver g_BattleStepObserver = {nullptr, nullptr};
+
 void StepBattle() {
+  const int stateBefore = g_Battle.flow.state;
+  const bool turnBegan = stateBefore == BATTLE_STATE_TURN_START && g_Battle.flow.entered;
+  if (g_BattleStepObserver.starting) g_BattleStepObserver.starting();
   switch (g_Battle.flow.state) {
     case BATTLE_STATE_INTRO:
       UpdateBattleIntro();
@@ -233,6 +238,7 @@ void StepBattle() {
   // Sounds that have finished are let go here when the scene is not the one running the
   // frame loop's own release step (the simulator, the tests).
   if (g_PresentationOff) UpdateSoundEffects();
+  if (g_BattleStepObserver.stepped) g_BattleStepObserver.stepped(stateBefore, turnBegan);
 }
 
 // ---- state 8: the pause after a turn ----

@@ -15,6 +15,15 @@ void AdvanceBattleState();
 // calls it between its input and its drawing; the simulator and the tests call it alone.
 void StepBattle();
 
+// Watchers of every battle update (the battle log); either entry may be null. `starting` runs
+// before the update; `stepped` after it, with the state it began in and whether it was a turn
+// start's first update.
+struct CBattleStepObserver {
+  void (*starting)();
+  void (*stepped)(int stateBefore, bool turnBegan);
+};
+extern CBattleStepObserver g_BattleStepObserver;
+
 // Presentation off, for the runs that never draw (the simulator, the tests): sounds go to a
 // silent device and StepBattle lets finished ones go itself. The rules run the same either way.
 void SetBattlePresentationOff(bool off);

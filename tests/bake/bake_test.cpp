@@ -248,6 +248,28 @@ TEST(BakeStory, PortraitsFollowTheirCardsFigures) {
   EXPECT_FALSE(ReadAll(f.Tree() / "p/CHR_B.bmp") == b) << "and the portraits of the forms made like it";
 }
 
+// A row's as=NAME names the portrait's file; the figure is the identifier's, and its other
+// words still change it. One identifier may be painted under several names.
+TEST(BakeStory, PortraitsMayBeNamedApartFromTheirCard) {
+  const std::string font = "/usr/share/fonts/opentype/mplus/Mplus1Code-Medium.otf";
+  BakeFolder f;
+  f.Put("recipes/cards.recipe", "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\n"
+                                "name_font = " + font + "\n[rows]\nCHR_A power C body=kid hue2=200\n");
+  f.Put("recipes/portraits.recipe", "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
+                                    "[rows]\nCHR_A\nCHR_A as=\u3042\nCHR_A mouth=frown as=\u3044\n");
+  BakeRun r = f.Bake();
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const Bytes plain = ReadAll(f.Tree() / "p/CHR_A.bmp");
+  ASSERT_FALSE(plain.empty());
+  EXPECT_TRUE(ReadAll(f.Tree() / "p/\u3042.bmp") == plain);
+  const Bytes frown = ReadAll(f.Tree() / "p/\u3044.bmp");
+  ASSERT_FALSE(frown.empty());
+  EXPECT_FALSE(frown == plain) << "the words beside as= still change the figure";
+  f.Put("recipes/portraits.recipe", "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
+                                    "[rows]\nCHR_A as=X\nCHR_A as=X\n");
+  EXPECT_NE(f.Bake().err.find("X is listed twice"), std::string::npos);
+}
+
 // The game's own content, baked for the tests below. ctest runs each test in a process of its
 // own, so they share one tree in the build folder: a lock lets the first process bake it while
 // the others wait, and they then find its stamps current instead of baking it all again.

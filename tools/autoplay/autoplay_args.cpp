@@ -88,6 +88,12 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
         return false;
       }
       options.scene = 6;
+    } else if (arg == "--battle-log") {
+      if (!value(options.battleLog)) return false;
+      if (options.battleLog.empty()) {
+        error = "--battle-log needs a file";
+        return false;
+      }
     } else {
       error = "unknown argument '" + arg + "'";
       return false;
@@ -95,6 +101,11 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
   }
   if (!options.localBattle.empty() + !options.storyBattle.empty() + (options.scene != 0) > 1) {
     error = "--local-battle, --story-battle and --scene exclude each other";
+    return false;
+  }
+  if (options.reportEffects && !options.battleLog.empty()) {
+    // Both watch the battle's actions through the one observer it has.
+    error = "--report-effects and --battle-log exclude each other";
     return false;
   }
   if ((options.captureEvery > 0) != !options.captureDir.empty()) {

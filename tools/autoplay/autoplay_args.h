@@ -18,6 +18,7 @@ struct CAutoplayOptions {
   std::string storyBattle;  // a battle script name: straight into that story battle
   int scene = 0;            // 6: straight into the script-test scene; 0: the game's own start
   bool reportEffects = false;  // print the skills the battle plays and the animations it shows
+  std::string battleLog;    // JSON Lines records of every battle played; empty: none
 };
 
 struct CAutoplayCard {

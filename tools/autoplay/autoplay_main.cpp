@@ -12,6 +12,7 @@
 #include "app/app_main.h"
 #include "autoplay_args.h"
 #include "battle/action_queue.h"
+#include "battle/battle_log.h"
 #include "battle/battle_records.h"
 #include "battle/battle_setup.h"
 #include "data/save_data.h"
@@ -117,10 +118,12 @@ void LoadSystemImagesThenEnterBattle() {
   g_BattleEntered = true;
 }
 
-// After each update: once the battle has handed over to another scene, the run ends.
-void UpdateSoundEffectsUntilBattleEnds() {
+// After each update: a battle left before its result ends its records without an end; in a
+// battle run, once the battle has handed over to another scene, the run ends.
+void UpdateSoundEffectsWatchingTheBattle() {
   g_RealEntryCalls.UpdateSoundEffects();
-  if (g_BattleEntered && g_AppState.scene != SCENE_BATTLE && g_AppState.scene != SCENE_QUIT) {
+  if (IsBattleLogBattleOpen() && g_AppState.scene != SCENE_BATTLE) AbandonBattleLogBattle();
+  if (g_BattleRun && g_BattleEntered && g_AppState.scene != SCENE_BATTLE && g_AppState.scene != SCENE_QUIT) {
     g_AppState.scene = SCENE_QUIT;
   }
 }
@@ -133,12 +136,22 @@ void LoadSystemImagesThenEnterScene() {
   g_AppState.sceneInitPending = 1;
 }
 
+// ---- the battle log --------------------------------------------------------------------
+
+std::ofstream g_BattleLog;
+
+void WriteBattleLogLine(const std::string& line) {
+  g_BattleLog << line << '\n';
+  g_BattleLog.flush();  // whole records on disk even when the run is cut short
+}
+
 int Usage(const std::string& error) {
   std::fprintf(stderr,
                "vellamor-autoplay: %s\n"
                "usage: vellamor-autoplay [--data-home DIR] [--frames N] [--input FILE]\n"
                "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n"
-               "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6] [--report-effects]\n",
+               "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6]\n"
+               "                         [--report-effects | --battle-log FILE]\n",
                error.c_str());
   return 2;
 }
@@ -181,15 +194,24 @@ int main(int argc, char** argv) {
 
   if (g_Options.reportEffects) g_ActionObserver.settling = ReportSettling;
 
+  if (!g_Options.battleLog.empty()) {
+    g_BattleLog.open(fs::absolute(g_Options.battleLog), std::ios::binary | std::ios::trunc);
+    if (!g_BattleLog) return Usage("cannot write " + g_Options.battleLog);
+    StartBattleLog(WriteBattleLogLine);
+  }
   g_BattleRun = !g_Options.localBattle.empty() || !g_Options.storyBattle.empty();
   if (g_BattleRun) {
     g_EntryCalls.LoadSystemImages = LoadSystemImagesThenEnterBattle;
-    g_EntryCalls.UpdateSoundEffects = UpdateSoundEffectsUntilBattleEnds;
   } else if (g_Options.scene != 0) {
     g_EntryCalls.LoadSystemImages = LoadSystemImagesThenEnterScene;
   }
+  if (g_BattleRun || !g_Options.battleLog.empty()) g_EntryCalls.UpdateSoundEffects = UpdateSoundEffectsWatchingTheBattle;
 
   const int result = WinMain(nullptr);
+  if (!g_Options.battleLog.empty()) {
+    StopBattleLog();
+    g_BattleLog.close();
+  }
 
   if (g_BattleRefused) {
     std::fprintf(stderr, "vellamor-autoplay: the battle script %s could not be read\n", g_Options.storyBattle.c_str());

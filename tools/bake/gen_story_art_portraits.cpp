@@ -75,7 +75,8 @@ Image PaintPortrait(const FigureSpec& look, const std::map<std::string, FigureSp
 }
 
 // Settings: output (with %s for the identifier), size, figures (the card recipe). Rows:
-// ID [figure words…]: the card's figure, changed by any words given (an expression, say).
+// ID [figure words…] [as=NAME]: the card's figure, changed by any words given (an expression,
+// say), into the file of the identifier or of NAME.
 void GeneratePortraits(const Recipe& r, BakeContext& ctx) {
   int W, H;
   r.GetSize("size", &W, &H);
@@ -89,14 +90,24 @@ void GeneratePortraits(const Recipe& r, BakeContext& ctx) {
     auto it = figures.find(row.fields[0]);
     if (it == figures.end()) throw BakeError(where + ": " + row.fields[0] + " has no figure in " + r.Get("figures"));
     FigureSpec look = it->second;
+    // "as=NAME" names the file instead of the identifier (a screen that names its portraits
+    // by the speaker's own name); the other words change the figure.
+    std::string name = row.fields[0];
+    std::vector<std::string> words;
+    for (const auto& field : row.fields) {
+      if (field.rfind("as=", 0) == 0 && field.size() > 3)
+        name = field.substr(3);
+      else
+        words.push_back(field);
+    }
     try {
-      ApplyFigureWords(look, row.fields, 1);
+      ApplyFigureWords(look, words, 1);
     } catch (const BakeError& e) {
       throw BakeError(where + ": " + e.what());
     }
     for (const auto& [id, done] : jobs)
-      if (id == row.fields[0]) throw BakeError(where + ": " + id + " is listed twice");
-    jobs.emplace_back(row.fields[0], look);
+      if (id == name) throw BakeError(where + ": " + id + " is listed twice");
+    jobs.emplace_back(name, look);
   }
   std::vector<Bytes> out(jobs.size());
   ParallelFor(jobs.size(), [&](size_t i) { out[i] = EncodeBmp24(PaintPortrait(jobs[i].second, figures, W)); });
