@@ -1,0 +1,388 @@
+#include "online/lobby_join.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <vector>
+
+#include "data/network_profile.h"
+#include "online/lobby_session.h"
+#include "online/services/steam_network.h"
+#include "online/services/steam_queries.h"
+#include "platform/kit/kit.h"
+#include "shell/audio.h"
+#include "shell/draw_helpers.h"
+#include "shell/fades_screenshots.h"
+
+CLobbyJoinScreen g_JoinScreen;
+
+namespace {
+
+const wchar_t* const kFailureSound = L".\\sound\\システム用\\A5_04140（合成失敗）.wav";
+const wchar_t* const kSuccessSound = L".\\sound\\システム用\\cursor33（決定）.wav";
+const wchar_t* const kConfirmSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
+// Messages read from one channel in one update at most: far more than any honest peer sends, and
+// a flood beyond it waits for the next look instead of holding the update.
+constexpr int kReadsPerLook = 4096;
+
+CLobbyJoinScreen& J = g_JoinScreen;
+JoinPasswordEntryOpener g_PasswordEntryOpener = nullptr;
+LobbyMemberCountHandler g_JoinedRoomMemberHandler = nullptr;
+int32_t g_JoinRequestCounter = 0;
+
+bool Pressed(int32_t s) { return s == AS_PRESSED; }
+void Sound(const wchar_t* path) { PlaySoundEffect(path, true, false); }
+
+void SetSubState(int32_t subState) {
+  J.subState = subState;
+  J.stateTimer = 0;
+}
+
+void RestartWaitDots() {
+  J.waitDots = 0;
+  J.waitDotsRising = 1;
+}
+
+void ShowError(const std::wstring& text, bool retry, bool retryPassword) {
+  J.errorText = text;
+  J.joinRetryOffered = retry ? 1 : 0;
+  J.joinRetryPassword = retryPassword ? 1 : 0;
+  Sound(kFailureSound);
+  SetSubState(JOIN_SUBSTATE_ERROR);
+  J.menuCursor = 0;
+}
+
+void LeaveJoinedLobby() {
+  if (g_Network) g_Network->LeaveLobby();
+}
+
+void CopyText(wchar_t* to, size_t room, const std::wstring& from) {
+  const size_t n = std::min(from.size(), room - 1);
+  std::wmemcpy(to, from.data(), n);
+  std::fill(to + n, to + room, L'\0');
+}
+
+// Replies of an earlier attempt that came too late must not answer this one.
+void DropWaitingReplies() {
+  uint8_t buffer[JOIN_REPLY_PACKET_SIZE];
+  CSteamID sender;
+  for (int i = 0; i < kReadsPerLook && ReadSessionMessage(P2P_JOIN_REPLY, buffer, sizeof buffer, &sender); ++i) {
+  }
+}
+
+void SendJoinRequest() {
+  g_Network->SetConnectFailHandler(OnJoinConnectFail);
+  CPlayerInfoPacket request{};
+  request.version = LOBBY_PROTOCOL_VERSION;
+  CopyText(request.password, NAME_CHARS, g_LobbySession.lobbyPassword);
+  const CSteamID own = g_SteamQueries ? g_SteamQueries->GetOwnSteamID() : CSteamID();
+  request.player = PlayerSlotToRecord(MakePlayerSlot(own, -1, 0, g_NetworkProfile.playerName,
+                                                     g_NetworkProfile.avatarCardId, J.statLevel, J.statGames,
+                                                     J.statWins));
+  uint8_t bytes[PLAYER_INFO_PACKET_SIZE];
+  SerializePlayerInfoPacket(request, bytes);
+  DropWaitingReplies();
+  if (g_Network->SendPacket(g_LobbySession.hostId, bytes, sizeof bytes, k_EP2PSendReliable, P2P_JOIN_REQUEST)) {
+    SetSubState(JOIN_SUBSTATE_WAITING);
+    RestartWaitDots();
+    return;
+  }
+  LeaveJoinedLobby();
+  ShowError(L"Couldn't send P2P packet.", true, false);
+}
+
+void UpdateEntering() {
+  const int state = g_Network->GetJoinState();
+  if (state == LOBBY_JOIN_ENTERED) {
+    SendJoinRequest();
+  } else if (state == LOBBY_JOIN_FAILED || J.stateTimer >= JOIN_TIMEOUT_UPDATES) {
+    // An entry that is still under way when the wait ends is left as soon as it comes.
+    if (state != LOBBY_JOIN_FAILED) g_Network->AbandonLobbyRequest();
+    ShowError(state == LOBBY_JOIN_FAILED ? LobbyEnterErrorText(g_Network->GetJoinError()) : L"", false, false);
+  }
+}
+
+void EnterJoinedRoom(const CJoinReplyPacket& reply) {
+  CLobbySession& s = g_LobbySession;
+  s.ownSlot = reply.result;
+  s.hostSlot = reply.hostSlot;
+  s.isHost = false;
+  s.gameType = reply.gameType;
+  s.cardRarity = reply.cardRarity;
+  s.lobbyName = reply.lobbyName;
+  s.lobbyPassword = reply.lobbyPassword;
+  J.lobbyNameEdit = s.lobbyName;
+  J.lobbyPasswordEdit = s.lobbyPassword;
+  for (int i = 0; i < LOBBY_EDIT_GLYPHS; ++i) {
+    J.passwordMask[i] = i < static_cast<int>(J.lobbyPasswordEdit.size()) ? L'*' : L'\0';
+  }
+  for (int i = 0; i < SESSION_SLOTS; ++i) {
+    ResetPlayerSlot(s.slots[i]);
+    s.slots[i] = PlayerSlotFromRecord(reply.slots[i]);
+  }
+  SetupLobbyChat();
+  s.chat.GetPresentation().SetFont(J.chatFont);
+  s.chat.AddSystemText(L"Joined lobby " + s.lobbyName + L"!");
+  s.chat.AddSystemText(L"Press Enter to write messages in chat.");
+  s.chat.AddPeer(s.hostId);
+  if (g_Network->GetLobby()) g_Network->GetLobby()->SetMemberCountHandler(g_JoinedRoomMemberHandler);
+  SetSubState(JOIN_SUBSTATE_ROOM);
+  J.menuCursor = 0;
+  RestartWaitDots();
+  Sound(kSuccessSound);
+}
+
+void UpdateWaiting() {
+  uint8_t bytes[JOIN_REPLY_PACKET_SIZE];
+  CSteamID sender;
+  // Only the host's reply counts; anything else is consumed and the wait goes on.
+  for (int i = 0; i < kReadsPerLook && ReadSessionMessage(P2P_JOIN_REPLY, bytes, sizeof bytes, &sender); ++i) {
+    if (sender != g_LobbySession.hostId) continue;
+    CJoinReplyPacket reply;
+    const bool good = ParseJoinReplyPacket(bytes, &reply);
+    if (good && (reply.result == 0 || reply.result == 1)) {
+      EnterJoinedRoom(reply);
+      return;
+    }
+    const CJoinRefusal refusal = JoinRefusalOf(good ? reply.result : 0);
+    LeaveJoinedLobby();
+    ShowError(refusal.text, refusal.retryOffered, refusal.retryAsksPassword);
+    return;
+  }
+  if (J.stateTimer >= JOIN_TIMEOUT_UPDATES) {
+    LeaveJoinedLobby();
+    ShowError(L"Timeout connecting to user.", true, false);
+  }
+}
+
+void BackToList() {
+  CLobbySession& s = g_LobbySession;
+  s.lobbyId = CSteamID();
+  s.hostId = CSteamID();
+  s.lobbyName.clear();
+  s.lobbyPassword.clear();
+  std::fill(std::begin(J.lobbyNameCodes), std::end(J.lobbyNameCodes), -1);
+  std::fill(std::begin(J.lobbyPasswordCodes), std::end(J.lobbyPasswordCodes), -1);
+  J.lobbyNameEdit.clear();
+  J.lobbyPasswordEdit.clear();
+  if (g_Network && g_Network->GetLobbyBrowser()) g_Network->GetLobbyBrowser()->RequestLobbyList();
+  SetSubState(JOIN_SUBSTATE_LIST);
+}
+
+void UpdateErrorDialog() {
+  const CActionStates& in = J.actions;
+  if (Pressed(in.left) && J.menuCursor == 1 && J.joinRetryOffered) J.menuCursor = 0;
+  else if (Pressed(in.right) && J.menuCursor == 0 && J.joinRetryOffered) J.menuCursor = 1;
+  if (Pressed(in.cancel)) {
+    BackToList();
+    return;
+  }
+  if (!Pressed(in.decide)) return;
+  Sound(kConfirmSound);
+  if (!J.joinRetryOffered || J.menuCursor != 0) {
+    BackToList();
+  } else if (J.joinRetryPassword) {
+    SetSubState(JOIN_SUBSTATE_PASSWORD);
+    if (g_PasswordEntryOpener) {
+      g_PasswordEntryOpener(&J.lobbyPasswordEdit, J.lobbyPasswordCodes, LOBBY_EDIT_GLYPHS, LOBBY_PASSWORD_ROOM,
+                            L"Lobby pass");
+    }
+  } else {
+    g_Network->JoinLobby(g_LobbySession.lobbyId);
+    SetSubState(JOIN_SUBSTATE_ENTERING);
+  }
+}
+
+// The sender's request answered: the result and, on a grant, the slot taken.
+void AnswerJoinRequest(CSteamID sender, const CPlayerInfoPacket& request) {
+  CLobbySession& s = g_LobbySession;
+  int result = JOIN_LOBBY_FULL;
+  if (!s.lobbyPassword.empty() && s.lobbyPassword != request.password) result = JOIN_WRONG_PASSWORD;
+  if (result != JOIN_WRONG_PASSWORD) {
+    if (request.version < LOBBY_PROTOCOL_VERSION) {
+      result = JOIN_REQUESTER_OLDER;
+    } else if (request.version > LOBBY_PROTOCOL_VERSION) {
+      result = JOIN_REQUESTER_NEWER;
+    } else {
+      for (int i = 0; i < SESSION_SLOTS; ++i) {
+        if (s.slots[i].steamId == sender) {
+          result = JOIN_ALREADY_IN_LOBBY;
+          break;
+        }
+        if (s.slots[i].index < 0) {
+          result = i;
+          break;
+        }
+      }
+    }
+  }
+  const bool granted = result == 0 || result == 1;
+  if (granted) {
+    CPlayerSlot& slot = s.slots[result];
+    slot = PlayerSlotFromRecord(request.player);
+    slot.steamId = sender;
+    slot.index = static_cast<int8_t>(result);
+    slot.readyStatus = STATUS_NOT_READY;
+    s.chat.AddPeer(sender);
+    s.chat.AddSystemText(std::wstring(slot.name) + L" has joined the lobby!");
+    Sound(kSuccessSound);
+    UpdateLobbyData();
+  }
+  CJoinReplyPacket reply{};
+  reply.result = static_cast<int8_t>(result);
+  reply.hostSlot = static_cast<int8_t>(s.hostSlot);
+  reply.gameType = static_cast<int8_t>(s.gameType);
+  reply.cardRarity = s.cardRarity;
+  for (int i = 0; i < SESSION_SLOTS; ++i) reply.slots[i] = PlayerSlotToRecord(s.slots[i]);
+  CopyText(reply.lobbyName, LONG_TEXT_CHARS, J.lobbyNameEdit);
+  // A refusal never tells the password.
+  CopyText(reply.lobbyPassword, LONG_TEXT_CHARS, granted ? J.lobbyPasswordEdit : std::wstring());
+  uint8_t bytes[JOIN_REPLY_PACKET_SIZE];
+  SerializeJoinReplyPacket(reply, bytes);
+  g_Network->SendPacket(sender, bytes, sizeof bytes, k_EP2PSendReliable, P2P_JOIN_REPLY);
+}
+
+void Darken() {
+  SetBlendState(1, 64);
+  DrawRectangle(0, 0, 640, 480, PackScreenColor(0, 0, 0), 1);
+  SetBlendState(0, 0);
+}
+
+void CentredText(int y, const std::wstring& text) {
+  const int width = MeasureStringWidth(text.c_str(), static_cast<int>(text.size()), J.menuFont);
+  DrawTextWithFont(320 - width / 2, y, text.c_str(), PackScreenColor(255, 255, 255), J.menuFont,
+                   PackScreenColor(0, 0, 0));
+}
+
+// The dots of a waiting text go 1, 2, 3, 2, 1, ... changing every 40 updates.
+void AnimateDots() {
+  if (J.stateTimer % 40 != 0) return;
+  J.waitDots += J.waitDotsRising ? 1 : -1;
+  if (J.waitDots >= 2) J.waitDotsRising = 0;
+  if (J.waitDots <= 0) J.waitDotsRising = 1;
+}
+
+void DrawWaiting(const std::wstring& text) {
+  Darken();
+  DrawFrameWindow(64, 216, 512, 48, 192);
+  AnimateDots();
+  const std::wstring full = text + L"...";
+  const int width = MeasureStringWidth(full.c_str(), static_cast<int>(full.size()), J.menuFont);
+  const std::wstring shown = text + std::wstring(static_cast<size_t>(1 + std::clamp(J.waitDots, 0, 2)), L'.');
+  DrawTextWithFont(320 - width / 2, 228, shown.c_str(), PackScreenColor(255, 255, 255), J.menuFont,
+                   PackScreenColor(0, 0, 0));
+}
+
+void DrawErrorDialog() {
+  Darken();
+  int y = 288;
+  if (!J.errorText.empty()) {
+    DrawFrameWindow(64, 192, 512, 96, 192);
+    CentredText(214, L"Couldn't join lobby:");
+    CentredText(242, J.errorText);
+    y = 312;
+  } else {
+    DrawFrameWindow(64, 216, 512, 48, 192);
+    CentredText(230, L"Couldn't join lobby.");
+  }
+  if (!J.joinRetryOffered) {
+    DrawFrameWindow(256, y - 24, 128, 48, 192);
+    CentredText(y - 12, L"OK");
+    if (J.menuCursor == 0) DrawBlinkingCursor(1, 276, y - 16, J.stateTimer);
+  } else {
+    DrawFrameWindow(176, y - 24, 288, 48, 192);
+    CentredText(y - 12, L"Retry  ／  Cancel");
+    DrawBlinkingCursor(1, J.menuCursor == 0 ? 190 : 320, y - 16, J.stateTimer);
+  }
+}
+
+}  // namespace
+
+void SetJoinPasswordEntryOpener(JoinPasswordEntryOpener opener) { g_PasswordEntryOpener = opener; }
+void SetJoinedRoomMemberHandler(LobbyMemberCountHandler handler) { g_JoinedRoomMemberHandler = handler; }
+
+CJoinRefusal JoinRefusalOf(int result) {
+  switch (result) {
+    case JOIN_ALREADY_IN_LOBBY: return {L"SteamID already in lobby.", true, false};
+    case JOIN_REQUESTER_OLDER: return {L"Lobby is using newer game version.", false, false};
+    case JOIN_REQUESTER_NEWER: return {L"Lobby is using older game version.", false, false};
+    case JOIN_LOBBY_FULL: return {L"Lobby is full.", false, false};
+    case JOIN_WRONG_PASSWORD: return {L"Wrong password.", true, true};
+    default: return {L"", true, false};
+  }
+}
+
+const wchar_t* LobbyEnterErrorText(int response) {
+  switch (response) {
+    case 2: return L"Lobby no longer exists.";
+    case 3: return L"Lobby can't be joined right now.";
+    case 4: return L"Lobby is full.";
+    default: return L"";
+  }
+}
+
+const wchar_t* JoinConnectFailText(int code) {
+  switch (code) {
+    case 3: return L"The lobby owner isn't connected to Steam.";
+    case 4: return L"The lobby owner isn't responding.";
+    default: return L"Unknown error.";
+  }
+}
+
+void UpdateLobbyJoin() {
+  if (!g_Network) return;
+  const int32_t before = J.subState;
+  switch (J.subState) {
+    case JOIN_SUBSTATE_ENTERING: UpdateEntering(); break;
+    case JOIN_SUBSTATE_WAITING: UpdateWaiting(); break;
+    case JOIN_SUBSTATE_ERROR: UpdateErrorDialog(); break;
+    default: return;
+  }
+  // The timer of a sub-state just entered stays at 0.
+  if (J.subState == before) ++J.stateTimer;
+}
+
+void OnJoinConnectFail(CSteamID remote, uint8_t code) {
+  (void)remote;
+  if (J.subState != JOIN_SUBSTATE_WAITING) return;
+  // A lobby whose host cannot be reached is no use; staying in it would show the player in a
+  // lobby he never got into.
+  LeaveJoinedLobby();
+  ShowError(JoinConnectFailText(code), false, false);
+}
+
+void HandleJoinRequests() {
+  if (!g_Network) return;
+  // Each sender is answered once per look, for its latest request, so one member sending
+  // request after request delays nobody else's.
+  std::vector<std::pair<CSteamID, CPlayerInfoPacket>> requests;
+  uint8_t bytes[PLAYER_INFO_PACKET_SIZE];
+  CSteamID sender;
+  for (int i = 0; i < kReadsPerLook && ReadSessionMessage(P2P_JOIN_REQUEST, bytes, sizeof bytes, &sender);
+       ++i) {
+    CPlayerInfoPacket request;
+    if (!ParsePlayerInfoPacket(bytes, &request)) continue;
+    auto same = std::find_if(requests.begin(), requests.end(), [&](const auto& r) { return r.first == sender; });
+    if (same != requests.end()) {
+      same->second = request;
+    } else {
+      requests.emplace_back(sender, request);
+    }
+  }
+  for (const auto& [from, request] : requests) AnswerJoinRequest(from, request);
+}
+
+void PollJoinRequests() {
+  if (g_JoinRequestCounter % JOIN_REQUEST_INTERVAL == 0) HandleJoinRequests();
+  g_JoinRequestCounter = (g_JoinRequestCounter + 1) % JOIN_REQUEST_INTERVAL;
+}
+
+void ResetJoinRequestCounter() { g_JoinRequestCounter = 0; }
+
+void DrawLobbyJoin() {
+  switch (J.subState) {
+    case JOIN_SUBSTATE_ENTERING: DrawWaiting(L"Joining lobby"); break;
+    case JOIN_SUBSTATE_WAITING: DrawWaiting(L"Establishing P2P connection"); break;
+    case JOIN_SUBSTATE_ERROR: DrawErrorDialog(); break;
+    default: break;
+  }
+}

@@ -1,0 +1,87 @@
+// Joining a lobby picked from the lobby list, on both machines: the joining machine enters the
+// lobby, sends the host its join request, waits for the reply and shows the join error dialog
+// with Retry where retrying can help; the host answers the requests from its lobby room.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "online/lobby_messages.h"
+#include "online/services/steam_lobby.h"
+#include "platform/wire/steam_id.h"
+#include "shell/input_actions.h"
+
+enum LobbyJoinSubState {
+  JOIN_SUBSTATE_LIST = 501,
+  JOIN_SUBSTATE_PASSWORD = 502,
+  JOIN_SUBSTATE_ENTERING = 503,
+  JOIN_SUBSTATE_WAITING = 504,
+  JOIN_SUBSTATE_ERROR = 505,
+  JOIN_SUBSTATE_ROOM = 600,
+};
+
+constexpr int JOIN_TIMEOUT_UPDATES = 1000;
+constexpr int JOIN_REQUEST_INTERVAL = 100;  // host updates between two looks at the requests
+constexpr int LOBBY_EDIT_GLYPHS = 10;
+constexpr int LOBBY_PASSWORD_ROOM = 256;
+
+// The part of the multiplayer scene's record the join reads and writes.
+struct CLobbyJoinScreen {
+  int32_t subState = 0;
+  int32_t stateTimer = 0;  // 0 at each change of sub-state
+  int32_t menuCursor = 0;
+  CActionStates actions{};
+  std::wstring errorText;
+  uint8_t joinRetryOffered = 0;   // the dialog offers Retry
+  uint8_t joinRetryPassword = 0;  // Retry first asks for the password
+  std::wstring lobbyNameEdit;
+  std::wstring lobbyPasswordEdit;
+  int32_t lobbyNameCodes[LOBBY_EDIT_GLYPHS]{};
+  int32_t lobbyPasswordCodes[LOBBY_EDIT_GLYPHS]{};
+  wchar_t passwordMask[LOBBY_EDIT_GLYPHS + 1]{};
+  int32_t chatFont = -1;
+  int32_t menuFont = -1;
+  int32_t waitDots = 0;
+  int32_t waitDotsRising = 1;
+  int statLevel = 0;
+  int statGames = 0;
+  int statWins = 0;
+};
+
+extern CLobbyJoinScreen g_JoinScreen;
+
+// The on-screen text entry the password retry opens: the edited text, its glyph codes, the
+// glyph limit, the room in characters and the title. The scene connects the text entry here;
+// without one the retry only changes the sub-state.
+typedef void (*JoinPasswordEntryOpener)(std::wstring* text, int32_t* codes, int maxGlyphs, int room,
+                                        const wchar_t* title);
+void SetJoinPasswordEntryOpener(JoinPasswordEntryOpener opener);
+// The handler the joined room installs for the lobby's member changes.
+void SetJoinedRoomMemberHandler(LobbyMemberCountHandler handler);
+
+// The text and the dialog's choices of a refused join.
+struct CJoinRefusal {
+  const wchar_t* text;
+  bool retryOffered;
+  bool retryAsksPassword;
+};
+CJoinRefusal JoinRefusalOf(int result);
+// The text of a failed lobby entry by its response code; of a failed peer connection by its code.
+const wchar_t* LobbyEnterErrorText(int response);
+const wchar_t* JoinConnectFailText(int code);
+
+// One step of the joining machine in sub-states 503, 504 and 505.
+void UpdateLobbyJoin();
+// Steam's report of a failed peer connection; acts while the reply is awaited.
+void OnJoinConnectFail(CSteamID remote, uint8_t code);
+
+// The host: answers the join requests waiting on the join channel, each sender's latest once.
+void HandleJoinRequests();
+// The host's lobby room calls this every update: the requests are answered every 100 of these
+// calls, on a counter of their own, so nothing the host does in the room delays a joiner.
+void PollJoinRequests();
+void ResetJoinRequestCounter();
+
+// Draws the join screens over the lobby list: the waiting texts of 503 and 504 and the dialog of
+// 505.
+void DrawLobbyJoin();
