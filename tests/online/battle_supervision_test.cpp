@@ -12,6 +12,9 @@
 #include "battle/online_supervision.h"
 #include "online/services/steam_manager.h"
 #include "online_fixture.h"
+#include "platform/kit/kit.h"
+#include "shell/display.h"
+#include "shell/input_actions.h"
 #include "shell/app_state.h"
 
 namespace {
@@ -291,6 +294,57 @@ TEST_F(SupervisionTest, TheDialogConsumesItsPressesOnBothRecords) {
   EXPECT_FALSE(g_Battle.exitDialogOpen);
   EXPECT_FALSE(g_Battle.quitPending);
   for (const CActionStates& a : g_Battle.actions) EXPECT_EQ(a.decide, AS_HELD);
+  EXPECT_TRUE(Received(BOB, P2P_QUIT).empty());
+}
+
+// The scene's update in the order that matters: the Steam check waits while the own quit is
+// pending, and only an online battle answers a quit.
+class SceneUpdateTest : public SupervisionTest {
+ protected:
+  void SetUp() override {
+    SupervisionTest::SetUp();
+    SetKitBackend(KIT_BACKEND_HEADLESS);
+    ASSERT_EQ(InitKit(), 0);
+    SetKitInputScript({});
+    InitPadTables();
+    CreateRenderTarget();
+    SelectDrawTarget(g_RenderTarget);
+    for (int* h : {&g_Battle.backgroundImage, &g_Battle.cardBackImage, &g_Battle.sphereImage, &g_Battle.barImage,
+                   &g_Battle.messageImage, &g_Battle.shadowModel, &g_Battle.smallFont, &g_Battle.mediumFont,
+                   &g_Battle.largeFont})
+      *h = -1;
+    g_AppState.sceneInitPending = 0;
+    g_Battle.flow.state = 9;  // runs no state handler
+    g_SteamManager = nullptr;  // every Steam check fails
+  }
+  void TearDown() override {
+    ReleaseRenderTarget();
+    ShutdownKit();
+    SupervisionTest::TearDown();
+  }
+};
+
+TEST_F(SceneUpdateTest, APendingQuitHoldsTheSteamCheck) {
+  g_Battle.quitPending = 1;
+  g_Battle.quitStartMs = static_cast<int64_t>(FakeMs());
+  g_LobbySession.lastSteamCheck = 0;
+  UpdateBattleScene();
+  EXPECT_FALSE(g_Battle.finished);
+  g_Battle.quitPending = 0;
+  g_Battle.finished = 0;
+  UpdateBattleScene();
+  EXPECT_EQ(g_Battle.exitReason, 2);
+  EXPECT_EQ(g_Battle.exitMessage, L"Steam API not initialized.");
+}
+
+TEST_F(SceneUpdateTest, OnlyAnOnlineBattleAnswersAQuit) {
+  g_Battle.mode = BATTLE_MODE_STORY;
+  SendRaw(BOB, ALICE, kQuit, P2P_QUIT);
+  Run(ALICE);
+  Advance(300);
+  g_Battle.finished = 0;
+  UpdateBattleScene();
+  EXPECT_FALSE(g_Battle.opponentForfeited);
   EXPECT_TRUE(Received(BOB, P2P_QUIT).empty());
 }
 
