@@ -1,6 +1,6 @@
 // The panels of the flow's states: the lead-card choice, the dice, the connecting notice, the
-// status panels of the resolution, the HP bar they share with the command window, and the
-// exit dialog.
+// status panels of the resolution, the HP bar they share with the command window, the exit
+// dialog and the quit notice.
 #include <cwchar>
 #include <string>
 
@@ -8,6 +8,7 @@
 #include "battle/battle_records.h"
 #include "battle/battle_scene.h"
 #include "battle/battle_sides.h"
+#include "battle/online_supervision.h"
 #include "battle/tutorial_guide.h"
 #include "data/character_table.h"
 #include "data/skill_table.h"
@@ -173,4 +174,14 @@ void DrawExitDialog() {
     DrawCentredText(320, 232, L"Yes  ／  No", g_Battle.mediumFont);
     DrawBlinkingCursor(1, cursorX, 228, g_Battle.exitDialogFrames);
   }
+}
+
+void DrawQuitNotice() {
+  if (!g_Battle.quitPending) return;
+  DarkenScreen(128);
+  DrawFrameWindow(152, 216, 336, 48, 192);
+  StepQuitNoticeDots();
+  const std::wstring widest = QuitNoticeWidestText();
+  const int width = MeasureStringWidth(widest.c_str(), static_cast<int>(widest.size()), g_Battle.mediumFont);
+  DrawPanelText(320 - width / 2, 228, QuitNoticeText(), g_Battle.mediumFont, false);
 }

@@ -9,6 +9,7 @@
 #include "battle/battle_field.h"
 #include "battle/battle_flow.h"
 #include "battle/battle_records.h"
+#include "battle/online_supervision.h"
 #include "battle/popups.h"
 #include "battle/tutorial_guide.h"
 #include "data/network_profile.h"
@@ -130,6 +131,7 @@ void BeginBattle() {
     const int portrait = LoadImageFile(L".\\texture\\会話\\ナビ.bmp");
     g_Battle.guidePortrait = portrait > 0 ? portrait : 0;
   }
+  if (g_Battle.mode == BATTLE_MODE_ONLINE) WatchLobbyMembers(true);
   g_AppState.sceneInitPending = 0;
 }
 
@@ -143,6 +145,8 @@ void UpdateExitDialog() {
       b.exitDialogChoice = 0;
       b.exitDialogFrames = 0;
       PlaySoundEffect(kDialogOpenSound);
+      // The press that opened the dialog is the dialog's: the battle state does not see it.
+      Consume(&CActionStates::pause);
     }
     return;
   }
@@ -171,8 +175,10 @@ void UpdateExitDialog() {
       b.exitReason = 1;
       b.finished = 1;
       Consume(&CActionStates::decide);
+    } else if (b.mode == BATTLE_MODE_ONLINE) {
+      StartQuit();
+      Consume(&CActionStates::decide);
     }
-    // An online Yes starts the quit handshake of the online layer.
   }
   if (Pressed(&CActionStates::cancel) || Pressed(&CActionStates::pause)) {
     b.exitDialogOpen = 0;
@@ -183,7 +189,11 @@ void UpdateExitDialog() {
 
 void UpdateBattleScene() {
   if (g_AppState.sceneInitPending) BeginBattle();
+  const bool online = g_Battle.mode == BATTLE_MODE_ONLINE;
+  if (online && !g_Battle.quitPending) CheckSteamDuringBattle();
+  if (online && !g_Battle.finished) AnswerQuitRequest();
   ReadBattleInput();
+  if (g_Battle.quitPending) PollQuitConfirmation();
   UpdateExitDialog();
   StepBattle();
   ScrollFieldDisc(&g_Battle.fieldDisc);
@@ -200,6 +210,8 @@ void EndBattle() {
   ReleaseEffectAnimations();
   ClearBattlePopups();
   FadeOutBgm();
+  // Whatever scene comes next, the lobby no longer tells this battle of its members.
+  if (g_Battle.mode == BATTLE_MODE_ONLINE) WatchLobbyMembers(false);
   const int from = g_AppState.previousScene;
   if (from == SCENE_STORY) {
     if (g_Battle.exitReason == 0) {

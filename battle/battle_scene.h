@@ -23,6 +23,7 @@ void DrawDice();
 void DrawCommandWindow();
 void DrawStatusPanels();
 void DrawExitDialog();
+void DrawQuitNotice();  // while the own quit waits for the other machine
 // The HP bar: its frame at (x, y) and its fill at (x + 20, y + 6), w = hp x 200 / maxHp.
 int HpBarFillWidth(int hp, int maxHp, int realHp);
 void DrawHpBar(int x, int y, int hp, int maxHp, int realHp);

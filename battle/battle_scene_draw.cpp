@@ -75,5 +75,6 @@ void DrawBattleScene() {
   DrawBattleMessageWindow();
   DrawSideBanners();
   DrawExitDialog();
+  DrawQuitNotice();
   DrawScreenFade();
 }

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "battle/battle_flow.h"
+#include "battle/online_supervision.h"
 #include "data/network_profile.h"
 #include "online/services/steam_manager.h"
 #include "online/services/steam_network.h"
@@ -65,6 +66,36 @@ bool ReceiveBattleBytes(int type, uint8_t* message) {
     return false;
   }
   return true;
+}
+
+void SendQuitBytes(const uint8_t* message, int size) {
+  SendToPeers(message, static_cast<uint32_t>(size), P2P_QUIT);
+}
+
+bool ReadQuitBytes(uint8_t* message, int capacity) {
+  CSteamID sender;
+  if (!ReadSessionMessage(P2P_QUIT, message, static_cast<uint32_t>(capacity), &sender)) return false;
+  if (IsSessionPeer(sender)) return true;
+  OsLog("Quit message from %u dropped: not a session peer.", sender.GetAccountID());
+  return false;
+}
+
+// Every slot player who is no longer in the lobby leaves the session. The member count is not
+// trusted to tell: a third user waiting in the lobby keeps it at the number of slots.
+int RemoveDepartedPlayers(int) {
+  CLobbySession& s = g_LobbySession;
+  int removed = 0;
+  for (int i = 0; i < SESSION_SLOTS; ++i) {
+    const int slot = FindDepartedPlayerSlot();
+    if (slot < 0) break;
+    const std::wstring name = s.slots[slot].name;
+    s.chat.RemovePeer(s.slots[slot].steamId);
+    s.chat.AddSystemText(name + L" has left the game.");
+    RemovePlayerSlot(slot);
+    UpdateLobbyData();
+    ++removed;
+  }
+  return removed;
 }
 
 }  // namespace
@@ -261,7 +292,11 @@ bool ReceiveBattlePacket(int type, CBattlePacket* out) {
   return ParseBattlePacket(bytes, BATTLE_PACKET_SIZE, out) && out->type == type;
 }
 
-void InstallBattleLink() { g_BattleLink = CBattleLink{SendBattleBytes, ReceiveBattleBytes}; }
+void InstallBattleLink() {
+  g_BattleLink = CBattleLink{SendBattleBytes, ReceiveBattleBytes};
+  g_BattleSupervisionLink =
+      CBattleSupervisionLink{SendQuitBytes, ReadQuitBytes, RemoveDepartedPlayers, &g_LobbySession.lastSteamCheck};
+}
 
 int FindDepartedPlayerSlot() {
   const CLobbySession& s = g_LobbySession;

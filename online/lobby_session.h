@@ -85,7 +85,8 @@ bool ReadSessionMessage(int channel, uint8_t* buffer, uint32_t capacity, CSteamI
 // One waiting battle message of the awaited type from a session peer. A message from anyone
 // else, or of another type, is consumed and dropped.
 bool ReceiveBattlePacket(int type, CBattlePacket* out);
-// The battle sends and reads its messages through the session.
+// The battle sends and reads its messages through the session, and watches over an online
+// battle through it: the quit messages, the players who left, the time of the last Steam check.
 void InstallBattleLink();
 
 // The occupied slot, other than the own one, whose player is no longer a member of the lobby;

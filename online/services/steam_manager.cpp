@@ -175,3 +175,19 @@ int CSteamManager::GetRequiredExp(int level) const {
   for (int i = 1; i <= level; ++i) sum += 15 * i + 55;
   return sum;
 }
+
+bool CheckSteamStatus(std::wstring& message) {
+  if (!SteamAPI_IsSteamRunning()) {
+    message = L"Steam Client not running.";
+    return false;
+  }
+  if (!g_SteamManager || (!g_SteamManager->IsInitialized() && !g_SteamManager->Initialize())) {
+    message = L"Steam API not initialized.";
+    return false;
+  }
+  if (!g_SteamManager->IsLoggedOn()) {
+    message = L"Not logged on to Steam.";
+    return false;
+  }
+  return true;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CSteamAchStats;
@@ -100,3 +101,9 @@ class CSteamManager {
 };
 
 extern CSteamManager* g_SteamManager;
+
+// Whether Steam can be used now: the client runs, the manager is started (a start is tried again
+// while it is not, so a player who starts Steam after the game can still go online) and the
+// user is logged on. Otherwise false with the reason in message: "Steam Client not running.",
+// "Steam API not initialized." or "Not logged on to Steam."; on success message is unchanged.
+bool CheckSteamStatus(std::wstring& message);
