@@ -109,6 +109,18 @@ void UpdateSoundEffectsUntilBattleEnds() {
   }
 }
 
+// After each update of a scene run: every battle that hands back to another scene says how it
+// ended, which scene came next and at which frame.
+void UpdateSoundEffectsReportingBattles() {
+  static bool inBattle = false;
+  g_RealEntryCalls.UpdateSoundEffects();
+  const bool now = g_AppState.scene == SCENE_BATTLE;
+  if (inBattle && !now)
+    std::printf("battle winner=%d turns=%d scene=%d frame=%d\n", static_cast<int>(g_Battle.winner),
+                static_cast<int>(g_Battle.turn), static_cast<int>(g_AppState.scene), GetKitFrameCount());
+  inBattle = now;
+}
+
 // The last step of start-up, then the switch to the scene the command line names.
 void LoadSystemImagesThenEnterScene() {
   g_RealEntryCalls.LoadSystemImages();
@@ -122,7 +134,7 @@ int Usage(const std::string& error) {
                "vellamor-autoplay: %s\n"
                "usage: vellamor-autoplay [--data-home DIR] [--frames N] [--input FILE]\n"
                "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n"
-               "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6]\n",
+               "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6|7]\n",
                error.c_str());
   return 2;
 }
@@ -169,6 +181,7 @@ int main(int argc, char** argv) {
     g_EntryCalls.UpdateSoundEffects = UpdateSoundEffectsUntilBattleEnds;
   } else if (g_Options.scene != 0) {
     g_EntryCalls.LoadSystemImages = LoadSystemImagesThenEnterScene;
+    g_EntryCalls.UpdateSoundEffects = UpdateSoundEffectsReportingBattles;
   }
 
   const int result = WinMain(nullptr);
