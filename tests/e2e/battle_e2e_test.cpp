@@ -134,11 +134,19 @@ TEST_F(BattleRun, ALocalBattleStartedFromTheBattleTestScreenReturnsToIt) {
   tap(60, "Z");
   for (int f = 70; f <= 90; f += 10) tap(f, "Down");  // player 2: party03
   tap(110, "Z");
-  in << AttackingInput(200);
+  // The attack of AttackingInput led by Up, so a stray Down onto Switch never sticks.
+  for (int f = 200; f < 1700; f += 45) {
+    tap(f, "Up");
+    tap(f + 6, "Z");
+    tap(f + 12, "Down");
+    tap(f + 18, "Down");
+    tap(f + 24, "Z");
+  }
+  for (int f = 1700; f < 2000; f += 30) tap(f, "Z");  // through the results screen
   const std::string home = dir_ + "/home";
   const std::string last = dir_ + "/last.png";
-  const CRunResult run = RunProgram(AutoplayPath(), {"--data-home", home, "--scene", "7", "--frames", "3400",
-                                                     "--input", Write("input.txt", in.str()), "--capture", "3399:" + last});
+  const CRunResult run = RunProgram(AutoplayPath(), {"--data-home", home, "--scene", "7", "--frames", "2000",
+                                                     "--input", Write("input.txt", in.str()), "--capture", "1999:" + last});
   ASSERT_EQ(run.status, 0) << run.output;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(run.output, m, std::regex("battle winner=(-?\\d+) turns=(\\d+) scene=7 ")))
