@@ -198,6 +198,28 @@ bool ReadDataFile(const wchar_t* path, std::vector<uint8_t>& bytes);
 // The normalised relative form of a data path, or "" when it leaves the data tree.
 std::string NormaliseDataPath(const wchar_t* path);
 
+// A line of text typed in a box at (x, y) with its own message loop: at most maxChars characters
+// (Backspace deletes), ended by Enter; buffer must hold maxChars + 1. Esc cancels when allowCancel.
+// 0 when entered, -1 when cancelled or the window closed (buffer untouched).
+int InputTextModal(int x, int y, int maxChars, int allowCancel, wchar_t* buffer);
+
+// ---- direct TCP connections -------------------------------------------------------------
+// Addresses are the four bytes of an IPv4 address, the first byte first. No call blocks for long.
+// A connection to address:port, or -1 when no partner answers within a short wait.
+int ConnectTcp(const uint8_t address[4], int port);
+// Listens on the port, on the loopback interface only unless anyInterface (the local network);
+// replaces a listener already open. 0 ok, -1 failure.
+int ListenTcp(int port, bool anyInterface = false);
+void StopListening();
+// A waiting connection from the partner address, or -1 when none has come; connections from any
+// other address are closed unheard.
+int AcceptPendingConnection(const uint8_t partner[4]);
+int SendTcp(int handle, const uint8_t* bytes, int size);   // size on success, -1 on failure
+// Bytes that have arrived (0 when none yet), -1 once the partner has closed or the link broke.
+int ReceiveTcp(int handle, uint8_t* buffer, int size);
+int ClearReceived(int handle);                             // discards what has arrived unread
+int CloseConnection(int handle);                           // -1 for a handle that is not open
+
 // ---- random ----------------------------------------------------------------------------
 int RandomUpTo(int max);                         // 0..max from the library's own generator
 int SeedRandom(int seed);

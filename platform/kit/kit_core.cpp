@@ -238,6 +238,7 @@ int ShutdownKit() {
   KitTextShutdown();
   KitInputShutdown();
   KitFilesShutdown();
+  KitNetworkShutdown();
   KitFreeAllImages();
   Kit3DReset();
   Backend().close();

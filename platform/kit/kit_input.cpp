@@ -255,7 +255,18 @@ void KitInputBeginFrame(int frame) {
 
 const std::array<bool, SDL_CONTROLLER_BUTTON_MAX>& KitScriptPadButtons() { return Input().virtualPad; }
 
+namespace {
+std::vector<uint16_t>* g_CharCapture = nullptr;
+}
+
+void KitSetCharCapture(std::vector<uint16_t>* capture) { g_CharCapture = capture; }
+
 void KitDispatchMessage(unsigned message, uintptr_t wParam, intptr_t lParam) {
+  // A modal text input takes the typed characters for itself.
+  if (message == KIT_WM_CHAR && g_CharCapture) {
+    g_CharCapture->push_back(static_cast<uint16_t>(wParam));
+    return;
+  }
   if (WindowMessageHook hook = Input().hook) hook(KitWindow(), message, wParam, lParam);
 }
 

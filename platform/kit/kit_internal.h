@@ -22,6 +22,8 @@
 //     OsSetProgramFolder).
 //   kit_input.cpp: SetWindowMessageHook, key, pad and script operations (not the frame counter).
 //   kit_text.cpp, kit_sound.cpp: fonts and text, sounds.
+//   kit_network.cpp: the direct TCP connections (ConnectTcp .. CloseConnection).
+//   kit_text_input.cpp: InputTextModal.
 
 // kit_core.cpp: state, clock, images, draws, present; the backends are behind kit_backend.h.
 int KitNewHandle();                       // from the one counter shared by every handle kind
@@ -40,6 +42,8 @@ void KitInputShutdown();
 void KitInputHandleEvent(const SDL_Event& event);   // every event seen by the pump
 void KitInputBeginFrame(int frame);                 // headless: delivers the script events of the frame
 void KitDispatchMessage(unsigned message, uintptr_t wParam, intptr_t lParam);  // to the hook
+// While set, typed characters (UTF-16 units) go into the vector instead of the hook.
+void KitSetCharCapture(std::vector<uint16_t>* capture);
 
 // kit_text.cpp
 void KitTextInit();
@@ -53,6 +57,9 @@ void KitSoundInit();
 void KitSoundShutdown();
 void KitSoundTick();                      // once per pump
 bool KitReleaseSound(int handle);
+
+// kit_network.cpp
+void KitNetworkShutdown();                 // closes the listener and every connection
 
 // kit_files.cpp
 void KitFilesInit();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -50,9 +51,9 @@ class BattleRun : public ::testing::Test {
 
 // Decide tapped every 45 frames: the player takes every first choice (lead card, die, Fight,
 // the first skill), with Down taps that open the skill and switch lists on the way.
-std::string PlayerInput() {
+std::string PlayerInput(int from = 60) {
   std::ostringstream in;
-  for (int f = 60; f < 3000; f += 45) in << f << " key Z down\n" << f + 2 << " key Z up\n";
+  for (int f = from; f < from + 2940; f += 45) in << f << " key Z down\n" << f + 2 << " key Z up\n";
   return in.str();
 }
 
@@ -168,6 +169,82 @@ TEST_F(BattleRun, DefendAndEvadePlayTheirAnimationsOverThePlayersCard) {
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
     after = shown->frame;
+  }
+}
+
+// The battle-test screen of the baked data tree: the menu's second row (against the CPU),
+// player 1 takes party02 (one level-30 Fennory), the CPU party03 (one level-1 Zubbi). The
+// battle's end hands back to the screen (the input's later taps may start another battle there).
+TEST_F(BattleRun, ALocalBattleStartedFromTheBattleTestScreenReturnsToIt) {
+  std::ostringstream in;
+  const auto tap = [&in](int frame, const char* key) {
+    in << frame << " key " << key << " down\n" << frame + 2 << " key " << key << " up\n";
+  };
+  tap(20, "Down");  // the menu: against the CPU
+  tap(30, "Z");
+  tap(40, "Down");  // player 1: party00 -> party02
+  tap(50, "Down");
+  tap(60, "Z");
+  for (int f = 70; f <= 90; f += 10) tap(f, "Down");  // player 2: party03
+  tap(110, "Z");
+  // The attack of AttackingInput led by Up, so a stray Down onto Switch never sticks.
+  for (int f = 200; f < 1700; f += 45) {
+    tap(f, "Up");
+    tap(f + 6, "Z");
+    tap(f + 12, "Down");
+    tap(f + 18, "Down");
+    tap(f + 24, "Z");
+  }
+  for (int f = 1700; f < 2000; f += 30) tap(f, "Z");  // through the results screen
+  const std::string home = dir_ + "/home";
+  const std::string last = dir_ + "/last.png";
+  const CRunResult run = RunProgram(AutoplayPath(), {"--data-home", home, "--scene", "7", "--frames", "2000",
+                                                     "--input", Write("input.txt", in.str()), "--capture", "1999:" + last});
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.output, m, std::regex("battle winner=(-?\\d+) turns=(\\d+) scene=7 ")))
+      << run.output;
+  EXPECT_EQ(m[1], "0") << "player 1's Fennory wins";
+  int width = 0, height = 0;
+  EXPECT_TRUE(ReadPngSize(last, &width, &height));
+}
+
+// Two processes on one machine: side 1 listens on loopback, side 0 connects; each types the
+// other's address, the parties cross the connection, and the battle's messages follow it to
+// the result. Side 0 fields one level-30 Fennory (party02), side 1 one level-1 Zubbi (party03).
+TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
+  const auto input = [](int side) {
+    std::ostringstream in;
+    const auto tap = [&in](int frame, const char* key) {
+      in << frame << " key " << key << " down\n" << frame + 2 << " key " << key << " up\n";
+    };
+    for (int i = 0; i < 2 + side; ++i) tap(15 + 5 * i, "Down");  // the menu row of the side
+    tap(35, "Z");
+    for (int i = 0; i < 2 + side; ++i) tap(45 + 5 * i, "Down");  // party02 or party03
+    tap(65, "Z");
+    int frame = 75;
+    for (const char* part : {"127", "0", "0", "1"}) {  // the four modal inputs of the address
+      in << frame << " text " << part << "\n";
+      tap(frame + 3, "Return");
+      frame += 10;
+    }
+    in << (side == 0 ? AttackingInput(400) : PlayerInput(400));
+    return in.str();
+  };
+  const std::string listener = Write("side1.txt", input(1));
+  const std::string connector = Write("side0.txt", input(0));
+  std::future<CRunResult> side1 = std::async(std::launch::async, [&] {
+    return RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home1", "--scene", "7", "--frames", "6000", "--input", listener});
+  });
+  const CRunResult side0 =
+      RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home0", "--scene", "7", "--frames", "6000", "--input", connector});
+  const CRunResult other = side1.get();
+  for (const CRunResult* run : {&side0, &other}) {
+    ASSERT_EQ(run->status, 0) << run->output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run->output, m, std::regex("battle winner=(-?\\d+) turns=(\\d+) scene=7 ")))
+        << run->output;
+    EXPECT_EQ(m[1], "0") << "side 0's Fennory wins on both machines";
   }
 }
 

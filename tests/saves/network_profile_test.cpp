@@ -1,5 +1,6 @@
 // "network.sav" byte for byte, odd profile files, and the settings of "netcfg.ini".
 #include <sys/stat.h>
+#include <cwchar>
 
 #include "data/match_codes.h"
 #include "data/network_profile.h"
@@ -292,6 +293,57 @@ TEST(MatchCodes, DottedText) {
     EXPECT_TRUE(FormatIPv4(c.value, text));
     EXPECT_EQ(std::wstring(text), c.text);
   }
+}
+
+// The code of an address with a chosen last character (any of the 16 that give its two low bits).
+void EncodeAddress(uint32_t value, int lastVariant, wchar_t code[6]) {
+  for (int i = 0; i < 5; ++i) code[i] = kMatchCodeAlphabet[(value >> (26 - 6 * i)) & 63u];
+  code[5] = kMatchCodeAlphabet[(value & 3u) * 16 + static_cast<uint32_t>(lastVariant)];
+}
+
+TEST(MatchCodes, AddressesRoundTripThroughCodeTextAndBytes) {
+  // A stride that is odd and not a power of two reaches every bit pattern of every byte; the
+  // edges and each single bit are added.
+  std::vector<uint32_t> values = {0u, 0xFFFFFFFFu, 0x7F000001u, 0xC0A80001u};
+  for (int bit = 0; bit < 32; ++bit) values.push_back(1u << bit);
+  for (uint64_t v = 0; v <= 0xFFFFFFFFull; v += 40'009) values.push_back(static_cast<uint32_t>(v));
+  int variant = 0;
+  for (uint32_t value : values) {
+    wchar_t code[6];
+    EncodeAddress(value, variant, code);
+    variant = (variant + 7) % 16;
+    int32_t indices[6] = {-1, -1, -1, -1, -1, -1};
+    MatchCodeToIndices(code, indices);
+    uint32_t packed = 0;
+    ASSERT_TRUE(PackMatchCode(indices, packed));
+    ASSERT_EQ(packed, value);
+    wchar_t text[16];
+    ASSERT_TRUE(DecodeMatchCode(indices, text));
+    uint8_t bytes[4] = {};
+    ParseIPv4(bytes, text);
+    ASSERT_EQ(Of(bytes), (Address{static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                                  static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)}))
+        << std::string(text, text + std::wcslen(text));
+  }
+}
+
+TEST(MatchCodes, OnlyTheAlphabetAndThePaddingAreTakenAsCodeCharacters) {
+  // Every character of the basic plane and a few beyond: none outside the 64 symbols (and the
+  // padding 0) gets an index, so the caller's value stands.
+  int taken = 0;
+  for (uint32_t c = 0; c < 0x10400; ++c) {
+    const wchar_t code[6] = {static_cast<wchar_t>(c), L'a', L'a', L'a', L'a', L'a'};
+    int32_t indices[6] = {-7, -7, -7, -7, -7, -7};
+    MatchCodeToIndices(code, indices);
+    const wchar_t* at = c == 0 ? kMatchCodeAlphabet + 64 : std::wcschr(kMatchCodeAlphabet, static_cast<wchar_t>(c));
+    if (at) {
+      ++taken;
+      EXPECT_EQ(indices[0], at - kMatchCodeAlphabet) << c;
+    } else {
+      EXPECT_EQ(indices[0], -7) << c;
+    }
+  }
+  EXPECT_EQ(taken, 65) << "64 distinct symbols and the terminator";
 }
 
 TEST(MatchCodes, ParseDottedAddress) {

@@ -81,13 +81,14 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
         return false;
       }
     } else if (arg == "--scene") {
-      // Only the developer's script-test scene starts without a screen leading to it.
+      // Only the developer's screens start without a screen leading to them: the script test
+      // (6) and the battle test (7).
       if (!value(text)) return false;
-      if (text != "6") {
-        error = "--scene takes 6 (the script-test scene), not '" + text + "'";
+      if (text != "6" && text != "7") {
+        error = "--scene takes 6 (the script-test scene) or 7 (the battle-test scene), not '" + text + "'";
         return false;
       }
-      options.scene = 6;
+      options.scene = text == "6" ? 6 : 7;
     } else if (arg == "--battle-log") {
       if (!value(options.battleLog)) return false;
       if (options.battleLog.empty()) {

@@ -16,7 +16,7 @@ struct CAutoplayOptions {
   std::string captureDir;
   std::string localBattle;  // "LIST vs LIST": straight into a local battle after start-up
   std::string storyBattle;  // a battle script name: straight into that story battle
-  int scene = 0;            // 6: straight into the script-test scene; 0: the game's own start
+  int scene = 0;            // 6 or 7: straight into the script-test or battle-test scene; 0: the game's own start
   bool reportEffects = false;  // print the skills the battle plays and the animations it shows
   std::string battleLog;    // JSON Lines records of every battle played; empty: none
 };

@@ -119,13 +119,20 @@ void LoadSystemImagesThenEnterBattle() {
 }
 
 // After each update: a battle left before its result ends its records without an end; in a
-// battle run, once the battle has handed over to another scene, the run ends.
+// scene run each battle's hand-over is reported; in a battle run, once the battle has handed
+// over to another scene, the run ends.
 void UpdateSoundEffectsWatchingTheBattle() {
+  static bool inBattle = false;
   g_RealEntryCalls.UpdateSoundEffects();
-  if (IsBattleLogBattleOpen() && g_AppState.scene != SCENE_BATTLE) AbandonBattleLogBattle();
-  if (g_BattleRun && g_BattleEntered && g_AppState.scene != SCENE_BATTLE && g_AppState.scene != SCENE_QUIT) {
-    g_AppState.scene = SCENE_QUIT;
-  }
+  const bool now = g_AppState.scene == SCENE_BATTLE;
+  if (IsBattleLogBattleOpen() && !now) AbandonBattleLogBattle();
+  // A scene run: every battle that hands back to another scene says how it ended, which scene
+  // came next and at which frame.
+  if (g_Options.scene != 0 && inBattle && !now)
+    std::printf("battle winner=%d turns=%d scene=%d frame=%d\n", static_cast<int>(g_Battle.winner),
+                static_cast<int>(g_Battle.turn), static_cast<int>(g_AppState.scene), GetKitFrameCount());
+  inBattle = now;
+  if (g_BattleRun && g_BattleEntered && !now && g_AppState.scene != SCENE_QUIT) g_AppState.scene = SCENE_QUIT;
 }
 
 // The last step of start-up, then the switch to the scene the command line names.
@@ -150,7 +157,7 @@ int Usage(const std::string& error) {
                "vellamor-autoplay: %s\n"
                "usage: vellamor-autoplay [--data-home DIR] [--frames N] [--input FILE]\n"
                "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n"
-               "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6]\n"
+               "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6|7]\n"
                "                         [--report-effects | --battle-log FILE]\n",
                error.c_str());
   return 2;
@@ -205,7 +212,8 @@ int main(int argc, char** argv) {
   } else if (g_Options.scene != 0) {
     g_EntryCalls.LoadSystemImages = LoadSystemImagesThenEnterScene;
   }
-  if (g_BattleRun || !g_Options.battleLog.empty()) g_EntryCalls.UpdateSoundEffects = UpdateSoundEffectsWatchingTheBattle;
+  if (g_BattleRun || g_Options.scene != 0 || !g_Options.battleLog.empty())
+    g_EntryCalls.UpdateSoundEffects = UpdateSoundEffectsWatchingTheBattle;
 
   const int result = WinMain(nullptr);
   if (!g_Options.battleLog.empty()) {
