@@ -41,6 +41,17 @@ struct CCapture {
       }
     return n;
   }
+  // Of a rectangle, the pixels brighter than a level that differ from a picture of the same
+  // size behind them (a map): what was drawn over it. Without a level, every differing pixel.
+  int CountDrawnOver(const CCapture& behind, int x1, int y1, int x2, int y2, int level = -1) const {
+    int n = 0;
+    for (int y = y1; y < y2; ++y)
+      for (int x = x1; x < x2; ++x) {
+        const uint32_t p = At(x, y);
+        n += p != behind.At(x, y) && static_cast<int>(std::max({p >> 16 & 255, p >> 8 & 255, p & 255})) > level;
+      }
+    return n;
+  }
 };
 
 inline CCapture ReadCapture(const fs::path& file) {
@@ -120,6 +131,15 @@ class StoryE2e : public ::testing::Test {
       for (uint16_t u : WideToUtf16(Utf8ToWide(text))) bytes += static_cast<char>(u & 0xFF), bytes += static_cast<char>(u >> 8);
       std::ofstream(to, std::ios::binary) << bytes;
     }
+  }
+
+  // Puts the story's own conversations beside the battle scripts: every other folder of the
+  // baked script folder.
+  void AddStoryScripts() const {
+    const fs::path baked = fs::path(VELLAMOR_GAME_DIR) / "script";
+    for (const auto& e : fs::directory_iterator(baked))
+      if (e.path().filename() != fs::u8path("バトル"))
+        fs::create_directory_symlink(e.path(), dir_ / "game" / "script" / e.path().filename());
   }
 
   // Runs the game for a number of frames; the scene it ended in (-1 when the closing line is
