@@ -42,16 +42,6 @@ class CardWindowsE2e : public StoryE2e {
   static void LoadGame(Keys& keys) { keys.At(kLoad, "Z").At(kLoad + 10, "Z"); }
   static fs::path Shot(const fs::path& folder, int frame) { return Frame(folder, frame); }
   static int32_t FileCardCount(const std::string& slot) { return Field(slot, SlotOffset::cardCount); }
-  static std::wstring FileCardId(const std::string& slot, int i) {
-    std::wstring id;
-    const size_t at = SlotOffset::cards + SAVE_CARD_RECORD_SIZE * static_cast<size_t>(i);
-    for (size_t k = 0; k < 126 && slot.size() > at + k + 1; k += 2) {
-      const wchar_t c = static_cast<wchar_t>(static_cast<uint8_t>(slot[at + k]) | static_cast<uint8_t>(slot[at + k + 1]) << 8);
-      if (!c) break;
-      id += c;
-    }
-    return id;
-  }
   static int32_t FileCardField(const std::string& slot, int i, size_t offset) {
     return Field(slot, SlotOffset::cards + SAVE_CARD_RECORD_SIZE * static_cast<size_t>(i) + offset);
   }

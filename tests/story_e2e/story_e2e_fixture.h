@@ -187,6 +187,17 @@ class StoryE2e : public ::testing::Test {
     fs::create_directories(SlotPath().parent_path());
     std::ofstream(SlotPath(), std::ios::binary) << bytes;
   }
+  // The identifier of a slot file's card.
+  static std::wstring FileCardId(const std::string& slot, int i) {
+    std::wstring id;
+    const size_t at = SlotOffset::cards + SAVE_CARD_RECORD_SIZE * static_cast<size_t>(i);
+    for (size_t k = 0; k < 126 && slot.size() > at + k + 1; k += 2) {
+      const wchar_t c = static_cast<wchar_t>(static_cast<uint8_t>(slot[at + k]) | static_cast<uint8_t>(slot[at + k + 1]) << 8);
+      if (!c) break;
+      id += c;
+    }
+    return id;
+  }
   static int32_t Field(const std::string& bytes, size_t offset) {
     int32_t v = 0;
     if (bytes.size() >= offset + 4) std::memcpy(&v, bytes.data() + offset, 4);
