@@ -42,16 +42,6 @@ class CardWindowsE2e : public StoryE2e {
   static void LoadGame(Keys& keys) { keys.At(kLoad, "Z").At(kLoad + 10, "Z"); }
   static fs::path Shot(const fs::path& folder, int frame) { return Frame(folder, frame); }
   static int32_t FileCardCount(const std::string& slot) { return Field(slot, SlotOffset::cardCount); }
-  static std::wstring FileCardId(const std::string& slot, int i) {
-    std::wstring id;
-    const size_t at = SlotOffset::cards + SAVE_CARD_RECORD_SIZE * static_cast<size_t>(i);
-    for (size_t k = 0; k < 126 && slot.size() > at + k + 1; k += 2) {
-      const wchar_t c = static_cast<wchar_t>(static_cast<uint8_t>(slot[at + k]) | static_cast<uint8_t>(slot[at + k + 1]) << 8);
-      if (!c) break;
-      id += c;
-    }
-    return id;
-  }
   static int32_t FileCardField(const std::string& slot, int i, size_t offset) {
     return Field(slot, SlotOffset::cards + SAVE_CARD_RECORD_SIZE * static_cast<size_t>(i) + offset);
   }
@@ -122,22 +112,25 @@ TEST_F(CardWindowsE2e, TheCardsMenuSwitchesThePartyBrowsesPagesAndSortsTheSavedC
   const CCapture detailShot = ReadCapture(Shot(shots, detail));
   const CCapture item = ReadCapture(Shot(shots, itemPage));
   for (const CCapture* c : {&slots, &choice, &done, &list, &down, &pageShot, &detailShot, &item}) ASSERT_EQ(c->width, 640);
+  // The windows are drawn over the school's map, which shows wherever they are not.
+  const CCapture map = ReadCapture(fs::path(VELLAMOR_GAME_DIR) / "texture/背景/マップ用/マップ１話.bmp");
+  ASSERT_EQ(map.width, 640);
   // The party window: the prompt, ZUBBI's picture in slot 0, the two empty slots' words.
-  EXPECT_GT(slots.CountBrighter(10, 8, 310, 40, 200), 100) << "the prompt";
-  EXPECT_GT(slots.CountBrighter(96, 64, 224, 192, 60), 3000) << "slot 0's picture";
-  EXPECT_GT(slots.CountBrighter(130, 245, 190, 270, 200), 20) << "\"Empty\" in slot 1";
-  EXPECT_GT(slots.CountBrighter(130, 373, 190, 398, 200), 20) << "\"Empty\" for a key no card has";
-  EXPECT_LT(slots.CountBrighter(300, 48, 620, 480, 100), 50) << "no card list yet";
-  EXPECT_GT(choice.CountBrighter(330, 64, 610, 460, 200), 1500) << "the card list";
-  EXPECT_GT(done.CountBrighter(96, 192, 224, 320, 60), 3000) << "Fennory's picture in slot 1";
+  EXPECT_GT(slots.CountDrawnOver(map, 10, 8, 310, 40, 200), 100) << "the prompt";
+  EXPECT_GT(slots.CountDrawnOver(map, 96, 64, 224, 192, 60), 3000) << "slot 0's picture";
+  EXPECT_GT(slots.CountDrawnOver(map, 130, 245, 190, 270, 200), 20) << "\"Empty\" in slot 1";
+  EXPECT_GT(slots.CountDrawnOver(map, 130, 373, 190, 398, 200), 20) << "\"Empty\" for a key no card has";
+  EXPECT_LT(slots.CountDrawnOver(map, 300, 48, 620, 480), 50) << "no card list yet";
+  EXPECT_GT(choice.CountDrawnOver(map, 330, 64, 610, 460, 200), 1500) << "the card list";
+  EXPECT_GT(done.CountDrawnOver(map, 96, 192, 224, 320, 60), 3000) << "Fennory's picture in slot 1";
   // The card list: the menu row, the list, then a page with its values and the description box.
-  EXPECT_GT(list.CountBrighter(40, 8, 600, 36, 100), 300) << "the menu";
-  EXPECT_GT(list.CountBrighter(40, 56, 320, 460, 200), 1500) << "24 rows";
+  EXPECT_GT(list.CountDrawnOver(map, 40, 8, 600, 36, 100), 300) << "the menu";
+  EXPECT_GT(list.CountDrawnOver(map, 40, 56, 320, 460, 200), 1500) << "24 rows";
   EXPECT_NE(list.pixels, down.pixels) << "Page Down shows the later rows";
-  EXPECT_GT(pageShot.CountBrighter(360, 80, 470, 250, 200), 500) << "the values";
-  EXPECT_GT(pageShot.CountBrighter(488, 130, 616, 258, 60), 3000) << "the portrait";
-  EXPECT_GT(detailShot.CountBrighter(330, 356, 630, 470, 200), 200) << "the skill's description";
-  EXPECT_LT(item.CountBrighter(370, 120, 480, 250, 200), 50) << "an item's page has no values";
+  EXPECT_GT(pageShot.CountDrawnOver(map, 360, 80, 470, 250, 200), 500) << "the values";
+  EXPECT_GT(pageShot.CountDrawnOver(map, 488, 130, 616, 258, 60), 3000) << "the portrait";
+  EXPECT_GT(detailShot.CountDrawnOver(map, 330, 356, 630, 470, 200), 200) << "the skill's description";
+  EXPECT_LT(item.CountDrawnOver(map, 370, 120, 480, 250, 200), 50) << "an item's page has no values";
 
   // The slot: Fennory in slot 1, the collection sorted by level, every card kept.
   const std::string slot = ReadBytes(SlotPath());
@@ -254,10 +247,12 @@ TEST_F(CardWindowsE2e, AnOddCollectionOpensEveryWindowAndKeepsItsCards) {
 
   const fs::path shots = CaptureFolder("cards/odd");
   ASSERT_EQ(Run("odd", end, keys.Text(), shots), 3) << output_;
+  const CCapture hub = ReadCapture(fs::path(VELLAMOR_GAME_DIR) / "texture/背景/マップ用/マップ６話.bmp");
+  ASSERT_EQ(hub.width, 640);
   for (int frame : {party, page, mixer}) {
     const CCapture c = ReadCapture(Shot(shots, frame));
     ASSERT_EQ(c.width, 640) << frame;
-    EXPECT_GT(c.CountBrighter(40, 56, 620, 460, 100), 1000) << "rows at frame " << frame;
+    EXPECT_GT(c.CountDrawnOver(hub, 40, 56, 620, 460, 100), 1000) << "rows over the hub's map at frame " << frame;
   }
   const std::string slot = ReadBytes(SlotPath());
   ASSERT_EQ(slot.size(), SAVE_SLOT_FILE_SIZE);

@@ -99,7 +99,7 @@ TEST_F(ShopCreditsE2e, TheHubsShopBuysACardSellsOneAndTheMapSavesBoth) {
   EXPECT_GT(reveal.CountBrighter(0, 137, 640, 140, 250), 600) << "the reveal band's white edge";
   EXPECT_GT(reveal.CountBrighter(248, 164, 392, 308, 60), 3000) << "the card's picture";
   EXPECT_EQ(reveal.CountBrighter(0, 150, 150, 330, 30), 0) << "nothing left of the bar";
-  EXPECT_GT(sellList.CountBrighter(40, 60, 340, 110, 200), 120) << "the sell rows";
+  EXPECT_GT(sellList.CountBrighter(40, 60, 340, 110, 120), 400) << "the sell rows, the party's and a locked one greyed";
   EXPECT_GT(question.CountBrighter(170, 200, 470, 270, 200), 300) << "the question";
   EXPECT_GT(map.CountBrighter(16, 8, 150, 40, 200), 100) << "back on the map";
 
@@ -115,14 +115,13 @@ TEST_F(ShopCreditsE2e, TheHubsShopBuysACardSellsOneAndTheMapSavesBoth) {
 }
 
 TEST_F(ShopCreditsE2e, TheLastHubPlaceRunsTheCreditsToTheTunesEndAndTheStoryGoesOnAfterTheEnding) {
-  // Stage 17's last place: its talks are not in this tree and its battles are taken out of it
-  // (the battles are skipped), so the ending credits follow the two encounters. A silent tune of 95 s (5937
+  // Stage 17's last place: its talks are not in this tree and its two battles are taken out of
+  // it (the battles are skipped), so the ending credits follow the two encounters. A silent tune of 95 s (5937
   // frames of 16 ms) stands in for the ending tune; the credits run to its end untouched, past
   // "The End" coming to rest at update 5784, then stage 21 starts.
   PrepareSlot(17, 0, {{L"CHR_ZUBBI", true}});
-  // The two ending battles are left out of this tree, so their encounters are skipped.
   for (const char* battle : {"06：世界の間.txt", "06：世界の間２.txt"})
-    fs::remove(dir_ / "game" / "script" / fs::u8path("バトル") / fs::u8path(battle));
+    ASSERT_TRUE(fs::remove(dir_ / "game" / "script" / fs::u8path("バトル") / fs::u8path(battle))) << battle;
   fs::remove(dir_ / "game" / "bgm");
   for (const auto& e : fs::directory_iterator(fs::path(VELLAMOR_GAME_DIR) / "bgm"))
     if (e.path().filename() != fs::u8path("システム用")) LinkBaked("bgm/" + e.path().filename().string());

@@ -41,6 +41,17 @@ struct CCapture {
       }
     return n;
   }
+  // Of a rectangle, the pixels brighter than a level that differ from a picture of the same
+  // size behind them (a map): what was drawn over it. Without a level, every differing pixel.
+  int CountDrawnOver(const CCapture& behind, int x1, int y1, int x2, int y2, int level = -1) const {
+    int n = 0;
+    for (int y = y1; y < y2; ++y)
+      for (int x = x1; x < x2; ++x) {
+        const uint32_t p = At(x, y);
+        n += p != behind.At(x, y) && static_cast<int>(std::max({p >> 16 & 255, p >> 8 & 255, p & 255})) > level;
+      }
+    return n;
+  }
 };
 
 inline CCapture ReadCapture(const fs::path& file) {
@@ -122,6 +133,15 @@ class StoryE2e : public ::testing::Test {
     }
   }
 
+  // Puts the story's own conversations beside the battle scripts: every other folder of the
+  // baked script folder.
+  void AddStoryScripts() const {
+    const fs::path baked = fs::path(VELLAMOR_GAME_DIR) / "script";
+    for (const auto& e : fs::directory_iterator(baked))
+      if (e.path().filename() != fs::u8path("バトル"))
+        fs::create_directory_symlink(e.path(), dir_ / "game" / "script" / e.path().filename());
+  }
+
   // Runs the game for a number of frames; the scene it ended in (-1 when the closing line is
   // missing).
   // From a frame on (captureFrom > 0), only the frames after it are captured.
@@ -166,6 +186,17 @@ class StoryE2e : public ::testing::Test {
     SerializeSlotImage(*image, reinterpret_cast<uint8_t*>(bytes.data()));
     fs::create_directories(SlotPath().parent_path());
     std::ofstream(SlotPath(), std::ios::binary) << bytes;
+  }
+  // The identifier of a slot file's card.
+  static std::wstring FileCardId(const std::string& slot, int i) {
+    std::wstring id;
+    const size_t at = SlotOffset::cards + SAVE_CARD_RECORD_SIZE * static_cast<size_t>(i);
+    for (size_t k = 0; k < 126 && slot.size() > at + k + 1; k += 2) {
+      const wchar_t c = static_cast<wchar_t>(static_cast<uint8_t>(slot[at + k]) | static_cast<uint8_t>(slot[at + k + 1]) << 8);
+      if (!c) break;
+      id += c;
+    }
+    return id;
   }
   static int32_t Field(const std::string& bytes, size_t offset) {
     int32_t v = 0;

@@ -135,15 +135,9 @@ TEST_F(StoryE2e, TheFirstMapShowsItsMenuAndPlacesAndAPlaceStartsItsBattle) {
   // is drawn over it only once Move is chosen.
   const CCapture map = ReadCapture(fs::path(VELLAMOR_GAME_DIR) / "texture/背景/マップ用/マップ１話.bmp");
   ASSERT_EQ(map.width, 640);
-  auto differing = [&](const CCapture& shot, int x1, int y1, int x2, int y2) {
-    int n = 0;
-    for (int y = y1; y < y2; ++y)
-      for (int x = x1; x < x2; ++x) n += shot.At(x, y) != map.At(x, y);
-    return n;
-  };
-  EXPECT_EQ(differing(menuShot, 0, 200, 640, 480), 0) << "the map below the menu";
-  EXPECT_EQ(differing(menuShot, 272, 60, 490, 200), 0) << "no place list yet";
-  EXPECT_GT(differing(placeShot, 272, 60, 490, 200), 5000) << "the place list's frame";
+  EXPECT_EQ(menuShot.CountDrawnOver(map, 0, 200, 640, 480), 0) << "the map below the menu";
+  EXPECT_EQ(menuShot.CountDrawnOver(map, 272, 60, 490, 200), 0) << "no place list yet";
+  EXPECT_GT(placeShot.CountDrawnOver(map, 272, 60, 490, 200), 5000) << "the place list's frame";
   EXPECT_GT(placeShot.CountBrighter(272, 60, 490, 200, 200), 500) << "the five places";
 
   // The map saved stage 2 as it became interactive; the visit flag it set since is not saved.
