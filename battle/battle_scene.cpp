@@ -190,7 +190,10 @@ void UpdateExitDialog() {
 void UpdateBattleScene() {
   if (g_AppState.sceneInitPending) BeginBattle();
   const bool online = g_Battle.mode == BATTLE_MODE_ONLINE;
-  if (online && !g_Battle.quitPending) CheckSteamDuringBattle();
+  // A versus test from the battle-test screen runs over its own direct connection, not over the
+  // lobby service, so it does not need the service to stay usable.
+  const bool direct = g_AppState.previousScene == SCENE_BATTLE_TEST;
+  if (online && !direct && !g_Battle.quitPending) CheckSteamDuringBattle();
   if (online && !g_Battle.finished) AnswerQuitRequest();
   ReadBattleInput();
   if (g_Battle.quitPending) PollQuitConfirmation();
