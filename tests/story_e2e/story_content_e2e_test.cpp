@@ -18,6 +18,11 @@ bool ShowsBackground(const CCapture& shot, const CCapture& background) {
 }
 
 TEST_F(StoryE2e, ANewGameGoesThroughThePrologueAndTheOpeningBattleToTheFirstMapAndItsStore) {
+#if defined(__SANITIZE_ADDRESS__)
+  // 12,500 frames of the whole game take several times the test's time limit under the
+  // sanitizers; the shorter story runs cover the same code there.
+  GTEST_SKIP() << "too long under the sanitizers";
+#endif
   AddStoryScripts();
   // New Game, slot 1; then every 30 frames Cancel, Decide, Down, Down, Decide: each line on its
   // way, the tutorial's pages and the opening battle's first skill every turn, until the first
