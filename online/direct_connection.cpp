@@ -13,7 +13,7 @@ int32_t g_DirectConnection = -1;
 
 namespace {
 
-std::vector<uint8_t> g_Pending;  // the part of the next message received so far
+std::vector<uint8_t> g_Pending;  // the bytes of the next message received so far
 bool g_Lost = false;
 
 void Forget() {

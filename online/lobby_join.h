@@ -25,7 +25,7 @@ constexpr int JOIN_REQUEST_INTERVAL = 100;  // host updates between two looks at
 constexpr int LOBBY_EDIT_GLYPHS = 10;
 constexpr int LOBBY_PASSWORD_ROOM = 256;
 
-// The part of the multiplayer scene's record the join reads and writes.
+// The fields of the multiplayer scene's record the join reads and writes.
 struct CLobbyJoinScreen {
   int32_t subState = 0;
   int32_t stateTimer = 0;  // 0 at each change of sub-state
