@@ -6,14 +6,13 @@
 
 #include "data/network_profile.h"
 #include "online/lobby_session.h"
+#include "online/multiplayer_state.h"
 #include "online/services/steam_network.h"
 #include "online/services/steam_queries.h"
 #include "platform/kit/kit.h"
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
-
-CLobbyJoinScreen g_JoinScreen;
 
 namespace {
 
@@ -112,9 +111,7 @@ void EnterJoinedRoom(const CJoinReplyPacket& reply) {
   s.lobbyPassword = reply.lobbyPassword;
   J.lobbyNameEdit = s.lobbyName;
   J.lobbyPasswordEdit = s.lobbyPassword;
-  for (int i = 0; i < LOBBY_EDIT_GLYPHS; ++i) {
-    J.passwordMask[i] = i < static_cast<int>(J.lobbyPasswordEdit.size()) ? L'*' : L'\0';
-  }
+  RebuildPasswordMask(J.lobbyPasswordEdit, J.passwordMask);
   for (int i = 0; i < SESSION_SLOTS; ++i) {
     ResetPlayerSlot(s.slots[i]);
     s.slots[i] = PlayerSlotFromRecord(reply.slots[i]);

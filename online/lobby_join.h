@@ -48,7 +48,8 @@ struct CLobbyJoinScreen {
   int statWins = 0;
 };
 
-extern CLobbyJoinScreen g_JoinScreen;
+// The join's view of the multiplayer scene's record (multiplayer_state.h).
+extern CLobbyJoinScreen& g_JoinScreen;
 
 // The on-screen text entry the password retry opens: the edited text, its glyph codes, the
 // glyph limit, the room in characters and the title. The scene connects the text entry here;

@@ -1,0 +1,56 @@
+#include "online/multiplayer_state.h"
+
+#include <algorithm>
+
+#include "online/text_entry.h"
+
+CMultiplayerState g_Multiplayer;
+CLobbyJoinScreen& g_JoinScreen = g_Multiplayer;
+
+namespace {
+
+constexpr int kEditRoom = 256;
+
+wchar_t g_EditBuffer[kEditRoom] = {};
+std::wstring* g_EditTarget = nullptr;
+
+void CopyToBuffer(const std::wstring& text, int room) {
+  const size_t n = std::min(text.size(), static_cast<size_t>(std::max(room, 1) - 1));
+  std::fill(std::begin(g_EditBuffer), std::end(g_EditBuffer), L'\0');
+  std::copy_n(text.begin(), n, g_EditBuffer);
+}
+
+}  // namespace
+
+void OpenSceneTextEntryEx(std::wstring* text, int32_t* codes, int maxGlyphs, int room, const wchar_t* title,
+                          bool firstEntry, bool raised) {
+  room = std::clamp(room, 1, kEditRoom);
+  g_EditTarget = text;
+  CopyToBuffer(text ? *text : std::wstring(), room);
+  OpenTextEntry(room, g_EditBuffer, codes, maxGlyphs, firstEntry, title ? title : L"", raised);
+}
+
+void OpenSceneTextEntry(std::wstring* text, int32_t* codes, int maxGlyphs, int room, const wchar_t* title) {
+  OpenSceneTextEntryEx(text, codes, maxGlyphs, room, title, false, false);
+}
+
+bool IsSceneTextEntryOpen() { return g_TextEntry.active != 0; }
+
+bool TakeSceneTextEntryResult() {
+  if (g_TextEntry.active) return false;
+  const bool saved = g_TextEntry.cancelled == 0;
+  if (g_EditTarget && saved) *g_EditTarget = g_EditBuffer;
+  g_EditTarget = nullptr;
+  return saved;
+}
+
+void RebuildPasswordMask(const std::wstring& password, wchar_t* mask) {
+  for (int i = 0; i < LOBBY_EDIT_GLYPHS; ++i) mask[i] = i < static_cast<int>(password.size()) ? L'*' : L'\0';
+  mask[LOBBY_EDIT_GLYPHS] = L'\0';
+}
+
+void ConnectSceneRecord() {
+  CMultiplayerState& m = g_Multiplayer;
+  g_AvatarSelectHost = CAvatarSelectHost{&m.avatar, &m.actions, &m.stateTimer, &m.frameCounter, &m.menuFont, &m.smallFont};
+  SetJoinPasswordEntryOpener(OpenSceneTextEntry);
+}

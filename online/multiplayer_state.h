@@ -1,0 +1,100 @@
+// The multiplayer scene's one record, shared by every online screen the scene hosts: the menu,
+// the create form and lobby list, the join, the lobby room and the avatar selection. The join's
+// fields are its base, so the join code reads the same record through g_JoinScreen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "online/lobby_join.h"
+#include "online/services/steam_lobby_browser.h"
+#include "online/talk_box.h"
+
+// The scene's sub-states beside the join's own (lobby_join.h).
+enum MultiplayerSubState {
+  MP_SUBSTATE_ENTRY = 0,
+  MP_SUBSTATE_FIRST_GREETING = 89,
+  MP_SUBSTATE_FIRST_NAME = 90,
+  MP_SUBSTATE_FIRST_AVATAR = 91,
+  MP_SUBSTATE_MENU = 100,
+  MP_SUBSTATE_CHANGE_NAME = 150,
+  MP_SUBSTATE_CHANGE_AVATAR = 151,
+  MP_SUBSTATE_SHOP = 152,
+  MP_SUBSTATE_CARD_LIST = 153,
+  MP_SUBSTATE_CREATE_FORM = 400,
+  MP_SUBSTATE_CREATE_NAME = 401,
+  MP_SUBSTATE_CREATE_PASSWORD = 402,
+  MP_SUBSTATE_CREATE_START = 403,
+  MP_SUBSTATE_CREATE_WAIT = 404,
+  MP_SUBSTATE_CREATE_DONE = 405,
+  MP_SUBSTATE_CREATE_FAILED = 480,
+  MP_SUBSTATE_LIST = 500,
+  MP_SUBSTATE_LIST_SEARCH = 501,
+  MP_SUBSTATE_LIST_TIMEOUT = 580,
+  MP_SUBSTATE_LIST_STEAM_FAILED = 581,
+  MP_SUBSTATE_ROOM = 600,
+  MP_SUBSTATE_ROOM_CHAT = 601,
+  MP_SUBSTATE_ROOM_NAME = 602,
+  MP_SUBSTATE_ROOM_PASSWORD = 603,
+  MP_SUBSTATE_ROOM_PARTY = 604,
+  MP_SUBSTATE_ROOM_PARTY_SENT = 605,
+  MP_SUBSTATE_ROOM_PARTIES_KNOWN = 606,
+  MP_SUBSTATE_ROOM_GO_WAIT = 607,
+  MP_SUBSTATE_ROOM_VS = 608,
+  MP_SUBSTATE_ROOM_EXIT = 609,
+  MP_SUBSTATE_RESET = 800,
+  MP_SUBSTATE_LOST = 801,
+  MP_SUBSTATE_LEAVING = 900,
+};
+
+// List cursor values of the three buttons under the lobby list.
+constexpr int32_t LIST_CURSOR_REFRESH = 1000;
+constexpr int32_t LIST_CURSOR_CREATE = 1001;
+constexpr int32_t LIST_CURSOR_EXIT = 1002;
+
+constexpr int32_t MP_LEAVE_NONE = -1;
+constexpr int32_t MP_LEAVE_BATTLE = 1;
+constexpr int32_t MP_LEAVE_EXIT = 9;
+
+struct CMultiplayerState : CLobbyJoinScreen {
+  int32_t frameCounter = 0;        // updates since entry
+  float backgroundScale = 0.0f;    // 0.0 .. 1.0
+  int32_t leaveKind = MP_LEAVE_NONE;
+  int32_t formCursor = 0;          // row of the create form, 0..5
+  int32_t gameTypeIndex = 0;       // game type of the create form minus 1, 0..4
+  int32_t rarityIndex = 0;         // card rarity rule of the create form minus 1, 0..3
+  int32_t smallFont = -1;          // PixelMplus12 Regular, 12 px
+  int32_t backgroundImage = -1;
+  std::wstring lastLobbyName;      // confirmed in the create form during this visit
+  std::wstring lastLobbyPassword;
+  uint8_t steamOnline = 0;         // the last CheckSteamStatus
+  uint64_t steamCheckTick = 0;     // tick of the last periodic Steam check
+  CAvatarSelectFields avatar;      // the avatar selection's open flag, cancel rule and cursor
+  std::vector<CLobbyEntry>* lobbyList = nullptr;  // the browser's list once a search completed
+  int32_t listScroll = -1;         // row of the lobby list kept in view, -1 none
+  uint8_t peerDataReceived = 0;    // of the lobby room's start handshake
+  int32_t startSeed = 0;           // seed of the lobby start
+  uint64_t chatScrollTick = 0;     // tick of the last held chat scroll step
+};
+
+extern CMultiplayerState g_Multiplayer;
+
+// The text entry writes a character buffer; the scene's edit texts are strings. This opens the
+// entry on a copy of *text (with its glyph codes, at most maxGlyphs of them, in room characters)
+// and remembers the string; it has the join's password-opener shape so the join can use it.
+void OpenSceneTextEntry(std::wstring* text, int32_t* codes, int maxGlyphs, int room, const wchar_t* title);
+// The same with the first-entry flag and the raised layout the name entry of a first visit uses.
+void OpenSceneTextEntryEx(std::wstring* text, int32_t* codes, int maxGlyphs, int room, const wchar_t* title,
+                          bool firstEntry, bool raised);
+// Whether the text entry is open.
+bool IsSceneTextEntryOpen();
+// Once the entry has closed: copies a saved text back into the remembered string (once) and
+// says whether it was saved rather than cancelled. While it is open, false.
+bool TakeSceneTextEntryResult();
+
+// The password as the screens show it: one "*" per character of the first ten, NUL after.
+void RebuildPasswordMask(const std::wstring& password, wchar_t* mask);
+
+// Points the avatar selection and the join's password retry at this record and its text entry.
+void ConnectSceneRecord();
