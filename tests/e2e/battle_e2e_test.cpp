@@ -212,6 +212,8 @@ TEST_F(BattleRun, ALocalBattleStartedFromTheBattleTestScreenReturnsToIt) {
 // Two processes on one machine: side 1 listens on loopback, side 0 connects; each types the
 // other's address, the parties cross the connection, and the battle's messages follow it to
 // the result. Side 0 fields one level-30 Fennory (party02), side 1 one level-1 Zubbi (party03).
+// Both runs are paced: a run that waits for the other's message would otherwise spend its
+// frame-timed input while the busier one catches up.
 TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
   const auto input = [](int side) {
     std::ostringstream in;
@@ -234,10 +236,12 @@ TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
   const std::string listener = Write("side1.txt", input(1));
   const std::string connector = Write("side0.txt", input(0));
   std::future<CRunResult> side1 = std::async(std::launch::async, [&] {
-    return RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home1", "--scene", "7", "--frames", "6000", "--input", listener});
+    return RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home1", "--scene", "7", "--frames", "3600", "--pace", "8",
+                                       "--input", listener});
   });
   const CRunResult side0 =
-      RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home0", "--scene", "7", "--frames", "6000", "--input", connector});
+      RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home0", "--scene", "7", "--frames", "3600", "--pace", "8",
+                                  "--input", connector});
   const CRunResult other = side1.get();
   for (const CRunResult* run : {&side0, &other}) {
     ASSERT_EQ(run->status, 0) << run->output;

@@ -89,6 +89,12 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
         return false;
       }
       options.scene = text == "6" ? 6 : 7;
+    } else if (arg == "--pace") {
+      if (!value(text)) return false;
+      if (!ParseCount(text, 1, options.paceMs) || options.paceMs > 1000) {
+        error = "--pace needs milliseconds a frame, 1 to 1000, not '" + text + "'";
+        return false;
+      }
     } else if (arg == "--battle-log") {
       if (!value(options.battleLog)) return false;
       if (options.battleLog.empty()) {

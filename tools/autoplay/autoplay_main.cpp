@@ -2,12 +2,14 @@
 // scripted input and frame captures, then prints "frames=N scene=S exit=E".
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "app/app_main.h"
 #include "autoplay_args.h"
@@ -50,7 +52,18 @@ void ReportAnimations(int frame) {
   }
 }
 
+// --pace: frame k waits for k * paceMs of wall time since the first frame. A run that falls
+// behind catches up without waiting, so two paced runs started together stay close in frames
+// however busy the machine is; that keeps frame-timed input and update-counted time-outs of two
+// machines talking to each other meaning what they mean in play.
+void PaceFrame(int frame) {
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point start = Clock::now();
+  std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<int64_t>(frame) * g_Options.paceMs));
+}
+
 void OnPresent(int frame) {
+  if (g_Options.paceMs > 0) PaceFrame(frame);
   if (g_Options.reportEffects) ReportAnimations(frame);
   auto range = g_Options.captures.equal_range(frame);
   for (auto it = range.first; it != range.second; ++it) Capture(frame, it->second);
@@ -158,7 +171,7 @@ int Usage(const std::string& error) {
                "usage: vellamor-autoplay [--data-home DIR] [--frames N] [--input FILE]\n"
                "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n"
                "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6|7]\n"
-               "                         [--report-effects | --battle-log FILE]\n",
+               "                         [--report-effects | --battle-log FILE] [--pace MS]\n",
                error.c_str());
   return 2;
 }
