@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <future>
 #include <fstream>
+#include <future>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -237,11 +239,11 @@ TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
   const std::string connector = Write("side0.txt", input(0));
   std::future<CRunResult> side1 = std::async(std::launch::async, [&] {
     return RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home1", "--scene", "7", "--frames", "3600", "--pace", "8",
-                                       "--input", listener});
+                                       "--report-turns", "--input", listener});
   });
   const CRunResult side0 =
       RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home0", "--scene", "7", "--frames", "3600", "--pace", "8",
-                                  "--input", connector});
+                                  "--report-turns", "--input", connector});
   const CRunResult other = side1.get();
   for (const CRunResult* run : {&side0, &other}) {
     ASSERT_EQ(run->status, 0) << run->output;
@@ -250,6 +252,30 @@ TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
         << run->output;
     EXPECT_EQ(m[1], "0") << "side 0's Fennory wins on both machines";
   }
+  // Each turn: when each machine's own command became known and when each began the
+  // resolution. Neither may resolve before both have chosen; the time from the later choice to
+  // the resolution is the turn's cost of the lock-step exchange.
+  std::map<std::pair<int, int>, std::pair<long long, long long>> turns;  // (turn, local side) -> times
+  const std::regex line("turn local=(\\d) turn=(\\d+) chosen_us=(\\d+) resolution_us=(\\d+)");
+  for (const CRunResult* run : {&side0, &other}) {
+    for (std::sregex_iterator it(run->output.begin(), run->output.end(), line), end; it != end; ++it) {
+      turns[{std::stoi((*it)[2]), std::stoi((*it)[1])}] = {std::stoll((*it)[3]), std::stoll((*it)[4])};
+    }
+  }
+  std::vector<long long> delays;
+  for (const auto& [key, times] : turns) {
+    const auto peer = turns.find({key.first, 1 - key.second});
+    if (key.second != 0 || peer == turns.end()) continue;
+    const long long chosen = std::max(times.first, peer->second.first);
+    for (const long long resolution : {times.second, peer->second.second}) {
+      EXPECT_GE(resolution, chosen) << "turn " << key.first << " resolved before both sides chose";
+      delays.push_back(resolution - chosen);
+    }
+  }
+  ASSERT_FALSE(delays.empty()) << side0.output << other.output;
+  std::sort(delays.begin(), delays.end());
+  std::printf("from the later command to the resolution over loopback: median %.1f ms, max %.1f ms (%zu)\n",
+              delays[delays.size() / 2] / 1000.0, delays.back() / 1000.0, delays.size());
 }
 
 TEST_F(BattleRun, TheSameInputGivesTheSameBattleFrames) {

@@ -89,6 +89,8 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
         return false;
       }
       options.scene = text == "6" ? 6 : 7;
+    } else if (arg == "--report-turns") {
+      options.reportTurns = true;
     } else if (arg == "--pace") {
       if (!value(text)) return false;
       if (!ParseCount(text, 1, options.paceMs) || options.paceMs > 1000) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,7 +17,9 @@
 #include "battle/action_queue.h"
 #include "battle/battle_log.h"
 #include "battle/battle_records.h"
+#include "battle/battle_flow.h"
 #include "battle/battle_setup.h"
+#include "battle/command_phase.h"
 #include "data/save_data.h"
 #include "data/save_slots.h"
 #include "platform/kit/kit.h"
@@ -50,6 +53,50 @@ void ReportAnimations(int frame) {
   for (const CEffectAnimation& a : g_EffectAnimations) {
     if (a.age == 1) std::printf("animation frame=%d side=%d id=%d\n", frame, a.side, a.animationId);
   }
+}
+
+// --report-turns: for each turn of a battle with a side at the other machine, the monotonic
+// clock (the same for every process of the machine) in microseconds when the local side's
+// command became known and when the resolution's first update began. Two machines' lines
+// give the time from the later of the two choices to each resolution.
+CBattleStepObserver g_ChainedStepObserver = {nullptr, nullptr};
+int64_t g_TurnChosenUs = -1;
+bool g_TurnReported = false;
+
+int64_t MonotonicUs() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int LocalSideOfOnlineBattle() {
+  const int remote = g_Battle.sides[0].kind == SIDE_KIND_REMOTE ? 0 : g_Battle.sides[1].kind == SIDE_KIND_REMOTE ? 1 : -1;
+  return remote < 0 ? -1 : 1 - remote;
+}
+
+void OnTurnStepStarting() {
+  if (g_ChainedStepObserver.starting) g_ChainedStepObserver.starting();
+  const int local = LocalSideOfOnlineBattle();
+  if (local < 0 || g_Battle.flow.state != BATTLE_STATE_RESOLUTION || g_TurnReported || g_TurnChosenUs < 0) return;
+  std::printf("turn local=%d turn=%d chosen_us=%lld resolution_us=%lld\n", local, static_cast<int>(g_Battle.turn),
+              static_cast<long long>(g_TurnChosenUs), static_cast<long long>(MonotonicUs()));
+  g_TurnReported = true;
+}
+
+void OnTurnStepped(int stateBefore, bool turnBegan) {
+  if (g_ChainedStepObserver.stepped) g_ChainedStepObserver.stepped(stateBefore, turnBegan);
+  const int local = LocalSideOfOnlineBattle();
+  if (local < 0) return;
+  if (stateBefore != BATTLE_STATE_COMMAND) {
+    // The phase clears the commands in its own first update; until then they are stale.
+    if (g_Battle.flow.state == BATTLE_STATE_COMMAND) {
+      g_TurnChosenUs = -1;
+      g_TurnReported = false;
+    }
+    return;
+  }
+  // An update of the phase; the one that makes the command known may also end the phase.
+  if (g_TurnChosenUs < 0 && std::wcscmp(g_Battle.flow.command.commands[local].skillId, COMMAND_NONE) != 0)
+    g_TurnChosenUs = MonotonicUs();
 }
 
 // --pace: frame k waits for k * paceMs of wall time since the first frame. A run that falls
@@ -171,7 +218,7 @@ int Usage(const std::string& error) {
                "usage: vellamor-autoplay [--data-home DIR] [--frames N] [--input FILE]\n"
                "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n"
                "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6|7]\n"
-               "                         [--report-effects | --battle-log FILE] [--pace MS]\n",
+               "                         [--report-effects | --battle-log FILE] [--report-turns] [--pace MS]\n",
                error.c_str());
   return 2;
 }
@@ -218,6 +265,10 @@ int main(int argc, char** argv) {
     g_BattleLog.open(fs::absolute(g_Options.battleLog), std::ios::binary | std::ios::trunc);
     if (!g_BattleLog) return Usage("cannot write " + g_Options.battleLog);
     StartBattleLog(WriteBattleLogLine);
+  }
+  if (g_Options.reportTurns) {
+    g_ChainedStepObserver = g_BattleStepObserver;
+    g_BattleStepObserver = {OnTurnStepStarting, OnTurnStepped};
   }
   g_BattleRun = !g_Options.localBattle.empty() || !g_Options.storyBattle.empty();
   if (g_BattleRun) {
