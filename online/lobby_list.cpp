@@ -353,7 +353,10 @@ void DrawListRows(bool active) {
                             : e.isFriendLobby        ? PackScreenColor(113, 209, 97)
                                                      : White();
     const int y = 100 + 28 * i;
+    // A long name stops short of the status column.
+    SetClipRect(52, y, 278, y + 28);
     DrawMenuText(52, y, e.name, colour);
+    ResetClipRect();
     DrawMenuText(282, y, StatusText(e), colour);
     DrawMenuText(378, y, GameTypeName(MetadataNumber(e.gameType)), colour);
     DrawMenuText(508, y, CardRarityRuleName(MetadataNumber(e.cardRarity)), colour);
