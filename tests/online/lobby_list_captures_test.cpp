@@ -2,17 +2,11 @@
 // data tree, kept under build/captures/online/ to be looked at.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
+#include "capture_fixture.h"
 #include "online/lobby_list.h"
 #include "online/multiplayer_state.h"
-#include "platform/kit/kit.h"
-#include "platform/os/os.h"
-#include "shell/draw_helpers.h"
-#include "shell/fades_screenshots.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,55 +27,18 @@ CLobbyEntry Row(const wchar_t* name, const wchar_t* players, const wchar_t* isPu
   return e;
 }
 
-class LobbyListCaptures : public ::testing::Test {
+class LobbyListCaptures : public CaptureTest {
  protected:
   void SetUp() override {
-    previousFolder = OsGetProgramFolder();
-    OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
-    SetKitBackend(KIT_BACKEND_HEADLESS);
-    ASSERT_EQ(InitKit(), 0);
-    LoadFrameSheet();
-    LoadSystemImages();
+    CaptureTest::SetUp();
     g_Multiplayer = CMultiplayerState{};
     g_Multiplayer.menuFont = MakeFont(L"PixelMplus10 Regular", 20, 2, 1);
     ASSERT_GE(g_Multiplayer.menuFont, 0);
-    out = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online";
-    fs::create_directories(out);
   }
   void TearDown() override {
     ReleaseHandle(g_Multiplayer.menuFont);
     g_Multiplayer = CMultiplayerState{};
-    ReleaseSystemImages();
-    ReleaseFrameSheet();
-    ShutdownKit();
-    OsSetProgramFolder(previousFolder);
-  }
-  // Draws on a blue screen and keeps the picture; its pixels.
-  template <typename Draw>
-  std::vector<uint32_t> Capture(const char* name, Draw draw) {
-    const int canvas = MakeScreenImage(640, 480, 0);
-    EXPECT_GE(canvas, 0);
-    SelectDrawTarget(canvas);
-    SetClearColor(40, 120, 200);
-    ClearDrawTarget();
-    draw();
-    EXPECT_TRUE(SaveImagePng(canvas, (out / name).string().c_str()));
-    std::vector<uint32_t> pixels;
-    int w = 0, h = 0;
-    EXPECT_TRUE(ReadImagePixels(canvas, pixels, &w, &h));
-    EXPECT_EQ(w, 640);
-    ReleaseHandle(canvas);
-    return pixels;
-  }
-  static uint32_t At(const std::vector<uint32_t>& p, int x, int y) {
-    return p[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF;
-  }
-  // Whether any pixel of the box has the colour: some text of it was drawn there.
-  static bool Has(const std::vector<uint32_t>& p, uint32_t colour, int x0, int y0, int x1, int y1) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (At(p, x, y) == colour) return true;
-    return false;
+    CaptureTest::TearDown();
   }
   static bool Same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0, int x1, int y1) {
     for (int y = y0; y < y1; ++y)
@@ -92,8 +49,6 @@ class LobbyListCaptures : public ::testing::Test {
   // The box of list row i (its text, right of the cursor) and of its cursor.
   static int RowTop(int i) { return 100 + 28 * i; }
 
-  std::wstring previousFolder;
-  fs::path out;
   std::vector<CLobbyEntry> rows;
 };
 
