@@ -194,8 +194,8 @@ void BecomeLobbyHost() {
   s.chat.AddSystemText(L"Lobby " + s.lobbyName + L" created!");
   s.chat.AddSystemText(L"Press Enter to write messages in chat.");
   for (CPlayerSlot& slot : s.slots) ResetPlayerSlot(slot);
-  s.slots[0] = MakePlayerSlot(s.hostId, 0, STATUS_READY, g_NetworkProfile.playerName, g_NetworkProfile.avatarCardId,
-                              M.statLevel, M.statGames, M.statWins);
+  s.slots[0] = MakePlayerSlot(s.hostId, 0, STATUS_READY, g_NetworkProfile.playerName,
+                              g_NetworkProfile.avatarCardId, M.statLevel, M.statGames, M.statWins);
   UpdateLobbyData();
   if (g_Network->GetLobby()) g_Network->GetLobby()->SetMemberCountHandler(OnLobbyMemberCountChanged);
   SetSubState(MP_SUBSTATE_ROOM);
@@ -273,7 +273,9 @@ void DecideLobbyRow(const CLobbyEntry& entry) {
 void DecideListCursor(int n) {
   const int32_t c = M.menuCursor;
   if (IsRow(c)) {
-    if (c >= 0 && c < n && IsJoinable((*M.lobbyList)[static_cast<size_t>(c)])) DecideLobbyRow((*M.lobbyList)[static_cast<size_t>(c)]);
+    if (c < 0 || c >= n) return;
+    const CLobbyEntry& entry = (*M.lobbyList)[static_cast<size_t>(c)];
+    if (IsJoinable(entry)) DecideLobbyRow(entry);
     return;
   }
   if (c == LIST_CURSOR_REFRESH) {

@@ -40,7 +40,8 @@ class LobbyListCaptures : public CaptureTest {
     g_Multiplayer = CMultiplayerState{};
     CaptureTest::TearDown();
   }
-  static bool Same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0, int x1, int y1) {
+  static bool Same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0, int x1,
+                   int y1) {
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x)
         if (At(a, x, y) != At(b, x, y)) return false;
@@ -55,18 +56,18 @@ class LobbyListCaptures : public CaptureTest {
 TEST_F(LobbyListCaptures, TheListWithEachStatus) {
   CLobbyEntry waiting = Row(L"Retrieving lobby data...", L"", L"", L"", L"", 0, 0);
   rows = {Row(L"Dave's den", L"1", L"1", L"3", L"4", 1), Row(L"Tavern", L"1", L"1", L"1", L"1"),
-          Row(L"Secret", L"1", L"0", L"5", L"3"),        Row(L"Packed", L"2", L"1", L"4", L"2"), waiting};
+          Row(L"Secret", L"1", L"0", L"5", L"3"), Row(L"Packed", L"2", L"1", L"4", L"2"), waiting};
   g_Multiplayer.lobbyList = &rows;
   g_Multiplayer.subState = MP_SUBSTATE_LIST;
   g_Multiplayer.menuCursor = 1;
   g_Multiplayer.listScroll = 1;
   auto list = Capture("lobby_list.png", [] { DrawLobbyList(); });
-  EXPECT_TRUE(Has(list, kWhite, 26, 12, 170, 40));                    // the title
+  EXPECT_TRUE(Has(list, kWhite, 26, 12, 170, 40));                      // the title
   EXPECT_TRUE(Has(list, kFriendGreen, 52, RowTop(0), 600, RowTop(1)));  // a friend's lobby
   EXPECT_FALSE(Has(list, kWhite, 52, RowTop(0), 600, RowTop(1)));
-  EXPECT_TRUE(Has(list, kWhite, 282, RowTop(1), 600, RowTop(2)));       // public
-  EXPECT_TRUE(Has(list, kWhite, 282, RowTop(2), 600, RowTop(3)));       // private
-  for (int i : {3, 4}) {                                                // full; no data yet
+  EXPECT_TRUE(Has(list, kWhite, 282, RowTop(1), 600, RowTop(2)));  // public
+  EXPECT_TRUE(Has(list, kWhite, 282, RowTop(2), 600, RowTop(3)));  // private
+  for (int i : {3, 4}) {                                           // full; no data yet
     EXPECT_FALSE(Has(list, kWhite, 52, RowTop(i), 600, RowTop(i + 1))) << i;
     EXPECT_TRUE(Has(list, kListGrey, 52, RowTop(i), 600, RowTop(i + 1))) << i;
   }
@@ -96,7 +97,8 @@ TEST_F(LobbyListCaptures, ALongListKeepsTheCursorsRowInView) {
     g_Multiplayer.listScroll = c.cursor;
     auto shown = Capture("lobby_list_long.png", [] { DrawLobbyList(); });
     for (int i = 0; i < 9; ++i)
-      EXPECT_EQ(Same(none, shown, 20, RowTop(i) - 4, 50, RowTop(i) + 14), i != c.shownAt) << c.cursor << " " << i;
+      EXPECT_EQ(Same(none, shown, 20, RowTop(i) - 4, 50, RowTop(i) + 14), i != c.shownAt)
+          << c.cursor << " " << i;
   }
 }
 

@@ -43,7 +43,8 @@ const CSoundDevice kRecordingDevice = {
     [](int) { return 0; },
 };
 
-CLobbyEntry Entry(const wchar_t* name, const wchar_t* players, const wchar_t* isPublic = L"1", uint8_t friendLobby = 0) {
+CLobbyEntry Entry(const wchar_t* name, const wchar_t* players, const wchar_t* isPublic = L"1",
+                  uint8_t friendLobby = 0) {
   CLobbyEntry e;
   e.name = name;
   e.players = players;
@@ -67,8 +68,9 @@ class ListTest : public OnlineTest {
     g_NetworkProfile = CNetworkProfile{};
     std::wcscpy(g_NetworkProfile.playerName, L"Alice");
     std::wcscpy(g_NetworkProfile.avatarCardId, CARD_A);
-    saves = fs::temp_directory_path() / ("vellamor_list_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    saves = fs::temp_directory_path() /
+            ("vellamor_list_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(saves);
     std::wcsncpy(g_AppState.saveFolder, Utf8ToWide(saves.string()).c_str(), SAVE_FOLDER_CHARS - 1);
     deviceBefore = g_SoundDevice;
@@ -91,8 +93,10 @@ class ListTest : public OnlineTest {
   // One update of the scene: the screen's step, then the timer.
   void Step() {
     const int s = g_Multiplayer.subState;
-    if ((s >= 400 && s <= 405) || s == 480) UpdateCreateLobby();
-    else if ((s >= 500 && s <= 505) || s == 580 || s == 581) UpdateLobbyList();
+    if ((s >= 400 && s <= 405) || s == 480)
+      UpdateCreateLobby();
+    else if ((s >= 500 && s <= 505) || s == 580 || s == 581)
+      UpdateLobbyList();
     ++g_Multiplayer.stateTimer;
   }
   void Steps(int n) {
@@ -231,16 +235,25 @@ TEST(LobbySort, OnePlayerLobbiesFirst) {
     const wchar_t* b;
     bool less;
   } cases[] = {
-      {L"1", L"2", true},  {L"2", L"1", false}, {L"1", L"1", false}, {L"", L"1", true},
-      {L"1", L"10", true}, {L"a", L"A", false}, {L"A", L"a", false}, {L"b", L"C", true},
+      {L"1", L"2", true},
+      {L"2", L"1", false},
+      {L"1", L"1", false},
+      {L"", L"1", true},
+      {L"1", L"10", true},
+      {L"a", L"A", false},
+      {L"A", L"a", false},
+      {L"b", L"C", true},
       // Only a to z change case: '[' lies between the capitals and the small letters.
-      {L"a", L"[", true},  {L"[", L"a", false}, {L"\u00c9", L"\u00e9", true},
+      {L"a", L"[", true},
+      {L"[", L"a", false},
+      {L"\u00c9", L"\u00e9", true},
   };
   for (const Case& c : cases) {
     CLobbyEntry a, b;
     a.players = c.a;
     b.players = c.b;
-    EXPECT_EQ(CompareLobbiesByPlayers(a, b), c.less) << '"' << WideToUtf8(c.a) << "\" < \"" << WideToUtf8(c.b) << '"';
+    EXPECT_EQ(CompareLobbiesByPlayers(a, b), c.less)
+        << '"' << WideToUtf8(c.a) << "\" < \"" << WideToUtf8(c.b) << '"';
   }
 }
 
@@ -268,8 +281,7 @@ TEST_F(ListTest, TheSearchSortsTheListAndPutsTheCursor) {
   // The friend's lobby stays on top of the full ones.
   EXPECT_EQ(Rows()[2].lobbyId, daves);
   EXPECT_EQ(Rows()[3].lobbyId, bobs);
-  for (CSteamID l : {carols, erins})
-    EXPECT_TRUE(Rows()[0].lobbyId == l || Rows()[1].lobbyId == l);
+  for (CSteamID l : {carols, erins}) EXPECT_TRUE(Rows()[0].lobbyId == l || Rows()[1].lobbyId == l);
 }
 
 TEST_F(ListTest, FullLobbiesAndLobbiesWithoutDataCannotBeChosen) {
@@ -634,7 +646,8 @@ TEST_F(CreateTest, TheHostsSession) {
   CLobbySession& session = g_LobbySession;
   std::vector<std::wstring> lines;
   for (CQMR_ChatMessage& m : session.chat.GetMessages()) lines.push_back(m.GetText());
-  EXPECT_EQ(lines, (std::vector<std::wstring>{L"Lobby Den created!", L"Press Enter to write messages in chat."}));
+  EXPECT_EQ(lines,
+            (std::vector<std::wstring>{L"Lobby Den created!", L"Press Enter to write messages in chat."}));
 
   // What the list of another player shows of the new lobby.
   hub.Use(BOB);
@@ -646,7 +659,8 @@ TEST_F(CreateTest, TheHostsSession) {
   EXPECT_STREQ(SteamMatchmaking()->GetLobbyData(lobby, "players"), "1");
   EXPECT_STREQ(SteamMatchmaking()->GetLobbyData(lobby, "gametype"), "3");
   EXPECT_STREQ(SteamMatchmaking()->GetLobbyData(lobby, "cardrarity"), "2");
-  EXPECT_EQ(std::string(SteamMatchmaking()->GetLobbyData(lobby, "hostid")), std::to_string(Id(ALICE).ConvertToUint64()));
+  EXPECT_EQ(std::string(SteamMatchmaking()->GetLobbyData(lobby, "hostid")),
+            std::to_string(Id(ALICE).ConvertToUint64()));
   hub.Use(ALICE);
   EXPECT_EQ(Count(kFailureSound), 0);
 }
