@@ -480,7 +480,9 @@ void DrawLobbyList() {
   const wchar_t* const buttons[3] = {L"Refresh", L"Create game", L"Exit"};
   for (int k = 0; k < 3; ++k) {
     DrawMenuText(52, 384 + 28 * k, buttons[k], active ? White() : Grey(192));
-    if (active && M.menuCursor == LIST_CURSOR_REFRESH + k) DrawBlinkingCursor(1, 24, 380 + 28 * k, M.stateTimer);
+    if (active && M.menuCursor == LIST_CURSOR_REFRESH + k) {
+      DrawBlinkingCursor(1, 24, 380 + 28 * k, M.stateTimer);
+    }
   }
   switch (M.subState) {
     case MP_SUBSTATE_LIST_SEARCH: DrawWaitingText(L"Retrieving lobbies"); break;
@@ -511,7 +513,10 @@ void AnimateWaitDots() {
 }
 
 bool CompareCharsNoCase(wchar_t a, wchar_t b) {
-  const auto upper = [](wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; };
+  // Only a to z change case, so the order of other characters is the same on every machine.
+  const auto upper = [](wchar_t c) {
+    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+  };
   return upper(a) < upper(b);
 }
 
