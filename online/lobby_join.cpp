@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/network_profile.h"
+#include "online/lobby_list.h"
 #include "online/lobby_session.h"
 #include "online/multiplayer_state.h"
 #include "online/services/steam_network.h"
@@ -250,25 +251,6 @@ void CentredText(int y, const std::wstring& text) {
                    PackScreenColor(0, 0, 0));
 }
 
-// The dots of a waiting text go 1, 2, 3, 2, 1, ... changing every 40 updates.
-void AnimateDots() {
-  if (J.stateTimer % 40 != 0) return;
-  J.waitDots += J.waitDotsRising ? 1 : -1;
-  if (J.waitDots >= 2) J.waitDotsRising = 0;
-  if (J.waitDots <= 0) J.waitDotsRising = 1;
-}
-
-void DrawWaiting(const std::wstring& text) {
-  Darken();
-  DrawFrameWindow(64, 216, 512, 48, 192);
-  AnimateDots();
-  const std::wstring full = text + L"...";
-  const int width = MeasureStringWidth(full.c_str(), static_cast<int>(full.size()), J.menuFont);
-  const std::wstring shown = text + std::wstring(static_cast<size_t>(1 + std::clamp(J.waitDots, 0, 2)), L'.');
-  DrawTextWithFont(320 - width / 2, 228, shown.c_str(), PackScreenColor(255, 255, 255), J.menuFont,
-                   PackScreenColor(0, 0, 0));
-}
-
 void DrawErrorDialog() {
   Darken();
   int y = 288;
@@ -377,8 +359,8 @@ void ResetJoinRequestCounter() { g_JoinRequestCounter = 0; }
 
 void DrawLobbyJoin() {
   switch (J.subState) {
-    case JOIN_SUBSTATE_ENTERING: DrawWaiting(L"Joining lobby"); break;
-    case JOIN_SUBSTATE_WAITING: DrawWaiting(L"Establishing P2P connection"); break;
+    case JOIN_SUBSTATE_ENTERING: DrawWaitingText(L"Joining lobby"); break;
+    case JOIN_SUBSTATE_WAITING: DrawWaitingText(L"Establishing P2P connection"); break;
     case JOIN_SUBSTATE_ERROR: DrawErrorDialog(); break;
     default: break;
   }

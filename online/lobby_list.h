@@ -2,6 +2,8 @@
 // the start of a join; sub-states 400-405, 480 and 500-505, 580, 581 of the multiplayer scene.
 #pragma once
 
+#include <string>
+
 #include "online/services/steam_lobby_browser.h"
 
 // Create form and creation (400-405, 480).
@@ -20,6 +22,8 @@ void DrawLobbyList();
 
 // Steps the waiting dots (1, 2, 3, 2, 1 ... dots, a step every 40 updates); once per drawn update.
 void AnimateWaitDots();
+// A waiting text over the darkened image: the text with its animated dots, centred in its frame.
+void DrawWaitingText(const std::wstring& text);
 
 // The order of the list: lobbies with one player before full ones.
 bool CompareCharsNoCase(wchar_t a, wchar_t b);

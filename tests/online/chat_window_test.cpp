@@ -5,16 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "capture_fixture.h"
 #include "data/network_profile.h"
 #include "online/lobby_session.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,15 +40,10 @@ TEST(ChatWindow, Geometry) {
   EXPECT_EQ(look.GetFont(), -1);
 }
 
-class ChatPanelTest : public ::testing::Test {
+class ChatPanelTest : public CaptureTest {
  protected:
   void SetUp() override {
-    previousFolder = OsGetProgramFolder();
-    OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
-    SetKitBackend(KIT_BACKEND_HEADLESS);
-    ASSERT_EQ(InitKit(), 0);
-    LoadFrameSheet();
-    LoadSystemImages();
+    CaptureTest::SetUp();
     font = MakeFont(L"PixelMplus10 Regular", 16);
     ASSERT_GE(font, 0);
     ResetSession();
@@ -64,10 +56,7 @@ class ChatPanelTest : public ::testing::Test {
   void TearDown() override {
     ResetSession();
     ReleaseHandle(font);
-    ReleaseSystemImages();
-    ReleaseFrameSheet();
-    ShutdownKit();
-    OsSetProgramFolder(previousFolder);
+    CaptureTest::TearDown();
   }
   CQMR_P2PChat& Chat() { return g_LobbySession.chat; }
   int W(const std::wstring& text) { return MeasureStringWidth(text.c_str(), -1, font); }
@@ -85,7 +74,6 @@ class ChatPanelTest : public ::testing::Test {
     return L"";
   }
 
-  std::wstring previousFolder;
   int font = -1;
 };
 
@@ -186,8 +174,6 @@ TEST_F(ChatPanelTest, ThePanelAsDrawn) {
   Chat().GetInput().InsertText(L"see you in the room \u266A");
   const int full = draw(6, 1);
   const int plain = draw(2, 0);
-  const fs::path out = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online";
-  fs::create_directories(out);
   ASSERT_TRUE(SaveImagePng(full, (out / "chat_panel.png").string().c_str()));
   struct Picture {
     std::vector<uint32_t> pixels;
