@@ -309,15 +309,13 @@ const wchar_t* JoinConnectFailText(int code) {
 
 void UpdateLobbyJoin() {
   if (!g_Network) return;
-  const int32_t before = J.subState;
+  // The scene counts stateTimer once an update for every sub-state, these included.
   switch (J.subState) {
     case JOIN_SUBSTATE_ENTERING: UpdateEntering(); break;
     case JOIN_SUBSTATE_WAITING: UpdateWaiting(); break;
     case JOIN_SUBSTATE_ERROR: UpdateErrorDialog(); break;
     default: return;
   }
-  // The timer of a sub-state just entered stays at 0.
-  if (J.subState == before) ++J.stateTimer;
 }
 
 void OnJoinConnectFail(CSteamID remote, uint8_t code) {

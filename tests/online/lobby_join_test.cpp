@@ -416,7 +416,10 @@ TEST_F(JoinerTest, AGrantAfterTheWaitEndedIsNotTakenForANewAttempt) {
 TEST_F(JoinerTest, AnEntryThatComesAfterTheWaitIsLeft) {
   g_Network->JoinLobby(lobby);
   g_JoinScreen.subState = JOIN_SUBSTATE_ENTERING;
-  for (int i = 0; i <= JOIN_TIMEOUT_UPDATES; ++i) UpdateLobbyJoin();
+  for (int i = 0; i <= JOIN_TIMEOUT_UPDATES; ++i) {
+    UpdateLobbyJoin();
+    ++g_JoinScreen.stateTimer;  // as the scene counts it
+  }
   ExpectError(L"", false, false);
   Run(ALICE);  // Steam lets Alice in only now
   Run(BOB);
