@@ -298,12 +298,13 @@ void DrawMenuPanel() {
 void DrawProfilePanel() {
   const CNetworkProfile& p = g_NetworkProfile;
   DrawFrameWindow(368, 48, 224, 256, 192);
-  const std::wstring name(p.playerName, wcsnlen(p.playerName, 256));
-  const int nameWidth = MeasureStringWidth(name.c_str(), std::min(static_cast<int>(name.size()), 8), M.menuFont);
-  Text(480 - nameWidth / 2, 66, name, White(), M.menuFont);
   if (p.avatarCardId[0] != L'\0') {
     DrawImageStretched(416, 80, 544, 208, GetCharacterTexture(ProfileText(p.avatarCardId), 0), 1);
   }
+  // The name reaches a little into the picture's top, so it is drawn over it.
+  const std::wstring name(p.playerName, wcsnlen(p.playerName, 256));
+  const int nameWidth = MeasureStringWidth(name.c_str(), std::min(static_cast<int>(name.size()), 8), M.menuFont);
+  Text(480 - nameWidth / 2, 66, name, White(), M.menuFont);
   const std::wstring status = M.steamOnline ? L"Online" : L"Offline";
   const unsigned statusColour = M.steamOnline ? PackScreenColor(113, 209, 97) : PackScreenColor(243, 112, 112);
   Text(480 - Width(status, M.menuFont) / 2, 202, status, statusColour, M.menuFont);
