@@ -30,20 +30,10 @@
 #include "shell/input_actions.h"
 #include "story/card_shop.h"
 #include "story/card_windows.h"
+#include "support/battle_support.h"
 
 namespace mp_test {
 
-inline std::vector<std::wstring>& LoadedSounds() {
-  static std::vector<std::wstring> loaded;
-  return loaded;
-}
-inline int RecordLoad(const wchar_t* path) {
-  LoadedSounds().push_back(path);
-  return static_cast<int>(LoadedSounds().size());
-}
-inline int Volume(int, int) { return 0; }
-inline int Play(int, int, int) { return 0; }
-inline int Nothing(int) { return 0; }
 
 inline const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
 
@@ -67,10 +57,9 @@ class MultiplayerTest : public OnlineTest {
     SetKitBackend(KIT_BACKEND_HEADLESS);
     ASSERT_EQ(InitKit(), 0);
     SetKitInputScript({});
-    g_SoundDevice = {mp_test::RecordLoad, mp_test::Volume, mp_test::Play,
-                     mp_test::Nothing,    mp_test::Nothing, mp_test::Nothing};
+    g_SoundDevice = test_support::RecordingSoundDevice(test_support::RecordLoad);
     g_PlayingSounds.clear();
-    mp_test::LoadedSounds().clear();
+    test_support::LoadedSounds().clear();
     g_KnownCharacterLookup = IsKnownCharacter;
     CreateRenderTarget();
     SelectDrawTarget(g_RenderTarget);
@@ -174,6 +163,16 @@ class MultiplayerTest : public OnlineTest {
     EnterAndZoom();
     ASSERT_EQ(g_Multiplayer.subState, MP_SUBSTATE_MENU);
   }
+  // Updates until the scene has been left (the leave's own init flag is cleared first); how many.
+  static int StepUntilLeft() {
+    g_AppState.sceneInitPending = 0;
+    int updates = 0;
+    while (g_AppState.scene == SCENE_MULTIPLAYER && updates < 100) {
+      Step();
+      ++updates;
+    }
+    return updates;
+  }
   static void MoveCursorTo(int entry) {
     while (g_Multiplayer.menuCursor != entry) Step({&CActionStates::down});
   }
@@ -191,7 +190,7 @@ class MultiplayerTest : public OnlineTest {
   }
   static int CountLoaded(const wchar_t* path) {
     int n = 0;
-    for (const std::wstring& s : mp_test::LoadedSounds()) n += s == path;
+    for (const std::wstring& s : test_support::LoadedSounds()) n += s == path;
     return n;
   }
   // The profile as "network.sav" holds it.

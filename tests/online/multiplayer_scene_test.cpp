@@ -96,10 +96,7 @@ TEST_F(MultiplayerTest, ExitZoomsOutAndReturnsToTheTitle) {
   const int before = CountLoaded(mp_test::kDecideSound);
   Step({&A::decide});
   EXPECT_EQ(CountLoaded(mp_test::kDecideSound), before + 1);
-  for (int i = 0; i < 19; ++i) Step();
-  EXPECT_EQ(g_AppState.scene, SCENE_MULTIPLAYER);
-  g_AppState.sceneInitPending = 0;
-  Step();
+  EXPECT_EQ(StepUntilLeft(), 20);  // the background zooms out
   EXPECT_EQ(g_AppState.scene, SCENE_TITLE);
   EXPECT_EQ(g_AppState.previousScene, SCENE_MULTIPLAYER);
   EXPECT_EQ(g_AppState.sceneInitPending, 1);
@@ -118,8 +115,7 @@ TEST_F(MultiplayerTest, OpenedFromTheMapExitReturnsToItAtOnceWithItsTune) {
   EXPECT_EQ(GetRequestedBgmPath(), L".\\bgm\\システム用\\BGM097（ショップ）.wav");
   MoveCursorTo(6);
   Step({&A::decide});
-  g_AppState.sceneInitPending = 0;
-  Step();  // no zoom-out
+  EXPECT_EQ(StepUntilLeft(), 1);  // no zoom-out
   EXPECT_EQ(g_AppState.scene, SCENE_STORY);
   EXPECT_EQ(g_AppState.previousScene, SCENE_MULTIPLAYER);
   EXPECT_EQ(g_AppState.sceneInitPending, 0);  // the map resumes where it was
@@ -342,10 +338,7 @@ TEST_F(MultiplayerTest, TheMatchHandsBothPartiesTheStageAndTheOpponentToTheBattl
   m.stateTimer = 0;
   m.backgroundScale = 1.0f;
   m.leaveKind = MP_LEAVE_BATTLE;
-  for (int i = 0; i < 19; ++i) Step();
-  EXPECT_EQ(g_AppState.scene, SCENE_MULTIPLAYER);
-  g_AppState.sceneInitPending = 0;
-  Step();
+  EXPECT_EQ(StepUntilLeft(), 20);
   EXPECT_EQ(g_AppState.scene, SCENE_BATTLE);
   EXPECT_EQ(g_AppState.previousScene, SCENE_MULTIPLAYER);
   EXPECT_EQ(g_AppState.sceneInitPending, 1);

@@ -3,6 +3,7 @@
 // direct connection closed at the end of every online battle.
 #include "battle/battle_records.h"
 #include "battle/battle_scene.h"
+#include "support/battle_support.h"
 #include "multiplayer_fixture.h"
 #include "online/direct_connection.h"
 
@@ -17,14 +18,7 @@ class OnlineResultTest : public MultiplayerTest {
     g_NetworkProfile.onlineGames[GAME_TYPE_LV10] = 4;
     g_NetworkProfile.onlineWins[GAME_TYPE_LV10] = 2;
     g_NetworkProfile.onlineDraws[GAME_TYPE_LV10] = 1;
-    for (int* h : {&g_Battle.backgroundImage, &g_Battle.cardBackImage, &g_Battle.sphereImage, &g_Battle.barImage,
-                   &g_Battle.messageImage, &g_Battle.shadowModel, &g_Battle.smallFont, &g_Battle.mediumFont,
-                   &g_Battle.largeFont})
-      *h = -1;
-    for (int& h : g_Battle.dieImages) h = -1;
-    for (int& h : g_Battle.damageDigitImages) h = -1;
-    for (int& h : g_Battle.healDigitImages) h = -1;
-    g_Battle.guidePortrait = 0;
+    test_support::ForgetBattleHandles();
     g_Battle.mode = BATTLE_MODE_ONLINE;
     g_Battle.sides[0].kind = SIDE_KIND_REMOTE;
     g_Battle.sides[1].kind = SIDE_KIND_LOCAL;
