@@ -42,8 +42,8 @@ const wchar_t* const kNameTitle = L"Player name";
 
 constexpr int kMenuEntries = 7;
 constexpr int kMenuExit = 6;
-const wchar_t* const kMenuTexts[kMenuEntries] = {L"Create game", L"Join game",  L"Change name", L"Change avatar",
-                                                 L"Dorvazz",     L"View cards", L"Exit"};
+const wchar_t* const kMenuTexts[kMenuEntries] = {
+    L"Create game", L"Join game", L"Change name", L"Change avatar", L"Dorvazz", L"View cards", L"Exit"};
 enum MenuEntry { MENU_CREATE = 0, MENU_JOIN, MENU_NAME, MENU_AVATAR, MENU_SHOP, MENU_CARDS, MENU_EXIT };
 
 constexpr float kZoomStep = 0.05f;
@@ -278,8 +278,8 @@ bool PanelsShown() {
   const int s = M.subState;
   if (s == MP_SUBSTATE_CHANGE_AVATAR) return !M.avatar.avatarSelectOpen;
   return s == MP_SUBSTATE_MENU || s == MP_SUBSTATE_CHANGE_NAME ||
-         (s >= MP_SUBSTATE_CREATE_FORM && s <= MP_SUBSTATE_CREATE_FAILED) || s == MP_SUBSTATE_LIST_STEAM_FAILED ||
-         s == MP_SUBSTATE_RESET || s == MP_SUBSTATE_LOST;
+         (s >= MP_SUBSTATE_CREATE_FORM && s <= MP_SUBSTATE_CREATE_FAILED) ||
+         s == MP_SUBSTATE_LIST_STEAM_FAILED || s == MP_SUBSTATE_RESET || s == MP_SUBSTATE_LOST;
 }
 
 void DrawMenuPanel() {
@@ -303,10 +303,12 @@ void DrawProfilePanel() {
   }
   // The name reaches a little into the picture's top, so it is drawn over it.
   const std::wstring name(p.playerName, wcsnlen(p.playerName, 256));
-  const int nameWidth = MeasureStringWidth(name.c_str(), std::min(static_cast<int>(name.size()), 8), M.menuFont);
+  const int nameWidth =
+      MeasureStringWidth(name.c_str(), std::min(static_cast<int>(name.size()), 8), M.menuFont);
   Text(480 - nameWidth / 2, 66, name, White(), M.menuFont);
   const std::wstring status = M.steamOnline ? L"Online" : L"Offline";
-  const unsigned statusColour = M.steamOnline ? PackScreenColor(113, 209, 97) : PackScreenColor(243, 112, 112);
+  const unsigned statusColour =
+      M.steamOnline ? PackScreenColor(113, 209, 97) : PackScreenColor(243, 112, 112);
   Text(480 - Width(status, M.menuFont) / 2, 202, status, statusColour, M.menuFont);
   // Steam reports -1 for a stat it could not read, and level 0 before the first battle.
   if (M.steamOnline && M.statLevel >= 1 && M.statGames >= 0 && M.statWins >= 0) {
@@ -504,7 +506,8 @@ void StepMultiplayerScene() {
   } else if (s == MP_SUBSTATE_MENU || (s >= MP_SUBSTATE_CHANGE_NAME && s <= MP_SUBSTATE_CARD_LIST) ||
              s == MP_SUBSTATE_RESET || s == MP_SUBSTATE_LOST) {
     UpdateMultiplayerMenu();
-  } else if ((s >= MP_SUBSTATE_CREATE_FORM && s <= MP_SUBSTATE_CREATE_DONE) || s == MP_SUBSTATE_CREATE_FAILED) {
+  } else if ((s >= MP_SUBSTATE_CREATE_FORM && s <= MP_SUBSTATE_CREATE_DONE) ||
+             s == MP_SUBSTATE_CREATE_FAILED) {
     UpdateCreateLobby();
   } else if ((s >= MP_SUBSTATE_LIST && s <= JOIN_SUBSTATE_ERROR) || s == MP_SUBSTATE_LIST_TIMEOUT ||
              s == MP_SUBSTATE_LIST_STEAM_FAILED) {

@@ -285,7 +285,8 @@ TEST_F(ScreensE2e, MultiplayerFromTheTitleStartsWithTheFirstVisitsGreeting) {
   const CScreensRun run = Run(f + 100, input, {{f + 90, greeting}});
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.scene, 5) << run.output;
-  EXPECT_FALSE(fs::exists(SaveFolder() / "network.sav")) << "the profile is made at the end of the first visit";
+  EXPECT_FALSE(fs::exists(SaveFolder() / "network.sav"))
+      << "the profile is made at the end of the first visit";
   const CCapture shot = ReadCapture(greeting);
   ASSERT_EQ(shot.width, 640);
   EXPECT_GT(shot.CountBrighter(168, 330, 620, 460, 200), 200) << "the greeting's line";

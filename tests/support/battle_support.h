@@ -51,9 +51,9 @@ inline CSoundDevice RecordingSoundDevice(int (*load)(const wchar_t* path)) {
 // Every image, model and font handle of g_Battle set to none, so that EndBattle called without a
 // BeginBattle frees nothing.
 inline void ForgetBattleHandles() {
-  for (int* h : {&g_Battle.backgroundImage, &g_Battle.cardBackImage, &g_Battle.sphereImage, &g_Battle.barImage,
-                 &g_Battle.messageImage, &g_Battle.shadowModel, &g_Battle.smallFont, &g_Battle.mediumFont,
-                 &g_Battle.largeFont})
+  for (int* h : {&g_Battle.backgroundImage, &g_Battle.cardBackImage, &g_Battle.sphereImage,
+                 &g_Battle.barImage, &g_Battle.messageImage, &g_Battle.shadowModel, &g_Battle.smallFont,
+                 &g_Battle.mediumFont, &g_Battle.largeFont})
     *h = -1;
   for (int& h : g_Battle.dieImages) h = -1;
   for (int& h : g_Battle.damageDigitImages) h = -1;
