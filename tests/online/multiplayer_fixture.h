@@ -101,6 +101,7 @@ class MultiplayerTest : public OnlineTest {
     if (g_Multiplayer.backgroundImage != -1) FreeGraphic(g_Multiplayer.backgroundImage);
     g_Multiplayer.backgroundImage = -1;
     g_Multiplayer.avatar = CAvatarSelectFields{};
+    SetJoinPasswordEntryOpener(nullptr);  // the entry connected the scene's own
     g_SaveData = CSaveData{};
     g_SteamManager = nullptr;
     g_SteamQueries = nullptr;

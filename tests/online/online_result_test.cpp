@@ -83,7 +83,8 @@ TEST_F(OnlineResultTest, EveryOnlineBattleClosesTheDirectConnectionAtItsEnd) {
   EXPECT_EQ(g_DirectConnection, -1);
   EXPECT_EQ(g_AppState.scene, SCENE_BATTLE_TEST);
 
-  static int closes = 0;
+  static int closes;
+  closes = 0;
   g_BattleEndLink = CBattleEndLink{[] { ++closes; }};
   g_AppState.previousScene = SCENE_MULTIPLAYER;
   EndBattle();
