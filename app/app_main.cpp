@@ -276,6 +276,8 @@ bool InitApp(void* /*instance*/) {
   InstallSkillScripts();
   // The battle's messages to the other machine go through the lobby session.
   InstallBattleLink();
+  // Every online battle's end closes the direct connection, which lives in the online layer.
+  InstallBattleEndLink();
 
   g_AppState.sceneInitPending = 1;
   g_AppState.scene = SCENE_SPLASH;

@@ -116,6 +116,8 @@ void CountNetworkGame() {
 
 }  // namespace
 
+CBattleEndLink g_BattleEndLink = {nullptr};
+
 void SetReturnToTitleFromStory(BattleExitHandler handler) {
   g_ReturnToTitle = handler != nullptr ? handler : DefaultReturnToTitle;
 }
@@ -214,7 +216,10 @@ void EndBattle() {
   ClearBattlePopups();
   FadeOutBgm();
   // Whatever scene comes next, the lobby no longer tells this battle of its members.
-  if (g_Battle.mode == BATTLE_MODE_ONLINE) WatchLobbyMembers(false);
+  if (g_Battle.mode == BATTLE_MODE_ONLINE) {
+    WatchLobbyMembers(false);
+    if (g_BattleEndLink.closeDirectConnection) g_BattleEndLink.closeDirectConnection();
+  }
   const int from = g_AppState.previousScene;
   if (from == SCENE_STORY) {
     if (g_Battle.exitReason == 0) {

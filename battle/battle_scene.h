@@ -14,6 +14,14 @@ void SetupBattleLighting();
 using BattleExitHandler = void (*)();
 void SetReturnToTitleFromStory(BattleExitHandler handler);  // null: the default
 
+// What the online layer does at the end of every online battle: it closes the direct connection a
+// versus test runs over. The battle cannot reach that layer, so the layer installs it at start-up;
+// a null entry does nothing.
+struct CBattleEndLink {
+  void (*closeDirectConnection)();
+};
+extern CBattleEndLink g_BattleEndLink;
+
 // The exit dialog's input; true while it is open after this update.
 void UpdateExitDialog();
 // The panels drawn over the stage, each only in its own states.

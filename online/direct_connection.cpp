@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/battle_flow.h"
+#include "battle/battle_scene.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
 #include "platform/os/byte_fields.h"
@@ -86,3 +87,5 @@ bool ReceiveDirectMessage(uint8_t message[BATTLE_PACKET_SIZE]) {
 bool IsDirectConnectionLost() { return g_DirectConnectionOpen == 1 && g_Lost; }
 
 void InstallDirectBattleLink() { g_BattleLink = CBattleLink{SendLinkBytes, ReceiveLinkBytes}; }
+
+void InstallBattleEndLink() { g_BattleEndLink = CBattleEndLink{CloseDirectConnection}; }

@@ -24,5 +24,7 @@ bool SendDirectMessage(const uint8_t* message, int size);
 bool ReceiveDirectMessage(uint8_t message[BATTLE_PACKET_SIZE]);
 // True once the partner has closed the connection or it broke.
 bool IsDirectConnectionLost();
+// Every online battle's end closes the direct connection (a lobby battle has none open).
+void InstallBattleEndLink();
 // The battle's link to the other machine goes over the direct connection.
 void InstallDirectBattleLink();

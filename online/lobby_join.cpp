@@ -9,7 +9,6 @@
 #include "online/lobby_session.h"
 #include "online/multiplayer_state.h"
 #include "online/services/steam_network.h"
-#include "online/services/steam_queries.h"
 #include "platform/kit/kit.h"
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
@@ -71,13 +70,8 @@ void DropWaitingReplies() {
 
 void SendJoinRequest() {
   g_Network->SetConnectFailHandler(OnJoinConnectFail);
-  CPlayerInfoPacket request{};
-  request.version = LOBBY_PROTOCOL_VERSION;
-  CopyText(request.password, NAME_CHARS, g_LobbySession.lobbyPassword);
-  const CSteamID own = g_SteamQueries ? g_SteamQueries->GetOwnSteamID() : CSteamID();
-  request.player = PlayerSlotToRecord(MakePlayerSlot(own, -1, 0, g_NetworkProfile.playerName,
-                                                     g_NetworkProfile.avatarCardId, J.statLevel, J.statGames,
-                                                     J.statWins));
+  const CPlayerInfoPacket request =
+      MakeOwnPlayerInfo(g_LobbySession.lobbyPassword, J.statLevel, J.statGames, J.statWins);
   uint8_t bytes[PLAYER_INFO_PACKET_SIZE];
   SerializePlayerInfoPacket(request, bytes);
   DropWaitingReplies();
@@ -239,37 +233,25 @@ void AnswerJoinRequest(CSteamID sender, const CPlayerInfoPacket& request) {
   g_Network->SendPacket(sender, bytes, sizeof bytes, k_EP2PSendReliable, P2P_JOIN_REPLY);
 }
 
-void Darken() {
-  SetBlendState(1, 64);
-  DrawRectangle(0, 0, 640, 480, PackScreenColor(0, 0, 0), 1);
-  SetBlendState(0, 0);
-}
-
-void CentredText(int y, const std::wstring& text) {
-  const int width = MeasureStringWidth(text.c_str(), static_cast<int>(text.size()), J.menuFont);
-  DrawTextWithFont(320 - width / 2, y, text.c_str(), PackScreenColor(255, 255, 255), J.menuFont,
-                   PackScreenColor(0, 0, 0));
-}
-
 void DrawErrorDialog() {
-  Darken();
+  DarkenMultiplayerScreen();
   int y = 288;
   if (!J.errorText.empty()) {
     DrawFrameWindow(64, 192, 512, 96, 192);
-    CentredText(214, L"Couldn't join lobby:");
-    CentredText(242, J.errorText);
+    DrawCentredMenuText(214, L"Couldn't join lobby:");
+    DrawCentredMenuText(242, J.errorText);
     y = 312;
   } else {
     DrawFrameWindow(64, 216, 512, 48, 192);
-    CentredText(230, L"Couldn't join lobby.");
+    DrawCentredMenuText(230, L"Couldn't join lobby.");
   }
   if (!J.joinRetryOffered) {
     DrawFrameWindow(256, y - 24, 128, 48, 192);
-    CentredText(y - 12, L"OK");
+    DrawCentredMenuText(y - 12, L"OK");
     if (J.menuCursor == 0) DrawBlinkingCursor(1, 276, y - 16, J.stateTimer);
   } else {
     DrawFrameWindow(176, y - 24, 288, 48, 192);
-    CentredText(y - 12, L"Retry  ／  Cancel");
+    DrawCentredMenuText(y - 12, L"Retry  ／  Cancel");
     DrawBlinkingCursor(1, J.menuCursor == 0 ? 190 : 320, y - 16, J.stateTimer);
   }
 }

@@ -67,27 +67,16 @@ void CopyToProfileText(wchar_t (&to)[N], const std::wstring& from) {
   std::fill(to + n, to + N, L'\0');
 }
 
-void Darken() {
-  SetBlendState(1, 64);
-  DrawRectangle(0, 0, 640, 480, PackScreenColor(0, 0, 0), 1);
-  SetBlendState(0, 0);
-}
-
 void DrawMenuText(int x, int y, const std::wstring& text, unsigned colour) {
   DrawTextWithFont(x, y, text.c_str(), colour, M.menuFont, PackScreenColor(0, 0, 0));
 }
 
-void DrawCentred(int y, const std::wstring& text) {
-  const int width = MeasureStringWidth(text.c_str(), static_cast<int>(text.size()), M.menuFont);
-  DrawMenuText(320 - width / 2, y, text, White());
-}
-
 // A failure with its reason under a heading, as the create and list screens show it.
 void DrawFailureDialog(const wchar_t* heading) {
-  Darken();
+  DarkenMultiplayerScreen();
   DrawFrameWindow(64, 192, 512, 96, 192);
-  DrawCentred(214, heading);
-  DrawCentred(242, M.errorText);
+  DrawCentredMenuText(214, heading);
+  DrawCentredMenuText(242, M.errorText);
 }
 
 // ---- the create form and the creation ----
@@ -394,7 +383,7 @@ void UpdateCreateLobby() {
 
 void DrawCreateLobbyForm() {
   const bool active = M.subState == MP_SUBSTATE_CREATE_FORM;
-  if (active || !IsSceneTextEntryOpen()) Darken();
+  if (active || !IsSceneTextEntryOpen()) DarkenMultiplayerScreen();
   DrawFrameWindow(114, 114, 416, 240, 192);
   const unsigned colour = active ? White() : Grey(128);
   const std::wstring labels[kFormRows] = {L"Lobby name:", L"Lobby pass:", L"Game type:", L"Card rarity:",
@@ -488,7 +477,7 @@ void DrawLobbyList() {
     case MP_SUBSTATE_LIST_SEARCH: DrawWaitingText(L"Retrieving lobbies"); break;
     case JOIN_SUBSTATE_PASSWORD:
       // The open text entry darkens the screen on its own.
-      if (!IsSceneTextEntryOpen()) Darken();
+      if (!IsSceneTextEntryOpen()) DarkenMultiplayerScreen();
       break;
     case MP_SUBSTATE_LIST_TIMEOUT: DrawFailureDialog(L"Failed to retrieve lobby list:"); break;
     default: DrawLobbyJoin(); break;
@@ -496,7 +485,7 @@ void DrawLobbyList() {
 }
 
 void DrawWaitingText(const std::wstring& text) {
-  Darken();
+  DarkenMultiplayerScreen();
   DrawFrameWindow(64, 216, 512, 48, 192);
   AnimateWaitDots();
   const std::wstring full = text + L"...";

@@ -8,6 +8,7 @@
 #include "data/network_profile.h"
 #include "online/services/steam_manager.h"
 #include "online/services/steam_network.h"
+#include "online/services/steam_queries.h"
 #include "platform/kit/kit.h"
 #include "platform/os/byte_fields.h"
 #include "platform/os/os.h"
@@ -180,6 +181,16 @@ CPlayerSlotRecord PlayerSlotToRecord(const CPlayerSlot& slot) {
   record.onlineGames = slot.onlineGames;
   record.onlineWins = slot.onlineWins;
   return record;
+}
+
+CPlayerInfoPacket MakeOwnPlayerInfo(const std::wstring& password, int level, int games, int wins) {
+  CPlayerInfoPacket packet{};
+  packet.version = LOBBY_PROTOCOL_VERSION;
+  CopyText(packet.password, password.c_str());
+  const CSteamID own = g_SteamQueries ? g_SteamQueries->GetOwnSteamID() : CSteamID();
+  packet.player = PlayerSlotToRecord(MakePlayerSlot(own, -1, 0, g_NetworkProfile.playerName,
+                                                    g_NetworkProfile.avatarCardId, level, games, wins));
+  return packet;
 }
 
 CPlayerSlot PlayerSlotFromRecord(const CPlayerSlotRecord& record) {

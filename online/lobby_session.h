@@ -56,6 +56,9 @@ void RemovePlayerSlot(int slot);
 CPlayerSlot MakePlayerSlot(CSteamID id, int index, int readyStatus, const std::wstring& name,
                            const std::wstring& avatarId, int level, int games, int wins);
 CPlayerSlotRecord PlayerSlotToRecord(const CPlayerSlot& slot);
+// This machine's player info (channels 100 and 107): the protocol version, the password and the
+// own record (own Steam ID, no slot, no status, the profile's name and avatar, the given stats).
+CPlayerInfoPacket MakeOwnPlayerInfo(const std::wstring& password, int level, int games, int wins);
 CPlayerSlot PlayerSlotFromRecord(const CPlayerSlotRecord& record);
 // The chat as the lobby shows it; the caller sets its font.
 void SetupLobbyChat();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "online/text_entry.h"
+#include "platform/kit/kit.h"
 
 CMultiplayerState g_Multiplayer;
 CLobbyJoinScreen& g_JoinScreen = g_Multiplayer;
@@ -53,4 +54,16 @@ void ConnectSceneRecord() {
   CMultiplayerState& m = g_Multiplayer;
   g_AvatarSelectHost = CAvatarSelectHost{&m.avatar, &m.actions, &m.stateTimer, &m.frameCounter, &m.menuFont, &m.smallFont};
   SetJoinPasswordEntryOpener(OpenSceneTextEntry);
+}
+
+void DarkenMultiplayerScreen() {
+  SetBlendState(1, 64);
+  DrawRectangle(0, 0, 640, 480, PackScreenColor(0, 0, 0), 1);
+  SetBlendState(0, 0);
+}
+
+void DrawCentredMenuText(int y, const std::wstring& text) {
+  const int width = MeasureStringWidth(text.c_str(), static_cast<int>(text.size()), g_Multiplayer.menuFont);
+  DrawTextWithFont(320 - width / 2, y, text.c_str(), PackScreenColor(255, 255, 255), g_Multiplayer.menuFont,
+                   PackScreenColor(0, 0, 0));
 }

@@ -96,5 +96,10 @@ bool TakeSceneTextEntryResult();
 // The password as the screens show it: one "*" per character of the first ten, NUL after.
 void RebuildPasswordMask(const std::wstring& password, wchar_t* mask);
 
+// Drawing shared by the scene's screens: the whole image darkened (black at alpha 64), and a
+// white text with a black edge in the menu font, centred on x 320.
+void DarkenMultiplayerScreen();
+void DrawCentredMenuText(int y, const std::wstring& text);
+
 // Points the avatar selection and the join's password retry at this record and its text entry.
 void ConnectSceneRecord();

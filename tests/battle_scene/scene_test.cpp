@@ -1,5 +1,6 @@
 // The scene's exit dialog, its hand-over to the next scene, and the HP bar's fill.
 #include "battle/battle_scene.h"
+#include "support/battle_support.h"
 #include "scene_fixture.h"
 #include "shell/app_state.h"
 
@@ -15,13 +16,7 @@ class Scene : public SceneFixture {
     g_Battle.exitReason = 0;
     g_Battle.finished = 0;
     g_Battle.flow.state = BATTLE_STATE_COMMAND;
-    for (int* h : {&g_Battle.backgroundImage, &g_Battle.cardBackImage, &g_Battle.sphereImage, &g_Battle.barImage,
-                   &g_Battle.messageImage, &g_Battle.shadowModel, &g_Battle.smallFont, &g_Battle.mediumFont,
-                   &g_Battle.largeFont})
-      *h = -1;
-    for (int& h : g_Battle.dieImages) h = -1;
-    for (int& h : g_Battle.damageDigitImages) h = -1;
-    for (int& h : g_Battle.healDigitImages) h = -1;
+    test_support::ForgetBattleHandles();
   }
 
   static void Tap(int32_t CActionStates::*action) {

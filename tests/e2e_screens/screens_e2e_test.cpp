@@ -1,7 +1,9 @@
 // The splash, title and settings screens in the real game on a fresh data home: what a player
 // sees (captures kept in the build's captures folder) and what the game keeps on disk.
+#include <cwchar>
 #include <filesystem>
 
+#include "data/network_profile.h"
 #include "data/save_slots.h"
 #include "screens_run.h"
 #include "shell/settings.h"
@@ -264,6 +266,62 @@ TEST_F(ScreensE2e, MashingDuringTransitionsNeverLeavesAScreenStuck) {
   EXPECT_EQ(run.exit, 0);
   EXPECT_EQ(run.scene, 8) << "the game still answered and could be left";
   EXPECT_LT(run.frames, limit);
+}
+
+}  // namespace
+
+namespace {
+
+// The title's Multiplayer entry, on slot 1 holding three common characters.
+int ChooseMultiplayer(CInputScript& input) {
+  return input.Taps(T0 + 10, {"Down", "Z", "Z"});
+}
+
+TEST_F(ScreensE2e, MultiplayerFromTheTitleStartsWithTheFirstVisitsGreeting) {
+  WriteFileBytes(SlotPath(0), MakeSlotFile(6, {L"CHR_ZUBBI", L"CHR_WIBBO", L"CHR_FENNORY"}, 350, 1));
+  CInputScript input;
+  const int f = ChooseMultiplayer(input);
+  const std::string greeting = CapturePath("multiplayer_e2e_first_visit.png");
+  const CScreensRun run = Run(f + 100, input, {{f + 90, greeting}});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.scene, 5) << run.output;
+  EXPECT_FALSE(fs::exists(SaveFolder() / "network.sav"))
+      << "the profile is made at the end of the first visit";
+  const CCapture shot = ReadCapture(greeting);
+  ASSERT_EQ(shot.width, 640);
+  EXPECT_GT(shot.CountBrighter(168, 330, 620, 460, 200), 200) << "the greeting's line";
+  EXPECT_EQ(shot.CountBrighter(84, 68, 260, 290, 200), 0) << "no menu before the profile exists";
+}
+
+TEST_F(ScreensE2e, MultiplayersExitReturnsToTheTitle) {
+  const std::vector<uint8_t> slot = MakeSlotFile(6, {L"CHR_ZUBBI", L"CHR_WIBBO", L"CHR_FENNORY"}, 350, 1);
+  WriteFileBytes(SlotPath(0), slot);
+  CNetworkProfile profile{};
+  profile.exists = 1;
+  std::wcscpy(profile.playerName, L"Mira");
+  std::wcscpy(profile.lobbyName, L"Mira");
+  std::wcscpy(profile.avatarCardId, L"CHR_WIBBO");
+  std::vector<uint8_t> bytes(NETWORK_PROFILE_FILE_SIZE);
+  SerializeNetworkProfile(profile, bytes.data());
+  WriteFileBytes(SaveFolder() / "network.sav", bytes);
+
+  CInputScript input;
+  int f = ChooseMultiplayer(input);
+  const int menuFrame = f + 60;
+  f = input.Taps(menuFrame + 5, {"Up", "Z"});  // "Exit"
+  const std::string menu = CapturePath("multiplayer_e2e_menu.png");
+  const CScreensRun inside = Run(f + 10, input, {{menuFrame, menu}});
+  ASSERT_EQ(inside.status, 0) << inside.output;
+  EXPECT_EQ(inside.scene, 5) << "the background is still zooming out";
+  const CScreensRun after = Run(f + 30, input);
+  ASSERT_EQ(after.status, 0) << after.output;
+  EXPECT_EQ(after.scene, 2) << after.output;
+  EXPECT_EQ(ReadFileBytes(SlotPath(0)), slot);
+
+  const CCapture shot = ReadCapture(menu);
+  ASSERT_EQ(shot.width, 640);
+  EXPECT_GT(shot.CountBrighter(84, 68, 260, 290, 200), 300) << "the menu's entries";
+  EXPECT_GT(shot.CountBrighter(416, 80, 544, 208, 100), 1000) << "the avatar's picture";
 }
 
 }  // namespace

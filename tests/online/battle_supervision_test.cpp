@@ -8,6 +8,7 @@
 #include "battle/battle_flow.h"
 #include "battle/battle_records.h"
 #include "battle/battle_scene.h"
+#include "support/battle_support.h"
 #include "battle/message_window.h"
 #include "battle/online_supervision.h"
 #include "online/services/steam_manager.h"
@@ -226,13 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, DepartureTest,
 // Once the battle is over the lobby no longer reports to it.
 TEST_F(SupervisionTest, EndBattleRemovesTheMemberHandler) {
   WatchLobbyMembers(true);
-  for (int* h : {&g_Battle.backgroundImage, &g_Battle.cardBackImage, &g_Battle.sphereImage, &g_Battle.barImage,
-                 &g_Battle.messageImage, &g_Battle.shadowModel, &g_Battle.smallFont, &g_Battle.mediumFont,
-                 &g_Battle.largeFont})
-    *h = -1;
-  for (int& h : g_Battle.dieImages) h = -1;
-  for (int& h : g_Battle.damageDigitImages) h = -1;
-  for (int& h : g_Battle.healDigitImages) h = -1;
+  test_support::ForgetBattleHandles();
   g_AppState.previousScene = SCENE_BATTLE_TEST;
   g_Battle.finished = 1;
   EndBattle();

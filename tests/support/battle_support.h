@@ -2,6 +2,10 @@
 // them, and a sound device that records what is loaded and plays nothing.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "battle/battle_records.h"
 #include "data/character_table.h"
 #include "data/growth_tables.h"
 #include "data/random_table.h"
@@ -23,6 +27,16 @@ inline void BuildBattleTables() {
   g_RandomCursor = 0;
 }
 
+// The sound files loaded through RecordLoad, in order; a load's handle is its place in the list.
+inline std::vector<std::wstring>& LoadedSounds() {
+  static std::vector<std::wstring> loaded;
+  return loaded;
+}
+inline int RecordLoad(const wchar_t* path) {
+  LoadedSounds().push_back(path);
+  return static_cast<int>(LoadedSounds().size());
+}
+
 // A sound device whose loads go to `load` (its answer is the handle); it never plays, and no
 // sound is ever playing.
 inline CSoundDevice RecordingSoundDevice(int (*load)(const wchar_t* path)) {
@@ -32,6 +46,19 @@ inline CSoundDevice RecordingSoundDevice(int (*load)(const wchar_t* path)) {
           [](int) { return 0; },
           [](int) { return 0; },
           [](int) { return 0; }};
+}
+
+// Every image, model and font handle of g_Battle set to none, so that EndBattle called without a
+// BeginBattle frees nothing.
+inline void ForgetBattleHandles() {
+  for (int* h : {&g_Battle.backgroundImage, &g_Battle.cardBackImage, &g_Battle.sphereImage,
+                 &g_Battle.barImage, &g_Battle.messageImage, &g_Battle.shadowModel, &g_Battle.smallFont,
+                 &g_Battle.mediumFont, &g_Battle.largeFont})
+    *h = -1;
+  for (int& h : g_Battle.dieImages) h = -1;
+  for (int& h : g_Battle.damageDigitImages) h = -1;
+  for (int& h : g_Battle.healDigitImages) h = -1;
+  g_Battle.guidePortrait = 0;
 }
 
 }  // namespace test_support

@@ -25,21 +25,11 @@
 #include "shell/fades_screenshots.h"
 #include "shell/input_actions.h"
 #include "shell/key_buffer.h"
+#include "support/battle_support.h"
 
 namespace talk_test {
 
-inline std::vector<std::wstring>& LoadedSounds() {
-  static std::vector<std::wstring> loaded;
-  return loaded;
-}
-
-inline int RecordLoad(const wchar_t* path) {
-  LoadedSounds().push_back(path);
-  return static_cast<int>(LoadedSounds().size());
-}
-inline int Volume(int, int) { return 0; }
-inline int Play(int, int, int) { return 0; }
-inline int Nothing(int) { return 0; }
+using test_support::LoadedSounds;
 
 inline const wchar_t* kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
 
@@ -53,8 +43,7 @@ class TalkTest : public ::testing::Test {
     SetKitBackend(KIT_BACKEND_HEADLESS);
     ASSERT_EQ(InitKit(), 0);
     SetKitInputScript({});
-    g_SoundDevice = {talk_test::RecordLoad, talk_test::Volume, talk_test::Play,
-                     talk_test::Nothing,    talk_test::Nothing, talk_test::Nothing};
+    g_SoundDevice = test_support::RecordingSoundDevice(test_support::RecordLoad);
     g_PlayingSounds.clear();
     talk_test::LoadedSounds().clear();
     if (!g_KeyBuffer) g_KeyBuffer = new CKeyBuffer();
