@@ -64,9 +64,10 @@ void DrawPartyMembers(const CPlayerSlot& slot, int centre) {
 }
 
 void DrawPlayerCard(const CPlayerSlot& slot, int centre) {
-  CentredText(centre, 130, slot.name, White(), M.menuFont);
+  // The name goes over the portrait's top edge, so it is drawn last to stay readable.
   if (slot.avatarId[0] != L'\0')
     DrawImageStretched(centre - 64, 144, centre + 64, 272, GetCharacterTexture(slot.avatarId, 0), 1);
+  CentredText(centre, 130, slot.name, White(), M.menuFont);
   const bool ready = slot.readyStatus == STATUS_READY;
   CentredText(centre, 266, ready ? L"Ready" : L"Not ready", ready ? Green(true) : Red(true), M.menuFont);
   if (slot.level < 1 || slot.onlineGames < 0 || slot.onlineWins < 0) return;
