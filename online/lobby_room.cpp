@@ -56,16 +56,6 @@ CLobbySession& S = g_LobbySession;
 bool Pressed(int32_t s) { return s == AS_PRESSED; }
 void Sound(const wchar_t* path) { PlaySoundEffect(path, true, false); }
 
-void SetSubState(int32_t subState) {
-  M.subState = subState;
-  M.stateTimer = 0;
-}
-
-void RestartWaitDots() {
-  M.waitDots = 0;
-  M.waitDotsRising = 1;
-}
-
 bool IsSlotNumber(int slot) { return slot >= 0 && slot < SESSION_SLOTS; }
 bool IsOccupied(const CPlayerSlot& slot) { return slot.index >= 0; }
 CPlayerSlot* OwnSlot() { return IsSlotNumber(S.ownSlot) ? &S.slots[S.ownSlot] : nullptr; }
@@ -154,7 +144,7 @@ void CallOffStart(bool tellPeer) {
   SetOthersNotReady();
   if (g_PartySelect.open) FinishPartySelect();
   if (M.subState >= MP_SUBSTATE_ROOM_PARTIES_KNOWN) RequestBgm(kLobbyBgm, BGM_LOOP | BGM_STOP_NOW);
-  SetSubState(MP_SUBSTATE_ROOM);
+  SetSceneSubState(MP_SUBSTATE_ROOM);
 }
 
 void OpenOwnPartySelect() {
@@ -229,7 +219,7 @@ void StartMatch() {
   SerializeLobbySettingsPacket(start, bytes);
   SendToPeers(bytes, sizeof bytes, P2P_LOBBY_SETTINGS);
   SetJoinable(false);
-  SetSubState(MP_SUBSTATE_ROOM_PARTY);
+  SetSceneSubState(MP_SUBSTATE_ROOM_PARTY);
   OpenOwnPartySelect();
   Sound(kConfirmSound);
 }
@@ -251,7 +241,7 @@ void ToggleReady() {
 }
 
 void OpenLobbyEdit(int32_t subState, std::wstring* text, int32_t* codes, const wchar_t* title) {
-  SetSubState(subState);
+  SetSceneSubState(subState);
   Sound(kConfirmSound);
   TextToGlyphCodes(codes, LOBBY_EDIT_GLYPHS, *text);
   OpenSceneTextEntry(text, codes, LOBBY_EDIT_GLYPHS, LOBBY_PASSWORD_ROOM, title);
@@ -272,7 +262,7 @@ void DecideMenuItem() {
       return;
     case ITEM_EXIT:
       WithdrawReady();
-      SetSubState(MP_SUBSTATE_ROOM_EXIT);
+      SetSceneSubState(MP_SUBSTATE_ROOM_EXIT);
       M.menuCursor = 0;
       Sound(kConfirmSound);
       return;
@@ -303,7 +293,7 @@ void UpdateRoomMenu() {
     M.stateTimer = 0;
   }
   if (Pressed(in.enter)) {
-    SetSubState(MP_SUBSTATE_ROOM_CHAT);
+    SetSceneSubState(MP_SUBSTATE_ROOM_CHAT);
     if (g_KeyBuffer) g_KeyBuffer->Enable();
     S.chat.GetInput().SetActive(true);
     return;
@@ -313,7 +303,7 @@ void UpdateRoomMenu() {
   if (Pressed(in.cancel) || Pressed(in.pause)) {
     if (WithdrawReady()) return;
     Sound(kExitQuestionSound);
-    SetSubState(MP_SUBSTATE_ROOM_EXIT);
+    SetSceneSubState(MP_SUBSTATE_ROOM_EXIT);
     M.menuCursor = 0;
     return;
   }
@@ -365,7 +355,7 @@ void UpdateChatTyping() {
   }
   if (input.IsActive()) return;
   DisableKeyBuffer();
-  SetSubState(MP_SUBSTATE_ROOM);
+  SetSceneSubState(MP_SUBSTATE_ROOM);
 }
 
 // ---- the lobby name and password, 602 and 603 ----
@@ -381,7 +371,7 @@ void UpdateLobbyEdit() {
     M.lastLobbyPassword = M.lobbyPasswordEdit;
     RebuildPasswordMask(M.lobbyPasswordEdit, M.passwordMask);
   }
-  SetSubState(MP_SUBSTATE_ROOM);
+  SetSceneSubState(MP_SUBSTATE_ROOM);
   UpdateLobbyData();
   SendLobbySettings(false);
 }
@@ -397,7 +387,7 @@ void UpdatePartyChoice() {
   }
   if (S.isHost) S.stage = static_cast<int8_t>(RandomUpTo(100) % kStageCount);
   SendOwnParty();
-  SetSubState(MP_SUBSTATE_ROOM_PARTY_SENT);
+  SetSceneSubState(MP_SUBSTATE_ROOM_PARTY_SENT);
   M.menuCursor = 0;
   RestartWaitDots();
 }
@@ -413,13 +403,13 @@ void UpdatePartySent() {
   if (ReadPartyMessage(true) == PARTY_READ_ENDED || !M.peerDataReceived) return;
   FadeOutBgm();
   Sound(kPartiesKnownSound);
-  SetSubState(MP_SUBSTATE_ROOM_PARTIES_KNOWN);
+  SetSceneSubState(MP_SUBSTATE_ROOM_PARTIES_KNOWN);
 }
 
 void UpdatePartiesKnown() {
   if (ReadPartyMessage(false) == PARTY_READ_ENDED || M.stateTimer < kPartiesKnownUpdates) return;
   for (CPlayerSlot& slot : S.slots) CapPartyLevels(slot.party, S.gameType);
-  SetSubState(MP_SUBSTATE_ROOM_GO_WAIT);
+  SetSceneSubState(MP_SUBSTATE_ROOM_GO_WAIT);
   RestartWaitDots();
   M.peerDataReceived = 0;
   if (S.isHost) {
@@ -438,12 +428,12 @@ void UpdateGoWait() {
   }
   if (!M.peerDataReceived) return;
   Sound(kGoSound);
-  SetSubState(MP_SUBSTATE_ROOM_VS);
+  SetSceneSubState(MP_SUBSTATE_ROOM_VS);
 }
 
 void UpdateVersusScreen() {
   if (M.stateTimer < kVsUpdates) return;
-  SetSubState(MP_SUBSTATE_LEAVING);
+  SetSceneSubState(MP_SUBSTATE_LEAVING);
   M.backgroundScale = 1.0f;
   M.leaveKind = MP_LEAVE_BATTLE;
   if (g_Network && g_Network->GetLobby()) g_Network->GetLobby()->SetMemberCountHandler(nullptr);
@@ -458,16 +448,16 @@ void UpdateExitQuestion() {
     M.stateTimer = 0;
   }
   if (Pressed(in.cancel) || Pressed(in.pause)) {
-    SetSubState(MP_SUBSTATE_ROOM);
+    SetSceneSubState(MP_SUBSTATE_ROOM);
     M.menuCursor = 0;
     return;
   }
   if (!Pressed(in.decide)) return;
   Sound(kConfirmSound);
   if (M.menuCursor == 0) {
-    SetSubState(MP_SUBSTATE_RESET);
+    SetSceneSubState(MP_SUBSTATE_RESET);
   } else {
-    SetSubState(MP_SUBSTATE_ROOM);
+    SetSceneSubState(MP_SUBSTATE_ROOM);
     M.menuCursor = 0;
   }
 }
@@ -572,20 +562,14 @@ void PollClientMessages() {
     if (settings.kind != LOBBY_SETTINGS_UPDATE) {
       DisableKeyBuffer();
       S.chat.GetInput().SetActive(false);
-      SetSubState(MP_SUBSTATE_ROOM_PARTY);
+      SetSceneSubState(MP_SUBSTATE_ROOM_PARTY);
       OpenOwnPartySelect();
       M.startSeed = settings.seed;
     } else {
       CPlayerSlot* own = OwnSlot();
       if (own && (settings.gameType != S.gameType || settings.cardRarity != S.cardRarity))
         own->readyStatus = STATUS_NOT_READY;
-      S.gameType = settings.gameType;
-      S.cardRarity = settings.cardRarity;
-      S.lobbyName = settings.lobbyName;
-      S.lobbyPassword = settings.lobbyPassword;
-      M.lobbyNameEdit = S.lobbyName;
-      M.lobbyPasswordEdit = S.lobbyPassword;
-      RebuildPasswordMask(M.lobbyPasswordEdit, M.passwordMask);
+      TakeLobbySettings(settings.gameType, settings.cardRarity, settings.lobbyName, settings.lobbyPassword);
     }
   }
   ReadStatsMessage();
@@ -612,7 +596,7 @@ void OnLobbyMemberCountChanged(int) {
   if (M.subState < MP_SUBSTATE_ROOM_PARTY || M.subState > MP_SUBSTATE_ROOM_VS) return;
   if (g_PartySelect.open) FinishPartySelect();
   if (M.subState >= MP_SUBSTATE_ROOM_PARTIES_KNOWN) RequestBgm(kLobbyBgm, BGM_LOOP | BGM_STOP_NOW);
-  SetSubState(MP_SUBSTATE_ROOM);
+  SetSceneSubState(MP_SUBSTATE_ROOM);
   M.menuCursor = 0;
 }
 
@@ -621,7 +605,7 @@ void BecomeHostPlayer() {
   for (int i = 0; i < SESSION_SLOTS && from < 0; ++i)
     if (IsOccupied(S.slots[i])) from = i;
   if (from < 0) {
-    SetSubState(MP_SUBSTATE_RESET);
+    SetSceneSubState(MP_SUBSTATE_RESET);
     return;
   }
   // A host who is still there keeps the slot.

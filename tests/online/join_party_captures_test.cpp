@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
-#include <filesystem>
 
+#include "capture_kit.h"
 #include "message_bytes.h"
 #include "online/lobby_join.h"
 #include "online/party_select.h"
@@ -13,62 +13,22 @@
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class JoinPartyCaptures : public ::testing::Test {
+class JoinPartyCaptures : public ::testing::Test, protected CCaptureKit {
  protected:
   void SetUp() override {
     BuildGameTables();
-    previousFolder = OsGetProgramFolder();
-    OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
-    SetKitBackend(KIT_BACKEND_HEADLESS);
-    ASSERT_EQ(InitKit(), 0);
-    LoadFrameSheet();
-    LoadSystemImages();
-    g_KnownCharacterLookup = IsKnownCharacter;
+    ASSERT_TRUE(Start());
     g_JoinScreen = CLobbyJoinScreen{};
     g_JoinScreen.menuFont = MakeFont(L"PixelMplus12 Regular", 20);
     ASSERT_GE(g_JoinScreen.menuFont, 0);
-    out = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online";
-    fs::create_directories(out);
   }
   void TearDown() override {
     if (g_PartySelect.open) FinishPartySelect();
     g_SaveData.cards.clear();
     ReleaseHandle(g_JoinScreen.menuFont);
-    ReleaseCharacterTextures();
-    g_KnownCharacterLookup = nullptr;
-    ReleaseSystemImages();
-    ReleaseFrameSheet();
-    ShutdownKit();
-    OsSetProgramFolder(previousFolder);
-  }
-  // Draws on a blue screen and keeps the picture; its pixels.
-  template <typename Draw>
-  std::vector<uint32_t> Capture(const char* name, Draw draw) {
-    const int canvas = MakeScreenImage(640, 480, 0);
-    EXPECT_GE(canvas, 0);
-    SelectDrawTarget(canvas);
-    SetClearColor(40, 120, 200);
-    ClearDrawTarget();
-    draw();
-    EXPECT_TRUE(SaveImagePng(canvas, (out / name).string().c_str()));
-    std::vector<uint32_t> pixels;
-    int w = 0, h = 0;
-    EXPECT_TRUE(ReadImagePixels(canvas, pixels, &w, &h));
-    EXPECT_EQ(w, 640);
-    ReleaseHandle(canvas);
-    return pixels;
-  }
-  static uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF; }
-  // Whether any pixel of the box is white: some text was drawn there.
-  static bool HasWhite(const std::vector<uint32_t>& p, int x0, int y0, int x1, int y1) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (At(p, x, y) == 0xFFFFFF) return true;
-    return false;
+    Stop();
   }
   static CCard Card(const wchar_t* id, int level, int key) {
     CCard c{};
@@ -77,9 +37,6 @@ class JoinPartyCaptures : public ::testing::Test {
     c.key = key;
     return c;
   }
-
-  std::wstring previousFolder;
-  fs::path out;
 };
 
 TEST_F(JoinPartyCaptures, TheJoinScreens) {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
-#include <filesystem>
 
+#include "capture_kit.h"
 #include "data/network_profile.h"
 #include "message_bytes.h"
 #include "online/lobby_room.h"
@@ -17,8 +17,6 @@
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
 #include "shell/key_buffer.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -34,17 +32,11 @@ CBattleParty Party(const wchar_t* a, int la, const wchar_t* b, int lb, const wch
   return p;
 }
 
-class RoomCaptures : public ::testing::Test {
+class RoomCaptures : public ::testing::Test, protected CCaptureKit {
  protected:
   void SetUp() override {
     BuildGameTables();
-    previousFolder = OsGetProgramFolder();
-    OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
-    SetKitBackend(KIT_BACKEND_HEADLESS);
-    ASSERT_EQ(InitKit(), 0);
-    LoadFrameSheet();
-    LoadSystemImages();
-    g_KnownCharacterLookup = IsKnownCharacter;
+    ASSERT_TRUE(Start());
     CMultiplayerState& m = g_Multiplayer;
     m = CMultiplayerState{};
     m.menuFont = MakeFont(L"PixelMplus10 Regular", 20);
@@ -79,8 +71,6 @@ class RoomCaptures : public ::testing::Test {
     s.slots[1] = MakePlayerSlot(CSteamID(0x0110000100000002ull), 1, STATUS_NOT_READY, L"Bob", CARD_B, 7, 25, 13);
     s.slots[0].party = Party(L"CHR_ZUBBI", 5, L"CHR_UDRIK", 5, L"CHR_WIBBO", 3);
     s.slots[1].party = Party(L"CHR_HAZZELIND", 5, L"CHR_UDRIK", 4, L"CHR_PINDRA_D", 5);
-    out = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online";
-    fs::create_directories(out);
   }
   void TearDown() override {
     CMultiplayerState& m = g_Multiplayer;
@@ -88,37 +78,10 @@ class RoomCaptures : public ::testing::Test {
     m = CMultiplayerState{};
     g_KeyBuffer = nullptr;
     ResetSession();
-    ReleaseCharacterTextures();
-    g_KnownCharacterLookup = nullptr;
-    ReleaseSystemImages();
-    ReleaseFrameSheet();
-    ShutdownKit();
-    OsSetProgramFolder(previousFolder);
+    Stop();
   }
-  // Draws the room on a blue screen and keeps the picture; its pixels.
   std::vector<uint32_t> Capture(const char* name) {
-    const int canvas = MakeScreenImage(640, 480, 0);
-    EXPECT_GE(canvas, 0);
-    SelectDrawTarget(canvas);
-    SetClearColor(40, 120, 200);
-    ClearDrawTarget();
-    DrawLobbyRoom();
-    EXPECT_TRUE(SaveImagePng(canvas, (out / name).string().c_str()));
-    std::vector<uint32_t> pixels;
-    int w = 0, h = 0;
-    EXPECT_TRUE(ReadImagePixels(canvas, pixels, &w, &h));
-    ReleaseHandle(canvas);
-    return pixels;
-  }
-  static uint32_t At(const std::vector<uint32_t>& p, int x, int y) {
-    return p[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF;
-  }
-  // Whether any pixel of the box has the colour: some text of that colour was drawn there.
-  static bool Has(const std::vector<uint32_t>& p, uint32_t colour, int x0, int y0, int x1, int y1) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (At(p, x, y) == colour) return true;
-    return false;
+    return CCaptureKit::Capture(name, [] { DrawLobbyRoom(); });
   }
   static constexpr uint32_t kWhite = 0xFFFFFF;
   static constexpr uint32_t kGrey = 0xC0C0C0;
@@ -126,8 +89,6 @@ class RoomCaptures : public ::testing::Test {
   static constexpr uint32_t kGreen = 0x71D161;
 
   CKeyBuffer keys;
-  std::wstring previousFolder;
-  fs::path out;
 };
 
 TEST_F(RoomCaptures, TheHostAndTheClient) {
