@@ -320,8 +320,13 @@ TEST_F(LobbyRoom, TheStartHandshakeEndsWithTheSamePartiesOnBothMachines) {
   EXPECT_EQ(SubState(bob), MP_SUBSTATE_ROOM_PARTIES_KNOWN);
   EXPECT_EQ(Get<int>(bob, [] { return g_LobbySession.stage; }), Get<int>(alice, [] { return g_LobbySession.stage; }));
 
+  // Once the parties are known, another party from the peer changes nothing.
+  SendRaw(BOB, ALICE, PartyBytes(kAliceParty, 0, StartSeed(bob)), P2P_PARTY);
+  Step(alice);
+  EXPECT_TRUE(SameParty(Slot(alice, 1).party, kBobParty));
+
   // 128 updates of "Party data received!", then the go signal and its echo, then the VS screen.
-  Steps(alice, 127);
+  Steps(alice, 126);
   Steps(bob, 127);
   EXPECT_EQ(SubState(alice), MP_SUBSTATE_ROOM_PARTIES_KNOWN);
   Step(alice);
