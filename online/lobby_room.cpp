@@ -75,9 +75,10 @@ void SetJoinable(bool joinable) {
   if (g_Network) g_Network->SetLobbyJoinable(S.lobbyId, joinable);
 }
 
-void SetOthersNotReady() {
+// Every player but the one in that slot must get ready again.
+void SetOthersNotReady(int keptSlot) {
   for (int i = 0; i < SESSION_SLOTS; ++i)
-    if (i != S.hostSlot && IsOccupied(S.slots[i])) S.slots[i].readyStatus = STATUS_NOT_READY;
+    if (i != keptSlot && IsOccupied(S.slots[i])) S.slots[i].readyStatus = STATUS_NOT_READY;
 }
 
 void DisableKeyBuffer() {
@@ -141,7 +142,7 @@ void SendOwnParty() {
 void CallOffStart(bool tellPeer) {
   if (tellPeer) SendCancelForm();
   SetJoinable(true);
-  SetOthersNotReady();
+  SetOthersNotReady(S.hostSlot);
   if (g_PartySelect.open) FinishPartySelect();
   if (M.subState >= MP_SUBSTATE_ROOM_PARTIES_KNOWN) RequestBgm(kLobbyBgm, BGM_LOOP | BGM_STOP_NOW);
   SetSceneSubState(MP_SUBSTATE_ROOM);
@@ -538,9 +539,7 @@ void SendLobbySettings(bool resetOthers) {
   uint8_t bytes[LOBBY_SETTINGS_PACKET_SIZE];
   SerializeLobbySettingsPacket(settings, bytes);
   SendToPeers(bytes, sizeof bytes, P2P_LOBBY_SETTINGS);
-  if (!resetOthers) return;
-  for (int i = 0; i < SESSION_SLOTS; ++i)
-    if (i != S.ownSlot && IsOccupied(S.slots[i])) S.slots[i].readyStatus = STATUS_NOT_READY;
+  if (resetOthers) SetOthersNotReady(S.ownSlot);
 }
 
 void PollHostMessages() {
