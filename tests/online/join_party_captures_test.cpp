@@ -30,13 +30,6 @@ class JoinPartyCaptures : public ::testing::Test, protected CCaptureKit {
     ReleaseHandle(g_JoinScreen.menuFont);
     Stop();
   }
-  static CCard Card(const wchar_t* id, int level, int key) {
-    CCard c{};
-    std::wcsncpy(c.id, id, CARD_ID_CHARS - 1);
-    c.level = level;
-    c.key = key;
-    return c;
-  }
 };
 
 TEST_F(JoinPartyCaptures, TheJoinScreens) {
@@ -65,8 +58,8 @@ TEST_F(JoinPartyCaptures, TheJoinScreens) {
 }
 
 TEST_F(JoinPartyCaptures, ThePartySelection) {
-  g_SaveData.cards = {Card(L"CHR_ZUBBI", 5, 1),     Card(L"CHR_WIBBO", 3, 2),  Card(L"CHR_ZUBBI", 7, 4),
-                      Card(L"CHR_HAZZELIND", 10, 5), Card(L"CHR_UDRIK", 12, 6), Card(L"CHR_ODEK", 1, 8)};
+  g_SaveData.cards = {CollectionCard(L"CHR_ZUBBI", 5, 1),     CollectionCard(L"CHR_WIBBO", 3, 2),  CollectionCard(L"CHR_ZUBBI", 7, 4),
+                      CollectionCard(L"CHR_HAZZELIND", 10, 5), CollectionCard(L"CHR_UDRIK", 12, 6), CollectionCard(L"CHR_ODEK", 1, 8)};
   CBattleParty party{};
   OpenPartySelect(&party, CARD_RARITY_ANY, true);
   auto empty = Capture("party_empty.png", [] { DrawPartySelect(); });

@@ -523,7 +523,7 @@ TEST_F(LobbyRoom, TheHostLeavingMakesTheClientHost) {
 
 TEST_F(LobbyRoom, ReadyAndStartNeedAPartyTheLobbyAllows) {
   // Bob owns two different characters only.
-  bob.cards = {RoomCard(L"CHR_UDRIK", 7, 1), RoomCard(L"CHR_UDRIK", 9, 2), RoomCard(L"CHR_WIBBO", 2, 3)};
+  bob.cards = {CollectionCard(L"CHR_UDRIK", 7, 1), CollectionCard(L"CHR_UDRIK", 9, 2), CollectionCard(L"CHR_WIBBO", 2, 3)};
   Press(bob, &CActionStates::decide);
   EXPECT_EQ(Slot(bob, 1).readyStatus, STATUS_NOT_READY);
   EXPECT_EQ(LastChatLine(bob), PARTY_CANNOT_FIELD_TEXT);
@@ -531,7 +531,7 @@ TEST_F(LobbyRoom, ReadyAndStartNeedAPartyTheLobbyAllows) {
   EXPECT_TRUE(Received(ALICE, P2P_READY).empty());
 
   // Alice fields no three commons: under the Common rule her Start is refused.
-  alice.cards = {RoomCard(L"CHR_ZUBBI", 3, 1), RoomCard(L"CHR_HAZZELIND", 5, 2), RoomCard(L"CHR_PINDRA_D", 5, 3)};
+  alice.cards = {CollectionCard(L"CHR_ZUBBI", 3, 1), CollectionCard(L"CHR_HAZZELIND", 5, 2), CollectionCard(L"CHR_PINDRA_D", 5, 3)};
   for (CMachine* m : {&alice, &bob})
     On(*m, [] {
       g_LobbySession.cardRarity = CARD_RARITY_COMMON;
@@ -567,7 +567,7 @@ TEST_F(LobbyRoom, APartyThatBreaksTheRulesIsRefusedAndNobodyWaits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (CMachine* m : {&alice, &bob}) On(*m, [&] { g_LobbySession.cardRarity = c.rarity; });
-    alice.cards.push_back(RoomCard(L"CHR_ZUBBI", 2, 9));  // commons enough for every rule
+    alice.cards.push_back(CollectionCard(L"CHR_ZUBBI", 2, 9));  // commons enough for every rule
     StartBoth();
     CMachine& sender = c.fromHost ? alice : bob;
     CMachine& receiver = c.fromHost ? bob : alice;

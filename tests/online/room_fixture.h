@@ -94,14 +94,6 @@ struct CMachine {
 inline CActionStates g_RoomPartyKeys{};
 inline void RoomPartyInput(CActionStates* states) { *states = g_RoomPartyKeys; }
 
-inline CCard RoomCard(const wchar_t* id, int level, int key) {
-  CCard c{};
-  std::wcsncpy(c.id, id, CARD_ID_CHARS - 1);
-  c.level = level;
-  c.key = key;
-  return c;
-}
-
 // A party of three members of the built-in table.
 inline CBattleParty RoomParty(std::vector<std::pair<const wchar_t*, int>> members) {
   CBattleParty p{};
@@ -137,9 +129,9 @@ class RoomTest : public OnlineTest {
     });
     RunAll();
     // Both collections field three different characters under any rule.
-    alice.cards = {RoomCard(L"CHR_ZUBBI", 12, 1), RoomCard(L"CHR_WIBBO", 3, 2), RoomCard(L"CHR_UDRIK", 25, 3),
-                   RoomCard(L"CHR_HAZZELIND", 8, 4)};
-    bob.cards = {RoomCard(L"CHR_UDRIK", 7, 1), RoomCard(L"CHR_HAZZELIND", 30, 2), RoomCard(L"CHR_WIBBO", 2, 3)};
+    alice.cards = {CollectionCard(L"CHR_ZUBBI", 12, 1), CollectionCard(L"CHR_WIBBO", 3, 2), CollectionCard(L"CHR_UDRIK", 25, 3),
+                   CollectionCard(L"CHR_HAZZELIND", 8, 4)};
+    bob.cards = {CollectionCard(L"CHR_UDRIK", 7, 1), CollectionCard(L"CHR_HAZZELIND", 30, 2), CollectionCard(L"CHR_WIBBO", 2, 3)};
     SeatBoth();
   }
   void TearDown() override {
