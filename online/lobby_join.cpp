@@ -31,22 +31,12 @@ int32_t g_JoinRequestCounter = 0;
 bool Pressed(int32_t s) { return s == AS_PRESSED; }
 void Sound(const wchar_t* path) { PlaySoundEffect(path, true, false); }
 
-void SetSubState(int32_t subState) {
-  J.subState = subState;
-  J.stateTimer = 0;
-}
-
-void RestartWaitDots() {
-  J.waitDots = 0;
-  J.waitDotsRising = 1;
-}
-
 void ShowError(const std::wstring& text, bool retry, bool retryPassword) {
   J.errorText = text;
   J.joinRetryOffered = retry ? 1 : 0;
   J.joinRetryPassword = retryPassword ? 1 : 0;
   Sound(kFailureSound);
-  SetSubState(JOIN_SUBSTATE_ERROR);
+  SetSceneSubState(JOIN_SUBSTATE_ERROR);
   J.menuCursor = 0;
 }
 
@@ -76,7 +66,7 @@ void SendJoinRequest() {
   SerializePlayerInfoPacket(request, bytes);
   DropWaitingReplies();
   if (g_Network->SendPacket(g_LobbySession.hostId, bytes, sizeof bytes, k_EP2PSendReliable, P2P_JOIN_REQUEST)) {
-    SetSubState(JOIN_SUBSTATE_WAITING);
+    SetSceneSubState(JOIN_SUBSTATE_WAITING);
     RestartWaitDots();
     return;
   }
@@ -100,13 +90,7 @@ void EnterJoinedRoom(const CJoinReplyPacket& reply) {
   s.ownSlot = reply.result;
   s.hostSlot = reply.hostSlot;
   s.isHost = false;
-  s.gameType = reply.gameType;
-  s.cardRarity = reply.cardRarity;
-  s.lobbyName = reply.lobbyName;
-  s.lobbyPassword = reply.lobbyPassword;
-  J.lobbyNameEdit = s.lobbyName;
-  J.lobbyPasswordEdit = s.lobbyPassword;
-  RebuildPasswordMask(J.lobbyPasswordEdit, J.passwordMask);
+  TakeLobbySettings(reply.gameType, reply.cardRarity, reply.lobbyName, reply.lobbyPassword);
   for (int i = 0; i < SESSION_SLOTS; ++i) {
     ResetPlayerSlot(s.slots[i]);
     s.slots[i] = PlayerSlotFromRecord(reply.slots[i]);
@@ -117,7 +101,7 @@ void EnterJoinedRoom(const CJoinReplyPacket& reply) {
   s.chat.AddSystemText(L"Press Enter to write messages in chat.");
   s.chat.AddPeer(s.hostId);
   if (g_Network->GetLobby()) g_Network->GetLobby()->SetMemberCountHandler(g_JoinedRoomMemberHandler);
-  SetSubState(JOIN_SUBSTATE_ROOM);
+  SetSceneSubState(JOIN_SUBSTATE_ROOM);
   J.menuCursor = 0;
   RestartWaitDots();
   Sound(kSuccessSound);
@@ -157,7 +141,7 @@ void BackToList() {
   J.lobbyNameEdit.clear();
   J.lobbyPasswordEdit.clear();
   if (g_Network && g_Network->GetLobbyBrowser()) g_Network->GetLobbyBrowser()->RequestLobbyList();
-  SetSubState(JOIN_SUBSTATE_LIST);
+  SetSceneSubState(JOIN_SUBSTATE_LIST);
 }
 
 void UpdateErrorDialog() {
@@ -173,14 +157,14 @@ void UpdateErrorDialog() {
   if (!J.joinRetryOffered || J.menuCursor != 0) {
     BackToList();
   } else if (J.joinRetryPassword) {
-    SetSubState(JOIN_SUBSTATE_PASSWORD);
+    SetSceneSubState(JOIN_SUBSTATE_PASSWORD);
     if (g_PasswordEntryOpener) {
       g_PasswordEntryOpener(&J.lobbyPasswordEdit, J.lobbyPasswordCodes, LOBBY_EDIT_GLYPHS, LOBBY_PASSWORD_ROOM,
                             L"Lobby pass");
     }
   } else {
     g_Network->JoinLobby(g_LobbySession.lobbyId);
-    SetSubState(JOIN_SUBSTATE_ENTERING);
+    SetSceneSubState(JOIN_SUBSTATE_ENTERING);
   }
 }
 
@@ -257,6 +241,27 @@ void DrawErrorDialog() {
 }
 
 }  // namespace
+
+void SetSceneSubState(int32_t subState) {
+  J.subState = subState;
+  J.stateTimer = 0;
+}
+
+void RestartWaitDots() {
+  J.waitDots = 0;
+  J.waitDotsRising = 1;
+}
+
+void TakeLobbySettings(int gameType, int cardRarity, const std::wstring& name, const std::wstring& password) {
+  CLobbySession& s = g_LobbySession;
+  s.gameType = gameType;
+  s.cardRarity = cardRarity;
+  s.lobbyName = name;
+  s.lobbyPassword = password;
+  J.lobbyNameEdit = name;
+  J.lobbyPasswordEdit = password;
+  RebuildPasswordMask(J.lobbyPasswordEdit, J.passwordMask);
+}
 
 void SetJoinPasswordEntryOpener(JoinPasswordEntryOpener opener) { g_PasswordEntryOpener = opener; }
 void SetJoinedRoomMemberHandler(LobbyMemberCountHandler handler) { g_JoinedRoomMemberHandler = handler; }

@@ -51,6 +51,14 @@ struct CLobbyJoinScreen {
 // The join's view of the multiplayer scene's record (multiplayer_state.h).
 extern CLobbyJoinScreen& g_JoinScreen;
 
+// The scene's next sub-state, with its timer from 0.
+void SetSceneSubState(int32_t subState);
+// The waiting dots start again from one dot, growing.
+void RestartWaitDots();
+// A client takes the lobby's rules and texts from its host: the session holds them and the edit
+// texts and the password mask show them.
+void TakeLobbySettings(int gameType, int cardRarity, const std::wstring& name, const std::wstring& password);
+
 // The on-screen text entry the password retry opens: the edited text, its glyph codes, the
 // glyph limit, the room in characters and the title. The scene connects the text entry here;
 // without one the retry only changes the sub-state.

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture_fixture.h"
+#include "capture_kit.h"
 #include "data/network_profile.h"
 #include "online/lobby_session.h"
 #include "platform/kit/kit.h"

@@ -4,19 +4,22 @@
 
 #include <cwchar>
 
-#include "capture_fixture.h"
+#include "capture_kit.h"
 #include "message_bytes.h"
 #include "online/lobby_join.h"
 #include "online/party_select.h"
+#include "platform/kit/kit.h"
+#include "platform/os/os.h"
+#include "shell/draw_helpers.h"
+#include "shell/fades_screenshots.h"
 
 namespace {
 
-class JoinPartyCaptures : public CaptureTest {
+class JoinPartyCaptures : public ::testing::Test, protected CCaptureKit {
  protected:
   void SetUp() override {
     BuildGameTables();
-    CaptureTest::SetUp();
-    g_KnownCharacterLookup = IsKnownCharacter;
+    ASSERT_TRUE(Start());
     g_JoinScreen = CLobbyJoinScreen{};
     g_JoinScreen.menuFont = MakeFont(L"PixelMplus12 Regular", 20);
     ASSERT_GE(g_JoinScreen.menuFont, 0);
@@ -25,16 +28,7 @@ class JoinPartyCaptures : public CaptureTest {
     if (g_PartySelect.open) FinishPartySelect();
     g_SaveData.cards.clear();
     ReleaseHandle(g_JoinScreen.menuFont);
-    ReleaseCharacterTextures();
-    g_KnownCharacterLookup = nullptr;
-    CaptureTest::TearDown();
-  }
-  static CCard Card(const wchar_t* id, int level, int key) {
-    CCard c{};
-    std::wcsncpy(c.id, id, CARD_ID_CHARS - 1);
-    c.level = level;
-    c.key = key;
-    return c;
+    Stop();
   }
 };
 
@@ -64,8 +58,8 @@ TEST_F(JoinPartyCaptures, TheJoinScreens) {
 }
 
 TEST_F(JoinPartyCaptures, ThePartySelection) {
-  g_SaveData.cards = {Card(L"CHR_ZUBBI", 5, 1),     Card(L"CHR_WIBBO", 3, 2),  Card(L"CHR_ZUBBI", 7, 4),
-                      Card(L"CHR_HAZZELIND", 10, 5), Card(L"CHR_UDRIK", 12, 6), Card(L"CHR_ODEK", 1, 8)};
+  g_SaveData.cards = {CollectionCard(L"CHR_ZUBBI", 5, 1),     CollectionCard(L"CHR_WIBBO", 3, 2),  CollectionCard(L"CHR_ZUBBI", 7, 4),
+                      CollectionCard(L"CHR_HAZZELIND", 10, 5), CollectionCard(L"CHR_UDRIK", 12, 6), CollectionCard(L"CHR_ODEK", 1, 8)};
   CBattleParty party{};
   OpenPartySelect(&party, CARD_RARITY_ANY, true);
   auto empty = Capture("party_empty.png", [] { DrawPartySelect(); });

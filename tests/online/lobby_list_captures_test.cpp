@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "capture_fixture.h"
+#include "capture_kit.h"
 #include "online/lobby_list.h"
 #include "online/multiplayer_state.h"
 

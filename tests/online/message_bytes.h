@@ -1,13 +1,15 @@
 // Shared by the online tests: message images built byte by byte at the offsets the records
-// give, and the built-in tables the readers check identifiers against.
+// give, the built-in tables the readers check identifiers against, and cards of a collection.
 #pragma once
 
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "data/character_table.h"
 #include "data/growth_tables.h"
+#include "data/save_data.h"
 #include "data/skill_table.h"
 #include "data/value_table.h"
 
@@ -50,3 +52,12 @@ inline void BuildGameTables() {
 inline const wchar_t* const CARD_A = L"CHR_HAZZELIND";
 inline const wchar_t* const CARD_B = L"CHR_UDRIK";
 inline const wchar_t* const CARD_C = L"CHR_VODD_CL";
+
+// A card of the collection.
+inline CCard CollectionCard(const wchar_t* id, int level, int key) {
+  CCard c{};
+  std::wcsncpy(c.id, id, CARD_ID_CHARS - 1);
+  c.level = level;
+  c.key = key;
+  return c;
+}

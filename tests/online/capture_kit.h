@@ -1,31 +1,38 @@
-// The headless kit over the baked data tree, with the frame sheet and the system images loaded,
-// for tests that draw screens and keep their pictures under build/captures/online/.
+// The headless kit over the baked data tree, for the tests that draw online screens: its start
+// and stop, and a drawing kept as a PNG under build/captures/online/ to be looked at, with its
+// pixels for the test to read.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "data/character_table.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
 
-class CaptureTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+struct CCaptureKit {
+  // False when the kit cannot start.
+  bool Start() {
     previousFolder = OsGetProgramFolder();
     OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
     SetKitBackend(KIT_BACKEND_HEADLESS);
-    ASSERT_EQ(InitKit(), 0);
+    if (InitKit() != 0) return false;
     LoadFrameSheet();
     LoadSystemImages();
+    g_KnownCharacterLookup = IsKnownCharacter;
     out = std::filesystem::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online";
     std::filesystem::create_directories(out);
+    return true;
   }
-  void TearDown() override {
+  void Stop() {
+    ReleaseCharacterTextures();
+    g_KnownCharacterLookup = nullptr;
     ReleaseSystemImages();
     ReleaseFrameSheet();
     ShutdownKit();
@@ -51,7 +58,7 @@ class CaptureTest : public ::testing::Test {
   static uint32_t At(const std::vector<uint32_t>& p, int x, int y) {
     return p[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF;
   }
-  // Whether any pixel of the box has the colour: some text of it was drawn there.
+  // Whether any pixel of the box has the colour: some text of that colour was drawn there.
   static bool Has(const std::vector<uint32_t>& p, uint32_t colour, int x0, int y0, int x1, int y1) {
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x)
@@ -64,4 +71,11 @@ class CaptureTest : public ::testing::Test {
 
   std::wstring previousFolder;
   std::filesystem::path out;
+};
+
+// A test whose every case draws: the kit started before each case and stopped after it.
+class CaptureTest : public ::testing::Test, protected CCaptureKit {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Start()); }
+  void TearDown() override { Stop(); }
 };

@@ -1,0 +1,197 @@
+// The lobby room drawn on the headless kit over the baked data tree, kept under
+// build/captures/online/ to be looked at: the host's and the client's view with the chat, a host
+// alone, the chat line being typed (and where it stops), the handshake's overlays, the VS screen
+// and the exit question.
+#include <gtest/gtest.h>
+
+#include <cwchar>
+
+#include "capture_kit.h"
+#include "data/network_profile.h"
+#include "message_bytes.h"
+#include "online/lobby_room.h"
+#include "online/lobby_session.h"
+#include "online/multiplayer_state.h"
+#include "platform/kit/kit.h"
+#include "platform/os/os.h"
+#include "shell/draw_helpers.h"
+#include "shell/fades_screenshots.h"
+#include "shell/key_buffer.h"
+
+namespace {
+
+CBattleParty Party(const wchar_t* a, int la, const wchar_t* b, int lb, const wchar_t* c, int lc) {
+  CBattleParty p{};
+  p.cardCount = 3;
+  const wchar_t* ids[3] = {a, b, c};
+  const int levels[3] = {la, lb, lc};
+  for (int i = 0; i < 3; ++i) {
+    std::wcsncpy(p.characterIds[i], ids[i], BATTLE_ID_CHARS - 1);
+    p.levels[i] = levels[i];
+  }
+  return p;
+}
+
+class RoomCaptures : public ::testing::Test, protected CCaptureKit {
+ protected:
+  void SetUp() override {
+    BuildGameTables();
+    ASSERT_TRUE(Start());
+    CMultiplayerState& m = g_Multiplayer;
+    m = CMultiplayerState{};
+    m.menuFont = MakeFont(L"PixelMplus10 Regular", 20);
+    m.smallFont = MakeFont(L"PixelMplus12 Regular", 12);
+    m.chatFont = MakeFont(L"PixelMplus10 Regular", 16, 2, 1);
+    ASSERT_GE(m.menuFont, 0);
+    ASSERT_GE(m.chatFont, 0);
+    m.subState = MP_SUBSTATE_ROOM;
+    m.stateTimer = 0;
+    m.lobbyNameEdit = L"Den";
+    m.lobbyPasswordEdit = L"moss";
+    RebuildPasswordMask(L"moss", m.passwordMask);
+    g_KeyBuffer = &keys;
+
+    CLobbySession& s = g_LobbySession;
+    std::wcscpy(g_NetworkProfile.playerName, L"Alice");
+    SetupLobbyChat();
+    s.chat.GetPresentation().SetFont(m.chatFont);
+    s.chat.AddSystemText(L"Lobby Den created!");
+    s.chat.AddSystemText(L"Press Enter to write messages in chat.");
+    s.chat.AddSystemText(L"Bob has joined the lobby!");
+    CQMR_Chat_Presentation& p = s.chat.GetPresentation();
+  s.chat.AddMessage(CQMR_ChatMessage(L"good luck!", L"Bob", p.GetTextColor(), p.GetNameColor()), false);
+    s.isHost = true;
+    s.hostSlot = 0;
+    s.ownSlot = 0;
+    s.gameType = GAME_TYPE_LV10;
+    s.cardRarity = CARD_RARITY_UNCOMMON;
+    s.lobbyName = L"Den";
+    s.lobbyPassword = L"moss";
+    s.slots[0] = MakePlayerSlot(CSteamID(0x0110000100000001ull), 0, STATUS_READY, L"Alice", CARD_A, 3, 10, 4);
+    s.slots[1] = MakePlayerSlot(CSteamID(0x0110000100000002ull), 1, STATUS_NOT_READY, L"Bob", CARD_B, 7, 25, 13);
+    s.slots[0].party = Party(L"CHR_ZUBBI", 5, L"CHR_UDRIK", 5, L"CHR_WIBBO", 3);
+    s.slots[1].party = Party(L"CHR_HAZZELIND", 5, L"CHR_UDRIK", 4, L"CHR_PINDRA_D", 5);
+  }
+  void TearDown() override {
+    CMultiplayerState& m = g_Multiplayer;
+    for (int32_t font : {m.menuFont, m.smallFont, m.chatFont}) ReleaseHandle(font);
+    m = CMultiplayerState{};
+    g_KeyBuffer = nullptr;
+    ResetSession();
+    Stop();
+  }
+  std::vector<uint32_t> Capture(const char* name) {
+    return CCaptureKit::Capture(name, [] { DrawLobbyRoom(); });
+  }
+  static constexpr uint32_t kWhite = 0xFFFFFF;
+  static constexpr uint32_t kGrey = 0xC0C0C0;
+  static constexpr uint32_t kRed = 0xF37070;
+  static constexpr uint32_t kGreen = 0x71D161;
+
+  CKeyBuffer keys;
+};
+
+TEST_F(RoomCaptures, TheHostAndTheClient) {
+  auto host = Capture("room_host.png");
+  EXPECT_TRUE(Has(host, kWhite, 40, 10, 600, 110));    // the chat lines
+  EXPECT_TRUE(Has(host, kGreen, 60, 255, 260, 290));   // Alice is ready
+  EXPECT_TRUE(Has(host, kRed, 380, 255, 580, 290));    // Bob is not
+  EXPECT_TRUE(Has(host, kWhite, 380, 295, 580, 350));  // Bob's record
+  EXPECT_TRUE(Has(host, kRed, 70, 378, 200, 402));     // "Start Game" waits for Bob
+  EXPECT_TRUE(Has(host, kWhite, 70, 405, 260, 460));   // the host's settings
+
+  CLobbySession& s = g_LobbySession;
+  s.isHost = false;
+  s.ownSlot = 1;
+  s.slots[1].readyStatus = STATUS_READY;
+  g_Multiplayer.menuCursor = 1;
+  auto client = Capture("room_client.png");
+  EXPECT_TRUE(Has(client, kGreen, 70, 378, 200, 402));      // "Ready"
+  EXPECT_FALSE(Has(client, kWhite, 70, 405, 260, 460));     // the host's items are grey
+  EXPECT_TRUE(Has(client, kGrey, 70, 405, 260, 460));
+  EXPECT_FALSE(Has(client, kWhite, 290, 378, 500, 430));
+  EXPECT_TRUE(Has(client, kWhite, 540, 434, 600, 460));     // "Exit"
+}
+
+TEST_F(RoomCaptures, AHostAloneAndTheChatLine) {
+  ResetPlayerSlot(g_LobbySession.slots[1]);
+  auto alone = Capture("room_host_alone.png");
+  EXPECT_TRUE(Has(alone, kGrey, 330, 220, 600, 250));   // "Waiting for player."
+  EXPECT_FALSE(Has(alone, kRed, 70, 378, 200, 402));    // "Start Game" grey
+  EXPECT_TRUE(Has(alone, kGrey, 70, 378, 200, 402));
+
+  // Typing: characters go in until the line would leave the panel.
+  g_Multiplayer.subState = MP_SUBSTATE_ROOM_CHAT;
+  CQMR_ChatInputMessage& input = g_LobbySession.chat.GetInput();
+  input.SetActive(true);
+  keys.Enable();
+  g_LobbySession.lastSteamCheck = GetTickMs();  // no Steam here: the check stays away
+  for (int i = 0; i < 200; ++i) keys.OnChar(L'W');
+  UpdateLobbyRoom();
+  const std::wstring typed = input.GetText();
+  ASSERT_GT(typed.size(), 10u);
+  ASSERT_LT(typed.size(), 200u);
+  const std::wstring line = L"Alice: " + typed;
+  const int limit = g_LobbySession.chat.GetPresentation().GetWidth() - 42;
+  EXPECT_LE(MeasureStringWidth(line.c_str(), -1, g_Multiplayer.chatFont), limit);
+  EXPECT_GT(MeasureStringWidth((line + L"W").c_str(), -1, g_Multiplayer.chatFont), limit);
+  // Deleting makes room again.
+  keys.OnChar(8);
+  keys.OnChar(L'W');
+  keys.OnChar(L'W');
+  UpdateLobbyRoom();
+  EXPECT_EQ(input.GetText(), typed);
+  input.SetText(L"see you in the arena");
+  input.CaretEnd();
+  g_Multiplayer.stateTimer = 0;
+  auto typing = Capture("room_chat_typing.png");
+  EXPECT_TRUE(Has(typing, kWhite, 40, 10, 600, 110));
+}
+
+TEST_F(RoomCaptures, TheHandshakeOverlaysAndTheVsScreen) {
+  g_Multiplayer.subState = MP_SUBSTATE_ROOM_PARTY_SENT;
+  g_Multiplayer.stateTimer = 40;
+  auto early = Capture("room_waiting_party.png");
+  EXPECT_TRUE(Has(early, kWhite, 130, 220, 510, 260));   // "Waiting for party data."
+  EXPECT_FALSE(Has(early, kWhite, 280, 278, 360, 310));  // "Cancel" grey before 100 updates
+  g_Multiplayer.stateTimer = 100;
+  auto late = Capture("room_waiting_party_cancel.png");
+  EXPECT_TRUE(Has(late, kWhite, 280, 278, 360, 310));
+
+  g_Multiplayer.subState = MP_SUBSTATE_ROOM_PARTIES_KNOWN;
+  auto known = Capture("room_party_received.png");
+  EXPECT_TRUE(Has(known, kWhite, 130, 220, 510, 260));
+  EXPECT_FALSE(Has(known, kWhite, 40, 378, 600, 470));  // the menu is grey meanwhile
+
+  g_Multiplayer.subState = MP_SUBSTATE_ROOM_GO_WAIT;
+  auto preparing = Capture("room_preparing.png");
+  EXPECT_TRUE(Has(preparing, kWhite, 250, 226, 400, 250));
+
+  g_Multiplayer.subState = MP_SUBSTATE_ROOM_VS;
+  auto vs = Capture("room_vs.png");
+  EXPECT_TRUE(Has(vs, kWhite, 300, 226, 345, 252));   // "VS"
+  EXPECT_TRUE(Has(vs, kWhite, 40, 66, 280, 92));      // "P1:" and Alice
+  EXPECT_TRUE(Has(vs, kWhite, 360, 66, 600, 92));     // "P2:" and Bob
+  EXPECT_TRUE(Has(vs, kWhite, 84, 112, 200, 140));    // the first member's level and name
+  EXPECT_FALSE(Has(vs, kWhite, 40, 10, 600, 50));     // no chat on the VS screen
+  // Each member's portrait fills its row.
+  EXPECT_NE(At(vs, 160, 174), At(vs, 160, 230));
+
+  g_Multiplayer.subState = MP_SUBSTATE_ROOM_PARTY;
+  auto choosing = Capture("room_choosing.png");
+  EXPECT_FALSE(Has(choosing, kWhite, 0, 0, 640, 480));  // the party selection draws itself
+}
+
+TEST_F(RoomCaptures, TheExitQuestion) {
+  const auto room = Capture("room_host.png");
+  g_Multiplayer.subState = MP_SUBSTATE_ROOM_EXIT;
+  g_Multiplayer.menuCursor = 1;
+  auto exit = Capture("room_exit.png");
+  EXPECT_TRUE(Has(exit, kWhite, 180, 205, 460, 235));  // "Really exit lobby?"
+  EXPECT_TRUE(Has(exit, kWhite, 240, 236, 400, 265));  // "Yes / No"
+  // The room behind the question is darkened.
+  EXPECT_EQ(At(room, 5, 470), 0x2878C8u);
+  EXPECT_NE(At(exit, 5, 470), At(room, 5, 470));
+}
+
+}  // namespace
