@@ -202,10 +202,13 @@ void OnBattleStepStarting() {
 
 // After every update of the battle: notes the cursor a turn's start set, writes the turn when
 // its command phase ends and the end at the result.
-void OnBattleStepped(int stateBefore, bool turnBegan) {
+void OnBattleStepped(int stateBefore, bool /*turnBegan*/) {
   if (!g_Open) return;
   ++g_Updates;
-  if (turnBegan) g_TurnCursor = g_RandomCursor;
+  // The cursor the turn start set: read as the turn start ends, since the machine that does not
+  // draw it waits there for the other machine's.
+  if (stateBefore == BATTLE_STATE_TURN_START && g_Battle.flow.state != BATTLE_STATE_TURN_START)
+    g_TurnCursor = g_RandomCursor;
   if (stateBefore == BATTLE_STATE_COMMAND && g_Battle.flow.state == BATTLE_STATE_RESOLUTION)
     WriteTurn(g_LogBattle, g_TurnCursor);
   if (IsResultState(g_Battle.flow.state)) EndBattleLogBattle(g_Battle.winner);
@@ -237,8 +240,12 @@ void SetBattleLogNumber(int battle) {
 
 void EndBattleLogBattle(int winner) {
   if (!g_Open) return;
+  // An online battle's update count is each machine's own, its waits for the other included:
+  // the record leaves it out, so both machines write the same end.
+  const std::string updates =
+      g_Battle.mode == BATTLE_MODE_ONLINE ? std::string() : ",\"updates\":" + Int(g_Updates);
   WriteLine("{\"ev\":\"end\",\"battle\":" + Int(g_LogBattle) + ",\"winner\":" + Int(winner) +
-            ",\"turns\":" + Int(g_Battle.turn) + ",\"updates\":" + Int(g_Updates) + "}");
+            ",\"turns\":" + Int(g_Battle.turn) + updates + "}");
   CloseBattle();
 }
 

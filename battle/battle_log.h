@@ -6,7 +6,8 @@
 // turn start set, `dice` the two final die faces 0..5), an `action` record when each action
 // that settled has finished (`draws` every table value it drew in order; `hp` every card's HP
 // after it; `defender` null when the foe side had no card in play) and an `end` record per
-// battle that reached its result.
+// battle that reached its result (with the battle's update count, except in an online battle,
+// where each machine counts its own waits for the other).
 #pragma once
 
 #include <string>

@@ -9,10 +9,12 @@
 #include "battle/battle_field.h"
 #include "battle/battle_flow.h"
 #include "battle/battle_records.h"
+#include "battle/battle_results.h"
 #include "battle/online_supervision.h"
 #include "battle/popups.h"
 #include "battle/tutorial_guide.h"
 #include "data/network_profile.h"
+#include "online/services/steam_manager.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_3d.h"
 #include "shell/app_state.h"
@@ -133,7 +135,11 @@ void BeginBattle() {
     const int portrait = LoadImageFile(L".\\texture\\会話\\ナビ.bmp");
     g_Battle.guidePortrait = portrait > 0 ? portrait : 0;
   }
-  if (g_Battle.mode == BATTLE_MODE_ONLINE) WatchLobbyMembers(true);
+  if (g_Battle.mode == BATTLE_MODE_ONLINE) {
+    WatchLobbyMembers(true);
+    // An online game counts as played once it begins, however it ends.
+    ReportBattleStat(STAT_INDEX_ONLINE_GAMES, 1);
+  }
   g_AppState.sceneInitPending = 0;
 }
 

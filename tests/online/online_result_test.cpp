@@ -3,6 +3,7 @@
 // direct connection closed at the end of every online battle.
 #include "battle/battle_records.h"
 #include "battle/battle_scene.h"
+#include "battle/battle_setup.h"
 #include "support/battle_support.h"
 #include "multiplayer_fixture.h"
 #include "online/direct_connection.h"
@@ -94,6 +95,26 @@ TEST_F(OnlineResultTest, EveryOnlineBattleClosesTheDirectConnectionAtItsEnd) {
   g_AppState.previousScene = SCENE_STORY;
   EndBattle();
   EXPECT_EQ(closes, 1);
+}
+
+TEST_F(OnlineResultTest, AnOnlineBattleCountsItsGameOnceAsItBegins) {
+  CBattleParty party{};
+  party.cardCount = 1;
+  CopyCardId(party.characterIds[0], L"CHR_ZUBBI");
+  party.levels[0] = 5;
+  const int before = manager.GetStat(STAT_INDEX_ONLINE_GAMES);
+  SetupLocalBattle(1, &party, &party);
+  g_AppState.sceneInitPending = 1;
+  BeginBattle();
+  EndBattle();
+  EXPECT_EQ(manager.GetStat(STAT_INDEX_ONLINE_GAMES), before) << "a local battle is no online game";
+  SetupOnlineBattle(1, GAME_TYPE_LV10, &party, &party, 0);
+  g_AppState.sceneInitPending = 1;
+  BeginBattle();
+  EXPECT_EQ(manager.GetStat(STAT_INDEX_ONLINE_GAMES), before + 1);
+  g_AppState.previousScene = SCENE_MULTIPLAYER;
+  EndBattle();
+  EXPECT_EQ(manager.GetStat(STAT_INDEX_ONLINE_GAMES), before + 1) << "counted once, at the beginning";
 }
 
 }  // namespace

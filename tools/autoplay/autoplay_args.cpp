@@ -124,14 +124,20 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
   return true;
 }
 
-bool ParseInputScript(const std::string& text, std::vector<KitScriptEvent>& events, std::string& error) {
+bool ParseInputScript(const std::string& text, std::vector<std::vector<KitScriptEvent>>& sections,
+                      std::string& error) {
   std::istringstream in(text);
   int lineNumber = 0;
+  sections.assign(1, {});
   for (std::string line; std::getline(in, line);) {
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::vector<std::string> words = SplitBlanks(line);
     if (words.empty() || words[0][0] == '#') continue;
+    if (words.size() == 2 && words[0] == "after" && words[1] == "battle") {
+      sections.emplace_back();
+      continue;
+    }
     auto fail = [&](const std::string& why) {
       error = "input line " + std::to_string(lineNumber) + ": " + why + ": " + line;
       return false;
@@ -163,7 +169,7 @@ bool ParseInputScript(const std::string& text, std::vector<KitScriptEvent>& even
     } else {
       return fail("unknown event '" + kind + "'");
     }
-    events.push_back(event);
+    sections.back().push_back(event);
   }
   return true;
 }

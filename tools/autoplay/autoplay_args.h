@@ -37,5 +37,8 @@ bool ParseLocalBattleSpec(const std::string& text, std::vector<CAutoplayCard>& s
 // False with a message for the user when the arguments are not understood.
 bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptions& options, std::string& error);
 // One event a line: "FRAME key NAME down|up", "FRAME pad BUTTON down|up", "FRAME text UTF8",
-// "FRAME close". Blank lines and lines starting with '#' are skipped.
-bool ParseInputScript(const std::string& text, std::vector<KitScriptEvent>& events, std::string& error);
+// "FRAME close". Blank lines and lines starting with '#' are skipped. A line "after battle"
+// starts the next section, whose frames count from the frame a battle next hands over to
+// another scene; the sections come out in order, the first counting from the run's start.
+bool ParseInputScript(const std::string& text, std::vector<std::vector<KitScriptEvent>>& sections,
+                      std::string& error);

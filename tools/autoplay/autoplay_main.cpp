@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -178,6 +179,36 @@ void LoadSystemImagesThenEnterBattle() {
   g_BattleEntered = true;
 }
 
+// ---- input sections ---------------------------------------------------------------------
+
+// The input script's sections; the one playing and the frame it started at.
+std::vector<std::vector<KitScriptEvent>> g_InputSections;
+size_t g_InputSection = 0;
+int g_InputSectionStart = 0;
+
+// A battle has handed over: the next section plays from the next frame on. Keys and buttons
+// the section before left down are let go first, so none stays held across the switch.
+void StartNextInputSection() {
+  if (g_InputSection + 1 >= g_InputSections.size()) return;
+  const int now = GetKitFrameCount();
+  std::map<std::pair<int, int>, bool> down;  // (kind, code) -> last state played
+  for (const KitScriptEvent& e : g_InputSections[g_InputSection]) {
+    if (g_InputSectionStart + e.frame >= now) continue;
+    if (e.kind == KitScriptEvent::KEY || e.kind == KitScriptEvent::PAD) down[{e.kind, e.code}] = e.down;
+  }
+  std::vector<KitScriptEvent> events;
+  for (const auto& [key, isDown] : down) {
+    if (isDown) events.push_back(KitScriptEvent{static_cast<KitScriptEvent::Kind>(key.first), now, key.second, false, ""});
+  }
+  ++g_InputSection;
+  g_InputSectionStart = now;
+  for (KitScriptEvent e : g_InputSections[g_InputSection]) {
+    e.frame += now;
+    events.push_back(e);
+  }
+  SetKitInputScript(events);
+}
+
 // After each update: a battle left before its result ends its records without an end; in a
 // scene run each battle's hand-over is reported; in a battle run, once the battle has handed
 // over to another scene, the run ends.
@@ -186,9 +217,10 @@ void UpdateSoundEffectsWatchingTheBattle() {
   g_RealEntryCalls.UpdateSoundEffects();
   const bool now = g_AppState.scene == SCENE_BATTLE;
   if (IsBattleLogBattleOpen() && !now) AbandonBattleLogBattle();
-  // A scene run: every battle that hands back to another scene says how it ended, which scene
-  // came next and at which frame.
-  if (g_Options.scene != 0 && inBattle && !now)
+  // A run that is not a battle run: every battle that hands back to another scene says how it
+  // ended, which scene came next and at which frame.
+  if (!g_BattleRun && inBattle && !now) StartNextInputSection();
+  if (!g_BattleRun && inBattle && !now)
     std::printf("battle winner=%d turns=%d scene=%d frame=%d\n", static_cast<int>(g_Battle.winner),
                 static_cast<int>(g_Battle.turn), static_cast<int>(g_AppState.scene), GetKitFrameCount());
   inBattle = now;
@@ -229,14 +261,14 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseAutoplayArguments(std::vector<std::string>(argv + 1, argv + argc), g_Options, error)) return Usage(error);
 
-  std::vector<KitScriptEvent> events;
   if (!g_Options.inputFile.empty()) {
     std::ifstream in(g_Options.inputFile, std::ios::binary);
     if (!in) return Usage("cannot read " + g_Options.inputFile);
     std::stringstream text;
     text << in.rdbuf();
-    if (!ParseInputScript(text.str(), events, error)) return Usage(error);
+    if (!ParseInputScript(text.str(), g_InputSections, error)) return Usage(error);
   }
+  if (g_InputSections.empty()) g_InputSections.emplace_back();
 
   std::error_code ec;
   if (!g_Options.dataHome.empty()) {
@@ -256,7 +288,7 @@ int main(int argc, char** argv) {
   OsSetProgramFolder(FindGameFolder());
   SetKitBackend(KIT_BACKEND_HEADLESS);
   SetKitFrameLimit(g_Options.frames);
-  SetKitInputScript(events);
+  SetKitInputScript(g_InputSections[0]);
   SetPresentHook(OnPresent);
 
   if (g_Options.reportEffects) g_ActionObserver.settling = ReportSettling;
@@ -276,8 +308,7 @@ int main(int argc, char** argv) {
   } else if (g_Options.scene != 0) {
     g_EntryCalls.LoadSystemImages = LoadSystemImagesThenEnterScene;
   }
-  if (g_BattleRun || g_Options.scene != 0 || !g_Options.battleLog.empty())
-    g_EntryCalls.UpdateSoundEffects = UpdateSoundEffectsWatchingTheBattle;
+  g_EntryCalls.UpdateSoundEffects = UpdateSoundEffectsWatchingTheBattle;
 
   const int result = WinMain(nullptr);
   if (!g_Options.battleLog.empty()) {

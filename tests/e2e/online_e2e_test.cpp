@@ -1,0 +1,290 @@
+// Two games on one machine play online through a real vellamor-lobbyd: each its own data home,
+// identity and slot, both driven by frame-timed input and paced to the wall clock so that the
+// screens' waits and time-outs mean what they mean in play.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/character_table.h"
+#include "data/network_profile.h"
+#include "data/save_data.h"
+#include "data/save_slots.h"
+#include "game_process.h"
+#include "platform/os/os.h"
+#include "server/lobbyd_process.h"
+#include "shell/app_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int T0 = 1007;     // the title's first frame after the splash
+constexpr int kPaceMs = 8;   // twice the game's speed: every wait still counts its updates
+
+// Frame-numbered input: taps and typed text.
+struct CScript {
+  std::ostringstream text;
+  CScript& Tap(int frame, const char* key) {
+    text << frame << " key " << key << " down\n" << frame + 2 << " key " << key << " up\n";
+    return *this;
+  }
+  // Taps one after another, `gap` frames apart; the frame after the last.
+  int Taps(int frame, const std::vector<const char*>& keys, int gap = 8) {
+    for (const char* key : keys) {
+      Tap(frame, key);
+      frame += gap;
+    }
+    return frame;
+  }
+  CScript& Type(int frame, const std::string& what) {
+    text << frame << " text " << what << "\n";
+    return *this;
+  }
+};
+
+struct CPlayer {
+  const char* persona;
+  uint32_t user;
+  char secretDigit;
+  int level;  // of the three common characters of the slot
+  fs::path home;
+  CScript input;
+  std::vector<std::pair<int, std::string>> shots;  // frame and name of a capture to keep
+  CRunResult run;
+};
+
+class OnlineE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = MakeTempFolder();
+    ASSERT_FALSE(dir_.empty());
+    ASSERT_TRUE(service_.Start(std::string(VELLAMOR_GAME_DIR) + "/vellamor-lobbyd", dir_ + "/lobbyd.db",
+                               dir_ + "/lobbyd.log"))
+        << "vellamor-lobbyd did not start";
+    BuildCharacterTable();
+  }
+  void TearDown() override {
+    service_.Stop(5000);
+    fs::remove_all(dir_);
+  }
+
+  // A data home with the player's identity on the test's service and a slot of three common
+  // characters at the player's level, so the title's Multiplayer entry is open.
+  void Prepare(CPlayer& p) {
+    p.home = fs::path(dir_) / p.persona;
+    const fs::path save = p.home / "Quillmoor" / "Vellamor!";
+    fs::create_directories(save);
+    std::ofstream(save / "online_identity.txt")
+        << "user_id=" << p.user << "\nsecret=" << std::string(64, p.secretDigit) << "\npersona_name=" << p.persona
+        << "\nservice=127.0.0.1:" << service_.Port() << "\nfriends=\n";
+    chmod((save / "online_identity.txt").c_str(), 0600);
+    std::wcsncpy(g_AppState.saveFolder, Utf8ToWide(save.string()).c_str(), SAVE_FOLDER_CHARS - 1);
+    NewGameData(1);
+    for (const wchar_t* id : {L"CHR_ZUBBI", L"CHR_FENNORY", L"CHR_UDRIK"}) ASSERT_TRUE(AddCard(id, false, p.level, 0));
+    for (int i = 0; i < 3; ++i) g_SaveData.partyKeys[i] = g_SaveData.cards[i].key;
+    ASSERT_TRUE(SaveSlot(0));
+  }
+
+  // Both games at once, for `frames` frames each; a capture every 60 frames of each under
+  // shots/<persona>/, and each player's named frames as shots/<persona>_<name>.png.
+  void Play(CPlayer& a, CPlayer& b, int frames, const fs::path& shots) {
+    std::vector<std::vector<std::string>> args;
+    for (CPlayer* p : {&a, &b}) {
+      const std::string input = (p->home / "input.txt").string();
+      std::ofstream(input) << p->input.text.str();
+      const fs::path every = shots / p->persona;
+      fs::create_directories(every);
+      args.push_back({"--data-home", p->home.string(), "--frames", std::to_string(frames), "--pace",
+                      std::to_string(kPaceMs), "--input", input, "--battle-log", (p->home / "battle.jsonl").string(),
+                      "--capture-every", "60", "--capture-dir", every.string()});
+      for (const auto& [frame, name] : p->shots) {
+        args.back().push_back("--capture");
+        args.back().push_back(std::to_string(frame) + ":" + (shots / (std::string(p->persona) + "_" + name + ".png")).string());
+      }
+    }
+    auto other = std::async(std::launch::async, [&] { return RunProgram(AutoplayPath(), args[1]); });
+    a.run = RunProgram(AutoplayPath(), args[0]);
+    b.run = other.get();
+  }
+
+  std::string dir_;
+  CLobbydProcess service_;
+};
+
+// The title's Multiplayer on slot 1, the first visit's greeting, the name typed in the text
+// entry's free typing, the first card as the avatar: the menu. The frame after.
+int FirstVisit(CScript& in, const char* name) {
+  int f = in.Taps(T0 + 10, {"Down", "Z", "Z"}, 5);
+  in.Tap(f + 100, "Z");               // the greeting has been typed
+  in.Tap(f + 125, "Z");               // the text entry: free typing
+  in.Type(f + 135, name);
+  in.Tap(f + 140, "Return");          // back to the entry's menu, on OK
+  in.Tap(f + 155, "Z");               // OK
+  in.Tap(f + 185, "Z");               // the avatar
+  return f + 220;
+}
+
+// Into the free typing of an open text entry, the text, and OK; `erase` backspaces first.
+int TypeInEntry(CScript& in, int f, const std::string& text, int erase = 0) {
+  in.Tap(f + 14, "Z");
+  f += 24;
+  for (int i = 0; i < erase; ++i, f += 4) in.Tap(f, "Backspace");
+  in.Type(f + 4, text);
+  in.Tap(f + 10, "Return");
+  in.Tap(f + 24, "Z");
+  return f + 40;
+}
+
+// A chat line: Enter opens the typed line, the text, Enter sends it. The frame after.
+int ChatLine(CScript& in, int f, const std::string& text) {
+  in.Tap(f, "Return");
+  in.Type(f + 8, text);
+  in.Tap(f + 14, "Return");
+  return f + 30;
+}
+
+// The party selection on three common characters: each slot takes the next candidate, then
+// "Confirm". The host's "Start Game" press has already opened the first slot's list. The frame
+// after.
+int ChooseParty(CScript& in, int f, bool listOpen) {
+  std::vector<const char*> keys = {"Z", "Z", "Down", "Z", "Down", "Z", "Down", "Z", "Down", "Z", "Down", "Z"};
+  if (listOpen) keys.erase(keys.begin());
+  return in.Taps(f, keys, 10);
+}
+
+// Each turn's command in cycles of 45 frames: Decide (the lead card, the die, Fight), Down twice
+// to a skill past Defend and Evade, Decide.
+std::string Attacking(int from, int until) {
+  CScript in;
+  for (int f = from; f < until; f += 45) in.Taps(f, {"Z", "Down", "Down", "Z"}, 6);
+  return in.text.str();
+}
+
+// The records of one battle of a battle log, in order.
+std::vector<std::string> BattleRecords(const fs::path& log, int battle) {
+  std::vector<std::string> records;
+  std::ifstream in(log);
+  const std::string tag = "\"battle\":" + std::to_string(battle) + ",";
+  for (std::string line; std::getline(in, line);)
+    if (line.find(tag) != std::string::npos) records.push_back(line);
+  return records;
+}
+
+// A game type's online games and wins in a network.sav.
+std::pair<int32_t, int32_t> OnlineCounters(const fs::path& save, int gameType) {
+  std::ifstream in(save / "network.sav", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() != NETWORK_PROFILE_FILE_SIZE) return {-1, -1};
+  auto at = [&](size_t offset) {
+    return static_cast<int32_t>(bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+                                static_cast<uint32_t>(bytes[offset + 3]) << 24);
+  };
+  return {at(552 + 4 * gameType), at(592 + 4 * gameType)};
+}
+
+TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
+  // The host's level-30 characters make the first battle short; the form's defaults follow the
+  // best card: "Free Tier" (game type 5) and common cards.
+  CPlayer host{"Aster", 41001, 'a', 30}, guest{"Bryn", 41002, 'b', 1};
+  Prepare(host);
+  Prepare(guest);
+  const int menu = std::max(FirstVisit(host.input, "Aster"), FirstVisit(guest.input, "Bryn"));
+
+  // The host creates a lobby with a password: the form opens on "Create game"; up to
+  // "Lobby pass:", the password typed, down again and create.
+  int h = host.input.Taps(menu, {"Z", "Up", "Up", "Up", "Z"});
+  h = TypeInEntry(host.input, h, "opal");
+  h = host.input.Taps(h, {"Down", "Down", "Down", "Z"});
+  // The guest looks for lobbies once the host's is made, picks it, types a wrong password, is
+  // refused, retries with the right one and joins.
+  int g = guest.input.Taps(menu, {"Down"});
+  g = guest.input.Taps(h + 60, {"Z"});  // "Join game": the search
+  const int list = g + 50;
+  g = guest.input.Taps(g + 60, {"Z"});  // the lobby's row
+  g = TypeInEntry(guest.input, g, "wrong");
+  const int refused = g + 60;
+  g = guest.input.Taps(g + 90, {"Z"});  // Retry
+  g = TypeInEntry(guest.input, g, "opal", 5);
+
+  // In the room: a chat line each way, the guest ready, the host starts; both choose their
+  // three characters; the start handshake and the VS screen; then the battle.
+  const int room = g + 60;
+  int r = ChatLine(host.input, room, "Hello Bryn");
+  r = ChatLine(guest.input, r + 20, "Hi Aster");
+  const int chat = r + 10;
+  guest.input.Tap(r + 20, "Z");  // "Ready"
+  host.input.Tap(r + 80, "Z");   // "Start Game": the selection opens on the first slot's list
+  const int party = r + 110;
+  ChooseParty(host.input, party, true);
+  const int partyEnd = ChooseParty(guest.input, party, false);
+  const int battle = partyEnd + 430;
+  host.input.text << Attacking(battle, battle + 6000);
+  guest.input.text << Attacking(battle, battle + 6000);
+
+  // Back in the room after the battle: ready, start, the parties again; in the second battle
+  // the guest forfeits after a turn, and the host reads the forfeit on its result screen before
+  // going on. The two machines leave a battle up to a tap cycle apart, so what the other
+  // machine must have done first comes well over a cycle earlier.
+  for (CPlayer* p : {&host, &guest}) p->input.text << "after battle\n";
+  guest.input.Tap(200, "Z");
+  host.input.Tap(400, "Z");
+  ChooseParty(host.input, 500, true);
+  const int second = ChooseParty(guest.input, 500, false) + 430;
+  host.input.text << Attacking(second, second + 650);
+  guest.input.text << Attacking(second, second + 600);
+  guest.input.Tap(second + 700, "Escape").Tap(second + 730, "Z");  // the exit dialog: Yes
+  for (int f = second + 1300; f < second + 1700; f += 30) host.input.Tap(f, "Z");
+  for (CPlayer* p : {&host, &guest}) p->input.text << "after battle\n";
+
+  const fs::path shots = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online" / "e2e";
+  fs::remove_all(shots);
+  host.shots = {{menu - 10, "menu"}, {h - 20, "create_form"}, {h + 40, "room_created"}, {chat, "chat"},
+                {party + 60, "party"}, {battle - 150, "versus"}, {battle + 400, "battle"}};
+  guest.shots = {{list, "list"}, {refused, "wrong_password"}, {chat, "chat"}, {battle + 400, "battle"}};
+  Play(host, guest, 12000, shots);
+
+  std::smatch m;
+  const std::regex handOver("battle winner=(-?\\d+) turns=(\\d+) scene=5 frame=(\\d+)");
+  std::vector<std::string> ends[2];
+  for (int i = 0; i < 2; ++i) {
+    const CPlayer& p = i == 0 ? host : guest;
+    ASSERT_EQ(p.run.status, 0) << p.persona << ": " << p.run.output;
+    for (std::sregex_iterator it(p.run.output.begin(), p.run.output.end(), handOver), e; it != e; ++it) {
+      ends[i].push_back((*it)[1].str() + " " + (*it)[2].str());
+      std::printf("%s: %s\n", p.persona, it->str().c_str());  // where to look among the captures
+    }
+    ASSERT_EQ(ends[i].size(), 2u) << p.persona << " played two battles back to the multiplayer scene: " << p.run.output;
+  }
+  EXPECT_EQ(ends[0][0], ends[1][0]) << "the first battle ends alike on both machines";
+  EXPECT_EQ(ends[0][0].substr(0, 1), "0") << "the host's side wins the first battle";
+  EXPECT_EQ(ends[0][1].substr(0, 1), "0") << "the forfeit gives the host the second";
+
+  // Record for record the same battle on both machines; the forfeited one as far as the guest
+  // played it.
+  const std::vector<std::string> first = BattleRecords(host.home / "battle.jsonl", 0);
+  ASSERT_GT(first.size(), 5u);
+  EXPECT_EQ(first, BattleRecords(guest.home / "battle.jsonl", 0));
+  const std::vector<std::string> hostSecond = BattleRecords(host.home / "battle.jsonl", 1);
+  const std::vector<std::string> guestSecond = BattleRecords(guest.home / "battle.jsonl", 1);
+  ASSERT_FALSE(hostSecond.empty());
+  EXPECT_NE(hostSecond.back().find("\"ev\":\"end\""), std::string::npos) << "the host's battle reaches its result";
+  ASSERT_LT(guestSecond.size(), hostSecond.size()) << "the guest left before the result";
+  EXPECT_TRUE(std::equal(guestSecond.begin(), guestSecond.end(), hostSecond.begin()));
+
+  // The lobby's game type ("Free Tier", 5) counted both games on both machines.
+  const fs::path hostSave = host.home / "Quillmoor" / "Vellamor!", guestSave = guest.home / "Quillmoor" / "Vellamor!";
+  EXPECT_EQ(OnlineCounters(hostSave, 5), std::make_pair(2, 2));
+  EXPECT_EQ(OnlineCounters(guestSave, 5), std::make_pair(2, 0));
+}
+
+}  // namespace
