@@ -18,24 +18,28 @@ inline __m256i WeightPairs(__m256i coords) {
   return _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(_mm256_set1_epi32(128), f));
 }
 
-// The top and bottom texel pairs of pixel a in the low half and of pixel b in the high half,
-// bytes of the two rows interleaved.
-inline __m256i TexelPairs(const uint32_t* a, const uint32_t* b, int stride) {
-  const __m128i ta = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + stride)));
-  const __m128i tb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)),
-                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride)));
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(ta), tb, 1);
+// The four texels of pixel a in the low half and of pixel b in the high half: each half holds the
+// top pair (p, p + 1) and below it the bottom pair.
+inline __m256i TexelQuads(const uint32_t* a, const uint32_t* b, int stride) {
+  const __m128i qa = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
+                                                   reinterpret_cast<const double*>(a + stride)));
+  const __m128i qb = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))),
+                                                   reinterpret_cast<const double*>(b + stride)));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(qa), qb, 1);
 }
 
-// Two filtered pixels (one per half) as four 32-bit channels each, like the SSE2 sampler's
-// BilinearPixel.
-inline __m256i BilinearPair(__m256i tb, __m256i wx, __m256i wy) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i pair = _mm256_packs_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(tb, zero), wy),
-                                          _mm256_madd_epi16(_mm256_unpackhi_epi8(tb, zero), wy));
-  const __m256i lanes = _mm256_unpacklo_epi16(pair, _mm256_srli_si256(pair, 8));
-  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(lanes, wx), _mm256_set1_epi32(8192)), 14);
+// Two filtered pixels (one per half) as four 32-bit channels each. The two blends of the scalar
+// sampler multiply out to one weight per texel, (128 - fx)(128 - fy), fx(128 - fy), (128 - fx)fy
+// and fx fy (each at most 2^14): the same sum of products, so the same pixels. A byte shuffle
+// sets each channel of a texel pair side by side, and a multiply-add per pair does the rest.
+inline __m256i BilinearQuads(__m256i quads, __m256i top, __m256i bottom) {
+  const __m256i topPairs = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, 0, -1, 4, -1, 1, -1, 5,
+                                            -1, 2, -1, 6, -1, 3, -1, 7, -1);
+  const __m256i bottomPairs = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, 8, -1, 12, -1,
+                                               9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+  const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(quads, topPairs), top),
+                                       _mm256_madd_epi16(_mm256_shuffle_epi8(quads, bottomPairs), bottom));
+  return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(8192)), 14);
 }
 
 }  // namespace
@@ -49,21 +53,26 @@ void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stri
   const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
   const __m256i stepV = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 8u));
   const __m256i rowStride = _mm256_set1_epi32(stride);
-  alignas(32) int32_t at[8];
+  const __m256i c127 = _mm256_set1_epi32(127), c128 = _mm256_set1_epi32(128);
   for (; i + 8 <= n; i += 8) {
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowStride), _mm256_srai_epi32(uu, 16)));
-    const __m256i wx = WeightPairs(uu), wy = WeightPairs(vv);
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowStride), _mm256_srai_epi32(uu, 16));
+    // Per pixel the pair (128 - fx, fx), times 128 - fy for the top texels and fy for the bottom.
+    const __m256i wx = WeightPairs(uu);
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vv, 9), c127);
+    const __m256i fy1 = _mm256_sub_epi32(c128, fy);
+    const __m256i top = _mm256_mullo_epi16(wx, _mm256_or_si256(fy1, _mm256_slli_epi32(fy1, 16)));
+    const __m256i bottom = _mm256_mullo_epi16(wx, _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16)));
+    const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
     // Pixel k in the low half pairs with pixel k + 4 in the high half, so that the packs below
     // leave the eight pixels in order.
-    const __m256i p0 = BilinearPair(TexelPairs(origin + at[0], origin + at[4], stride), _mm256_shuffle_epi32(wx, 0x00),
-                                    _mm256_shuffle_epi32(wy, 0x00));
-    const __m256i p1 = BilinearPair(TexelPairs(origin + at[1], origin + at[5], stride), _mm256_shuffle_epi32(wx, 0x55),
-                                    _mm256_shuffle_epi32(wy, 0x55));
-    const __m256i p2 = BilinearPair(TexelPairs(origin + at[2], origin + at[6], stride), _mm256_shuffle_epi32(wx, 0xAA),
-                                    _mm256_shuffle_epi32(wy, 0xAA));
-    const __m256i p3 = BilinearPair(TexelPairs(origin + at[3], origin + at[7], stride), _mm256_shuffle_epi32(wx, 0xFF),
-                                    _mm256_shuffle_epi32(wy, 0xFF));
+    const __m256i p0 = BilinearQuads(TexelQuads(origin + _mm_cvtsi128_si32(lo), origin + _mm_cvtsi128_si32(hi), stride),
+                                     _mm256_shuffle_epi32(top, 0x00), _mm256_shuffle_epi32(bottom, 0x00));
+    const __m256i p1 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(lo, 1), origin + _mm_extract_epi32(hi, 1), stride),
+                                     _mm256_shuffle_epi32(top, 0x55), _mm256_shuffle_epi32(bottom, 0x55));
+    const __m256i p2 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(lo, 2), origin + _mm_extract_epi32(hi, 2), stride),
+                                     _mm256_shuffle_epi32(top, 0xAA), _mm256_shuffle_epi32(bottom, 0xAA));
+    const __m256i p3 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(lo, 3), origin + _mm_extract_epi32(hi, 3), stride),
+                                     _mm256_shuffle_epi32(top, 0xFF), _mm256_shuffle_epi32(bottom, 0xFF));
     const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
     uu = _mm256_add_epi32(uu, stepU);
