@@ -220,6 +220,9 @@ int g_SamplerPath = -1;  // -1: not chosen yet
 // kit_raster_avx2.cpp: the column blend and the exact 2x row below, eight pixels at a time.
 void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count);
 void KitStretchTwiceAvx2(uint32_t* out, const uint16_t* columns, int left0, int fx0, int left1, int fx1, int n);
+// One phase of the stretch by `scale` (out[0], out[scale] ...), whole groups of four; returns
+// the phase's pixels done.
+int KitStretchPhaseAvx2(uint32_t* out, const uint16_t* left, int fx, int scale, int count);
 // The stretch's column pairs and its sampler from them, whole groups (returns the columns or
 // pixels done; the rest is left to the SSE2 loops here).
 int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count);
@@ -537,7 +540,8 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
     columns.resize(static_cast<size_t>(last - first + 1) * 4);
     const uint32_t* top = base + iv * stride + first;
     BlendColumns(columns.data(), top, top + stride, fy, last - first + 1);
-    if (scale == 2 && KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
+    const bool avx2 = KitSamplerPathInUse() == KIT_SAMPLER_AVX2;
+    if (scale == 2 && avx2) {
       // An opaque plain copy is written straight into the target.
       const bool direct = paint.op == KIT_OP_OVER && paint.plain && source.opaque;
       for (int i = 0; i < count; i += kChunk) {
@@ -556,6 +560,11 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
         const int fx = (up >> 9) & 127;
         const uint16_t* left = columns.data() + ((up >> 16) - first) * 4;
         int j = p;
+        if (avx2) {
+          const int done = KitStretchPhaseAvx2(buffer + p, left, fx, scale, (n - p + scale - 1) / scale);
+          j += done * scale;
+          left += done * 4;
+        }
 #if KIT_RASTER_SSE2
         if (scale == 2) {
           // Two pixels of this phase per step: columns k, k + 1 against k + 1, k + 2.
