@@ -19,12 +19,12 @@ inline __m256i WeightPairs(__m256i coords) {
 }
 
 // The four texels of pixel a in the low half and of pixel b in the high half: each half holds the
-// top pair (p, p + 1) and below it the bottom pair.
-inline __m256i TexelQuads(const uint32_t* a, const uint32_t* b, int stride) {
-  const __m128i qa = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
-                                                   reinterpret_cast<const double*>(a + stride)));
-  const __m128i qb = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))),
-                                                   reinterpret_cast<const double*>(b + stride)));
+// top pair (p, p + 1) and after it the bottom pair.
+inline __m256i TexelQuads(const uint32_t* aTop, const uint32_t* aBottom, const uint32_t* bTop, const uint32_t* bBottom) {
+  const __m128i qa = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(aTop))),
+                                                   reinterpret_cast<const double*>(aBottom)));
+  const __m128i qb = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bTop))),
+                                                   reinterpret_cast<const double*>(bBottom)));
   return _mm256_inserti128_si256(_mm256_castsi128_si256(qa), qb, 1);
 }
 
@@ -42,6 +42,38 @@ inline __m256i BilinearQuads(__m256i quads, __m256i top, __m256i bottom) {
   return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(8192)), 14);
 }
 
+// The texel weights of eight 16.16 positions (u, v) for BilinearQuads: per pixel the pair
+// (128 - fx, fx), times 128 - fy for the top texels and fy for the bottom ones.
+inline void TexelWeights(__m256i u, __m256i v, __m256i* top, __m256i* bottom) {
+  const __m256i wx = WeightPairs(u);
+  const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, 9), _mm256_set1_epi32(127));
+  const __m256i fy1 = _mm256_sub_epi32(_mm256_set1_epi32(128), fy);
+  *top = _mm256_mullo_epi16(wx, _mm256_or_si256(fy1, _mm256_slli_epi32(fy1, 16)));
+  *bottom = _mm256_mullo_epi16(wx, _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16)));
+}
+
+// Eight filtered pixels, in order, from the offsets of their top-left and bottom-left texels
+// (the right ones beside them) and their weights.
+inline __m256i BilinearEight(const uint32_t* origin, __m256i topAt, __m256i bottomAt, __m256i top, __m256i bottom) {
+  const __m128i t0 = _mm256_castsi256_si128(topAt), t1 = _mm256_extracti128_si256(topAt, 1);
+  const __m128i b0 = _mm256_castsi256_si128(bottomAt), b1 = _mm256_extracti128_si256(bottomAt, 1);
+  // Pixel k in the low half pairs with pixel k + 4 in the high half, so that the packs below
+  // leave the eight pixels in order.
+  const __m256i p0 = BilinearQuads(TexelQuads(origin + _mm_cvtsi128_si32(t0), origin + _mm_cvtsi128_si32(b0),
+                                              origin + _mm_cvtsi128_si32(t1), origin + _mm_cvtsi128_si32(b1)),
+                                   _mm256_shuffle_epi32(top, 0x00), _mm256_shuffle_epi32(bottom, 0x00));
+  const __m256i p1 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(t0, 1), origin + _mm_extract_epi32(b0, 1),
+                                              origin + _mm_extract_epi32(t1, 1), origin + _mm_extract_epi32(b1, 1)),
+                                   _mm256_shuffle_epi32(top, 0x55), _mm256_shuffle_epi32(bottom, 0x55));
+  const __m256i p2 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(t0, 2), origin + _mm_extract_epi32(b0, 2),
+                                              origin + _mm_extract_epi32(t1, 2), origin + _mm_extract_epi32(b1, 2)),
+                                   _mm256_shuffle_epi32(top, 0xAA), _mm256_shuffle_epi32(bottom, 0xAA));
+  const __m256i p3 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(t0, 3), origin + _mm_extract_epi32(b0, 3),
+                                              origin + _mm_extract_epi32(t1, 3), origin + _mm_extract_epi32(b1, 3)),
+                                   _mm256_shuffle_epi32(top, 0xFF), _mm256_shuffle_epi32(bottom, 0xFF));
+  return _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
+}
+
 }  // namespace
 
 void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
@@ -53,27 +85,11 @@ void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stri
   const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
   const __m256i stepV = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 8u));
   const __m256i rowStride = _mm256_set1_epi32(stride);
-  const __m256i c127 = _mm256_set1_epi32(127), c128 = _mm256_set1_epi32(128);
   for (; i + 8 <= n; i += 8) {
     const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowStride), _mm256_srai_epi32(uu, 16));
-    // Per pixel the pair (128 - fx, fx), times 128 - fy for the top texels and fy for the bottom.
-    const __m256i wx = WeightPairs(uu);
-    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vv, 9), c127);
-    const __m256i fy1 = _mm256_sub_epi32(c128, fy);
-    const __m256i top = _mm256_mullo_epi16(wx, _mm256_or_si256(fy1, _mm256_slli_epi32(fy1, 16)));
-    const __m256i bottom = _mm256_mullo_epi16(wx, _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16)));
-    const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
-    // Pixel k in the low half pairs with pixel k + 4 in the high half, so that the packs below
-    // leave the eight pixels in order.
-    const __m256i p0 = BilinearQuads(TexelQuads(origin + _mm_cvtsi128_si32(lo), origin + _mm_cvtsi128_si32(hi), stride),
-                                     _mm256_shuffle_epi32(top, 0x00), _mm256_shuffle_epi32(bottom, 0x00));
-    const __m256i p1 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(lo, 1), origin + _mm_extract_epi32(hi, 1), stride),
-                                     _mm256_shuffle_epi32(top, 0x55), _mm256_shuffle_epi32(bottom, 0x55));
-    const __m256i p2 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(lo, 2), origin + _mm_extract_epi32(hi, 2), stride),
-                                     _mm256_shuffle_epi32(top, 0xAA), _mm256_shuffle_epi32(bottom, 0xAA));
-    const __m256i p3 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(lo, 3), origin + _mm_extract_epi32(hi, 3), stride),
-                                     _mm256_shuffle_epi32(top, 0xFF), _mm256_shuffle_epi32(bottom, 0xFF));
-    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
+    __m256i top, bottom;
+    TexelWeights(uu, vv, &top, &bottom);
+    const __m256i packed = BilinearEight(origin, at, _mm256_add_epi32(at, rowStride), top, bottom);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
     uu = _mm256_add_epi32(uu, stepU);
     vv = _mm256_add_epi32(vv, stepV);
@@ -163,6 +179,13 @@ inline __m256i Sample(const KitSpanShader& t, __m256 u, __m256 v) {
   const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(v0, stride), u0);
   const __m256i bottom = _mm256_add_epi32(_mm256_mullo_epi32(v1, stride), u0);
   const __m256i across = _mm256_sub_epi32(u1, u0);
+  // Where no lane wraps from the last column to the first, each row's texel pair lies side by
+  // side: the 2D sampler's blend, which gives the same pixels from half the loads.
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(across, _mm256_set1_epi32(1))) == -1) {
+    __m256i topWeights, bottomWeights;
+    TexelWeights(pu, pv, &topWeights, &bottomWeights);
+    return BilinearEight(t.origin, top, bottom, topWeights, bottomWeights);
+  }
   return Bilinear(Gather(t.origin, top), Gather(t.origin, _mm256_add_epi32(top, across)), Gather(t.origin, bottom),
                   Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs8(pu), WeightPairs8(pv));
 }
