@@ -686,15 +686,9 @@ int KitSamplerPathInUse() {
 void KitSampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
                              int32_t dv, int n) {
   switch (KitSamplerPathInUse()) {
-    case KIT_SAMPLER_AVX2: {
-      // Whole groups of eight; the rest four at a time and then one by one.
-      const int eights = n & ~7;
-      KitSampleBilinearAffineAvx2(out, origin, stride, u, v, du, dv, eights);
-      const uint32_t along = static_cast<uint32_t>(eights);
-      SampleBilinearAffineSse2(out + eights, origin, stride, static_cast<int32_t>(static_cast<uint32_t>(u) + along * static_cast<uint32_t>(du)),
-                               static_cast<int32_t>(static_cast<uint32_t>(v) + along * static_cast<uint32_t>(dv)), du, dv, n - eights);
+    case KIT_SAMPLER_AVX2:
+      KitSampleBilinearAffineAvx2(out, origin, stride, u, v, du, dv, n);
       break;
-    }
     case KIT_SAMPLER_SSE2:
       SampleBilinearAffineSse2(out, origin, stride, u, v, du, dv, n);
       break;
@@ -735,18 +729,15 @@ bool KitMakePaint(int mode, int param, int brightR, int brightG, int brightB, Ki
   return true;
 }
 
-// kit_raster_avx2.cpp: OverSpan and AddSpan eight pixels at a time; returns the pixels done (a
-// multiple of 8, the rest left to the spans here).
+// kit_raster_avx2.cpp: OverSpan and AddSpan eight pixels at a time, the last few through a
+// padded copy; returns the pixels done (all of them).
 int KitBlendSpanAvx2(uint32_t* dst, const uint32_t* src, int n, const KitPaint& paint);
 
 void KitCompositeSpan(uint32_t* dst, const uint32_t* src, int count, const KitPaint& paint, bool srcOpaque) {
   if (count <= 0) return;
-  if (count >= 8 && !(paint.plain && srcOpaque && paint.op != KIT_OP_ADD) && KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
-    const int done = KitBlendSpanAvx2(dst, src, count, paint);
-    dst += done;
-    src += done;
-    count -= done;
-    if (count <= 0) return;
+  if (!(paint.plain && srcOpaque && paint.op != KIT_OP_ADD) && KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
+    KitBlendSpanAvx2(dst, src, count, paint);
+    return;
   }
   if (paint.op == KIT_OP_ADD) {
     if (paint.plain)

@@ -85,16 +85,24 @@ void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stri
   const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
   const __m256i stepV = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 8u));
   const __m256i rowStride = _mm256_set1_epi32(stride);
-  for (; i + 8 <= n; i += 8) {
-    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowStride), _mm256_srai_epi32(uu, 16));
+  for (; i < n; i += 8) {
+    __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowStride), _mm256_srai_epi32(uu, 16));
     __m256i top, bottom;
     TexelWeights(uu, vv, &top, &bottom);
-    const __m256i packed = BilinearEight(origin, at, _mm256_add_epi32(at, rowStride), top, bottom);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
+    if (n - i < 8) {
+      // The last few pixels: the lanes past the end read the first one's texels (theirs may lie
+      // outside the picture) and are not kept.
+      const __m256i past = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), steps);
+      at = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()), at, past);
+      alignas(32) uint32_t last[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(last), BilinearEight(origin, at, _mm256_add_epi32(at, rowStride), top, bottom));
+      std::copy(last, last + (n - i), out + i);
+      break;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), BilinearEight(origin, at, _mm256_add_epi32(at, rowStride), top, bottom));
     uu = _mm256_add_epi32(uu, stepU);
     vv = _mm256_add_epi32(vv, stepV);
   }
-  KitSampleBilinearScalar(out + i, origin, stride, _mm256_cvtsi256_si32(uu), _mm256_cvtsi256_si32(vv), du, dv, n - i);
 }
 
 namespace {
@@ -315,15 +323,66 @@ int KitStretchPhaseAvx2(uint32_t* out, const uint16_t* left, int fx, int scale, 
 
 namespace {
 
+inline __m256i ScaledChannels(__m256i s16, __m256i mul) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s16, mul), _mm256_set1_epi16(128)), 8);
+}
+
+// Eight source pixels laid over eight target pixels: OverPixel's arithmetic (the source scaled
+// first unless Plain).
+template <bool Plain>
+inline __m256i OverGroup(__m256i s, __m256i d, __m256i mul) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c128 = _mm256_set1_epi16(128), c255 = _mm256_set1_epi16(255);
+  __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+  if (!Plain) {
+    slo = ScaledChannels(slo, mul);
+    shi = ScaledChannels(shi, mul);
+  }
+  const __m256i alo = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
+  const __m256i ahi = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
+  __m256i tlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), alo), c128);
+  __m256i thi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ahi), c128);
+  tlo = _mm256_srli_epi16(_mm256_add_epi16(tlo, _mm256_srli_epi16(tlo, 8)), 8);
+  thi = _mm256_srli_epi16(_mm256_add_epi16(thi, _mm256_srli_epi16(thi, 8)), 8);
+  return _mm256_packus_epi16(_mm256_add_epi16(slo, tlo), _mm256_add_epi16(shi, thi));
+}
+
+// Eight source pixels added to eight target pixels: AddPixel's arithmetic.
+template <bool Plain>
+inline __m256i AddGroup(__m256i s, __m256i d, __m256i mul) {
+  if (!Plain) {
+    const __m256i zero = _mm256_setzero_si256();
+    s = _mm256_packus_epi16(ScaledChannels(_mm256_unpacklo_epi8(s, zero), mul),
+                            ScaledChannels(_mm256_unpackhi_epi8(s, zero), mul));
+  }
+  return _mm256_adds_epu8(d, s);
+}
+
+inline __m256i PaintFactors(const KitPaint& p) {
+  return _mm256_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0],
+                           p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+}
+
+// The last n < 8 pixels of a span through a copy: the source padded with clear pixels, which the
+// arithmetic leaves out of the lanes kept.
+template <typename Group>
+inline void BlendTail(uint32_t* dst, const uint32_t* src, int n, Group group) {
+  alignas(32) uint32_t s[8] = {}, d[8] = {};
+  std::copy(src, src + n, s);
+  std::copy(dst, dst + n, d);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(d),
+                     group(_mm256_load_si256(reinterpret_cast<const __m256i*>(s)), _mm256_load_si256(reinterpret_cast<const __m256i*>(d))));
+  std::copy(d, d + n, dst);
+}
+
 // OverSpan's arithmetic eight pixels at a time. A group of four clear source pixels leaves its
 // four target pixels as they are, as the SSE2 span does (a clear pixel that still carries colour
-// would otherwise add it), so both give the same pixels from any start.
+// would otherwise add it), so both give the same pixels from any start; the SSE2 span's last
+// one to three pixels are blended one by one, clear or not, and so are they here.
 template <bool Plain>
 int OverEight(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i c128 = _mm256_set1_epi16(128), c255 = _mm256_set1_epi16(255);
-  const __m256i mul = _mm256_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3],
-                                        p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+  const __m256i mul = PaintFactors(p);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -337,44 +396,38 @@ int OverEight(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
       continue;
     }
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
-    if (!Plain) {
-      slo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(slo, mul), c128), 8);
-      shi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(shi, mul), c128), 8);
-    }
-    const __m256i alo = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
-    const __m256i ahi = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
-    __m256i tlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), alo), c128);
-    __m256i thi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ahi), c128);
-    tlo = _mm256_srli_epi16(_mm256_add_epi16(tlo, _mm256_srli_epi16(tlo, 8)), 8);
-    thi = _mm256_srli_epi16(_mm256_add_epi16(thi, _mm256_srli_epi16(thi, 8)), 8);
-    __m256i out = _mm256_packus_epi16(_mm256_add_epi16(slo, tlo), _mm256_add_epi16(shi, thi));
+    __m256i out = OverGroup<Plain>(s, d, mul);
     if (lowClear) out = _mm256_blend_epi32(out, d, 0x0F);
     if (highClear) out = _mm256_blend_epi32(out, d, 0xF0);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
   }
-  return i;
+  if (i < n) {
+    // A whole group of four clear pixels among the last ones stays as it is.
+    const int rest = n - i;
+    bool lowClear = rest >= 4;
+    for (int k = 0; k < 4 && lowClear; ++k) lowClear = (src[i + k] >> 24) == 0;
+    BlendTail(dst + i, src + i, rest, [&](__m256i s, __m256i d) {
+      const __m256i out = OverGroup<Plain>(s, d, mul);
+      return lowClear ? _mm256_blend_epi32(out, d, 0x0F) : out;
+    });
+  }
+  return n;
 }
 
 template <bool Plain>
 int AddEight(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i c128 = _mm256_set1_epi16(128);
-  const __m256i mul = _mm256_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3],
-                                        p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+  const __m256i mul = PaintFactors(p);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero)) == -1) continue;
-    if (!Plain) {
-      const __m256i slo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), mul), c128), 8);
-      const __m256i shi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), mul), c128), 8);
-      s = _mm256_packus_epi16(slo, shi);
-    }
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_adds_epu8(d, s));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), AddGroup<Plain>(s, d, mul));
   }
-  return i;
+  // Clear padding adds nothing.
+  if (i < n) BlendTail(dst + i, src + i, n - i, [&](__m256i s, __m256i d) { return AddGroup<Plain>(s, d, mul); });
+  return n;
 }
 
 }  // namespace
