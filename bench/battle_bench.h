@@ -1,23 +1,14 @@
 // What the programs that draw battle frames share (battle_frame.cpp, skills_etcfnr.cpp,
 // zbi_skills.cpp, skills_jvszmt.cpp): the kit started headless into a 1280x960 window with the
-// game's tables and skill scripts, a local battle begun, the present, stand-in pictures and the
-// figures a run prints.
+// game's tables and skill scripts, a local battle begun, the present and stand-in pictures.
 #pragma once
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <ctime>
 #include <initializer_list>
-#include <string>
-#include <vector>
 
 #include "battle/battle_records.h"
 #include "battle/battle_setup.h"
+#include "bench/bench_support.h"
 #include "data/character_table.h"
-#include "data/growth_tables.h"
-#include "data/skill_table.h"
-#include "data/value_table.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_drawlist.h"
 #include "platform/os/os.h"
@@ -29,6 +20,10 @@
 #include "skills/skill_scripts.h"
 
 namespace battle_bench {
+
+using bench_support::Percentile;
+using bench_support::ReportTimes;
+using bench_support::ThreadCpuMs;
 
 // A party of the given cards, all at one level.
 inline CBattleParty Party(std::initializer_list<const wchar_t*> ids, int level = 20) {
@@ -56,10 +51,7 @@ inline bool StartBattle(int threads, const CBattleParty& a, const CBattleParty& 
   SetTextureFiltering(1);
   LoadFrameSheet();
   LoadSystemImages();
-  BuildValueTable();
-  BuildCharacterTable();
-  BuildGrowthTables();
-  BuildSkillTable();
+  bench_support::BuildGameTables();
   // As the game's entry does: without the lookup no card picture loads and no card is drawn.
   g_KnownCharacterLookup = IsKnownCharacter;
   InstallSkillScripts();
@@ -97,28 +89,6 @@ inline int StandInPicture(unsigned colour) {
   DrawRectangle(40, 40, 88, 88, 0xFFFFFF, 1);
   SelectDrawTarget(g_RenderTarget);
   return image;
-}
-
-// This thread's processor time: what a frame costs on one core, whatever else the machine runs.
-inline double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
-}
-
-// The figure at `percent` of figures sorted from least to greatest (50: the median).
-inline double Percentile(const std::vector<double>& sorted, int percent) {
-  return sorted[std::min(sorted.size() - 1, sorted.size() * percent / 100)];
-}
-
-// The median, 99th percentile and maximum of frame times as counters `<prefix>median_ms`,
-// `<prefix>p99_ms` and `<prefix>max_ms`.
-inline void ReportTimes(benchmark::State& state, std::vector<double> ms, const std::string& prefix = "") {
-  if (ms.empty()) return;
-  std::sort(ms.begin(), ms.end());
-  state.counters[prefix + "median_ms"] = Percentile(ms, 50);
-  state.counters[prefix + "p99_ms"] = Percentile(ms, 99);
-  state.counters[prefix + "max_ms"] = ms.back();
 }
 
 }  // namespace battle_bench
