@@ -1,8 +1,9 @@
 // The rotated bilinear sampler and the 3D span shader eight pixels at a time with AVX2. This file
 // alone is compiled with -mavx2; it runs only when the processor reports AVX2
-// (KitBestSamplerPath). Same arithmetic as the SSE2 and scalar twins: 7-bit weights, the
-// vertical blend kept at 14 bits, one rounding at the end; the shader's single-precision steps
-// are those of KitShadeSpanSse2, operation for operation.
+// (KitBestSamplerPath). The same pixels as the SSE2 and scalar twins: 7-bit weights, the vertical
+// blend kept at 14 bits (here multiplied out into one weight per texel, the same sum), one
+// rounding at the end; the shader's single-precision steps are those of KitShadeSpanSse2,
+// operation for operation.
 #include <immintrin.h>
 
 #include <algorithm>
