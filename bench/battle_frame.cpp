@@ -6,74 +6,29 @@
 // argument is the rasterizer's thread count (0: as many as the machine gives).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cwchar>
 #include <filesystem>
 #include <vector>
 
 #include "battle/banners.h"
-#include "battle/battle_records.h"
 #include "battle/battle_scene.h"
-#include "battle/battle_setup.h"
 #include "battle/card_motions.h"
 #include "battle/command_phase.h"
 #include "battle/message_window.h"
 #include "battle/popups.h"
-#include "data/character_table.h"
-#include "data/growth_tables.h"
-#include "data/skill_table.h"
-#include "data/value_table.h"
-#include "platform/kit/kit.h"
-#include "platform/kit/kit_drawlist.h"
-#include "platform/os/os.h"
-#include "shell/app_state.h"
-#include "shell/display.h"
-#include "shell/draw_helpers.h"
-#include "shell/fades_screenshots.h"
-#include "shell/settings.h"
+#include "bench/battle_bench.h"
 #include "skills/effects/effect_services.h"
-#include "skills/skill_scripts.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using battle_bench::StandInPicture;
 
-CBattleParty Party(std::initializer_list<const wchar_t*> ids) {
-  CBattleParty party{};
-  for (const wchar_t* id : ids) {
-    CopyCardId(party.characterIds[party.cardCount], id);
-    party.levels[party.cardCount++] = 20;
-  }
-  return party;
-}
-
-bool StartBattleFrame() {
-  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
-  OsSetCurrentDirectory(Utf8ToWide(VELLAMOR_GAME_DIR));
-  SetKitBackend(KIT_BACKEND_HEADLESS);
-  SetDisplayMode(1280, 960, 32, 60);
-  if (InitKit() != 0) return false;
-  CreateRenderTarget();
-  SelectDrawTarget(g_RenderTarget);
-  SetTextureFiltering(1);
-  LoadFrameSheet();
-  LoadSystemImages();
-  BuildValueTable();
-  BuildCharacterTable();
-  BuildGrowthTables();
-  BuildSkillTable();
-  // As the game's entry does: without the lookup no card picture loads and no card is drawn.
-  g_KnownCharacterLookup = IsKnownCharacter;
-  InstallSkillScripts();
-
-  const CBattleParty a = Party({L"CHR_FENNORY", L"CHR_WIBBO", L"CHR_UDRIK"});
-  const CBattleParty b = Party({L"CHR_ZUBBI", L"CHR_JUVESSA", L"CHR_YVREK"});
-  SetupLocalBattle(1, &a, &b);
-  g_AppState.sceneInitPending = 1;
-  BeginBattle();
-  ResetScreenFade();  // no fade-in over the measured frames
-
+bool StartBattleFrame(int threads) {
+  if (!battle_bench::StartBattle(threads, battle_bench::Party({L"CHR_FENNORY", L"CHR_WIBBO", L"CHR_UDRIK"}),
+                                 battle_bench::Party({L"CHR_ZUBBI", L"CHR_JUVESSA", L"CHR_YVREK"})))
+    return false;
   for (CBattleSide& side : g_Battle.sides) {
     side.activeCard = 0;
     side.displayedHp = side.cards[0].hp * 2 / 3;
@@ -104,32 +59,11 @@ bool StartBattleFrame() {
   return true;
 }
 
-void Present() {
-  int W = 0, H = 0;
-  GetBackBufferSize(&W, &H);
-  PresentRenderTarget(ComputePresentLayout(SCREEN_WINDOWED, 0, W, H, static_cast<double>(W) / H, 1920, 1080),
-                      g_RenderTarget);
-  SetBlendState(0, 255);
-  SetDrawBrightness(255, 255, 255);
-}
-
-// A 128x128 picture: a filled square with a lighter middle on the colour key.
-int EffectPicture(unsigned colour) {
-  const int image = MakeScreenImage(128, 128, 0);
-  SelectDrawTarget(image);
-  SetClearColor(32, 144, 144);
-  ClearDrawTarget();
-  DrawRectangle(16, 16, 112, 112, colour, 1);
-  DrawRectangle(40, 40, 88, 88, 0xFFFFFF, 1);
-  SelectDrawTarget(g_RenderTarget);
-  return image;
-}
-
 // Over the busiest frame: 40 effect objects (rotated and scaled, half alpha blended at half
 // opacity, half additive, two of them beams at scale 4) and 12 running animations at scales
 // 1 to 4, their frames already cached.
 void AddBusiestEffects() {
-  const int pictures[3] = {EffectPicture(0xF04020), EffectPicture(0x2060F0), EffectPicture(0x40E060)};
+  const int pictures[3] = {StandInPicture(0xF04020), StandInPicture(0x2060F0), StandInPicture(0x40E060)};
   for (int i = 0; i < 40; ++i) {
     const float xy[2] = {static_cast<float>(20 * (i % 20)), static_cast<float>(-120 + 12 * (i / 2))};
     const bool beam = i < 2;
@@ -153,8 +87,7 @@ void AddBusiestEffects() {
 }
 
 void MeasureBusiestFrame(benchmark::State& state, bool effects, const char* capture) {
-  KitSetRasterThreads(static_cast<int>(state.range(0)));
-  if (!StartBattleFrame()) {
+  if (!StartBattleFrame(static_cast<int>(state.range(0)))) {
     state.SkipWithError("kit did not start");
     return;
   }
@@ -168,7 +101,7 @@ void MeasureBusiestFrame(benchmark::State& state, bool effects, const char* capt
     g_Battle.motions[1].kind = CARD_MOTION_ACT;
     g_Battle.motions[1].frame = 1 + frame % 15;
     DrawBattleScene();
-    Present();
+    battle_bench::Present();
     const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     ms.push_back(elapsed);
     state.SetIterationTime(elapsed / 1000.0);
@@ -180,17 +113,11 @@ void MeasureBusiestFrame(benchmark::State& state, bool effects, const char* capt
     }
     ++frame;
   }
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-  state.counters["max_ms"] = ms.back();
+  battle_bench::ReportTimes(state, ms);
   ReleaseEffectObjects();
   ReleaseEffectAnimations();
   state.counters["threads"] = KitRasterThreads();
-  // The pictures' handles die with the kit: the next start loads them again.
-  ReleaseCharacterTextures();
-  ShutdownKit();
-  KitSetRasterThreads(0);
+  battle_bench::StopBattle();
 }
 
 void BM_BusiestBattleFrame(benchmark::State& state) { MeasureBusiestFrame(state, false, "busiest_frame.png"); }

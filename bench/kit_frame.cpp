@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_drawlist.h"
 #include "platform/kit/kit_raster.h"
@@ -43,14 +44,6 @@ void DrawPanel(const Scene& scene, int x, int y, int w, int h) {
   }
 }
 
-void ReportPercentiles(benchmark::State& state, std::vector<double>& ms) {
-  if (ms.empty()) return;
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-  state.counters["max_ms"] = ms.back();
-}
-
 double Since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -78,7 +71,7 @@ void BM_HeavyFrame(benchmark::State& state) {
     ms.push_back(elapsed);
     state.SetIterationTime(elapsed / 1000.0);
   }
-  ReportPercentiles(state, ms);
+  bench_support::ReportTimes(state, ms);
   state.counters["text"] = scene.font >= 0 ? 1 : 0;
   // Only the one line whose text changes every frame is rendered again; the rest is cached.
   state.counters["glyphs_per_frame"] = frame > 1 ? double(glyphsAfterFirstFrame) / (frame - 1) : 0.0;
@@ -122,7 +115,7 @@ void BM_MenuFrame(benchmark::State& state) {
     ms.push_back(elapsed);
     state.SetIterationTime(elapsed / 1000.0);
   }
-  ReportPercentiles(state, ms);
+  bench_support::ReportTimes(state, ms);
   ShutdownKit();
 }
 BENCHMARK(BM_MenuFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -141,7 +134,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     ms.push_back(elapsed);
     state.SetIterationTime(elapsed / 1000.0);
   }
-  ReportPercentiles(state, ms);
+  bench_support::ReportTimes(state, ms);
 }
 BENCHMARK(BM_StartUpToFirstFrame)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 

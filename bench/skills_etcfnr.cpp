@@ -15,73 +15,20 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle_records.h"
 #include "battle/battle_scene.h"
-#include "battle/battle_setup.h"
 #include "battle/skill_registry.h"
-#include "data/character_table.h"
-#include "data/growth_tables.h"
-#include "data/skill_table.h"
-#include "data/value_table.h"
-#include "platform/kit/kit.h"
-#include "platform/kit/kit_drawlist.h"
-#include "platform/os/os.h"
-#include "shell/app_state.h"
-#include "shell/display.h"
-#include "shell/draw_helpers.h"
-#include "shell/fades_screenshots.h"
-#include "shell/settings.h"
+#include "bench/battle_bench.h"
 #include "skills/effects/effect_services.h"
-#include "skills/skill_scripts.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using battle_bench::Present;
 
-CBattleParty Party(std::initializer_list<const wchar_t*> ids) {
-  CBattleParty party{};
-  for (const wchar_t* id : ids) {
-    CopyCardId(party.characterIds[party.cardCount], id);
-    party.levels[party.cardCount++] = 20;
-  }
-  return party;
-}
-
-int StandInPicture(unsigned colour) {
-  const int image = MakeScreenImage(128, 128, 0);
-  SelectDrawTarget(image);
-  SetClearColor(32, 144, 144);
-  ClearDrawTarget();
-  DrawRectangle(16, 16, 112, 112, colour, 1);
-  DrawRectangle(40, 40, 88, 88, 0xFFFFFF, 1);
-  SelectDrawTarget(g_RenderTarget);
-  return image;
-}
-
-bool StartBattle() {
-  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
-  OsSetCurrentDirectory(Utf8ToWide(VELLAMOR_GAME_DIR));
-  SetKitBackend(KIT_BACKEND_HEADLESS);
-  SetDisplayMode(1280, 960, 32, 60);
-  if (InitKit() != 0) return false;
-  CreateRenderTarget();
-  SelectDrawTarget(g_RenderTarget);
-  SetTextureFiltering(1);
-  LoadFrameSheet();
-  LoadSystemImages();
-  BuildValueTable();
-  BuildCharacterTable();
-  BuildGrowthTables();
-  BuildSkillTable();
-  // As the game's entry does: without the lookup no card picture loads and no card is drawn.
-  g_KnownCharacterLookup = IsKnownCharacter;
-  InstallSkillScripts();
-  const CBattleParty a = Party({L"CHR_FENNORY_ULMINA", L"CHR_ROBO"});
-  const CBattleParty b = Party({L"CHR_HAZZELIND_BOSS", L"CHR_NONAME"});
-  SetupLocalBattle(1, &a, &b);
-  g_AppState.sceneInitPending = 1;
-  BeginBattle();
-  ResetScreenFade();
+bool StartBattle(int threads) {
+  if (!battle_bench::StartBattle(threads, battle_bench::Party({L"CHR_FENNORY_ULMINA", L"CHR_ROBO"}),
+                                 battle_bench::Party({L"CHR_HAZZELIND_BOSS", L"CHR_NONAME"})))
+    return false;
   for (CBattleSide& side : g_Battle.sides) {
     side.activeCard = 0;
     side.displayedHp = side.cards[0].hp;
@@ -89,7 +36,8 @@ bool StartBattle() {
   g_Battle.flow.state = BATTLE_STATE_RESOLUTION;
   g_Battle.flow.entered = 0;
   // Every animation's frames stand in, cached.
-  const int pictures[3] = {StandInPicture(0xF04020), StandInPicture(0x2060F0), StandInPicture(0x40E060)};
+  const int pictures[3] = {battle_bench::StandInPicture(0xF04020), battle_bench::StandInPicture(0x2060F0),
+                           battle_bench::StandInPicture(0x40E060)};
   for (int id = 1; id < EFFECT_ANIMATION_DEF_COUNT; ++id) {
     if (g_EffectAnimationDefs[id].frameCount <= 0) continue;
     CAnimationFrameSet* set = GetAnimationFrames(id, 0);
@@ -100,15 +48,6 @@ bool StartBattle() {
     set->framesRead = g_EffectAnimationDefs[id].frameCount;
   }
   return true;
-}
-
-void Present() {
-  int W = 0, H = 0;
-  GetBackBufferSize(&W, &H);
-  PresentRenderTarget(ComputePresentLayout(SCREEN_WINDOWED, 0, W, H, static_cast<double>(W) / H, 1920, 1080),
-                      g_RenderTarget);
-  SetBlendState(0, 255);
-  SetDrawBrightness(255, 255, 255);
 }
 
 CActionContext Action(const std::wstring& id) {
@@ -169,8 +108,7 @@ std::vector<Busy> FiveBusiest() {
 }
 
 void BM_BusiestScriptFrames(benchmark::State& state) {
-  KitSetRasterThreads(static_cast<int>(state.range(1)));
-  if (!StartBattle()) {
+  if (!StartBattle(static_cast<int>(state.range(1)))) {
     state.SkipWithError("kit did not start");
     return;
   }
@@ -197,25 +135,18 @@ void BM_BusiestScriptFrames(benchmark::State& state) {
     ms.push_back(elapsed);
     state.SetIterationTime(elapsed / 1000.0);
   }
-  std::sort(ms.begin(), ms.end());
   state.counters["objects"] = busy.objects;
   state.counters["animations"] = busy.animations;
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-  state.counters["max_ms"] = ms.back();
+  battle_bench::ReportTimes(state, ms);
   state.counters["threads"] = KitRasterThreads();
   ResetEffects();
   ReleaseEffectObjects();
   ReleaseEffectAnimations();
-  // The pictures' handles die with the kit: the next start loads them again.
-  ReleaseCharacterTextures();
-  ShutdownKit();
-  KitSetRasterThreads(0);
+  battle_bench::StopBattle();
 }
 // The same battle frame with no effects, to tell the scripts' share from the scene's.
 void BM_SameFrameWithoutEffects(benchmark::State& state) {
-  KitSetRasterThreads(static_cast<int>(state.range(0)));
-  if (!StartBattle()) {
+  if (!StartBattle(static_cast<int>(state.range(0)))) {
     state.SkipWithError("kit did not start");
     return;
   }
@@ -232,15 +163,9 @@ void BM_SameFrameWithoutEffects(benchmark::State& state) {
     ms.push_back(elapsed);
     state.SetIterationTime(elapsed / 1000.0);
   }
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-  state.counters["max_ms"] = ms.back();
+  battle_bench::ReportTimes(state, ms);
   state.counters["threads"] = KitRasterThreads();
-  // The pictures' handles die with the kit: the next start loads them again.
-  ReleaseCharacterTextures();
-  ShutdownKit();
-  KitSetRasterThreads(0);
+  battle_bench::StopBattle();
 }
 BENCHMARK(BM_SameFrameWithoutEffects)
     ->ArgName("threads")

@@ -10,83 +10,30 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cwchar>
 #include <string>
 #include <vector>
 
-#include "battle/battle_records.h"
 #include "battle/battle_scene.h"
-#include "battle/battle_setup.h"
 #include "battle/skill_registry.h"
-#include "data/character_table.h"
-#include "data/growth_tables.h"
-#include "data/skill_table.h"
-#include "data/value_table.h"
-#include "platform/kit/kit.h"
-#include "platform/kit/kit_drawlist.h"
-#include "platform/os/os.h"
-#include "shell/app_state.h"
+#include "bench/battle_bench.h"
 #include "shell/audio.h"
-#include "shell/display.h"
-#include "shell/draw_helpers.h"
-#include "shell/fades_screenshots.h"
-#include "shell/settings.h"
 #include "skills/effects/effect_services.h"
-#include "skills/skill_scripts.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The CPU time of this thread: what an update costs on one core, whatever else the machine runs.
-double ThreadMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
+using battle_bench::Present;
+using battle_bench::ThreadCpuMs;
 
-bool Start() {
-  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
-  OsSetCurrentDirectory(Utf8ToWide(VELLAMOR_GAME_DIR));
-  SetKitBackend(KIT_BACKEND_HEADLESS);
-  SetDisplayMode(1280, 960, 32, 60);
-  if (InitKit() != 0) return false;
-  CreateRenderTarget();
-  SelectDrawTarget(g_RenderTarget);
-  SetTextureFiltering(1);
-  LoadFrameSheet();
-  LoadSystemImages();
-  BuildValueTable();
-  BuildCharacterTable();
-  BuildGrowthTables();
-  BuildSkillTable();
-  // As the game's entry does: without the lookup no card picture loads and no card is drawn.
-  g_KnownCharacterLookup = IsKnownCharacter;
-  InstallSkillScripts();
-  CBattleParty a{}, b{};
-  CopyCardId(a.characterIds[0], L"CHR_VODD_CL");
-  a.levels[0] = 30;
-  a.cardCount = 1;
-  CopyCardId(b.characterIds[0], L"CHR_HAZZELIND_FH");
-  b.levels[0] = 30;
-  b.cardCount = 1;
-  SetupLocalBattle(1, &a, &b);
-  g_AppState.sceneInitPending = 1;
-  BeginBattle();
-  ResetScreenFade();
+bool Start(int threads) {
+  if (!battle_bench::StartBattle(threads, battle_bench::Party({L"CHR_VODD_CL"}, 30),
+                                 battle_bench::Party({L"CHR_HAZZELIND_FH"}, 30)))
+    return false;
   g_Battle.flow.state = BATTLE_STATE_RESOLUTION;
   g_Battle.flow.entered = 0;
   return true;
-}
-
-void Present() {
-  int W = 0, H = 0;
-  GetBackBufferSize(&W, &H);
-  PresentRenderTarget(ComputePresentLayout(SCREEN_WINDOWED, 0, W, H, static_cast<double>(W) / H, 1920, 1080),
-                      g_RenderTarget);
-  SetBlendState(0, 255);
-  SetDrawBrightness(255, 255, 255);
 }
 
 bool IsAttack(int kind) {
@@ -131,7 +78,7 @@ struct CTimes {
 // CPU time in ms.
 CTimes Update(SkillScript script, CActionContext actions[2], bool busy[2], int frame, bool draw) {
   const Clock::time_point start = Clock::now();
-  const double cpuStart = ThreadMs();
+  const double cpuStart = ThreadCpuMs();
   PumpMessages();
   g_Battle.flow.resolution.phaseTimer = frame;
   for (int side = 0; side < 2; ++side)
@@ -143,7 +90,7 @@ CTimes Update(SkillScript script, CActionContext actions[2], bool busy[2], int f
     DrawBattleScene();
     Present();
   }
-  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ThreadMs() - cpuStart};
+  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ThreadCpuMs() - cpuStart};
 }
 
 struct CBusyFrame {
@@ -155,8 +102,7 @@ struct CBusyFrame {
 constexpr int kLastFrame = 260;  // effects outlive the scripts by their movers' length
 
 void BM_BusiestSkillFrames(benchmark::State& state) {
-  KitSetRasterThreads(static_cast<int>(state.range(0)));
-  if (!Start()) {
+  if (!Start(static_cast<int>(state.range(0)))) {
     state.SkipWithError("kit did not start");
     return;
   }
@@ -197,21 +143,18 @@ void BM_BusiestSkillFrames(benchmark::State& state) {
       }
       std::sort(ms.begin(), ms.end());
       std::sort(cpu.begin(), cpu.end());
-      const size_t at99 = std::min(ms.size() - 1, ms.size() * 99 / 100);
+      using battle_bench::Percentile;
       std::printf("busiest %zu: %s f%d, %d live effects: wall median %.3f p99 %.3f ms; cpu median %.3f p99 %.3f ms\n",
-                  i + 1, WideToUtf8(top[i].skill).c_str(), top[i].frame, top[i].live, ms[ms.size() / 2], ms[at99],
-                  cpu[cpu.size() / 2], cpu[at99]);
-      state.counters["p99_ms_" + std::to_string(i + 1)] = ms[at99];
-      state.counters["cpu_p99_ms_" + std::to_string(i + 1)] = cpu[at99];
+                  i + 1, WideToUtf8(top[i].skill).c_str(), top[i].frame, top[i].live, Percentile(ms, 50),
+                  Percentile(ms, 99), Percentile(cpu, 50), Percentile(cpu, 99));
+      state.counters["p99_ms_" + std::to_string(i + 1)] = Percentile(ms, 99);
+      state.counters["cpu_p99_ms_" + std::to_string(i + 1)] = Percentile(cpu, 99);
     }
   }
   state.counters["threads"] = KitRasterThreads();
   ReleaseEffectObjects();
   ReleaseEffectAnimations();
-  // The pictures' handles die with the kit: the next start loads them again.
-  ReleaseCharacterTextures();
-  ShutdownKit();
-  KitSetRasterThreads(0);
+  battle_bench::StopBattle();
 }
 BENCHMARK(BM_BusiestSkillFrames)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 

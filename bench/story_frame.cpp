@@ -10,10 +10,7 @@
 #include <fstream>
 #include <vector>
 
-#include "data/character_table.h"
-#include "data/growth_tables.h"
-#include "data/skill_table.h"
-#include "data/value_table.h"
+#include "bench/bench_support.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
 #include "shell/app_state.h"
@@ -46,22 +43,12 @@ bool StartStory() {
   SelectDrawTarget(g_RenderTarget);
   LoadFrameSheet();
   LoadSystemImages();
-  BuildValueTable();
-  BuildCharacterTable();
-  BuildGrowthTables();
-  BuildSkillTable();
+  bench_support::BuildGameTables();
   g_StoryInput = NoInput;
   g_WorldMap.titleFont = MakeFont(L"PixelMplus10 Regular", 20, 2, 1);
   g_WorldMap.hintFont = MakeFont(L"PixelMplus10 Regular", 16, 2, 1);
   InitMapBackground();
   return true;
-}
-
-void Report(benchmark::State& state, std::vector<double>& ms) {
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-  state.counters["max_ms"] = ms.back();
 }
 
 void KeepFrame(const char* name) {
@@ -95,7 +82,7 @@ void BM_MapFrame(benchmark::State& state) {
     state.SetIterationTime(elapsed / 1000.0);
     if (frame++ == 30) KeepFrame("bench_map_frame.png");
   }
-  Report(state, ms);
+  bench_support::ReportTimes(state, ms);
   ShutdownKit();
 }
 BENCHMARK(BM_MapFrame)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -150,7 +137,7 @@ void BM_ConversationFrame(benchmark::State& state) {
     state.SetIterationTime(elapsed / 1000.0);
     if (frame++ == 30) KeepFrame("bench_conversation_frame.png");
   }
-  Report(state, ms);
+  bench_support::ReportTimes(state, ms);
   EndConversation();
   ShutdownKit();
 }

@@ -9,30 +9,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cwchar>
 #include <string>
 #include <vector>
 
-#include "battle/battle_records.h"
 #include "battle/battle_scene.h"
-#include "battle/battle_setup.h"
 #include "battle/battle_sides.h"
 #include "battle/skill_registry.h"
-#include "data/character_table.h"
-#include "data/growth_tables.h"
-#include "data/skill_table.h"
-#include "data/value_table.h"
-#include "platform/kit/kit.h"
-#include "platform/kit/kit_drawlist.h"
-#include "platform/os/os.h"
-#include "shell/app_state.h"
-#include "shell/display.h"
-#include "shell/draw_helpers.h"
-#include "shell/fades_screenshots.h"
-#include "shell/settings.h"
+#include "bench/battle_bench.h"
 #include "skills/effects/effect_services.h"
-#include "skills/skill_scripts.h"
 
 namespace {
 
@@ -46,43 +31,12 @@ struct CFrameCost {
   double cpuMs;  // this thread's processor time: what the frame costs whatever else the machine runs
 };
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
-}
+using battle_bench::Present;
+using battle_bench::ThreadCpuMs;
 
-CBattleParty Party(const wchar_t* id) {
-  CBattleParty party{};
-  CopyCardId(party.characterIds[0], id);
-  party.levels[0] = 20;
-  party.cardCount = 1;
-  return party;
-}
-
-bool StartKit() {
-  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
-  OsSetCurrentDirectory(Utf8ToWide(VELLAMOR_GAME_DIR));
-  SetKitBackend(KIT_BACKEND_HEADLESS);
-  SetDisplayMode(1280, 960, 32, 60);
-  if (InitKit() != 0) return false;
-  CreateRenderTarget();
-  SelectDrawTarget(g_RenderTarget);
-  SetTextureFiltering(1);
-  LoadFrameSheet();
-  LoadSystemImages();
-  BuildValueTable();
-  BuildCharacterTable();
-  BuildGrowthTables();
-  BuildSkillTable();
-  // As the game's entry does: without the lookup no card picture loads and no card is drawn.
-  g_KnownCharacterLookup = IsKnownCharacter;
-  InstallSkillScripts();
-  const CBattleParty a = Party(L"CHR_GADDU"), b = Party(L"CHR_GORVATH");
-  SetupLocalBattle(1, &a, &b);
-  g_AppState.sceneInitPending = 1;
-  BeginBattle();
-  ResetScreenFade();
+bool StartKit(int threads) {
+  if (!battle_bench::StartBattle(threads, battle_bench::Party({L"CHR_GADDU"}), battle_bench::Party({L"CHR_GORVATH"})))
+    return false;
   for (CBattleSide& side : g_Battle.sides) {
     side.activeCard = 0;
     side.displayedHp = side.cards[0].hp;
@@ -91,18 +45,8 @@ bool StartKit() {
   return true;
 }
 
-void Present() {
-  int W = 0, H = 0;
-  GetBackBufferSize(&W, &H);
-  PresentRenderTarget(ComputePresentLayout(SCREEN_WINDOWED, 0, W, H, static_cast<double>(W) / H, 1920, 1080),
-                      g_RenderTarget);
-  SetBlendState(0, 255);
-  SetDrawBrightness(255, 255, 255);
-}
-
 void BM_ZbiSkillFrames(benchmark::State& state) {
-  KitSetRasterThreads(static_cast<int>(state.range(0)));
-  if (!StartKit()) {
+  if (!StartKit(static_cast<int>(state.range(0)))) {
     state.SkipWithError("kit did not start");
     return;
   }
@@ -149,15 +93,9 @@ void BM_ZbiSkillFrames(benchmark::State& state) {
   }
   std::vector<double> ms, cpu;
   for (const CFrameCost& c : costs) ms.push_back(c.ms), cpu.push_back(c.cpuMs);
-  std::sort(ms.begin(), ms.end());
-  std::sort(cpu.begin(), cpu.end());
-  state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
-  state.counters["cpu_p99_ms"] = cpu[std::min(cpu.size() - 1, cpu.size() * 99 / 100)];
-  state.counters["cpu_max_ms"] = cpu.back();
+  battle_bench::ReportTimes(state, cpu, "cpu_");
   state.counters["frames"] = static_cast<double>(ms.size());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-  state.counters["max_ms"] = ms.back();
+  battle_bench::ReportTimes(state, ms);
   std::stable_sort(costs.begin(), costs.end(),
                    [](const CFrameCost& a, const CFrameCost& b) { return a.effects > b.effects; });
   for (size_t i = 0; i < 5 && i < costs.size(); ++i) {
@@ -173,10 +111,7 @@ void BM_ZbiSkillFrames(benchmark::State& state) {
                 costs[i].cpuMs);
   }
   state.counters["threads"] = KitRasterThreads();
-  // The pictures' handles die with the kit: the next start loads them again.
-  ReleaseCharacterTextures();
-  ShutdownKit();
-  KitSetRasterThreads(0);
+  battle_bench::StopBattle();
 }
 BENCHMARK(BM_ZbiSkillFrames)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -220,6 +220,9 @@ int g_SamplerPath = -1;  // -1: not chosen yet
 // kit_raster_avx2.cpp: the column blend and the exact 2x row below, eight pixels at a time.
 void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count);
 void KitStretchTwiceAvx2(uint32_t* out, const uint16_t* columns, int left0, int fx0, int left1, int fx1, int n);
+// One phase of the stretch by `scale` (out[0], out[scale] ...), whole groups of four; returns
+// the phase's pixels done.
+int KitStretchPhaseAvx2(uint32_t* out, const uint16_t* left, int fx, int scale, int count);
 // The stretch's column pairs and its sampler from them, whole groups (returns the columns or
 // pixels done; the rest is left to the SSE2 loops here).
 int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count);
@@ -537,7 +540,8 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
     columns.resize(static_cast<size_t>(last - first + 1) * 4);
     const uint32_t* top = base + iv * stride + first;
     BlendColumns(columns.data(), top, top + stride, fy, last - first + 1);
-    if (scale == 2 && KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
+    const bool avx2 = KitSamplerPathInUse() == KIT_SAMPLER_AVX2;
+    if (scale == 2 && avx2) {
       // An opaque plain copy is written straight into the target.
       const bool direct = paint.op == KIT_OP_OVER && paint.plain && source.opaque;
       for (int i = 0; i < count; i += kChunk) {
@@ -556,6 +560,11 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
         const int fx = (up >> 9) & 127;
         const uint16_t* left = columns.data() + ((up >> 16) - first) * 4;
         int j = p;
+        if (avx2) {
+          const int done = KitStretchPhaseAvx2(buffer + p, left, fx, scale, (n - p + scale - 1) / scale);
+          j += done * scale;
+          left += done * 4;
+        }
 #if KIT_RASTER_SSE2
         if (scale == 2) {
           // Two pixels of this phase per step: columns k, k + 1 against k + 1, k + 2.
@@ -677,15 +686,9 @@ int KitSamplerPathInUse() {
 void KitSampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
                              int32_t dv, int n) {
   switch (KitSamplerPathInUse()) {
-    case KIT_SAMPLER_AVX2: {
-      // Whole groups of eight; the rest four at a time and then one by one.
-      const int eights = n & ~7;
-      KitSampleBilinearAffineAvx2(out, origin, stride, u, v, du, dv, eights);
-      const uint32_t along = static_cast<uint32_t>(eights);
-      SampleBilinearAffineSse2(out + eights, origin, stride, static_cast<int32_t>(static_cast<uint32_t>(u) + along * static_cast<uint32_t>(du)),
-                               static_cast<int32_t>(static_cast<uint32_t>(v) + along * static_cast<uint32_t>(dv)), du, dv, n - eights);
+    case KIT_SAMPLER_AVX2:
+      KitSampleBilinearAffineAvx2(out, origin, stride, u, v, du, dv, n);
       break;
-    }
     case KIT_SAMPLER_SSE2:
       SampleBilinearAffineSse2(out, origin, stride, u, v, du, dv, n);
       break;
@@ -726,18 +729,15 @@ bool KitMakePaint(int mode, int param, int brightR, int brightG, int brightB, Ki
   return true;
 }
 
-// kit_raster_avx2.cpp: OverSpan and AddSpan eight pixels at a time; returns the pixels done (a
-// multiple of 8, the rest left to the spans here).
+// kit_raster_avx2.cpp: OverSpan and AddSpan eight pixels at a time, the last few through a
+// padded copy; returns the pixels done (all of them).
 int KitBlendSpanAvx2(uint32_t* dst, const uint32_t* src, int n, const KitPaint& paint);
 
 void KitCompositeSpan(uint32_t* dst, const uint32_t* src, int count, const KitPaint& paint, bool srcOpaque) {
   if (count <= 0) return;
-  if (count >= 8 && !(paint.plain && srcOpaque && paint.op != KIT_OP_ADD) && KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
-    const int done = KitBlendSpanAvx2(dst, src, count, paint);
-    dst += done;
-    src += done;
-    count -= done;
-    if (count <= 0) return;
+  if (!(paint.plain && srcOpaque && paint.op != KIT_OP_ADD) && KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
+    KitBlendSpanAvx2(dst, src, count, paint);
+    return;
   }
   if (paint.op == KIT_OP_ADD) {
     if (paint.plain)

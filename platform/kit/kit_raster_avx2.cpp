@@ -1,8 +1,9 @@
 // The rotated bilinear sampler and the 3D span shader eight pixels at a time with AVX2. This file
 // alone is compiled with -mavx2; it runs only when the processor reports AVX2
-// (KitBestSamplerPath). Same arithmetic as the SSE2 and scalar twins: 7-bit weights, the
-// vertical blend kept at 14 bits, one rounding at the end; the shader's single-precision steps
-// are those of KitShadeSpanSse2, operation for operation.
+// (KitBestSamplerPath). The same pixels as the SSE2 and scalar twins: 7-bit weights, the vertical
+// blend kept at 14 bits (here multiplied out into one weight per texel, the same sum), one
+// rounding at the end; the shader's single-precision steps are those of KitShadeSpanSse2,
+// operation for operation.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -18,24 +19,60 @@ inline __m256i WeightPairs(__m256i coords) {
   return _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(_mm256_set1_epi32(128), f));
 }
 
-// The top and bottom texel pairs of pixel a in the low half and of pixel b in the high half,
-// bytes of the two rows interleaved.
-inline __m256i TexelPairs(const uint32_t* a, const uint32_t* b, int stride) {
-  const __m128i ta = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + stride)));
-  const __m128i tb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)),
-                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride)));
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(ta), tb, 1);
+// The four texels of pixel a in the low half and of pixel b in the high half: each half holds the
+// top pair (p, p + 1) and after it the bottom pair.
+inline __m256i TexelQuads(const uint32_t* aTop, const uint32_t* aBottom, const uint32_t* bTop, const uint32_t* bBottom) {
+  const __m128i qa = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(aTop))),
+                                                   reinterpret_cast<const double*>(aBottom)));
+  const __m128i qb = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bTop))),
+                                                   reinterpret_cast<const double*>(bBottom)));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(qa), qb, 1);
 }
 
-// Two filtered pixels (one per half) as four 32-bit channels each, like the SSE2 sampler's
-// BilinearPixel.
-inline __m256i BilinearPair(__m256i tb, __m256i wx, __m256i wy) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i pair = _mm256_packs_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(tb, zero), wy),
-                                          _mm256_madd_epi16(_mm256_unpackhi_epi8(tb, zero), wy));
-  const __m256i lanes = _mm256_unpacklo_epi16(pair, _mm256_srli_si256(pair, 8));
-  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(lanes, wx), _mm256_set1_epi32(8192)), 14);
+// Two filtered pixels (one per half) as four 32-bit channels each. The two blends of the scalar
+// sampler multiply out to one weight per texel, (128 - fx)(128 - fy), fx(128 - fy), (128 - fx)fy
+// and fx fy (each at most 2^14): the same sum of products, so the same pixels. A byte shuffle
+// sets each channel of a texel pair side by side, and a multiply-add per pair does the rest.
+inline __m256i BilinearQuads(__m256i quads, __m256i top, __m256i bottom) {
+  const __m256i topPairs = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, 0, -1, 4, -1, 1, -1, 5,
+                                            -1, 2, -1, 6, -1, 3, -1, 7, -1);
+  const __m256i bottomPairs = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, 8, -1, 12, -1,
+                                               9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+  const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(quads, topPairs), top),
+                                       _mm256_madd_epi16(_mm256_shuffle_epi8(quads, bottomPairs), bottom));
+  return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(8192)), 14);
+}
+
+// The texel weights of eight 16.16 positions (u, v) for BilinearQuads: per pixel the pair
+// (128 - fx, fx), times 128 - fy for the top texels and fy for the bottom ones.
+inline void TexelWeights(__m256i u, __m256i v, __m256i* top, __m256i* bottom) {
+  const __m256i wx = WeightPairs(u);
+  const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, 9), _mm256_set1_epi32(127));
+  const __m256i fy1 = _mm256_sub_epi32(_mm256_set1_epi32(128), fy);
+  *top = _mm256_mullo_epi16(wx, _mm256_or_si256(fy1, _mm256_slli_epi32(fy1, 16)));
+  *bottom = _mm256_mullo_epi16(wx, _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16)));
+}
+
+// Eight filtered pixels, in order, from the offsets of their top-left and bottom-left texels
+// (the right ones beside them) and their weights.
+inline __m256i BilinearEight(const uint32_t* origin, __m256i topAt, __m256i bottomAt, __m256i top, __m256i bottom) {
+  const __m128i t0 = _mm256_castsi256_si128(topAt), t1 = _mm256_extracti128_si256(topAt, 1);
+  const __m128i b0 = _mm256_castsi256_si128(bottomAt), b1 = _mm256_extracti128_si256(bottomAt, 1);
+  // Pixel k in the low half pairs with pixel k + 4 in the high half, so that the packs below
+  // leave the eight pixels in order.
+  const __m256i p0 = BilinearQuads(TexelQuads(origin + _mm_cvtsi128_si32(t0), origin + _mm_cvtsi128_si32(b0),
+                                              origin + _mm_cvtsi128_si32(t1), origin + _mm_cvtsi128_si32(b1)),
+                                   _mm256_shuffle_epi32(top, 0x00), _mm256_shuffle_epi32(bottom, 0x00));
+  const __m256i p1 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(t0, 1), origin + _mm_extract_epi32(b0, 1),
+                                              origin + _mm_extract_epi32(t1, 1), origin + _mm_extract_epi32(b1, 1)),
+                                   _mm256_shuffle_epi32(top, 0x55), _mm256_shuffle_epi32(bottom, 0x55));
+  const __m256i p2 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(t0, 2), origin + _mm_extract_epi32(b0, 2),
+                                              origin + _mm_extract_epi32(t1, 2), origin + _mm_extract_epi32(b1, 2)),
+                                   _mm256_shuffle_epi32(top, 0xAA), _mm256_shuffle_epi32(bottom, 0xAA));
+  const __m256i p3 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(t0, 3), origin + _mm_extract_epi32(b0, 3),
+                                              origin + _mm_extract_epi32(t1, 3), origin + _mm_extract_epi32(b1, 3)),
+                                   _mm256_shuffle_epi32(top, 0xFF), _mm256_shuffle_epi32(bottom, 0xFF));
+  return _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
 }
 
 }  // namespace
@@ -49,27 +86,24 @@ void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stri
   const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
   const __m256i stepV = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 8u));
   const __m256i rowStride = _mm256_set1_epi32(stride);
-  alignas(32) int32_t at[8];
-  for (; i + 8 <= n; i += 8) {
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowStride), _mm256_srai_epi32(uu, 16)));
-    const __m256i wx = WeightPairs(uu), wy = WeightPairs(vv);
-    // Pixel k in the low half pairs with pixel k + 4 in the high half, so that the packs below
-    // leave the eight pixels in order.
-    const __m256i p0 = BilinearPair(TexelPairs(origin + at[0], origin + at[4], stride), _mm256_shuffle_epi32(wx, 0x00),
-                                    _mm256_shuffle_epi32(wy, 0x00));
-    const __m256i p1 = BilinearPair(TexelPairs(origin + at[1], origin + at[5], stride), _mm256_shuffle_epi32(wx, 0x55),
-                                    _mm256_shuffle_epi32(wy, 0x55));
-    const __m256i p2 = BilinearPair(TexelPairs(origin + at[2], origin + at[6], stride), _mm256_shuffle_epi32(wx, 0xAA),
-                                    _mm256_shuffle_epi32(wy, 0xAA));
-    const __m256i p3 = BilinearPair(TexelPairs(origin + at[3], origin + at[7], stride), _mm256_shuffle_epi32(wx, 0xFF),
-                                    _mm256_shuffle_epi32(wy, 0xFF));
-    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
+  for (; i < n; i += 8) {
+    __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowStride), _mm256_srai_epi32(uu, 16));
+    __m256i top, bottom;
+    TexelWeights(uu, vv, &top, &bottom);
+    if (n - i < 8) {
+      // The last few pixels: the lanes past the end read the first one's texels (theirs may lie
+      // outside the picture) and are not kept.
+      const __m256i past = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), steps);
+      at = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()), at, past);
+      alignas(32) uint32_t last[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(last), BilinearEight(origin, at, _mm256_add_epi32(at, rowStride), top, bottom));
+      std::copy(last, last + (n - i), out + i);
+      break;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), BilinearEight(origin, at, _mm256_add_epi32(at, rowStride), top, bottom));
     uu = _mm256_add_epi32(uu, stepU);
     vv = _mm256_add_epi32(vv, stepV);
   }
-  KitSampleBilinearScalar(out + i, origin, stride, _mm256_cvtsi256_si32(uu), _mm256_cvtsi256_si32(vv), du, dv, n - i);
 }
 
 namespace {
@@ -154,6 +188,13 @@ inline __m256i Sample(const KitSpanShader& t, __m256 u, __m256 v) {
   const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(v0, stride), u0);
   const __m256i bottom = _mm256_add_epi32(_mm256_mullo_epi32(v1, stride), u0);
   const __m256i across = _mm256_sub_epi32(u1, u0);
+  // Where no lane wraps from the last column to the first, each row's texel pair lies side by
+  // side: the 2D sampler's blend, which gives the same pixels from half the loads.
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(across, _mm256_set1_epi32(1))) == -1) {
+    __m256i topWeights, bottomWeights;
+    TexelWeights(pu, pv, &topWeights, &bottomWeights);
+    return BilinearEight(t.origin, top, bottom, topWeights, bottomWeights);
+  }
   return Bilinear(Gather(t.origin, top), Gather(t.origin, _mm256_add_epi32(top, across)), Gather(t.origin, bottom),
                   Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs8(pu), WeightPairs8(pv));
 }
@@ -262,17 +303,87 @@ void KitStretchTwiceAvx2(uint32_t* out, const uint16_t* columns, int left0, int 
   }
 }
 
+int KitStretchPhaseAvx2(uint32_t* out, const uint16_t* left, int fx, int scale, int count) {
+  // Pixel m of the phase (out[m * scale]) blends columns m and m + 1 at weight fx: four pixels
+  // from two loads, the arithmetic of BlendPair.
+  const __m256i w1 = _mm256_set1_epi16(static_cast<short>(128 - fx)), w = _mm256_set1_epi16(static_cast<short>(fx));
+  const __m256i c64 = _mm256_set1_epi16(64);
+  int m = 0;
+  for (; m + 4 <= count; m += 4) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + m * 4));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + m * 4 + 4));
+    const __m256i r = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, w1), _mm256_mullo_epi16(b, w)), c64), 7);
+    const __m256i packed = _mm256_packus_epi16(r, r);  // pixels m, m + 1 in the low half, m + 2, m + 3 in the high
+    out[m * scale] = static_cast<uint32_t>(_mm256_extract_epi32(packed, 0));
+    out[(m + 1) * scale] = static_cast<uint32_t>(_mm256_extract_epi32(packed, 1));
+    out[(m + 2) * scale] = static_cast<uint32_t>(_mm256_extract_epi32(packed, 4));
+    out[(m + 3) * scale] = static_cast<uint32_t>(_mm256_extract_epi32(packed, 5));
+  }
+  return m;
+}
+
 namespace {
+
+inline __m256i ScaledChannels(__m256i s16, __m256i mul) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s16, mul), _mm256_set1_epi16(128)), 8);
+}
+
+// Eight source pixels laid over eight target pixels: OverPixel's arithmetic (the source scaled
+// first unless Plain).
+template <bool Plain>
+inline __m256i OverGroup(__m256i s, __m256i d, __m256i mul) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c128 = _mm256_set1_epi16(128), c255 = _mm256_set1_epi16(255);
+  __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+  if (!Plain) {
+    slo = ScaledChannels(slo, mul);
+    shi = ScaledChannels(shi, mul);
+  }
+  const __m256i alo = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
+  const __m256i ahi = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
+  __m256i tlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), alo), c128);
+  __m256i thi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ahi), c128);
+  tlo = _mm256_srli_epi16(_mm256_add_epi16(tlo, _mm256_srli_epi16(tlo, 8)), 8);
+  thi = _mm256_srli_epi16(_mm256_add_epi16(thi, _mm256_srli_epi16(thi, 8)), 8);
+  return _mm256_packus_epi16(_mm256_add_epi16(slo, tlo), _mm256_add_epi16(shi, thi));
+}
+
+// Eight source pixels added to eight target pixels: AddPixel's arithmetic.
+template <bool Plain>
+inline __m256i AddGroup(__m256i s, __m256i d, __m256i mul) {
+  if (!Plain) {
+    const __m256i zero = _mm256_setzero_si256();
+    s = _mm256_packus_epi16(ScaledChannels(_mm256_unpacklo_epi8(s, zero), mul),
+                            ScaledChannels(_mm256_unpackhi_epi8(s, zero), mul));
+  }
+  return _mm256_adds_epu8(d, s);
+}
+
+inline __m256i PaintFactors(const KitPaint& p) {
+  return _mm256_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0],
+                           p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+}
+
+// The last n < 8 pixels of a span through a copy: the source padded with clear pixels, which the
+// arithmetic leaves out of the lanes kept.
+template <typename Group>
+inline void BlendTail(uint32_t* dst, const uint32_t* src, int n, Group group) {
+  alignas(32) uint32_t s[8] = {}, d[8] = {};
+  std::copy(src, src + n, s);
+  std::copy(dst, dst + n, d);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(d),
+                     group(_mm256_load_si256(reinterpret_cast<const __m256i*>(s)), _mm256_load_si256(reinterpret_cast<const __m256i*>(d))));
+  std::copy(d, d + n, dst);
+}
 
 // OverSpan's arithmetic eight pixels at a time. A group of four clear source pixels leaves its
 // four target pixels as they are, as the SSE2 span does (a clear pixel that still carries colour
-// would otherwise add it), so both give the same pixels from any start.
+// would otherwise add it), so both give the same pixels from any start; the SSE2 span's last
+// one to three pixels are blended one by one, clear or not, and so are they here.
 template <bool Plain>
 int OverEight(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i c128 = _mm256_set1_epi16(128), c255 = _mm256_set1_epi16(255);
-  const __m256i mul = _mm256_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3],
-                                        p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+  const __m256i mul = PaintFactors(p);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -286,44 +397,38 @@ int OverEight(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
       continue;
     }
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
-    if (!Plain) {
-      slo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(slo, mul), c128), 8);
-      shi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(shi, mul), c128), 8);
-    }
-    const __m256i alo = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
-    const __m256i ahi = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
-    __m256i tlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), alo), c128);
-    __m256i thi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ahi), c128);
-    tlo = _mm256_srli_epi16(_mm256_add_epi16(tlo, _mm256_srli_epi16(tlo, 8)), 8);
-    thi = _mm256_srli_epi16(_mm256_add_epi16(thi, _mm256_srli_epi16(thi, 8)), 8);
-    __m256i out = _mm256_packus_epi16(_mm256_add_epi16(slo, tlo), _mm256_add_epi16(shi, thi));
+    __m256i out = OverGroup<Plain>(s, d, mul);
     if (lowClear) out = _mm256_blend_epi32(out, d, 0x0F);
     if (highClear) out = _mm256_blend_epi32(out, d, 0xF0);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
   }
-  return i;
+  if (i < n) {
+    // A whole group of four clear pixels among the last ones stays as it is.
+    const int rest = n - i;
+    bool lowClear = rest >= 4;
+    for (int k = 0; k < 4 && lowClear; ++k) lowClear = (src[i + k] >> 24) == 0;
+    BlendTail(dst + i, src + i, rest, [&](__m256i s, __m256i d) {
+      const __m256i out = OverGroup<Plain>(s, d, mul);
+      return lowClear ? _mm256_blend_epi32(out, d, 0x0F) : out;
+    });
+  }
+  return n;
 }
 
 template <bool Plain>
 int AddEight(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i c128 = _mm256_set1_epi16(128);
-  const __m256i mul = _mm256_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3],
-                                        p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+  const __m256i mul = PaintFactors(p);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero)) == -1) continue;
-    if (!Plain) {
-      const __m256i slo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), mul), c128), 8);
-      const __m256i shi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), mul), c128), 8);
-      s = _mm256_packus_epi16(slo, shi);
-    }
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_adds_epu8(d, s));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), AddGroup<Plain>(s, d, mul));
   }
-  return i;
+  // Clear padding adds nothing.
+  if (i < n) BlendTail(dst + i, src + i, n - i, [&](__m256i s, __m256i d) { return AddGroup<Plain>(s, d, mul); });
+  return n;
 }
 
 }  // namespace

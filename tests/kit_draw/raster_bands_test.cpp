@@ -1,6 +1,6 @@
 // The recorded draw list and the faster paths of the rasterizer give the same pixels as the
 // plain ones: any number of band threads, the three bilinear samplers, the blending spans, the
-// two 3D span shaders, the exact 2x stretch, the skipping of clear source pixels, and images freed while
+// two 3D span shaders, the exact 2x to 16x stretches, the skipping of clear source pixels, and images freed while
 // draws of them wait.
 #include <cmath>
 #include <cstring>
@@ -126,6 +126,43 @@ TEST_F(RasterBands, EverySamplerPathDrawsTheSameFrames) {
     ExpectSamePictures(sse2, Render(s, 1), path == KIT_SAMPLER_AVX2 ? "AVX2" : "other path");
   }
   KitSetSamplerPath(best);
+}
+
+// Filtered stretches by exactly 4, 8 and 16 (each target pixel a phase of its source column):
+// the AVX2 phases give the SSE2 pixels for keyed and opaque pictures, every blend, and spans
+// cut by the target's edges.
+TEST_F(RasterBands, ExactStretchesByFourToSixteenAgreeOnEveryPath) {
+  const Sprites s = Load();
+  const int canvas = MakeScreenImage(640, 480, 0);
+  auto draw = [&]() {
+    SelectDrawTarget(canvas);
+    SetClearColor(60, 20, 90);
+    ClearDrawTarget();
+    SetTextureFiltering(1);
+    struct Case {
+      int scale, x, y, mode, param, trans;
+      bool wide;
+    } cases[] = {{4, 3, 5, 0, 255, 1, false},   {4, -37, 200, 1, 128, 1, false}, {8, 250, -60, 2, 255, 1, false},
+                 {8, -101, 90, 1, 77, 0, true}, {16, 411, 133, 2, 140, 1, false}, {4, 17, 301, 0, 255, 0, true}};
+    for (const Case& c : cases) {
+      SetBlendState(c.mode, c.param);
+      const int w = c.wide ? 200 : 48, h = c.wide ? 30 : 40;
+      DrawImageStretched(c.x, c.y, c.x + w * c.scale, c.y + h * c.scale, c.wide ? s.wide : s.keyed, c.trans);
+    }
+    SetBlendState(0, 255);
+    std::vector<Picture> out{Read(canvas)};
+    SelectDrawTarget(KIT_BACK_BUFFER);
+    return out;
+  };
+  const int best = KitBestSamplerPath();
+  KitSetSamplerPath(KIT_SAMPLER_SSE2);
+  const std::vector<Picture> sse2 = draw();
+  for (int path = KIT_SAMPLER_SSE2 + 1; path <= best; ++path) {
+    KitSetSamplerPath(path);
+    ExpectSamePictures(sse2, draw(), "exact stretch");
+  }
+  KitSetSamplerPath(best);
+  FreeGraphic(canvas);
 }
 
 TEST_F(RasterBands, SamplerPathsAgree) {

@@ -1,0 +1,94 @@
+// What the programs that draw battle frames share (battle_frame.cpp, skills_etcfnr.cpp,
+// zbi_skills.cpp, skills_jvszmt.cpp): the kit started headless into a 1280x960 window with the
+// game's tables and skill scripts, a local battle begun, the present and stand-in pictures.
+#pragma once
+
+#include <initializer_list>
+
+#include "battle/battle_records.h"
+#include "battle/battle_setup.h"
+#include "bench/bench_support.h"
+#include "data/character_table.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kit_drawlist.h"
+#include "platform/os/os.h"
+#include "shell/app_state.h"
+#include "shell/display.h"
+#include "shell/draw_helpers.h"
+#include "shell/fades_screenshots.h"
+#include "shell/settings.h"
+#include "skills/skill_scripts.h"
+
+namespace battle_bench {
+
+using bench_support::Percentile;
+using bench_support::ReportTimes;
+using bench_support::ThreadCpuMs;
+
+// A party of the given cards, all at one level.
+inline CBattleParty Party(std::initializer_list<const wchar_t*> ids, int level = 20) {
+  CBattleParty party{};
+  for (const wchar_t* id : ids) {
+    CopyCardId(party.characterIds[party.cardCount], id);
+    party.levels[party.cardCount++] = level;
+  }
+  return party;
+}
+
+// The kit on the headless backend in a 1280x960 window, the filtered render target selected, the
+// frame sheet and system images loaded, the tables built and the skill scripts installed, then
+// the local battle between a and b begun with no fade-in over the measured frames. The rasterizer
+// draws on `threads` threads (0: the kit's own choice). False when the kit does not start.
+inline bool StartBattle(int threads, const CBattleParty& a, const CBattleParty& b) {
+  KitSetRasterThreads(threads);
+  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
+  OsSetCurrentDirectory(Utf8ToWide(VELLAMOR_GAME_DIR));
+  SetKitBackend(KIT_BACKEND_HEADLESS);
+  SetDisplayMode(1280, 960, 32, 60);
+  if (InitKit() != 0) return false;
+  CreateRenderTarget();
+  SelectDrawTarget(g_RenderTarget);
+  SetTextureFiltering(1);
+  LoadFrameSheet();
+  LoadSystemImages();
+  bench_support::BuildGameTables();
+  // As the game's entry does: without the lookup no card picture loads and no card is drawn.
+  g_KnownCharacterLookup = IsKnownCharacter;
+  InstallSkillScripts();
+  SetupLocalBattle(1, &a, &b);
+  g_AppState.sceneInitPending = 1;
+  BeginBattle();
+  ResetScreenFade();
+  return true;
+}
+
+// The kit let go of; the next start loads the pictures again (their handles die with the kit).
+inline void StopBattle() {
+  ReleaseCharacterTextures();
+  ShutdownKit();
+  KitSetRasterThreads(0);
+}
+
+// The render target into the window as the game presents it, the draw state reset after.
+inline void Present() {
+  int W = 0, H = 0;
+  GetBackBufferSize(&W, &H);
+  PresentRenderTarget(ComputePresentLayout(SCREEN_WINDOWED, 0, W, H, static_cast<double>(W) / H, 1920, 1080),
+                      g_RenderTarget);
+  SetBlendState(0, 255);
+  SetDrawBrightness(255, 255, 255);
+}
+
+// A 128x128 picture: a filled square with a lighter middle on the colour key.
+inline int StandInPicture(unsigned colour) {
+  const int image = MakeScreenImage(128, 128, 0);
+  SelectDrawTarget(image);
+  SetClearColor(32, 144, 144);
+  ClearDrawTarget();
+  DrawRectangle(16, 16, 112, 112, colour, 1);
+  DrawRectangle(40, 40, 88, 88, 0xFFFFFF, 1);
+  SelectDrawTarget(g_RenderTarget);
+  return image;
+}
+
+}  // namespace battle_bench
