@@ -19,6 +19,7 @@
 #include "data/save_slots.h"
 #include "battle_input.h"
 #include "game_process.h"
+#include "turn_timing.h"
 #include "platform/os/os.h"
 #include "shell/app_state.h"
 
@@ -252,29 +253,13 @@ TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
         << run->output;
     EXPECT_EQ(m[1], "0") << "side 0's Fennory wins on both machines";
   }
-  // Each turn: when each machine's own command became known and when each began the
-  // resolution. Neither may resolve before both have chosen; the time from the later choice to
-  // the resolution is the turn's cost of the lock-step exchange.
-  std::map<std::pair<int, int>, std::pair<long long, long long>> turns;  // (turn, local side) -> times
-  const std::regex line("turn local=(\\d) turn=(\\d+) chosen_us=(\\d+) resolution_us=(\\d+)");
-  for (const CRunResult* run : {&side0, &other}) {
-    for (std::sregex_iterator it(run->output.begin(), run->output.end(), line), end; it != end; ++it) {
-      turns[{std::stoi((*it)[2]), std::stoi((*it)[1])}] = {std::stoll((*it)[3]), std::stoll((*it)[4])};
-    }
-  }
-  std::vector<long long> delays;
-  for (const auto& [key, times] : turns) {
-    const auto peer = turns.find({key.first, 1 - key.second});
-    if (key.second != 0 || peer == turns.end()) continue;
-    const long long chosen = std::max(times.first, peer->second.first);
-    for (const long long resolution : {times.second, peer->second.second}) {
-      EXPECT_GE(resolution, chosen) << "turn " << key.first << " resolved before both sides chose";
-      delays.push_back(resolution - chosen);
-    }
-  }
-  ASSERT_FALSE(delays.empty()) << side0.output << other.output;
-  std::sort(delays.begin(), delays.end());
-  std::printf("from the later command to the resolution over loopback: median %.1f ms, max %.1f ms (%zu)\n",
+  // Neither machine may resolve a turn before both have chosen; the time from the later choice
+  // to the resolution is the turn's cost of the lock-step exchange.
+  const CTurnTiming timing = MeasureTurnExchange(side0.output, other.output);
+  EXPECT_FALSE(timing.resolvedEarly) << "a turn resolved before both sides chose";
+  ASSERT_FALSE(timing.delays.empty()) << side0.output << other.output;
+  const std::vector<long long>& delays = timing.delays;
+  std::printf("from the later command to the resolution over a direct connection on loopback: median %.1f ms, max %.1f ms (%zu)\n",
               delays[delays.size() / 2] / 1000.0, delays.back() / 1000.0, delays.size());
 }
 

@@ -20,6 +20,7 @@
 #include "data/save_data.h"
 #include "data/save_slots.h"
 #include "game_process.h"
+#include "turn_timing.h"
 #include "platform/os/os.h"
 #include "server/lobbyd_process.h"
 #include "shell/app_state.h"
@@ -57,10 +58,10 @@ struct CPlayer {
   uint32_t user;
   char secretDigit;
   int level;  // of the three common characters of the slot
-  fs::path home;
-  CScript input;
-  std::vector<std::pair<int, std::string>> shots;  // frame and name of a capture to keep
-  CRunResult run;
+  fs::path home{};
+  CScript input{};
+  std::vector<std::pair<int, std::string>> shots{};  // frame and name of a capture to keep
+  CRunResult run{};
 };
 
 class OnlineE2e : public ::testing::Test {
@@ -105,7 +106,7 @@ class OnlineE2e : public ::testing::Test {
       const fs::path every = shots / p->persona;
       fs::create_directories(every);
       args.push_back({"--data-home", p->home.string(), "--frames", std::to_string(frames), "--pace",
-                      std::to_string(kPaceMs), "--input", input, "--battle-log", (p->home / "battle.jsonl").string(),
+                      std::to_string(kPaceMs), "--input", input, "--battle-log", (p->home / "battle.jsonl").string(), "--report-turns",
                       "--capture-every", "60", "--capture-dir", every.string()});
       for (const auto& [frame, name] : p->shots) {
         args.back().push_back("--capture");
@@ -286,6 +287,13 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   EXPECT_NE(hostSecond.back().find("\"ev\":\"end\""), std::string::npos) << "the host's battle reaches its result";
   ASSERT_LT(guestSecond.size(), hostSecond.size()) << "the guest left before the result";
   EXPECT_TRUE(std::equal(guestSecond.begin(), guestSecond.end(), hostSecond.begin()));
+
+  // The lock-step exchange through the lobby service's relay, turn by turn.
+  const CTurnTiming timing = MeasureTurnExchange(host.run.output, guest.run.output);
+  EXPECT_FALSE(timing.resolvedEarly) << "a turn resolved before both sides chose";
+  ASSERT_FALSE(timing.delays.empty());
+  std::printf("from the later command to the resolution through the relay on loopback: median %.1f ms, max %.1f ms (%zu)\n",
+              timing.delays[timing.delays.size() / 2] / 1000.0, timing.delays.back() / 1000.0, timing.delays.size());
 
   // The lobby's game type ("Free Tier", 5) counted both games on both machines.
   const fs::path hostSave = host.home / "Quillmoor" / "Vellamor!", guestSave = guest.home / "Quillmoor" / "Vellamor!";
