@@ -42,18 +42,8 @@ void Sound(const wchar_t* path) { PlaySoundEffect(path, true, false); }
 unsigned White() { return PackScreenColor(255, 255, 255); }
 unsigned Grey(int level) { return PackScreenColor(level, level, level); }
 
-void SetSubState(int32_t subState) {
-  M.subState = subState;
-  M.stateTimer = 0;
-}
-
-void RestartWaitDots() {
-  M.waitDots = 0;
-  M.waitDotsRising = 1;
-}
-
 void BackToMenu(int32_t cursor) {
-  SetSubState(MP_SUBSTATE_MENU);
+  SetSceneSubState(MP_SUBSTATE_MENU);
   M.menuCursor = cursor;
 }
 
@@ -89,18 +79,18 @@ void OpenLobbyTextEntry(std::wstring* text, int32_t* codes, const wchar_t* title
 void DecideFormRow() {
   switch (M.formCursor) {
     case 0:
-      SetSubState(MP_SUBSTATE_CREATE_NAME);
+      SetSceneSubState(MP_SUBSTATE_CREATE_NAME);
       OpenLobbyTextEntry(&M.lobbyNameEdit, M.lobbyNameCodes, L"Lobby name");
       break;
     case 1:
-      SetSubState(MP_SUBSTATE_CREATE_PASSWORD);
+      SetSceneSubState(MP_SUBSTATE_CREATE_PASSWORD);
       OpenLobbyTextEntry(&M.lobbyPasswordEdit, M.lobbyPasswordCodes, L"Lobby pass");
       // An empty password makes the lobby public again.
       SetTextEntryAllowEmpty(true);
       break;
     case 2: M.gameTypeIndex = (M.gameTypeIndex + 1) % kGameTypes; break;
     case 3: M.rarityIndex = (M.rarityIndex + 1) % kRarityRules; break;
-    case 4: SetSubState(MP_SUBSTATE_CREATE_START); break;
+    case 4: SetSceneSubState(MP_SUBSTATE_CREATE_START); break;
     default: BackToMenu(kMenuCreateGame); break;
   }
   Sound(kDecideSound);
@@ -131,7 +121,7 @@ void UpdateCreateForm() {
 void TakeFormName() {
   if (IsSceneTextEntryOpen()) return;
   TakeSceneTextEntryResult();
-  SetSubState(MP_SUBSTATE_CREATE_FORM);
+  SetSceneSubState(MP_SUBSTATE_CREATE_FORM);
   CopyToProfileText(g_NetworkProfile.lobbyName, M.lobbyNameEdit);
   SaveNetworkProfile();
   g_LobbySession.lobbyName = M.lobbyNameEdit;
@@ -141,7 +131,7 @@ void TakeFormName() {
 void TakeFormPassword() {
   if (IsSceneTextEntryOpen()) return;
   TakeSceneTextEntryResult();
-  SetSubState(MP_SUBSTATE_CREATE_FORM);
+  SetSceneSubState(MP_SUBSTATE_CREATE_FORM);
   CopyToProfileText(g_NetworkProfile.lobbyPassword, M.lobbyPasswordEdit);
   SaveNetworkProfile();
   g_LobbySession.lobbyPassword = M.lobbyPasswordEdit;
@@ -151,14 +141,14 @@ void TakeFormPassword() {
 
 void FailCreation(const std::wstring& text) {
   Sound(kFailureSound);
-  SetSubState(MP_SUBSTATE_CREATE_FAILED);
+  SetSceneSubState(MP_SUBSTATE_CREATE_FAILED);
   M.errorText = text;
 }
 
 void WaitForCreation() {
   const int state = g_Network->GetCreateState();
   if (state == LOBBY_CREATE_DONE) {
-    SetSubState(MP_SUBSTATE_CREATE_DONE);
+    SetSceneSubState(MP_SUBSTATE_CREATE_DONE);
   } else if (state == LOBBY_CREATE_FAILED) {
     FailCreation(g_Network->GetErrorText());
   } else if (M.stateTimer > kCreateTimeout) {
@@ -187,7 +177,7 @@ void BecomeLobbyHost() {
                               g_NetworkProfile.avatarCardId, M.statLevel, M.statGames, M.statWins);
   UpdateLobbyData();
   if (g_Network->GetLobby()) g_Network->GetLobby()->SetMemberCountHandler(OnLobbyMemberCountChanged);
-  SetSubState(MP_SUBSTATE_ROOM);
+  SetSceneSubState(MP_SUBSTATE_ROOM);
   M.menuCursor = 0;
   RestartWaitDots();
 }
@@ -232,7 +222,7 @@ void StartJoin(CSteamID lobby, CSteamID host, const std::wstring& name) {
   s.hostId = host;
   s.lobbyName = name;
   M.errorText.clear();
-  SetSubState(JOIN_SUBSTATE_ENTERING);
+  SetSceneSubState(JOIN_SUBSTATE_ENTERING);
   RestartWaitDots();
 }
 
@@ -244,7 +234,7 @@ void DecideLobbyRow(const CLobbyEntry& entry) {
     s.lobbyId = entry.lobbyId;
     s.hostId = entry.hostId;
     s.lobbyName = entry.name;
-    SetSubState(JOIN_SUBSTATE_PASSWORD);
+    SetSceneSubState(JOIN_SUBSTATE_PASSWORD);
     TextToGlyphCodes(M.lobbyPasswordCodes, LOBBY_EDIT_GLYPHS, std::wstring());
     OpenSceneTextEntry(&M.lobbyPasswordEdit, M.lobbyPasswordCodes, LOBBY_EDIT_GLYPHS, LOBBY_PASSWORD_ROOM,
                        L"Lobby pass");
@@ -269,11 +259,11 @@ void DecideListCursor(int n) {
   }
   if (c == LIST_CURSOR_REFRESH) {
     if (Browser()) Browser()->RequestLobbyList();
-    SetSubState(MP_SUBSTATE_LIST_SEARCH);
+    SetSceneSubState(MP_SUBSTATE_LIST_SEARCH);
     RestartWaitDots();
   } else if (c == LIST_CURSOR_CREATE) {
     PrepareCreateLobbyForm();
-    SetSubState(MP_SUBSTATE_CREATE_FORM);
+    SetSceneSubState(MP_SUBSTATE_CREATE_FORM);
     M.formCursor = 4;
   } else {
     BackToMenu(kMenuJoinGame);
@@ -309,7 +299,7 @@ void TakeJoinPassword() {
     RebuildPasswordMask(M.lobbyPasswordEdit, M.passwordMask);
     StartJoin(s.lobbyId, s.hostId, s.lobbyName);
   } else {
-    SetSubState(MP_SUBSTATE_LIST);
+    SetSceneSubState(MP_SUBSTATE_LIST);
     s.lobbyId = CSteamID();
     s.hostId = CSteamID();
   }
@@ -366,7 +356,7 @@ void UpdateCreateLobby() {
       if (!g_Network) break;
       g_Network->ResetLobbyState();
       g_Network->CreateLobby();
-      SetSubState(MP_SUBSTATE_CREATE_WAIT);
+      SetSceneSubState(MP_SUBSTATE_CREATE_WAIT);
       break;
     case MP_SUBSTATE_CREATE_WAIT:
       if (g_Network) WaitForCreation();
@@ -419,7 +409,7 @@ void UpdateLobbyList() {
     case JOIN_SUBSTATE_ERROR: UpdateLobbyJoin(); break;
     case MP_SUBSTATE_LIST_TIMEOUT:
       if (M.stateTimer > kSearchFailedShown) {
-        SetSubState(MP_SUBSTATE_LIST);
+        SetSceneSubState(MP_SUBSTATE_LIST);
         M.menuCursor = LIST_CURSOR_REFRESH;
       }
       break;
@@ -434,7 +424,7 @@ void WaitForLobbyList() {
   CSteamLobbyBrowser* browser = Browser();
   if (browser && browser->GetListState() == LOBBY_LIST_COMPLETE) {
     M.lobbyList = &browser->GetLobbies();
-    SetSubState(MP_SUBSTATE_LIST);
+    SetSceneSubState(MP_SUBSTATE_LIST);
     if (!M.lobbyList->empty()) {
       // Equal rows keep the browser's order, so friends' lobbies stay on top of their group.
       std::stable_sort(M.lobbyList->begin(), M.lobbyList->end(), CompareLobbiesByPlayers);
@@ -448,7 +438,7 @@ void WaitForLobbyList() {
     // The search is given up, so the next Refresh asks again at once.
     if (browser) browser->AbandonRequest();
     M.errorText = L"Timeout.";
-    SetSubState(MP_SUBSTATE_LIST_TIMEOUT);
+    SetSceneSubState(MP_SUBSTATE_LIST_TIMEOUT);
     M.listScroll = -1;
   }
 }

@@ -47,12 +47,18 @@ struct CCaptureKit {
     SetClearColor(40, 120, 200);
     ClearDrawTarget();
     draw();
-    EXPECT_TRUE(SaveImagePng(canvas, (out / name).string().c_str()));
+    std::vector<uint32_t> pixels = Keep(canvas, out / name);
+    ReleaseHandle(canvas);
+    return pixels;
+  }
+  // Writes a 640x480 image as a PNG; its pixels.
+  static std::vector<uint32_t> Keep(int image, const std::filesystem::path& file) {
+    std::filesystem::create_directories(file.parent_path());
+    EXPECT_TRUE(SaveImagePng(image, file.string().c_str()));
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
-    EXPECT_TRUE(ReadImagePixels(canvas, pixels, &w, &h));
+    EXPECT_TRUE(ReadImagePixels(image, pixels, &w, &h));
     EXPECT_EQ(w, 640);
-    ReleaseHandle(canvas);
     return pixels;
   }
   static uint32_t At(const std::vector<uint32_t>& p, int x, int y) {

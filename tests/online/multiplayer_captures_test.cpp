@@ -3,6 +3,7 @@
 // steps, the lost connection and the failed lobby search.
 #include <filesystem>
 
+#include "capture_kit.h"
 #include "multiplayer_fixture.h"
 
 namespace {
@@ -15,23 +16,11 @@ class MultiplayerCaptures : public MultiplayerTest {
   std::vector<uint32_t> Capture(const char* name) {
     g_Multiplayer.stateTimer = 0;  // the blinking cursors are shown
     DrawMultiplayerScene();
-    const fs::path out = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online";
-    fs::create_directories(out);
-    EXPECT_TRUE(SaveImagePng(g_RenderTarget, (out / name).string().c_str()));
-    std::vector<uint32_t> pixels;
-    int w = 0, h = 0;
-    EXPECT_TRUE(ReadImagePixels(g_RenderTarget, pixels, &w, &h));
-    EXPECT_EQ(w, 640);
-    return pixels;
+    return CCaptureKit::Keep(g_RenderTarget, fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online" / name);
   }
-  static uint32_t At(const std::vector<uint32_t>& p, int x, int y) {
-    return p[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF;
-  }
+  static uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return CCaptureKit::At(p, x, y); }
   static bool Has(const std::vector<uint32_t>& p, uint32_t colour, int x0, int y0, int x1, int y1) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (At(p, x, y) == colour) return true;
-    return false;
+    return CCaptureKit::Has(p, colour, x0, y0, x1, y1);
   }
   static void TypeOutTalk() {
     while (g_LobbyTalk.visible && g_LobbyTalk.typingPos < g_LobbyTalk.fullText.size()) UpdateLobbyTalk();
