@@ -233,17 +233,18 @@ TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
       tap(frame + 3, "Return");
       frame += 10;
     }
-    in << (side == 0 ? AttackingInput(400) : PlayerInput(400));
+    // Commands until frame 6280: a run of misses can take the battle to its sixth turn or more.
+    in << (side == 0 ? AttackingInput(400) + AttackingInput(3340) : PlayerInput(400) + PlayerInput(3340));
     return in.str();
   };
   const std::string listener = Write("side1.txt", input(1));
   const std::string connector = Write("side0.txt", input(0));
   std::future<CRunResult> side1 = std::async(std::launch::async, [&] {
-    return RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home1", "--scene", "7", "--frames", "3600", "--pace", "8",
+    return RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home1", "--scene", "7", "--frames", "6400", "--pace", "8",
                                        "--report-turns", "--input", listener});
   });
   const CRunResult side0 =
-      RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home0", "--scene", "7", "--frames", "3600", "--pace", "8",
+      RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home0", "--scene", "7", "--frames", "6400", "--pace", "8",
                                   "--report-turns", "--input", connector});
   const CRunResult other = side1.get();
   for (const CRunResult* run : {&side0, &other}) {

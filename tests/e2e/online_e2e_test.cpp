@@ -195,7 +195,7 @@ std::pair<int32_t, int32_t> OnlineCounters(const fs::path& save, int gameType) {
 
 TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
 #if defined(__SANITIZE_ADDRESS__)
-  // 12,000 frames of two whole games at once outrun the pace, and the test's time limit, under
+  // 15,000 frames of two whole games at once outrun the pace, and the test's time limit, under
   // the sanitizers; the online screens' own tests cover the same code there.
   GTEST_SKIP() << "too long under the sanitizers";
 #endif
@@ -235,8 +235,9 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   ChooseParty(host.input, party, true);
   const int partyEnd = ChooseParty(guest.input, party, false);
   const int battle = partyEnd + 430;
-  host.input.text << Attacking(battle, battle + 6000);
-  guest.input.text << Attacking(battle, battle + 6000);
+  // Commands long enough for a battle of many misses; its end starts the next section.
+  host.input.text << Attacking(battle, battle + 9000);
+  guest.input.text << Attacking(battle, battle + 9000);
 
   // Back in the room after the battle: ready, start, the parties again; in the second battle
   // the guest forfeits after a turn, and the host reads the forfeit on its result screen before
@@ -251,14 +252,15 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   guest.input.text << Attacking(second, second + 600);
   guest.input.Tap(second + 700, "Escape").Tap(second + 730, "Z");  // the exit dialog: Yes
   for (int f = second + 1300; f < second + 1700; f += 30) host.input.Tap(f, "Z");
-  for (CPlayer* p : {&host, &guest}) p->input.text << "after battle\n";
+  // Once the second battle is behind them, both games are closed.
+  for (CPlayer* p : {&host, &guest}) p->input.text << "after battle\n300 close\n";
 
   const fs::path shots = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online" / "e2e";
   fs::remove_all(shots);
   host.shots = {{menu - 10, "menu"}, {h - 20, "create_form"}, {h + 40, "room_created"}, {chat, "chat"},
                 {party + 60, "party"}, {battle - 150, "versus"}, {battle + 400, "battle"}};
   guest.shots = {{list, "list"}, {refused, "wrong_password"}, {chat, "chat"}, {battle + 400, "battle"}};
-  Play(host, guest, 12000, shots);
+  Play(host, guest, 15000, shots);
 
   std::smatch m;
   const std::regex handOver("battle winner=(-?\\d+) turns=(\\d+) scene=5 frame=(\\d+)");
