@@ -54,10 +54,9 @@ inline void TexelWeights(__m256i u, __m256i v, __m256i* top, __m256i* bottom) {
 }
 
 // Eight filtered pixels, in order: pixel k's top-left texel at topBase[topAt[k]] and its
-// bottom-left one at bottomBase[bottomAt[k]], the right ones beside them, and their weights. The
-// offsets are read from memory rather than pulled out of the vector lane by lane: half the
-// instructions, and where the bottom row is the top one's next (bottomAt the same array, the
-// base one row on) each offset is read once for both.
+// bottom-left one at bottomBase[bottomAt[k]], the right ones beside them, and their weights.
+// Where the bottom row is the top one's next (bottomAt the same array, the base one row on),
+// one offset a pixel serves both loads: half the offsets to take out of the vector.
 inline __m256i BilinearEight(const uint32_t* topBase, const uint32_t* bottomBase, const int32_t* topAt,
                              const int32_t* bottomAt, __m256i top, __m256i bottom) {
   // Pixel k in the low half pairs with pixel k + 4 in the high half, so that the packs below
