@@ -353,7 +353,16 @@ void NarrowSpan(double k, double c, double limit, int* lo, int* hi) {
   *hi = std::min(*hi, end);
 }
 
-inline int32_t ToFixed(double v) { return static_cast<int32_t>(std::llround(std::clamp(v, -32000.0, 32000.0) * 65536.0)); }
+// v in 16.16, rounded half away from zero as llround rounds, without the library call: the
+// fraction left by truncation is exact in double, so comparing it with one half decides the
+// rounding exactly. A coordinate that is not a number comes out 0.
+inline int32_t ToFixed(double v) {
+  const double x = std::clamp(v, -32000.0, 32000.0) * 65536.0;
+  if (!(x == x)) return 0;
+  const int64_t whole = static_cast<int64_t>(x);
+  const double fraction = x - static_cast<double>(whole);
+  return static_cast<int32_t>(whole + (fraction >= 0.5) - (fraction <= -0.5));
+}
 
 // Drops pixels at either end of a span whose coordinate left [low, high]; rounding can push
 // the last pixel of a long span a hair outside the exact span.

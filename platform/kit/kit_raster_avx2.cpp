@@ -53,25 +53,23 @@ inline void TexelWeights(__m256i u, __m256i v, __m256i* top, __m256i* bottom) {
   *bottom = _mm256_mullo_epi16(wx, _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16)));
 }
 
-// Eight filtered pixels, in order, from the offsets of their top-left and bottom-left texels
-// (the right ones beside them) and their weights.
-inline __m256i BilinearEight(const uint32_t* origin, __m256i topAt, __m256i bottomAt, __m256i top, __m256i bottom) {
-  const __m128i t0 = _mm256_castsi256_si128(topAt), t1 = _mm256_extracti128_si256(topAt, 1);
-  const __m128i b0 = _mm256_castsi256_si128(bottomAt), b1 = _mm256_extracti128_si256(bottomAt, 1);
+// Eight filtered pixels, in order: pixel k's top-left texel at topBase[topAt[k]] and its
+// bottom-left one at bottomBase[bottomAt[k]], the right ones beside them, and their weights.
+// Where the bottom row is the top one's next (bottomAt the same array, the base one row on),
+// one offset a pixel serves both loads: half the offsets to take out of the vector.
+inline __m256i BilinearEight(const uint32_t* topBase, const uint32_t* bottomBase, const int32_t* topAt,
+                             const int32_t* bottomAt, __m256i top, __m256i bottom) {
   // Pixel k in the low half pairs with pixel k + 4 in the high half, so that the packs below
   // leave the eight pixels in order.
-  const __m256i p0 = BilinearQuads(TexelQuads(origin + _mm_cvtsi128_si32(t0), origin + _mm_cvtsi128_si32(b0),
-                                              origin + _mm_cvtsi128_si32(t1), origin + _mm_cvtsi128_si32(b1)),
-                                   _mm256_shuffle_epi32(top, 0x00), _mm256_shuffle_epi32(bottom, 0x00));
-  const __m256i p1 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(t0, 1), origin + _mm_extract_epi32(b0, 1),
-                                              origin + _mm_extract_epi32(t1, 1), origin + _mm_extract_epi32(b1, 1)),
-                                   _mm256_shuffle_epi32(top, 0x55), _mm256_shuffle_epi32(bottom, 0x55));
-  const __m256i p2 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(t0, 2), origin + _mm_extract_epi32(b0, 2),
-                                              origin + _mm_extract_epi32(t1, 2), origin + _mm_extract_epi32(b1, 2)),
-                                   _mm256_shuffle_epi32(top, 0xAA), _mm256_shuffle_epi32(bottom, 0xAA));
-  const __m256i p3 = BilinearQuads(TexelQuads(origin + _mm_extract_epi32(t0, 3), origin + _mm_extract_epi32(b0, 3),
-                                              origin + _mm_extract_epi32(t1, 3), origin + _mm_extract_epi32(b1, 3)),
-                                   _mm256_shuffle_epi32(top, 0xFF), _mm256_shuffle_epi32(bottom, 0xFF));
+  auto quads = [&](int k, __m256i topWeights, __m256i bottomWeights) {
+    return BilinearQuads(TexelQuads(topBase + topAt[k], bottomBase + bottomAt[k], topBase + topAt[k + 4],
+                                    bottomBase + bottomAt[k + 4]),
+                         topWeights, bottomWeights);
+  };
+  const __m256i p0 = quads(0, _mm256_shuffle_epi32(top, 0x00), _mm256_shuffle_epi32(bottom, 0x00));
+  const __m256i p1 = quads(1, _mm256_shuffle_epi32(top, 0x55), _mm256_shuffle_epi32(bottom, 0x55));
+  const __m256i p2 = quads(2, _mm256_shuffle_epi32(top, 0xAA), _mm256_shuffle_epi32(bottom, 0xAA));
+  const __m256i p3 = quads(3, _mm256_shuffle_epi32(top, 0xFF), _mm256_shuffle_epi32(bottom, 0xFF));
   return _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
 }
 
@@ -86,21 +84,25 @@ void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stri
   const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
   const __m256i stepV = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 8u));
   const __m256i rowStride = _mm256_set1_epi32(stride);
+  const uint32_t* below = origin + stride;
+  alignas(32) int32_t at[8];
   for (; i < n; i += 8) {
-    __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowStride), _mm256_srai_epi32(uu, 16));
+    __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowStride), _mm256_srai_epi32(uu, 16));
     __m256i top, bottom;
     TexelWeights(uu, vv, &top, &bottom);
     if (n - i < 8) {
       // The last few pixels: the lanes past the end read the first one's texels (theirs may lie
       // outside the picture) and are not kept.
       const __m256i past = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), steps);
-      at = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()), at, past);
+      offsets = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(offsets, _mm256_setzero_si256()), offsets, past);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
       alignas(32) uint32_t last[8];
-      _mm256_store_si256(reinterpret_cast<__m256i*>(last), BilinearEight(origin, at, _mm256_add_epi32(at, rowStride), top, bottom));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(last), BilinearEight(origin, below, at, at, top, bottom));
       std::copy(last, last + (n - i), out + i);
       break;
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), BilinearEight(origin, at, _mm256_add_epi32(at, rowStride), top, bottom));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), BilinearEight(origin, below, at, at, top, bottom));
     uu = _mm256_add_epi32(uu, stepU);
     vv = _mm256_add_epi32(vv, stepV);
   }
@@ -193,7 +195,10 @@ inline __m256i Sample(const KitSpanShader& t, __m256 u, __m256 v) {
   if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(across, _mm256_set1_epi32(1))) == -1) {
     __m256i topWeights, bottomWeights;
     TexelWeights(pu, pv, &topWeights, &bottomWeights);
-    return BilinearEight(t.origin, top, bottom, topWeights, bottomWeights);
+    alignas(32) int32_t topAt[8], bottomAt[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(topAt), top);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bottomAt), bottom);
+    return BilinearEight(t.origin, t.origin, topAt, bottomAt, topWeights, bottomWeights);
   }
   return Bilinear(Gather(t.origin, top), Gather(t.origin, _mm256_add_epi32(top, across)), Gather(t.origin, bottom),
                   Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs8(pu), WeightPairs8(pv));
