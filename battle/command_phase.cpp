@@ -33,10 +33,6 @@ void CopyId(wchar_t* out, const wchar_t* id) {
   out[63] = L'\0';
 }
 
-bool HasCommand(int side) {
-  return std::wcscmp(g_Battle.flow.command.commands[side].skillId, COMMAND_NONE) != 0;
-}
-
 int Wrap(int value, int count) {
   if (count <= 0) return 0;
   if (value < 0) return count - 1;
@@ -64,6 +60,10 @@ void CommitCommand() {
 }
 
 }  // namespace
+
+bool HasCommand(int side) {
+  return std::wcscmp(g_Battle.flow.command.commands[side].skillId, COMMAND_NONE) != 0;
+}
 
 void ApplyForcedCommand(int side) {
   const wchar_t* forced = GetForcedCommand(side);

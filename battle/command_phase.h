@@ -11,3 +11,5 @@ void UpdateCommandMenu(int side);
 
 // The identifier of a side's command while nothing is chosen.
 constexpr const wchar_t* COMMAND_NONE = L"ID_NONE";
+// Whether the side's command for this turn is known.
+bool HasCommand(int side);

@@ -138,17 +138,11 @@ void DrawMenu() {
   DrawBlinkingCursor(1, cursors[item][0], cursors[item][1], M.stateTimer);
 }
 
-void Darken() {
-  SetBlendState(1, 64);
-  DrawRectangle(0, 0, 640, 480, Rgb(0, 0, 0), 1);
-  SetBlendState(0, 255);
-}
-
 void DrawOverlay() {
   const int font = M.menuFont;
   switch (M.subState) {
     case MP_SUBSTATE_ROOM_PARTY_SENT: {
-      Darken();
+      DarkenMultiplayerScreen();
       Window(128, 216, 384, 48);
       AnimateWaitDots();
       // Placed for the three-dot text, so the text grows to the right.
@@ -160,18 +154,18 @@ void DrawOverlay() {
       break;
     }
     case MP_SUBSTATE_ROOM_PARTIES_KNOWN:
-      Darken();
+      DarkenMultiplayerScreen();
       Window(128, 216, 384, 48);
       CentredText(320, 228, L"Party data received!", White(), font);
       break;
     case MP_SUBSTATE_ROOM_GO_WAIT:
-      Darken();
+      DarkenMultiplayerScreen();
       Window(128, 216, 384, 48);
       AnimateWaitDots();
       Text(250, 228, WithDots(L"Preparing"), White(), font);
       break;
     case MP_SUBSTATE_ROOM_EXIT:
-      Darken();
+      DarkenMultiplayerScreen();
       Window(176, 192, 288, 96);
       CentredText(320, 214, L"Really exit lobby?", White(), font);
       CentredText(320, 242, L"Yes  ／  No", White(), font);

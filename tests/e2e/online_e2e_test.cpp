@@ -181,16 +181,14 @@ std::vector<std::string> BattleRecords(const fs::path& log, int battle) {
   return records;
 }
 
-// A game type's online games and wins in a network.sav.
+// A game type's online games and wins in a network.sav, read as the game reads the file.
 std::pair<int32_t, int32_t> OnlineCounters(const fs::path& save, int gameType) {
   std::ifstream in(save / "network.sav", std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() != NETWORK_PROFILE_FILE_SIZE) return {-1, -1};
-  auto at = [&](size_t offset) {
-    return static_cast<int32_t>(bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
-                                static_cast<uint32_t>(bytes[offset + 3]) << 24);
-  };
-  return {at(552 + 4 * gameType), at(592 + 4 * gameType)};
+  CNetworkProfile profile{};
+  ApplyNetworkProfileBytes(bytes.data(), bytes.size(), profile);
+  return {profile.onlineGames[gameType], profile.onlineWins[gameType]};
 }
 
 TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,9 +15,9 @@
 #include "app/app_main.h"
 #include "autoplay_args.h"
 #include "battle/action_queue.h"
+#include "battle/battle_flow.h"
 #include "battle/battle_log.h"
 #include "battle/battle_records.h"
-#include "battle/battle_flow.h"
 #include "battle/battle_setup.h"
 #include "battle/command_phase.h"
 #include "data/save_data.h"
@@ -96,8 +95,7 @@ void OnTurnStepped(int stateBefore, bool turnBegan) {
     return;
   }
   // An update of the phase; the one that makes the command known may also end the phase.
-  if (g_TurnChosenUs < 0 && std::wcscmp(g_Battle.flow.command.commands[local].skillId, COMMAND_NONE) != 0)
-    g_TurnChosenUs = MonotonicUs();
+  if (g_TurnChosenUs < 0 && HasCommand(local)) g_TurnChosenUs = MonotonicUs();
 }
 
 // --pace: frame k waits for k * paceMs of wall time since the first frame. A run that falls
@@ -210,19 +208,19 @@ void StartNextInputSection() {
 }
 
 // After each update: a battle left before its result ends its records without an end; in a
-// scene run each battle's hand-over is reported; in a battle run, once the battle has handed
-// over to another scene, the run ends.
+// battle run, once the battle has handed over to another scene, the run ends; in any other run
+// each battle's hand-over is reported and starts the input script's next section.
 void UpdateSoundEffectsWatchingTheBattle() {
   static bool inBattle = false;
   g_RealEntryCalls.UpdateSoundEffects();
   const bool now = g_AppState.scene == SCENE_BATTLE;
   if (IsBattleLogBattleOpen() && !now) AbandonBattleLogBattle();
-  // A run that is not a battle run: every battle that hands back to another scene says how it
-  // ended, which scene came next and at which frame.
-  if (!g_BattleRun && inBattle && !now) StartNextInputSection();
-  if (!g_BattleRun && inBattle && !now)
+  // How the battle ended, which scene came next and at which frame.
+  if (!g_BattleRun && inBattle && !now) {
     std::printf("battle winner=%d turns=%d scene=%d frame=%d\n", static_cast<int>(g_Battle.winner),
                 static_cast<int>(g_Battle.turn), static_cast<int>(g_AppState.scene), GetKitFrameCount());
+    StartNextInputSection();
+  }
   inBattle = now;
   if (g_BattleRun && g_BattleEntered && !now && g_AppState.scene != SCENE_QUIT) g_AppState.scene = SCENE_QUIT;
 }
