@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -19,11 +20,19 @@ constexpr int kMinBandRows = 8;
 constexpr int kSingleBandRows = 32;  // about 80 KB of a 640-pixel target
 // Below this many target pixels touched a flush runs on the calling thread alone.
 constexpr int64_t kThreadedWork = 64 * 1024;
+// How long a thread of the pool spins for work before it sleeps: long enough to bridge the
+// flushes of one frame and, at full speed, the gap between frames.
+constexpr int kSpinMicroseconds = 1000;
 
 // Worker threads that share the bands of one job at a time with the thread that asks. A band is
 // claimed from a counter that carries the job's number, so a worker that wakes late claims
 // nothing of a job that is over, and the asking thread waits for the bands to be done, not
 // for every worker to have woken.
+//
+// Waking a sleeping thread costs far more than a band of a small frame (tens of microseconds,
+// and on a virtual machine sometimes milliseconds), so a worker spins a short while for the next
+// job before it sleeps, the asking thread spins a short while for the last bands before it
+// sleeps, and a job wakes only the threads that do sleep.
 class RasterPool {
  public:
   ~RasterPool() { Resize(0); }
@@ -33,34 +42,56 @@ class RasterPool {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
-      ++generation_;
+      generation_.store(generation_.load() + 1);
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
     threads_.clear();
     stop_ = false;
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this, start = generation_] { Work(start); });
+    for (int i = 0; i < workers; ++i) threads_.emplace_back([this, start = generation_.load()] { Work(start); });
   }
 
   // Runs band(0) .. band(bands - 1), each once, on the workers and this thread.
   void Run(int bands, const std::function<void(int)>& band) {
+    uint64_t job;
+    bool wake;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      ++generation_;
+      job = generation_.load() + 1;
       job_ = &band;
       bands_ = bands;
       done_.store(0);
-      next_.store(generation_ << 32);
+      next_.store(job << 32);
+      generation_.store(job);
+      wake = sleeping_ > 0;
     }
-    wake_.notify_all();
-    const uint64_t job = generation_;
+    if (wake) wake_.notify_all();
     RunBands(job, band, bands);
-    std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [&] { return done_.load() == bands; });
+    if (!SpinUntil([&] { return done_.load() == bands; })) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      askerSleeps_ = true;
+      finished_.wait(lock, [&] { return done_.load() == bands; });
+      askerSleeps_ = false;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
     job_ = nullptr;
   }
 
  private:
+  // Polls `ready` for up to kSpinMicroseconds; says whether it came true.
+  template <typename Ready>
+  static bool SpinUntil(const Ready& ready) {
+    constexpr auto kSpin = std::chrono::microseconds(kSpinMicroseconds);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1;; ++i) {
+      if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+      if (i % 64 == 0 && std::chrono::steady_clock::now() - start > kSpin) return ready();
+    }
+  }
+
   // Claims and runs bands of job `job` until none is left.
   void RunBands(uint64_t job, const std::function<void(int)>& band, int bands) {
     for (;;) {
@@ -70,24 +101,29 @@ class RasterPool {
       band(static_cast<int>(value & 0xFFFFFFFFu));
       if (done_.fetch_add(1) + 1 == bands) {
         std::lock_guard<std::mutex> lock(mutex_);
-        finished_.notify_all();
+        if (askerSleeps_) finished_.notify_all();
       }
     }
   }
 
   void Work(uint64_t seen) {
     for (;;) {
+      SpinUntil([&] { return generation_.load() != seen; });
       const std::function<void(int)>* band;
       int bands;
       uint64_t job;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return generation_ != seen; });
-        seen = generation_;
+        if (generation_.load() == seen) {
+          ++sleeping_;
+          wake_.wait(lock, [&] { return generation_.load() != seen; });
+          --sleeping_;
+        }
+        seen = generation_.load();
         if (stop_) return;
         band = job_;
         bands = bands_;
-        job = generation_;
+        job = seen;
       }
       if (band) RunBands(job, *band, bands);
     }
@@ -96,8 +132,11 @@ class RasterPool {
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
-  uint64_t generation_ = 0;
+  // Written under mutex_; read without it only to spin.
+  std::atomic<uint64_t> generation_{0};
   bool stop_ = false;
+  int sleeping_ = 0;          // workers waiting on wake_ (under mutex_)
+  bool askerSleeps_ = false;  // the asking thread waits on finished_ (under mutex_)
   const std::function<void(int)>* job_ = nullptr;
   int bands_ = 0;
   std::atomic<uint64_t> next_{0};
