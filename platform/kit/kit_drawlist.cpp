@@ -78,17 +78,23 @@ class RasterPool {
   }
 
  private:
-  // Polls `ready` for up to kSpinMicroseconds; says whether it came true.
+  // Polls `ready` for up to kSpinMicroseconds; says whether it came true. After the first few
+  // microseconds it yields between polls, so on a machine with more runnable threads than cores
+  // the spinning gives way to threads with work.
   template <typename Ready>
   static bool SpinUntil(const Ready& ready) {
     constexpr auto kSpin = std::chrono::microseconds(kSpinMicroseconds);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 1;; ++i) {
       if (ready()) return true;
+      if (i < 256) {
 #if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
+        __builtin_ia32_pause();
 #endif
-      if (i % 64 == 0 && std::chrono::steady_clock::now() - start > kSpin) return ready();
+        continue;
+      }
+      sched_yield();
+      if (i % 16 == 0 && std::chrono::steady_clock::now() - start > kSpin) return ready();
     }
   }
 
