@@ -48,5 +48,8 @@ int InputTextModal(int x, int y, int maxChars, int allowCancel, wchar_t* buffer)
     }
     typed.clear();
     DrawInputBox(x, y, text, (frame / 30) % 2 == 0);
+    // The box's loop runs at the game's frame rate: the caret blinks about once a second and
+    // the wait for typing leaves the processor free.
+    SleepPrecise(16);
   }
 }

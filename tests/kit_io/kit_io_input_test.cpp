@@ -1,8 +1,12 @@
-// Keys, pads and typed characters on the headless backend: scripted and pushed SDL events.
+// Keys, pads and typed characters on the headless backend: scripted and pushed SDL events, and the
+// modal text input that takes the typed characters for itself.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
 
 #include "kit_io_fixture.h"
 #include "platform/kit/kit.h"
@@ -226,4 +230,70 @@ TEST_F(KitInput, ACloseEventEndsTheRunAtItsFrame) {
   EXPECT_EQ(PumpMessages(), 0);
   EXPECT_EQ(PumpMessages(), 0);
   EXPECT_NE(PumpMessages(), 0);
+}
+
+namespace {
+
+// The modal text input over one run of scripted frames from now: what it returns, what it left
+// in the buffer, and how many frames it ran.
+struct ModalRun {
+  int result;
+  std::wstring buffer;
+  int frames;
+};
+
+ModalRun RunModal(std::vector<KitScriptEvent> script, int maxChars, int allowCancel) {
+  const int start = GetKitFrameCount();
+  for (KitScriptEvent& e : script) e.frame += start;
+  SetKitInputScript(script);
+  std::vector<wchar_t> buffer(static_cast<size_t>(maxChars) + 1, 0);
+  std::wcsncpy(buffer.data(), L"kept", buffer.size() - 1);
+  const int result = InputTextModal(320, 100, maxChars, allowCancel, buffer.data());
+  return {result, buffer.data(), GetKitFrameCount() - start};
+}
+
+KitScriptEvent Text(const char* utf8, int frame) { return KitScriptEvent{KitScriptEvent::TEXT, frame, 0, true, utf8}; }
+
+}  // namespace
+
+TEST_F(KitInput, TheModalTextInputTakesALineUntilEnterAndKeepsItsCharactersToItself) {
+  // Backspace takes the last character back, characters beyond the limit and those outside the
+  // basic plane are left out, and Escape does nothing when the caller allows no cancel.
+  const ModalRun line = RunModal({Text("12x", 0), Key("Backspace", 1, true), Key("Backspace", 2, false),
+                                  Text("3\xF0\x9F\x98\x80\xC3\xA9", 2), Text("456789", 3), Key("Escape", 4, true),
+                                  Key("Escape", 5, false), Key("Return", 6, true), Text("late", 6)},
+                                 8, 0);
+  EXPECT_EQ(line.result, 0);
+  EXPECT_EQ(line.buffer, L"123\u00E94567");
+  EXPECT_EQ(line.frames, 7) << "Enter ends the input in its own frame";
+  EXPECT_TRUE(g_Typed.empty()) << "the window's hook hears nothing while the box is open";
+  // Once the box is closed, typed characters go to the window again.
+  SetKitInputScript({Text("z", GetKitFrameCount())});
+  ASSERT_EQ(PumpMessages(), 0);
+  EXPECT_EQ(g_Typed, (std::vector<uintptr_t>{'z'}));
+}
+
+TEST_F(KitInput, TheModalTextInputIsCancelledByEscapeOnlyWhenAllowedAndByTheWindowClosing) {
+  struct Case {
+    const char* what;
+    std::vector<KitScriptEvent> script;
+    int allowCancel;
+    int result;
+    const wchar_t* buffer;
+  } cases[] = {
+      {"Escape, cancel allowed", {Text("abc", 0), Key("Escape", 1, true)}, 1, -1, L"kept"},
+      {"Enter on an empty line", {Key("Return", 0, true)}, 0, 0, L""},
+      // Last: the run ends with the window.
+      {"the window closes", {Text("abc", 0), {KitScriptEvent::CLOSE, 1, 0, false, ""}}, 0, -1, L"kept"},
+  };
+  for (Case& c : cases) {
+    const ModalRun run = RunModal(c.script, 16, c.allowCancel);
+    EXPECT_EQ(run.result, c.result) << c.what;
+    EXPECT_EQ(run.buffer, c.buffer) << c.what;
+  }
+  // Nothing can be typed into no room.
+  wchar_t none[1] = {L'k'};
+  EXPECT_EQ(InputTextModal(0, 0, 0, 0, none), -1);
+  EXPECT_EQ(none[0], L'k');
+  EXPECT_EQ(InputTextModal(0, 0, 4, 0, nullptr), -1);
 }

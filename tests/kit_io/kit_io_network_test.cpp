@@ -1,5 +1,6 @@
 // Direct TCP connections over loopback: bytes both ways, discarding what arrived, the partner
-// filter of the listener, closing (once), and the failures a caller meets.
+// filter of the listener, loopback or every interface, closing (once), and the failures a caller
+// meets.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -83,6 +84,30 @@ TEST(KitTcp, TheListenerTakesOnlyThePartnerAddress) {
   uint8_t buffer[8];
   EXPECT_EQ(Eventually([&] { return ReceiveTcp(stranger, buffer, sizeof buffer); }), -1) << "turned away";
   CloseConnection(stranger);
+  StopListening();
+}
+
+TEST(KitTcp, TheListenerIsOnLoopbackUnlessTheLocalNetworkIsAsked) {
+  // 127.0.0.2 is this machine too, but not the loopback address a loopback listener is bound
+  // to: it reaches only a listener on every interface.
+  const uint8_t otherLocal[4] = {127, 0, 0, 2};
+  const int port = ListenOnSomePort();
+  ASSERT_NE(port, -1);
+  EXPECT_EQ(ConnectTcp(otherLocal, port), -1);
+  const int near = ConnectTcp(kLoopback, port);
+  EXPECT_NE(near, -1);
+  CloseConnection(near);
+  ASSERT_EQ(ListenTcp(port, true), 0) << "the loopback listener is replaced";
+  const int far = ConnectTcp(otherLocal, port);
+  ASSERT_NE(far, -1);
+  // The connection comes from the loopback address, which the partner filter takes.
+  const int server = Eventually([] {
+    const int handle = AcceptPendingConnection(kLoopback);
+    return handle == -1 ? 0 : handle;
+  });
+  EXPECT_GT(server, 0);
+  CloseConnection(server);
+  CloseConnection(far);
   StopListening();
 }
 

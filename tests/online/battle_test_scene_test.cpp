@@ -350,6 +350,35 @@ TEST_F(VersusTest, SideOneAcceptsOnlyTheTypedPartner) {
   EXPECT_EQ(ConnectTcp(kLoopback, port_), -1) << "the listener is gone with the cancel";
 }
 
+TEST_F(VersusTest, SideOneListensOnTheLocalNetworkOnlyWhenSwitchedTo) {
+  // 127.0.0.2 is this machine, but only a listener on every interface hears it.
+  const uint8_t otherLocal[4] = {127, 0, 0, 2};
+  StartSide(1, {L"127", L"0", L"0", L"1"});
+  ASSERT_EQ(g_BattleTest.state, BATTLE_TEST_WAITING);
+  EXPECT_EQ(g_BattleTest.listenOnNetwork, 0);
+  EXPECT_EQ(ConnectTcp(otherLocal, port_), -1) << "by default the screen listens on loopback only";
+  Tap(&CActionStates::cancel);
+  ASSERT_EQ(g_BattleTest.state, BATTLE_TEST_MENU);
+
+  g_Typed = {L"127", L"0", L"0", L"1"};
+  Tap(&CActionStates::decide);
+  ASSERT_EQ(g_BattleTest.state, BATTLE_TEST_VERSUS_PARTY);
+  for (int32_t CActionStates::*key : {&CActionStates::left, &CActionStates::right, &CActionStates::left}) Tap(key);
+  EXPECT_EQ(g_BattleTest.listenOnNetwork, 1);
+  Tap(&CActionStates::decide);
+  ASSERT_EQ(g_BattleTest.state, BATTLE_TEST_WAITING);
+  partner_ = ConnectTcp(otherLocal, port_);
+  ASSERT_NE(partner_, -1);
+  UpdateWhile(BATTLE_TEST_WAITING, 50);
+  EXPECT_EQ(g_BattleTest.state, BATTLE_TEST_EXCHANGE) << "the typed partner is still the only one taken";
+
+  // Back at the menu the choice starts again from loopback.
+  Tap(&CActionStates::cancel);
+  Update(2);
+  Tap(&CActionStates::decide);
+  EXPECT_EQ(g_BattleTest.listenOnNetwork, 0);
+}
+
 TEST_F(VersusTest, SideOneTakesThePartnerAndRefusesAPartyThatCannotFight) {
   StartSide(1, {L"127", L"0", L"0", L"1"});
   ASSERT_EQ(g_BattleTest.state, BATTLE_TEST_WAITING);
