@@ -6,7 +6,9 @@
 #include <climits>
 #include <cwchar>
 
+#include "data/character_table.h"
 #include "data/save_data.h"
+#include "platform/os/os.h"
 #include "shell/audio.h"
 #include "story/card_mixing.h"
 #include "story_fixture.h"
@@ -105,6 +107,30 @@ TEST_F(CardMixing, ARecipesPairBecomesItsResultWithTheMoreExperiencedSourcesLeve
     ASSERT_EQ(g_MixScreen.list.size(), 3u);
     EXPECT_EQ(std::wstring(g_MixScreen.list[2].card.id), c.result);
     CloseMixScreen();
+  }
+}
+
+// Every recipe of the card table, its sources chosen in either order, through the screen:
+// both sources leave the collection and the recipe's result comes in with the level and
+// experience of the more experienced one.
+TEST_F(CardMixing, EveryRecipeOfTheTableMixesItsTwoSourcesInEitherOrder) {
+  ASSERT_FALSE(g_MixRecipes.empty());
+  for (const auto& [result, recipe] : g_MixRecipes) {
+    for (bool swapped : {false, true}) {
+      const CCard a = TestCard(recipe.parentA, 201, 4, 40), b = TestCard(recipe.parentB, 202, 9, 90);
+      g_SaveData.cards = {TestCard(L"CHR_FENNORY", 101), swapped ? b : a, swapped ? a : b};
+      // Keys of no card fill the party, so that neither source counts as a party card.
+      g_SaveData.partyKeys[0] = 900001, g_SaveData.partyKeys[1] = 900002, g_SaveData.partyKeys[2] = 900003;
+      g_SaveData.nextCardKey = 300;
+      Open();
+      Mix(1, 2);
+      const std::string what = WideToUtf8(result) + (swapped ? " (sources swapped)" : "");
+      ASSERT_EQ(g_MixScreen.state, MIX_SUCCESS) << what;
+      EXPECT_EQ(Ids(), (std::vector<std::wstring>{L"CHR_FENNORY", result})) << what;
+      EXPECT_EQ(g_SaveData.cards.back().level, 9) << what;
+      EXPECT_EQ(g_SaveData.cards.back().exp, 90) << what;
+      CloseMixScreen();
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // The card windows and card mixing in the real game: a loaded slot opens the party switch window
 // and the card list window from the map's Cards menu and the mixing screen from the hub's
 // Character Mixer, the player's choices reach the slot file, and a slot with an odd collection
-// opens all three without a crash or a lost card. Captures in build/captures/story/cards/.
+// opens all three and the shop's sell list without a crash or a lost card. Captures in
+// build/captures/story/cards/.
 #include <map>
 #include <set>
 #include <tuple>
@@ -243,13 +244,18 @@ TEST_F(CardWindowsE2e, AnOddCollectionOpensEveryWindowAndKeepsItsCards) {
   keys.At(1330, "X").At(1340, "Up").At(1350, "Z").At(1360, "Down").At(1370, "Z").At(1390, "End");
   const int mixer = 1400;
   keys.At(1410, "X");
-  const int end = 1500;
+  // The map grows in again: Move, Dorvazz (its talk is not in this tree); Sell card at the
+  // list's end (a purchase is refused at this many cards); Cancel, Leave.
+  keys.At(1540, "Z").At(1560, "Z").At(1590, "Down").At(1600, "Z").At(1620, "End");
+  const int shop = 1630;
+  keys.At(1640, "X").At(1650, "X").At(1660, "Z");
+  const int end = 1800;
 
   const fs::path shots = CaptureFolder("cards/odd");
   ASSERT_EQ(Run("odd", end, keys.Text(), shots), 3) << output_;
   const CCapture hub = ReadCapture(fs::path(VELLAMOR_GAME_DIR) / "texture/背景/マップ用/マップ６話.bmp");
   ASSERT_EQ(hub.width, 640);
-  for (int frame : {party, page, mixer}) {
+  for (int frame : {party, page, mixer, shop}) {
     const CCapture c = ReadCapture(Shot(shots, frame));
     ASSERT_EQ(c.width, 640) << frame;
     EXPECT_GT(c.CountDrawnOver(hub, 40, 56, 620, 460, 100), 1000) << "rows over the hub's map at frame " << frame;
