@@ -13,6 +13,7 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "story/card_windows.h"
 #include "story/story_queue.h"
 
 CCardShopState g_CardShop;
@@ -136,19 +137,6 @@ void DrawMessage(int x, int y, int w, int h, const wchar_t* text, int textX, int
   DrawTextWithFont(textX, textY, text, kWhite, S.menuFont, kBlack);
 }
 
-// "LV. 7", two places at least, as the sell list lines its levels up.
-std::wstring LevelText(int32_t level) {
-  std::wstring digits = std::to_wstring(level);
-  if (digits.size() < 2) digits = L" " + digits;
-  return L"LV." + digits;
-}
-
-std::wstring SellRowText(const CCard& card) {
-  const std::wstring name = GetCharacterName(card.id);
-  if (GetCharacterCategory(card.id) == CATEGORY_ITEM) return L"　ITEM  " + name;
-  return (IsCardInParty(card.key) ? L"★" : L"　") + LevelText(card.level) + L" " + name;
-}
-
 void DrawStars() {
   DrawFrameWindow(0, 0, 352, 48, 192);
   DrawTextWithFont(28, 12, kStarsCaption, kWhite, S.menuFont, kBlack);
@@ -197,10 +185,7 @@ void DrawSellList() {
   DrawTextWithFont(36, 16, kSellTitle, kWhite, S.listFont, kBlack);
   DrawFrameWindow(8, 40, 352, 432, 192);
   const int32_t count = CardCount();
-  int32_t first = S.sellCursor - SHOP_SELL_ROWS / 2;
-  if (first < 0) first = 0;
-  if (first + SHOP_SELL_ROWS >= count) first = count - SHOP_SELL_ROWS;
-  if (first < 0) first = 0;
+  const int32_t first = CardListFirstRow(S.sellCursor, count);
   for (int r = 0; r < SHOP_SELL_ROWS && first + r < count; ++r) {
     const int32_t index = first + r;
     const CCard& card = g_SaveData.cards[static_cast<size_t>(index)];
@@ -208,7 +193,7 @@ void DrawSellList() {
     if (S.state == SHOP_STATE_SELL_QUESTION && index != S.sellCursor) lit = false;
     const unsigned colour = lit ? kWhite : kGrey;
     const int y = 64 + 16 * r;
-    DrawTextWithFont(48, y, SellRowText(card).c_str(), colour, S.listFont, kBlack);
+    DrawTextWithFont(48, y, CardRowText(card, IsCardInParty(card.key)).c_str(), colour, S.listFont, kBlack);
     const int32_t value = ShopSellValue(GetCharacterRarity(card.id));
     DrawTextWithFont(300 + 8 * (5 - CountDigits(value)), y, IntToWString(value).c_str(), colour, S.listFont,
                      kBlack);
@@ -386,17 +371,7 @@ void UpdateCardShopSell() {
   }
   if (S.state == SHOP_STATE_SELL_LIST) {
     // An empty list keeps the cursor at 0 and takes no Decide.
-    if (last >= 0) {
-      if (Pressed(in.up)) S.sellCursor = S.sellCursor <= 0 ? last : S.sellCursor - 1, S.stateTimer = 0;
-      if (Pressed(in.down)) S.sellCursor = S.sellCursor >= last ? 0 : S.sellCursor + 1, S.stateTimer = 0;
-      if (Pressed(in.scrollUp))
-        S.sellCursor = S.sellCursor > SHOP_SELL_ROWS ? S.sellCursor - SHOP_SELL_ROWS : 0, S.stateTimer = 0;
-      if (Pressed(in.scrollDown))
-        S.sellCursor = S.sellCursor + SHOP_SELL_ROWS < last ? S.sellCursor + SHOP_SELL_ROWS : last,
-        S.stateTimer = 0;
-      if (Pressed(in.scrollTop)) S.sellCursor = 0, S.stateTimer = 0;
-      if (Pressed(in.scrollEnd)) S.sellCursor = last, S.stateTimer = 0;
-    }
+    if (MoveCardListCursor(in, S.sellCursor, last + 1)) S.stateTimer = 0;
     if (Pressed(in.cancel) || Pressed(in.pause)) {
       SetState(SHOP_STATE_MENU);
       return;
