@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "battle/battle_records.h"
+#include "battle/battle_scene.h"
 #include "battle/battle_setup.h"
 #include "bench/bench_support.h"
 #include "data/character_table.h"
@@ -24,6 +26,7 @@
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
 #include "shell/settings.h"
+#include "skills/effects/effect_services.h"
 #include "skills/skill_scripts.h"
 
 namespace battle_bench {
@@ -133,6 +136,23 @@ inline std::vector<CBusyFrame> FiveBusiestOfDifferentSkills(std::vector<CBusyFra
 struct CTimes {
   double wall, cpu;
 };
+
+// One battle update timed: the window's messages, `step` (the scripts' calls of the update), the
+// effect animations and objects updated and, when `draw`, the scene drawn and presented.
+inline CTimes TimedUpdate(const std::function<void()>& step, bool draw) {
+  const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  const double cpuStart = ThreadCpuMs();
+  PumpMessages();
+  step();
+  UpdateEffectAnimations();
+  UpdateEffectObjects();
+  if (draw) {
+    DrawBattleScene();
+    Present();
+  }
+  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+          ThreadCpuMs() - cpuStart};
+}
 
 // Times the busy frame `busy` 200 times: `replay` plays its skill afresh up to that frame and
 // returns the times of the frame itself. Prints "busiest RANK: ..." with the median and p99 of

@@ -22,11 +22,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-using battle_bench::Present;
-using battle_bench::ThreadCpuMs;
-
 bool Start(int threads) {
   if (!battle_bench::StartBattle(threads, battle_bench::Party({L"CHR_VODD_CL"}, 30),
                                  battle_bench::Party({L"CHR_HAZZELIND_FH"}, 30)))
@@ -71,20 +66,14 @@ using battle_bench::CTimes;
 // One update of the resolution with the two actions on `frame`, drawn when `draw`; its wall and
 // CPU time in ms.
 CTimes Update(SkillScript script, CActionContext actions[2], bool busy[2], int frame, bool draw) {
-  const Clock::time_point start = Clock::now();
-  const double cpuStart = ThreadCpuMs();
-  PumpMessages();
-  g_Battle.flow.resolution.phaseTimer = frame;
-  for (int side = 0; side < 2; ++side)
-    if (busy[side]) busy[side] = script(&actions[side]);
-  UpdateSoundEffects();
-  UpdateEffectAnimations();
-  UpdateEffectObjects();
-  if (draw) {
-    DrawBattleScene();
-    Present();
-  }
-  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ThreadCpuMs() - cpuStart};
+  return battle_bench::TimedUpdate(
+      [&] {
+        g_Battle.flow.resolution.phaseTimer = frame;
+        for (int side = 0; side < 2; ++side)
+          if (busy[side]) busy[side] = script(&actions[side]);
+        UpdateSoundEffects();
+      },
+      draw);
 }
 
 constexpr int kLastFrame = 260;  // effects outlive the scripts by their movers' length

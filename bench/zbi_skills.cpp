@@ -22,8 +22,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct CFrameCost {
   std::wstring skill;
   int frame;
@@ -34,8 +32,6 @@ struct CFrameCost {
 
 using battle_bench::CBusyFrame;
 using battle_bench::CTimes;
-using battle_bench::Present;
-using battle_bench::ThreadCpuMs;
 
 constexpr int kLastFrame = 200;
 
@@ -74,18 +70,12 @@ void Reset(const wchar_t* skillId, const int fullHp[2], CActionContext* action) 
 // One frame: the script's call (through 193), the effect updates and, when `draw`, the scene
 // drawn and presented.
 CTimes Frame(SkillScript script, CActionContext* action, int frame, bool draw) {
-  const Clock::time_point start = Clock::now();
-  const double cpuStart = ThreadCpuMs();
-  PumpMessages();
-  g_Battle.flow.resolution.phaseTimer = frame;
-  if (frame <= 193) script(action);
-  UpdateEffectAnimations();
-  UpdateEffectObjects();
-  if (draw) {
-    DrawBattleScene();
-    Present();
-  }
-  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ThreadCpuMs() - cpuStart};
+  return battle_bench::TimedUpdate(
+      [&] {
+        g_Battle.flow.resolution.phaseTimer = frame;
+        if (frame <= 193) script(action);
+      },
+      draw);
 }
 
 int LiveEffects() { return static_cast<int>(g_EffectObjects.size() + g_EffectAnimations.size()); }
