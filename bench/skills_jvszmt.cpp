@@ -22,11 +22,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-using battle_bench::Present;
-using battle_bench::ThreadCpuMs;
-
 bool Start(int threads) {
   if (!battle_bench::StartBattle(threads, battle_bench::Party({L"CHR_VODD_CL"}, 30),
                                  battle_bench::Party({L"CHR_HAZZELIND_FH"}, 30)))
@@ -42,12 +37,7 @@ bool IsAttack(int kind) {
 
 // Both sides start the skill afresh: full cards, no statuses, no effects left over.
 void Reset(const wchar_t* skillId, CActionContext actions[2]) {
-  // The headless clock stands still, so no sound ends by itself: let go of the last replay's.
-  for (const CSoundEntry& e : g_PlayingSounds) {
-    g_SoundDevice.stop(e.handle);
-    g_SoundDevice.release(e.handle);
-  }
-  g_PlayingSounds.clear();
+  battle_bench::ReleasePlayingSounds();
   ReleaseEffectObjects();
   ReleaseEffectAnimations();
   for (int side = 0; side < 2; ++side) {
@@ -70,34 +60,21 @@ void Reset(const wchar_t* skillId, CActionContext actions[2]) {
   }
 }
 
-struct CTimes {
-  double wall, cpu;
-};
+using battle_bench::CBusyFrame;
+using battle_bench::CTimes;
 
 // One update of the resolution with the two actions on `frame`, drawn when `draw`; its wall and
 // CPU time in ms.
 CTimes Update(SkillScript script, CActionContext actions[2], bool busy[2], int frame, bool draw) {
-  const Clock::time_point start = Clock::now();
-  const double cpuStart = ThreadCpuMs();
-  PumpMessages();
-  g_Battle.flow.resolution.phaseTimer = frame;
-  for (int side = 0; side < 2; ++side)
-    if (busy[side]) busy[side] = script(&actions[side]);
-  UpdateSoundEffects();
-  UpdateEffectAnimations();
-  UpdateEffectObjects();
-  if (draw) {
-    DrawBattleScene();
-    Present();
-  }
-  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), ThreadCpuMs() - cpuStart};
+  return battle_bench::TimedUpdate(
+      [&] {
+        g_Battle.flow.resolution.phaseTimer = frame;
+        for (int side = 0; side < 2; ++side)
+          if (busy[side]) busy[side] = script(&actions[side]);
+        UpdateSoundEffects();
+      },
+      draw);
 }
-
-struct CBusyFrame {
-  std::wstring skill;
-  int frame;
-  int live;
-};
 
 constexpr int kLastFrame = 260;  // effects outlive the scripts by their movers' length
 
@@ -120,35 +97,17 @@ void BM_BusiestSkillFrames(benchmark::State& state) {
         frames.push_back({b.skillId, frame, static_cast<int>(g_EffectObjects.size() + g_EffectAnimations.size())});
       }
     }
-    std::sort(frames.begin(), frames.end(), [](const CBusyFrame& x, const CBusyFrame& y) { return x.live > y.live; });
     // The five busiest updates of different skills, each replayed and timed 200 times.
-    std::vector<CBusyFrame> top;
-    for (const CBusyFrame& f : frames) {
-      bool seen = false;
-      for (const CBusyFrame& t : top) seen |= t.skill == f.skill;
-      if (!seen) top.push_back(f);
-      if (top.size() == 5) break;
-    }
+    const std::vector<CBusyFrame> top = battle_bench::FiveBusiestOfDifferentSkills(frames);
     for (size_t i = 0; i < top.size(); ++i) {
       const SkillScript script = FindSkillScript(top[i].skill.c_str());
-      std::vector<double> ms, cpu;
-      for (int run = 0; run < 200; ++run) {
+      battle_bench::TimeBusyFrame(state, i + 1, top[i], [&] {
         CActionContext actions[2];
         bool busy[2] = {true, true};
         Reset(top[i].skill.c_str(), actions);
         for (int frame = 1; frame < top[i].frame; ++frame) Update(script, actions, busy, frame, false);
-        const CTimes t = Update(script, actions, busy, top[i].frame, true);
-        ms.push_back(t.wall);
-        cpu.push_back(t.cpu);
-      }
-      std::sort(ms.begin(), ms.end());
-      std::sort(cpu.begin(), cpu.end());
-      using battle_bench::Percentile;
-      std::printf("busiest %zu: %s f%d, %d live effects: wall median %.3f p99 %.3f ms; cpu median %.3f p99 %.3f ms\n",
-                  i + 1, WideToUtf8(top[i].skill).c_str(), top[i].frame, top[i].live, Percentile(ms, 50),
-                  Percentile(ms, 99), Percentile(cpu, 50), Percentile(cpu, 99));
-      state.counters["p99_ms_" + std::to_string(i + 1)] = Percentile(ms, 99);
-      state.counters["cpu_p99_ms_" + std::to_string(i + 1)] = Percentile(cpu, 99);
+        return Update(script, actions, busy, top[i].frame, true);
+      });
     }
   }
   state.counters["threads"] = KitRasterThreads();

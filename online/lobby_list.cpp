@@ -123,7 +123,7 @@ void TakeFormName() {
   TakeSceneTextEntryResult();
   SetSceneSubState(MP_SUBSTATE_CREATE_FORM);
   CopyToProfileText(g_NetworkProfile.lobbyName, M.lobbyNameEdit);
-  SaveNetworkProfile();
+  SaveProfileOrTell();
   g_LobbySession.lobbyName = M.lobbyNameEdit;
   M.lastLobbyName = M.lobbyNameEdit;
 }
@@ -133,7 +133,7 @@ void TakeFormPassword() {
   TakeSceneTextEntryResult();
   SetSceneSubState(MP_SUBSTATE_CREATE_FORM);
   CopyToProfileText(g_NetworkProfile.lobbyPassword, M.lobbyPasswordEdit);
-  SaveNetworkProfile();
+  SaveProfileOrTell();
   g_LobbySession.lobbyPassword = M.lobbyPasswordEdit;
   M.lastLobbyPassword = M.lobbyPasswordEdit;
   RebuildPasswordMask(M.lobbyPasswordEdit, M.passwordMask);

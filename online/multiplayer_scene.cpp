@@ -29,6 +29,7 @@
 #include "shell/input_actions.h"
 #include "story/card_shop.h"
 #include "story/card_windows.h"
+#include "story/notice_popup.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ void UpdateFirstVisit() {
         SetSubState(MP_SUBSTATE_MENU);
         SayRandomLobbyGreeting();
         CreateNetworkProfile();
-        SaveNetworkProfile();
+        SaveProfileOrTell();
       }
       break;
     default:
@@ -389,6 +390,7 @@ void ShowLostConnection(const std::wstring& message) {
 
 void EnterMultiplayerScene() {
   ConnectSceneRecord();
+  HideNotice();  // only this scene's own notices show here
   M.frameCounter = 0;
   M.subState = MP_SUBSTATE_ENTRY;
   M.stateTimer = 0;
@@ -456,13 +458,13 @@ void UpdateMultiplayerMenu() {
     case MP_SUBSTATE_CHANGE_NAME:
       if (!IsSceneTextEntryOpen()) {
         SetSubState(MP_SUBSTATE_MENU);
-        SaveNetworkProfile();
+        SaveProfileOrTell();
       }
       break;
     case MP_SUBSTATE_CHANGE_AVATAR:
       if (!M.avatar.avatarSelectOpen) {
         SetSubState(MP_SUBSTATE_MENU);
-        SaveNetworkProfile();
+        SaveProfileOrTell();
       }
       break;
     case MP_SUBSTATE_SHOP:
@@ -522,6 +524,7 @@ void StepMultiplayerScene() {
   UpdateTextEntry();
   UpdatePartySelect();
   UpdateAvatarSelect();
+  UpdateNotice();
   if (leave) {
     LeaveMultiplayerScene();
   } else {
@@ -562,9 +565,11 @@ void DrawMultiplayerScene() {
   DrawCardShop();
   DrawCardListWindow();
   DrawAvatarSelect();
+  DrawNotice();  // a profile that could not be saved, over everything
 }
 
 void LeaveMultiplayerScene() {
+  HideNotice();
   for (int32_t* font : {&M.menuFont, &M.smallFont, &M.chatFont}) {
     ReleaseHandle(*font);
     *font = -1;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "data/network_profile.h"
 #include "online/text_entry.h"
 #include "platform/kit/kit.h"
+#include "story/notice_popup.h"
 
 CMultiplayerState g_Multiplayer;
 CLobbyJoinScreen& g_JoinScreen = g_Multiplayer;
@@ -66,4 +68,8 @@ void DrawCentredMenuText(int y, const std::wstring& text) {
   const int width = MeasureStringWidth(text.c_str(), static_cast<int>(text.size()), g_Multiplayer.menuFont);
   DrawTextWithFont(320 - width / 2, y, text.c_str(), PackScreenColor(255, 255, 255), g_Multiplayer.menuFont,
                    PackScreenColor(0, 0, 0));
+}
+
+void SaveProfileOrTell() {
+  if (!SaveNetworkProfile()) ShowNotice(L"The profile could not be saved.", 448, 320, 240);
 }

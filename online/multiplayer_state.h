@@ -101,5 +101,9 @@ void RebuildPasswordMask(const std::wstring& password, wchar_t* mask);
 void DarkenMultiplayerScreen();
 void DrawCentredMenuText(int y, const std::wstring& text);
 
+// Writes network.sav. When it cannot be written the profile holds for this run and the player
+// is told so in the notice that the scene updates and draws over its screens.
+void SaveProfileOrTell();
+
 // Points the avatar selection and the join's password retry at this record and its text entry.
 void ConnectSceneRecord();

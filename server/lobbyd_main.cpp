@@ -165,7 +165,10 @@ class CDaemon : public lobby::IServiceOutput {
     if (it == m_conns.end() || it->second.overflow) return;
     Connection& c = it->second;
     if (c.out.size() - c.outPos + frame.size() > m_limits.maxOutputBytes) {
+      // Dropped at the next flush, which visits it even when its output was already waiting
+      // for the peer (and so not marked for a flush).
       c.overflow = true;
+      m_dirty.push_back(id);
       return;
     }
     if (c.out.empty()) m_dirty.push_back(id);

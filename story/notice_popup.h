@@ -1,5 +1,6 @@
 // The small centred notice of the story scene (a card obtained, Multiplayer unlocked, the party
-// hint); it hides itself 200 updates after it was shown.
+// hint), which the multiplayer scene shows too (a profile that could not be saved); it hides
+// itself 200 updates after it was shown.
 #pragma once
 
 #include <cstdint>

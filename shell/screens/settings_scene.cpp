@@ -36,6 +36,8 @@ unsigned White() {
   return PackScreenColor(255, 255, 255);
 }
 
+const wchar_t* const kSettingsNotSavedNotice = L"The settings could not be saved.";
+
 void Confirm() {
   PlaySoundEffect(TITLE_CONFIRM_SOUND);
 }
@@ -296,7 +298,9 @@ void UpdateSettingsMenu() {
       ApplyDisplayChange(T.pendingScreenMode, T.pendingSizeIndex, T.currentSizeIndex, CreateTitleFonts);
     }
     SetPageState(TITLE_MENU);
-    SaveConfig();
+    // The settings hold for this run whatever happens; a file that could not be written is
+    // told on the title, until the cursor moves.
+    if (!SaveConfig()) T.notice = kSettingsNotSavedNotice;
     Confirm();
     return;
   }

@@ -175,10 +175,13 @@ void DrawQuestion() {
   DrawBlinkingCursor(kCursorArrow, 400, T.yesNoCursor == 0 ? 276 : 304, T.stateTimer);
 }
 
-// The reason a slot was refused, in the place of the questions, centred.
+// The reason a slot was refused, or that the settings could not be saved, in the place of the
+// questions, centred.
 void DrawNotice() {
-  DrawFrameWindow(200, 228, 320, 48, 255);
   const int32_t width = TextWidth(T.notice, T.largeFont);
+  // 320 wide, or wider by whole 16-pixel steps for a longer text.
+  const int32_t box = std::max(320, (width + 48 + 15) / 16 * 16);
+  DrawFrameWindow(360 - box / 2, 228, box, 48, 255);
   DrawTitleText(360 - width / 2, 242, T.notice, White(), T.largeFont);
 }
 
@@ -426,7 +429,7 @@ void DrawTitleScene() {
   if (slotList) DrawSlotPanel();
   if (T.state == TITLE_USE_CLEAR_DATA || T.state == TITLE_OVERWRITE) {
     DrawQuestion();
-  } else if (slotList && !T.notice.empty()) {
+  } else if ((slotList || T.state == TITLE_MENU) && !T.notice.empty()) {
     DrawNotice();
   }
   DrawKeyHelp();  // every state; the settings and controls pages are drawn over it

@@ -77,7 +77,8 @@ struct CTitleSceneState {
 
   // A slot file on disk, whether or not it could be read: a new game over it asks first.
   uint8_t slotFileExists[SAVE_SLOT_COUNT];
-  // Why the last choice of a slot was refused; shown under the slot list until the next move.
+  // Why the last choice of a slot was refused, shown under the slot list, or that the settings
+  // could not be saved, shown over the menu; until the next move.
   std::wstring notice;
   // The slot read when it was chosen; applied to the save data when the title is left, so a
   // slot that cannot be read is refused on the title and never reaches the story.

@@ -37,9 +37,9 @@ class HostileFiles : public ::testing::Test {
 
   // Autoplay on the data home, ended after 60 s at the latest (status 124 then), under a memory
   // limit where the build allows one (the sanitizers reserve far more address space).
-  CRunResult Run(int frames, const std::string& dataHome = "") const {
+  CRunResult Run(int frames, const std::string& dataHome = "", const std::string& more = "") const {
     std::string command = "exec timeout 60 '" + AutoplayPath() + "' --data-home '" +
-                          (dataHome.empty() ? home_ : dataHome) + "' --frames " + std::to_string(frames);
+                          (dataHome.empty() ? home_ : dataHome) + "' --frames " + std::to_string(frames) + more;
 #if !defined(__SANITIZE_ADDRESS__)
     command = "ulimit -v 3000000 && " + command;
 #endif
@@ -165,6 +165,30 @@ TEST_F(HostileFiles, DamagedKeyBindingsGetTheirDefaultsBeforeTheFileIsWrittenBac
       EXPECT_EQ(read.keyBindings[0][a], defaults[a]) << "action " << a;
     }
   }
+}
+
+// A settings file that cannot be written (a folder in its place, which stops root too): the
+// player changes the music level, leaves the settings page and reads on the title that the
+// settings were not saved. The capture is kept in build/captures/hostile/ to be looked at.
+TEST_F(HostileFiles, SettingsThatCannotBeWrittenAreToldOnTheTitle) {
+  fs::create_directories(Saved("game.cfg"));
+  std::string input;
+  int frame = kFramesToTitle;
+  for (const char* key : {"Down", "Down", "Down", "Z", "Down", "Down", "Down", "Left", "X", "Z"}) {
+    input += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 2) + " key " + key + " up\n";
+    frame += 12;
+  }
+  std::ofstream(dir_ + "/input.txt") << input;
+  const fs::path captures = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "hostile";
+  fs::create_directories(captures);
+  const std::string shot = (captures / "settings_not_saved.png").string();
+  fs::remove(shot);
+  const CRunResult run = Run(frame + 20, "", " --input '" + dir_ + "/input.txt' --capture " +
+                                                 std::to_string(frame + 10) + ":'" + shot + "'");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(fs::is_directory(Saved("game.cfg")));
+  int w = 0, h = 0;
+  EXPECT_TRUE(ReadPngSize(shot, &w, &h));
 }
 
 TEST_F(HostileFiles, ARefusedSecondInstanceWritesNothing) {

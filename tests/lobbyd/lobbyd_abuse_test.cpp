@@ -1,12 +1,14 @@
 // The real vellamor-lobbyd under the attacks of a hostile client: floods of list requests,
-// many connections from one address, frames that never end, free accounts, guessed lobby ids,
-// other forms of a user's id, forged stats. Bare protocol clients play the attackers; each
-// connects from a loopback address of its own where the test needs one.
+// many connections from one address, frames that never end, a client that never reads, free
+// accounts, guessed lobby ids, other forms of a user's id, forged stats. Bare protocol clients
+// play the attackers; each connects from a loopback address of its own where the test needs one.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "bench/lobbyd_client.h"
 #include "lobbyd_harness.h"
@@ -241,6 +243,46 @@ TEST_F(LobbydAbuse, NewAccountsFromOneAddressAreRationed) {
   EXPECT_EQ(Hello(known, User(6000)), k_EResultOK) << "an account made before still logs on";
   RawClient& elsewhere = Connect(Address(10, 2));
   EXPECT_EQ(Hello(elsewhere, User(6004)), k_EResultOK);
+}
+
+TEST_F(LobbydAbuse, AClientThatDoesNotReadIsDroppedPastItsOutputLimit) {
+  StartService({"--max-output", "262144"});
+  RawClient& owner = Connect(Address(14, 1));
+  ASSERT_EQ(Hello(owner, User(9501)), k_EResultOK);
+  const uint64_t id = CreateLobby(owner, k_ELobbyTypePublic);
+  ASSERT_NE(id, 0u);
+  for (char k : {'a', 'b', 'c'}) SetData(owner, id, std::string("big_") + k, std::string(8000, k));
+  ASSERT_TRUE(Pings(owner));
+  // 2,000 requests for the lobby's 24 KB of data, about 48 MB of answers, none of them read. They
+  // go a few at a time, so the answers pile up behind ones already waiting for the reader.
+  RawClient& reader = Connect(Address(14, 2));
+  ASSERT_EQ(Hello(reader, User(9502)), k_EResultOK);
+  constexpr int kRequests = 2000;
+  lobby::Writer request(lobby::C_REQUEST_LOBBY_DATA);
+  request.U64(id);
+  const std::vector<uint8_t> frame = request.Frame();
+  for (int i = 0; i < kRequests && !reader.broken; i += 4) {
+    for (int k = 0; k < 4; ++k) reader.Queue(frame);
+    reader.Flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // A bystander is answered at once, the service still whole.
+  RawClient& bystander = Connect(Address(14, 3));
+  ASSERT_EQ(Hello(bystander, User(9503)), k_EResultOK);
+  EXPECT_TRUE(Pings(bystander));
+  // Read now, the stream holds what was sent before the limit was passed, then ends.
+  int answers = 0;
+  bool ended = false;
+  for (const uint64_t deadline = NowUs() + 10'000'000; !ended && NowUs() < deadline;) {
+    pollfd p{reader.fd, POLLIN, 0};
+    poll(&p, 1, 20);
+    ended = !reader.Read();
+    std::vector<uint8_t> body;
+    while (reader.decoder.Next(body)) answers += (body[0] | (body[1] << 8)) == lobby::S_LOBBY_DATA_RESULT;
+  }
+  EXPECT_TRUE(ended) << "the connection is still open after " << answers << " answers";
+  EXPECT_LT(answers, kRequests);
 }
 
 TEST_F(LobbydAbuse, EachLobbyTypeDecidesWhoReadsAndJoins) {

@@ -1,10 +1,12 @@
 // The multiplayer scene's screens drawn on the headless kit over the baked data tree, kept under
 // build/captures/online/ to be looked at: the menu with the profile, the first visit's three
-// steps, the lost connection and the failed lobby search.
+// steps, the lost connection, the failed lobby search and the profile that could not be saved.
 #include <filesystem>
 
 #include "capture_kit.h"
 #include "multiplayer_fixture.h"
+#include "online/multiplayer_state.h"
+#include "story/notice_popup.h"
 
 namespace {
 
@@ -104,6 +106,19 @@ TEST_F(MultiplayerCaptures, TheLostConnectionAndTheFailedSearch) {
   auto failed = Capture("multiplayer_list_failed.png");
   EXPECT_TRUE(Has(failed, kWhite, 64, 208, 576, 266));
   EXPECT_FALSE(Has(failed, kWhite, 290, 296, 350, 324));  // no button
+}
+
+// The notice of a profile that could not be saved, over the menu.
+TEST_F(MultiplayerCaptures, TheProfileThatCouldNotBeSaved) {
+  EnterMenu();
+  TypeOutTalk();
+  fs::remove_all(folder / "network.sav");
+  fs::create_directories(folder / "network.sav");
+  SaveProfileOrTell();
+  ASSERT_TRUE(g_Notice.visible);
+  auto shot = Capture("multiplayer_profile_not_saved.png");
+  EXPECT_TRUE(Has(shot, kWhite, 120, 226, 520, 254));  // the notice's text
+  HideNotice();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "multiplayer_fixture.h"
 #include "online/lobby_session.h"
 #include "online/services/steam_network.h"
+#include "story/notice_popup.h"
 
 namespace {
 
@@ -170,6 +171,38 @@ TEST_F(MultiplayerTest, NameAvatarShopAndCardsOpenTheirWindowsAndComeBack) {
   CloseCardListWindow();
   Step();
   EXPECT_EQ(m.subState, MP_SUBSTATE_MENU);
+}
+
+// With network.sav unwritable (a folder stands in its place) a name or avatar changed on the menu
+// holds for the run, and the player is told over the menu that the profile was not saved.
+TEST_F(MultiplayerTest, AProfileThatCouldNotBeSavedIsToldOverTheMenu) {
+  EnterMenu();
+  CMultiplayerState& m = g_Multiplayer;
+  std::filesystem::remove_all(folder / "network.sav");
+  std::filesystem::create_directories(folder / "network.sav");
+  EXPECT_FALSE(g_Notice.visible);
+  MoveCursorTo(2);
+  Step({&A::decide});
+  ASSERT_EQ(m.subState, MP_SUBSTATE_CHANGE_NAME);
+  CloseEntry(L"Orla");
+  Step();
+  EXPECT_EQ(m.subState, MP_SUBSTATE_MENU);
+  EXPECT_STREQ(g_NetworkProfile.playerName, L"Orla");
+  ASSERT_TRUE(g_Notice.visible);
+  EXPECT_STREQ(g_Notice.text, L"The profile could not be saved.");
+  // The menu goes on working under the notice, which goes by itself.
+  MoveCursorTo(3);
+  EXPECT_EQ(m.menuCursor, 3);
+  for (int i = 0; i <= NOTICE_LIFE_UPDATES && g_Notice.visible; ++i) Step();
+  EXPECT_FALSE(g_Notice.visible);
+  // Once the file can be written again the next save says nothing.
+  std::filesystem::remove_all(folder / "network.sav");
+  MoveCursorTo(2);
+  Step({&A::decide});
+  CloseEntry(L"Mira");
+  Step();
+  EXPECT_FALSE(g_Notice.visible);
+  EXPECT_STREQ(ProfileOnDisk().playerName, L"Mira");
 }
 
 TEST_F(MultiplayerTest, CreateAndJoinGoOnWithSteamAndShowTheFailureWithout) {

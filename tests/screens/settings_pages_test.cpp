@@ -136,6 +136,7 @@ TEST_F(SettingsPages, BackWithOnlyTheMusicChangedWritesTheFileAndKeepsTheDisplay
   Tap("Z");
   EXPECT_EQ(Title().state, TITLE_MENU);
   EXPECT_EQ(Title().menuCursor, TITLE_ENTRY_SETTINGS);
+  EXPECT_TRUE(Title().notice.empty()) << "a settings file written says nothing";
   EXPECT_EQ(g_RenderTarget, target) << "no display change, so no image was made again";
   EXPECT_EQ(Title().largeFont, font);
   const std::vector<uint8_t> file = ConfigFile();
@@ -145,6 +146,23 @@ TEST_F(SettingsPages, BackWithOnlyTheMusicChangedWritesTheFileAndKeepsTheDisplay
   EXPECT_EQ(file[CFG_OFS_SOUND_VOLUME], 5);
   EXPECT_EQ(Int32At(file, CFG_OFS_SCREEN_MODE), SCREEN_WINDOWED);
   EXPECT_EQ(Int32At(file, CFG_OFS_WIDTH), 640);
+}
+
+// A settings file that cannot be written (here a folder stands in its place) leaves the settings
+// in force for the run and says so on the title, until the cursor moves.
+TEST_F(SettingsPages, BackSaysOnTheTitleWhenTheSettingsCouldNotBeSaved) {
+  std::filesystem::create_directories(folder_ / "game.cfg");
+  OpenSettings();
+  Taps({"Down", "Down", "Down", "Left"});
+  ASSERT_EQ(g_GameConfig.bgmVolume, 4);
+  Taps({"X", "Z"});
+  ASSERT_EQ(Title().state, TITLE_MENU);
+  EXPECT_EQ(g_GameConfig.bgmVolume, 4) << "the settings hold for the run";
+  EXPECT_EQ(Title().notice, L"The settings could not be saved.");
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "game.cfg"));
+  Tap("Down");
+  EXPECT_TRUE(Title().notice.empty());
+  EXPECT_EQ(Title().state, TITLE_MENU);
 }
 
 struct CDisplayCase {
