@@ -195,4 +195,23 @@ TEST_F(P2PChatTest, ReadsArePacedAndTakeOneLineFromPeersOnly) {
   EXPECT_EQ(Chat().ReceiveMessages(), -1);  // nothing waits
 }
 
+// The name shown is the slot's, filtered like any text; a peer that holds no slot has no name
+// to show, and its line is read but not shown.
+TEST_F(P2PChatTest, TheSendersNameComesFromItsSlotFiltered) {
+  std::wcscpy(g_LobbySession.slots[1].name, L"T\ta\u0100vi\n");
+  Chat().AddPeer(Id(CAROL));
+  SendRaw(BOB, ALICE, Packet(L"Admin", L"one"), P2P_CHAT);
+  SendRaw(CAROL, ALICE, Packet(L"Carol", L"two"), P2P_CHAT);
+  Run(ALICE);
+  Run(ALICE);
+  const int base = Chat().GetMessageCount();
+  Advance(100);
+  EXPECT_EQ(Chat().ReceiveMessages(), 0);
+  ASSERT_EQ(Chat().GetMessageCount(), base + 1);
+  EXPECT_EQ(Chat().GetMessages().back().GetSender(), L"Tavi");
+  Advance(100);
+  EXPECT_EQ(Chat().ReceiveMessages(), 0);  // read, but Carol has no slot
+  EXPECT_EQ(Chat().GetMessageCount(), base + 1);
+}
+
 }  // namespace
