@@ -49,15 +49,17 @@ void AddTypedLine(CChatPanelLayout& layout, CQMR_Chat& chat, int x, int y, int b
     return;
   }
   Add(layout, x, y, text, input.GetTextColor());
-  // The caret stands a little into the character before it, or left of the text at 0.
+  // The caret stands a little into the character before it, or left of the text at 0. Where
+  // that character starts is the width of the text before it measured as one run: an outlined
+  // font adds its outline to every measure, so a sum of single characters would drift right.
   const int caret = input.GetCaret();
-  for (int i = 0;; ++i) {
-    if (caret == 0 || i == caret - 1) {
-      if (caretShown) Add(layout, caret == 0 ? x - 8 : x + 4, y, CARET, p.GetTextColor());
-      break;
-    }
-    x += Width(std::wstring(1, text[static_cast<size_t>(i)]), font);
+  if (!caretShown) return;
+  if (caret == 0) {
+    Add(layout, x - 8, y, CARET, p.GetTextColor());
+    return;
   }
+  const int before = caret > 1 ? Width(text.substr(0, static_cast<size_t>(caret - 1)), font) : 0;
+  Add(layout, x + before + 4, y, CARET, p.GetTextColor());
 }
 
 }  // namespace

@@ -138,6 +138,17 @@ class P2PChatTest : public OnlineTest {
     Accept(CAROL, ALICE);
   }
   CQMR_P2PChat& Chat() { return g_LobbySession.chat; }
+  // Alice's callbacks run until what was sent to her has come; the chat's number of lines then.
+  int Delivered() {
+    Run(ALICE);
+    Run(ALICE);
+    return Chat().GetMessageCount();
+  }
+  // One read of the chat once its poll interval has passed.
+  int ReadNext() {
+    Advance(100);
+    return Chat().ReceiveMessages();
+  }
   std::vector<uint8_t> Packet(const std::wstring& name, const std::wstring& text) {
     CChatPacket p{};
     std::wcsncpy(p.senderName, name.c_str(), NAME_CHARS - 1);
@@ -174,11 +185,8 @@ TEST_F(P2PChatTest, ReadsArePacedAndTakeOneLineFromPeersOnly) {
   SendRaw(BOB, ALICE, Packet(L"Admin", L"first"), P2P_CHAT);
   SendRaw(BOB, ALICE, Packet(L"Admin", L"second\t!"), P2P_CHAT);
   SendRaw(CAROL, ALICE, Packet(L"Carol", L"from a stranger"), P2P_CHAT);
-  Run(ALICE);
-  Run(ALICE);
-  const int base = Chat().GetMessageCount();
-  Advance(100);
-  EXPECT_EQ(Chat().ReceiveMessages(), 0);
+  const int base = Delivered();
+  EXPECT_EQ(ReadNext(), 0);
   ASSERT_EQ(Chat().GetMessageCount(), base + 1);
   EXPECT_EQ(Chat().GetMessages().back().GetSender(), L"Tavi");
   EXPECT_EQ(Chat().GetMessages().back().GetText(), L"first");
@@ -188,11 +196,24 @@ TEST_F(P2PChatTest, ReadsArePacedAndTakeOneLineFromPeersOnly) {
   Advance(50);
   EXPECT_EQ(Chat().ReceiveMessages(), 0);
   EXPECT_EQ(Chat().GetMessages().back().GetText(), L"second!");
-  Advance(100);
-  EXPECT_EQ(Chat().ReceiveMessages(), -1);  // Carol's: consumed, not shown
+  EXPECT_EQ(ReadNext(), -1);  // Carol's: consumed, not shown
   EXPECT_EQ(Chat().GetMessageCount(), base + 2);
-  Advance(100);
-  EXPECT_EQ(Chat().ReceiveMessages(), -1);  // nothing waits
+  EXPECT_EQ(ReadNext(), -1);  // nothing waits
+}
+
+// The name shown is the slot's, filtered like any text; a peer that holds no slot has no name
+// to show, and its line is read but not shown.
+TEST_F(P2PChatTest, TheSendersNameComesFromItsSlotFiltered) {
+  std::wcscpy(g_LobbySession.slots[1].name, L"T\ta\u0100vi\n");
+  Chat().AddPeer(Id(CAROL));
+  SendRaw(BOB, ALICE, Packet(L"Admin", L"one"), P2P_CHAT);
+  SendRaw(CAROL, ALICE, Packet(L"Carol", L"two"), P2P_CHAT);
+  const int base = Delivered();
+  EXPECT_EQ(ReadNext(), 0);
+  ASSERT_EQ(Chat().GetMessageCount(), base + 1);
+  EXPECT_EQ(Chat().GetMessages().back().GetSender(), L"Tavi");
+  EXPECT_EQ(ReadNext(), 0);  // read, but Carol has no slot
+  EXPECT_EQ(Chat().GetMessageCount(), base + 1);
 }
 
 }  // namespace

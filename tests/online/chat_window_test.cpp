@@ -44,7 +44,7 @@ class ChatPanelTest : public CaptureTest {
  protected:
   void SetUp() override {
     CaptureTest::SetUp();
-    font = MakeFont(L"PixelMplus10 Regular", 16);
+    font = MakeFont(L"PixelMplus10 Regular", 16, 2, 1);  // the lobby's chat font, outlined
     ASSERT_GE(font, 0);
     ResetSession();
     std::wcscpy(g_NetworkProfile.playerName, L"Mira");
@@ -137,7 +137,7 @@ TEST_F(ChatPanelTest, TheTypedLineAndItsCaret) {
   struct Case {
     int caret;
     int barX;
-  } cases[] = {{0, x - 8}, {1, x + 4}, {2, x + W(L"a") + 4}, {3, x + W(L"a") + W(L"b") + 4}};
+  } cases[] = {{0, x - 8}, {1, x + 4}, {2, x + W(L"a") + 4}, {3, x + W(L"ab") + 4}};
   for (const Case& c : cases) {
     line.SetCaret(c.caret);
     const CChatPanelLayout l = LayoutChatPanel(Chat(), true, 0);
@@ -145,6 +145,15 @@ TEST_F(ChatPanelTest, TheTypedLineAndItsCaret) {
     EXPECT_EQ(At(l, c.barX, 79), L"|") << c.caret;
     for (const CChatPanelText& t : l.texts) EXPECT_NE(t.text, L"Type here");  // no placeholder over a typed text
   }
+  // A long line: the caret at its end stands inside its last character, however many
+  // characters come before it.
+  line.ClearText();
+  line.InsertText(L"see you in the arena");
+  const CChatPanelLayout end = LayoutChatPanel(Chat(), true, 0);
+  EXPECT_EQ(At(end, x + W(L"see you in the aren") + 4, 79), L"|");
+  EXPECT_LT(x + W(L"see you in the aren") + 4, x + W(L"see you in the arena"));
+  line.ClearText();
+  line.InsertText(L"abc");
   for (const CChatPanelText& t : LayoutChatPanel(Chat(), true, 0).texts) {
     if (t.text == L"abc" || t.text == L"Mira: ") {
       EXPECT_EQ(t.colour, static_cast<int>(PackScreenColor(208, 208, 208)));
@@ -171,6 +180,7 @@ TEST_F(ChatPanelTest, ThePanelAsDrawn) {
     return canvas;
   };
   Chat().GetInput().SetActive(true);
+  Chat().GetInput().ClearText();
   Chat().GetInput().InsertText(L"see you in the room \u266A");
   const int full = draw(6, 1);
   const int plain = draw(2, 0);
