@@ -126,10 +126,12 @@ class StoryE2e : public ::testing::Test {
   }
 
   // Writes one script of UTF-8 text with LF line ends under the game folder's script folder,
-  // as the bake would.
+  // as the bake would. A script of the same name there may be a link into the baked tree: the
+  // link goes, so the baked file stays as it is.
   void WriteScript(const fs::path& rel, const std::string& utf8) const {
     const fs::path to = dir_ / "game" / "script" / rel;
     fs::create_directories(to.parent_path());
+    fs::remove(to);
     std::string text;
     for (char c : utf8) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
     std::string bytes = "\xFF\xFE";
