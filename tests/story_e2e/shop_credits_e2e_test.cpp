@@ -37,24 +37,6 @@ class ShopCreditsE2e : public StoryE2e {
     fs::create_directories(to.parent_path());
     fs::create_directory_symlink(fs::path(VELLAMOR_GAME_DIR) / fs::u8path(rel), to);
   }
-
-  // The game run with arguments of its own and captures of the listed frames; the scene it
-  // ended in (-1 when the closing line is missing).
-  int RunWith(const std::string& name, int frames, const std::string& input, const std::string& args,
-              const fs::path& captures, const std::vector<int>& shots) {
-    const fs::path inputFile = dir_ / (name + ".txt");
-    std::ofstream(inputFile) << input;
-    std::string command = Quote((dir_ / "bin" / "vellamor-autoplay").string()) + " --data-home " +
-                          Quote((dir_ / "home").string()) + " --frames " + std::to_string(frames) + " --input " +
-                          Quote(inputFile.string()) + args;
-    for (int f : shots) command += " --capture " + Quote(std::to_string(f) + ":" + Frame(captures, f).string());
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
-    output_.clear();
-    char buffer[4096];
-    for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) output_.append(buffer, n);
-    std::smatch m;
-    return std::regex_search(output_, m, std::regex("frames=\\d+ scene=(\\d+)")) ? std::stoi(m[1]) : -1;
-  }
 };
 
 // A silent WAV of the given length (8 kHz, 8 bits, mono), standing in for a tune.

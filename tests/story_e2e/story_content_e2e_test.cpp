@@ -1,7 +1,10 @@
 // The story's own content in the real game through vellamor-autoplay: a new game from the
-// prologue through the opening battle to the first map and its first place, and every world
-// map picture from a slot prepared at its stage. Captures are kept in
-// build/captures/story/content/ for a look at the backgrounds, portraits, text boxes and maps.
+// prologue through the opening battle to the first map and its first place, every world map
+// picture from a slot prepared at its stage, and every conversation background and portrait the
+// story names. Captures are kept in build/captures/story/content/ for a look at the
+// backgrounds, portraits, text boxes and maps.
+#include "story/conversation_script.h"
+#include "story/story_stages.h"
 #include "story_e2e_fixture.h"
 
 namespace {
@@ -118,6 +121,100 @@ TEST_F(StoryE2e, EveryWorldMapPictureShowsBehindItsMenuAndPlaceListFromASlotAtIt
     EXPECT_GT(placeShot.CountDrawnOver(map, 272, 60, 490, 200, 200), 300) << "the place names";
     fs::remove(dir_ / "home" / "Quillmoor" / "Vellamor!" / "slot00.sav");
   }
+}
+
+// Whether a conversation box shows a portrait as it stands in its file: every pixel but the
+// colour key's (the file's corner) drawn 1:1 at the box's place, mirrored in the upper box.
+bool ShowsPortrait(const CCapture& shot, const CCapture& portrait, int side) {
+  const uint32_t key = portrait.At(0, 0);
+  const int left = side == 0 ? 32 : 480, top = side == 0 ? 36 : 316;
+  int same = 0, all = 0;
+  for (int y = 0; y < portrait.height; ++y)
+    for (int x = 0; x < portrait.width; ++x) {
+      const uint32_t p = portrait.At(x, y);
+      if (p == key) continue;
+      ++all;
+      same += shot.At(left + (side == 0 ? portrait.width - 1 - x : x), top + y) == p;
+    }
+  return all > 0 && same * 10 > all * 9;
+}
+
+TEST_F(StoryE2e, EveryConversationBackgroundAndPortraitTheStoryNamesShowsInTheGame) {
+#if defined(__SANITIZE_ADDRESS__)
+  // 11,000 frames of the story scene, as long as the new game's path above.
+  GTEST_SKIP() << "too long under the sanitizers";
+#endif
+  // The backgrounds and portraits of the story's conversations, in the order they first come.
+  std::vector<std::wstring> backgrounds, portraits, conversations, battles;
+  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
+  ListStoryScripts(conversations, battles);
+  for (const std::wstring& name : conversations) {
+    std::vector<CConversationCommand> commands;
+    ASSERT_TRUE(LoadConversationScript(name, commands)) << WideToUtf8(name);
+    for (const CConversationCommand& c : commands) {
+      std::vector<std::wstring>* list = c.type == CONV_BACKGROUND                     ? &backgrounds
+                                        : c.type == CONV_LINE && c.stand != L"なし" ? &portraits
+                                                                                      : nullptr;
+      // The reader puts the background folder's name in front of the file's.
+      const std::wstring file = c.type == CONV_BACKGROUND ? c.bgp.substr(c.bgp.rfind(L'\\') + 1) : c.stand;
+      if (list && std::find(list->begin(), list->end(), file) == list->end()) list->push_back(file);
+    }
+  }
+  OsSetProgramFolder(L"");
+  ASSERT_FALSE(backgrounds.empty());
+  ASSERT_GE(backgrounds.size() * 2, portraits.size()) << "two portraits a background show them all";
+
+  // One conversation in the story scene: each background with two portraits, one a box, the
+  // portraits taken in turn. It stands in for the opening of episode 3, which a slot at that
+  // stage replays on Load Game.
+  std::string script;
+  for (size_t i = 0; i < backgrounds.size(); ++i) {
+    script += "<act>\ntype\t= 背景\nbgp\t= " + WideToUtf8(backgrounds[i]) + "\n</act>\n";
+    for (int side = 0; side < 2; ++side)
+      script += "<act>\ntype\t= 台詞\nside\t= " + std::to_string(side) + "\nstand\t= " +
+                WideToUtf8(portraits[(2 * i + side) % portraits.size()]) + "\ntext\t= Background " +
+                std::to_string(i + 1) + "\n</act>\n";
+  }
+  WriteScript(fs::u8path("3話/3：基地.txt"), script + "[EOF]\n");
+  BuildCharacterTable();
+  NewGameData(7);
+  ASSERT_TRUE(AddCard(L"CHR_ZUBBI", false, 5, 0));
+  WriteSlot();
+
+  // Load Game, then Decide every 40 frames: each background's wait, each line typed and passed.
+  const int load = 1020, start = 1100, end = start + static_cast<int>(backgrounds.size()) * 300;
+  const std::string input = Taps(load, load + 11, "Z", 10) + Taps(start, end - 100, "Z", 40);
+  std::vector<int> frames;
+  for (int f = start; f < end; f += 20) frames.push_back(f);
+  const fs::path shots = CaptureFolder("content/scenes");
+  ASSERT_EQ(RunWith("scenes", end, input, "", shots, frames), 3) << output_;
+
+  const fs::path game = VELLAMOR_GAME_DIR;
+  std::vector<CCapture> captures;
+  for (int f : frames) captures.push_back(ReadCapture(Frame(shots, f)));
+  for (size_t i = 0; i < backgrounds.size(); ++i) {
+    const std::string name = WideToUtf8(backgrounds[i]);
+    const CCapture background = ReadCapture(game / "texture/背景/会話用" / fs::u8path(name));
+    ASSERT_EQ(background.width, 640) << name;
+    const std::wstring* pair[2] = {&portraits[2 * i % portraits.size()],
+                                   &portraits[(2 * i + 1) % portraits.size()]};
+    CCapture faces[2];
+    for (int side = 0; side < 2; ++side) {
+      faces[side] = ReadCapture(game / "texture/会話" / fs::u8path(WideToUtf8(*pair[side])));
+      ASSERT_EQ(faces[side].width, 128) << WideToUtf8(*pair[side]);
+    }
+    // The background with both its portraits on one shot, which is kept; the shots between
+    // are not.
+    int kept = -1;
+    for (size_t k = 0; k < captures.size() && kept < 0; ++k)
+      if (captures[k].width == 640 && ShowsBackground(captures[k], background) &&
+          ShowsPortrait(captures[k], faces[0], 0) && ShowsPortrait(captures[k], faces[1], 1))
+        kept = static_cast<int>(k);
+    EXPECT_GE(kept, 0) << name << " with " << WideToUtf8(*pair[0]) << " and " << WideToUtf8(*pair[1]);
+    const std::string keptName = std::to_string(i + 1) + "_" + fs::u8path(name).stem().string() + ".png";
+    if (kept >= 0) fs::rename(Frame(shots, frames[kept]), shots / fs::u8path(keptName));
+  }
+  for (int f : frames) fs::remove(Frame(shots, f));
 }
 
 }  // namespace

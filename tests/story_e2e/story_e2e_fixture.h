@@ -121,16 +121,22 @@ class StoryE2e : public ::testing::Test {
   // mark, CR LF.
   void AddScripts(const std::string& variant) const {
     const fs::path from = fs::path(VELLAMOR_TEST_DATA_DIR) / variant / "script";
-    for (const auto& e : fs::recursive_directory_iterator(from)) {
-      if (!e.is_regular_file()) continue;
-      const fs::path to = dir_ / "game" / "script" / fs::relative(e.path(), from);
-      fs::create_directories(to.parent_path());
-      std::string text;
-      for (char c : ReadBytes(e.path())) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
-      std::string bytes = "\xFF\xFE";
-      for (uint16_t u : WideToUtf16(Utf8ToWide(text))) bytes += static_cast<char>(u & 0xFF), bytes += static_cast<char>(u >> 8);
-      std::ofstream(to, std::ios::binary) << bytes;
-    }
+    for (const auto& e : fs::recursive_directory_iterator(from))
+      if (e.is_regular_file()) WriteScript(fs::relative(e.path(), from), ReadBytes(e.path()));
+  }
+
+  // Writes one script of UTF-8 text with LF line ends under the game folder's script folder,
+  // as the bake would. A script of the same name there may be a link into the baked tree: the
+  // link goes, so the baked file stays as it is.
+  void WriteScript(const fs::path& rel, const std::string& utf8) const {
+    const fs::path to = dir_ / "game" / "script" / rel;
+    fs::create_directories(to.parent_path());
+    fs::remove(to);
+    std::string text;
+    for (char c : utf8) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string bytes = "\xFF\xFE";
+    for (uint16_t u : WideToUtf16(Utf8ToWide(text))) bytes += static_cast<char>(u & 0xFF), bytes += static_cast<char>(u >> 8);
+    std::ofstream(to, std::ios::binary) << bytes;
   }
 
   // Puts the story's own conversations beside the battle scripts: every other folder of the
@@ -147,16 +153,30 @@ class StoryE2e : public ::testing::Test {
   // From a frame on (captureFrom > 0), only the frames after it are captured.
   int Run(const std::string& name, int frames, const std::string& input, const fs::path& captures = {},
           int captureFrom = 0) {
+    std::string args;
+    if (!captures.empty() && captureFrom > 0) {
+      for (int f = captureFrom; f < frames; f += 10) args += " --capture " + Quote(std::to_string(f) + ":" + Frame(captures, f).string());
+    } else if (!captures.empty()) {
+      args += " --capture-every 10 --capture-dir " + Quote(captures.string());
+    }
+    return RunGame(name, frames, input, args);
+  }
+
+  // The game run with arguments of its own and captures of the listed frames; the scene it
+  // ended in (-1 when the closing line is missing).
+  int RunWith(const std::string& name, int frames, const std::string& input, const std::string& args,
+              const fs::path& captures, const std::vector<int>& shots) {
+    std::string all = args;
+    for (int f : shots) all += " --capture " + Quote(std::to_string(f) + ":" + Frame(captures, f).string());
+    return RunGame(name, frames, input, all);
+  }
+
+  int RunGame(const std::string& name, int frames, const std::string& input, const std::string& args) {
     const fs::path inputFile = dir_ / (name + ".txt");
     std::ofstream(inputFile) << input;
-    std::string command = Quote((dir_ / "bin" / "vellamor-autoplay").string()) + " --data-home " +
-                          Quote((dir_ / "home").string()) + " --frames " + std::to_string(frames) + " --input " +
-                          Quote(inputFile.string());
-    if (!captures.empty() && captureFrom > 0) {
-      for (int f = captureFrom; f < frames; f += 10) command += " --capture " + Quote(std::to_string(f) + ":" + Frame(captures, f).string());
-    } else if (!captures.empty()) {
-      command += " --capture-every 10 --capture-dir " + Quote(captures.string());
-    }
+    const std::string command = Quote((dir_ / "bin" / "vellamor-autoplay").string()) + " --data-home " +
+                                Quote((dir_ / "home").string()) + " --frames " + std::to_string(frames) +
+                                " --input " + Quote(inputFile.string()) + args;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
     output_.clear();
     char buffer[4096];

@@ -110,7 +110,11 @@ TEST_F(StoryE2e, AWonFirstBattleGoesOnWithTheStoryToTheFirstMapAndSavesTheWin) {
 }
 
 TEST_F(StoryE2e, TheFirstMapShowsItsMenuAndPlacesAndAPlaceStartsItsBattle) {
+  // The test's battle script takes the place of the baked one in its own game folder only.
+  const fs::path baked = fs::path(VELLAMOR_GAME_DIR) / "script" / fs::u8path("バトル/01：１階（１回目）.txt");
+  const std::string bakedBytes = ReadBytes(baked);
   AddScripts("map");
+  EXPECT_EQ(ReadBytes(baked), bakedBytes) << "the baked tree's battle script was written over";
   // Slot 1 at stage 2 with one card: the title's Load Game resumes the first map.
   BuildCharacterTable();
   NewGameData(2);
