@@ -194,7 +194,7 @@ inline __m256i WeightPairs8(__m256i position) {
   return _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(_mm256_set1_epi32(128), f));
 }
 
-inline __m256i Sample(const KitSpanShader& t, __m256 u, __m256 v) {
+[[gnu::always_inline]] inline __m256i Sample(const KitSpanShader& t, __m256 u, __m256 v) {
   const __m256i pu = AxisPosition(u, t.width, t.wrapU, t.bilinear);
   const __m256i pv = AxisPosition(v, t.height, t.wrapV, t.bilinear);
   const __m256i stride = _mm256_set1_epi32(t.stride);
