@@ -348,24 +348,32 @@ inline __m256i ScaledChannels(__m256i s16, __m256i mul) {
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s16, mul), _mm256_set1_epi16(128)), 8);
 }
 
+// Div255's x / 255 rounded from t = x + 128 in 16-bit lanes: (t + (t >> 8)) >> 8 is the high half
+// of t * 257 for every t below 65536 (with t = 256a + b, both are a plus the whole part of
+// (a + b) / 256, as b / 65536 never carries the fraction of (a + b) / 256 past one).
+inline __m256i Div255Lanes(__m256i t) { return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257)); }
+
+// 255 minus each pixel's alpha, in all four of its 16-bit lanes.
+inline __m256i InverseAlphaLanes(__m256i s16) {
+  const __m256i alpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6, 7, 14,
+                                         15, 14, 15, 14, 15, 14, 15);
+  return _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shuffle_epi8(s16, alpha));
+}
+
 // Eight source pixels laid over eight target pixels: OverPixel's arithmetic (the source scaled
 // first unless Plain).
 template <bool Plain>
 inline __m256i OverGroup(__m256i s, __m256i d, __m256i mul) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i c128 = _mm256_set1_epi16(128), c255 = _mm256_set1_epi16(255);
+  const __m256i c128 = _mm256_set1_epi16(128);
   __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
   if (!Plain) {
     slo = ScaledChannels(slo, mul);
     shi = ScaledChannels(shi, mul);
   }
-  const __m256i alo = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
-  const __m256i ahi = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
-  __m256i tlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), alo), c128);
-  __m256i thi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ahi), c128);
-  tlo = _mm256_srli_epi16(_mm256_add_epi16(tlo, _mm256_srli_epi16(tlo, 8)), 8);
-  thi = _mm256_srli_epi16(_mm256_add_epi16(thi, _mm256_srli_epi16(thi, 8)), 8);
-  return _mm256_packus_epi16(_mm256_add_epi16(slo, tlo), _mm256_add_epi16(shi, thi));
+  const __m256i tlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), InverseAlphaLanes(slo)), c128);
+  const __m256i thi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), InverseAlphaLanes(shi)), c128);
+  return _mm256_packus_epi16(_mm256_add_epi16(slo, Div255Lanes(tlo)), _mm256_add_epi16(shi, Div255Lanes(thi)));
 }
 
 // Eight source pixels added to eight target pixels: AddPixel's arithmetic.
@@ -577,13 +585,11 @@ int KitBlendOnePixelAvx2(uint32_t* dst, int n, uint32_t scaled, bool add) {
   }
   const __m256i c128 = _mm256_set1_epi16(128);
   const __m256i s16 = _mm256_unpacklo_epi8(source, zero);
-  const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF));
+  const __m256i ia = InverseAlphaLanes(s16);
   for (; i + 8 <= n; i += 8) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia), c128);
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia), c128);
-    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    const __m256i lo = Div255Lanes(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia), c128));
+    const __m256i hi = Div255Lanes(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia), c128));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(_mm256_add_epi16(s16, lo), _mm256_add_epi16(s16, hi)));
   }
   return i;
