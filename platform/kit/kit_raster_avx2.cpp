@@ -15,6 +15,15 @@
 
 namespace {
 
+// Eight offsets put where the loads that follow read them. The empty statement after the store
+// keeps the compiler from taking them out of the vector instead, two instructions an offset
+// where a load from memory is one.
+inline void StoreOffsets(int32_t* at, __m256i offsets) {
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+  asm("" : "+m"(*reinterpret_cast<int32_t(*)[8]>(at)));
+}
+
+
 // Weight pairs (128 - f, f) of eight 16.16 coordinates, one pair per 32-bit lane.
 inline __m256i WeightPairs(__m256i coords) {
   const __m256i f = _mm256_and_si256(_mm256_srli_epi32(coords, 9), _mm256_set1_epi32(127));
@@ -102,11 +111,11 @@ template <typename Group, typename Last>
       // outside the picture) and come out clear.
       const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), steps);
       offsets = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(offsets, _mm256_setzero_si256()), offsets, keep);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+      StoreOffsets(at, offsets);
       last(i, _mm256_and_si256(BilinearEight(origin, below, at, at, top, bottom), keep), keep, n - i);
       break;
     }
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+    StoreOffsets(at, offsets);
     group(i, BilinearEight(origin, below, at, at, top, bottom));
     uu = _mm256_add_epi32(uu, stepU);
     vv = _mm256_add_epi32(vv, stepV);
@@ -160,7 +169,7 @@ inline void TexelPair(__m256i position, int size, bool wrap, __m256i* first, __m
 // Eight texels at eight offsets: plain loads (the processor's gather is slower on some).
 inline __m256i Gather(const uint32_t* origin, __m256i offsets) {
   alignas(32) int32_t at[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+  StoreOffsets(at, offsets);
   const __m128i lo = _mm_setr_epi32(static_cast<int>(origin[at[0]]), static_cast<int>(origin[at[1]]),
                                     static_cast<int>(origin[at[2]]), static_cast<int>(origin[at[3]]));
   const __m128i hi = _mm_setr_epi32(static_cast<int>(origin[at[4]]), static_cast<int>(origin[at[5]]),
@@ -211,8 +220,8 @@ inline __m256i WeightPairs8(__m256i position) {
     __m256i topWeights, bottomWeights;
     TexelWeights(pu, pv, &topWeights, &bottomWeights);
     alignas(32) int32_t topAt[8], bottomAt[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(topAt), top);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(bottomAt), bottom);
+    StoreOffsets(topAt, top);
+    StoreOffsets(bottomAt, bottom);
     return BilinearEight(t.origin, t.origin, topAt, bottomAt, topWeights, bottomWeights);
   }
   return Bilinear(Gather(t.origin, top), Gather(t.origin, _mm256_add_epi32(top, across)), Gather(t.origin, bottom),
@@ -520,7 +529,7 @@ template <typename Group>
   const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
   int i = 0;
   for (; i + 8 <= n; i += 8, uu = _mm256_add_epi32(uu, stepU)) {
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_srai_epi32(uu, 16));
+    StoreOffsets(at, _mm256_srai_epi32(uu, 16));
     const __m256i w = WeightPairs(uu);
     auto two = [&](int k, __m256i wk) {
       const __m256i lanes = _mm256_inserti128_si256(
