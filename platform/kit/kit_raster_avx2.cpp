@@ -198,11 +198,6 @@ inline __m256i Bilinear(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m2
       _mm256_or_si256(BilinearChannel<2>(p00, p10, p01, p11, wx, wy), BilinearChannel<3>(p00, p10, p01, p11, wx, wy)));
 }
 
-inline __m256i WeightPairs8(__m256i position) {
-  const __m256i f = _mm256_and_si256(_mm256_srli_epi32(position, 9), _mm256_set1_epi32(127));
-  return _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(_mm256_set1_epi32(128), f));
-}
-
 [[gnu::always_inline]] inline __m256i Sample(const KitSpanShader& t, __m256 u, __m256 v) {
   const __m256i pu = AxisPosition(u, t.width, t.wrapU, t.bilinear);
   const __m256i pv = AxisPosition(v, t.height, t.wrapV, t.bilinear);
@@ -225,7 +220,7 @@ inline __m256i WeightPairs8(__m256i position) {
     return BilinearEight(t.origin, t.origin, topAt, bottomAt, topWeights, bottomWeights);
   }
   return Bilinear(Gather(t.origin, top), Gather(t.origin, _mm256_add_epi32(top, across)), Gather(t.origin, bottom),
-                  Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs8(pu), WeightPairs8(pv));
+                  Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs(pu), WeightPairs(pv));
 }
 
 template <int C>
