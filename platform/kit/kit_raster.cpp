@@ -5,7 +5,8 @@
 // row gets the exact span of pixels whose centres map inside the source rectangle, so the inner
 // loops step fixed-point (16.16) coordinates without a bounds test; the one-pixel border of every
 // plane absorbs the last bit of rounding. Sampling fills a short buffer that one blend routine
-// then lays onto the target, four pixels at a time where SSE2 is there.
+// then lays onto the target, four pixels at a time where SSE2 is there; with AVX2 the filtered
+// samplers of rotated and stretched draws blend each group of eight as they sample it.
 #include "platform/kit/kit_raster.h"
 
 #include <algorithm>
@@ -227,6 +228,9 @@ int KitStretchPhaseAvx2(uint32_t* out, const uint16_t* left, int fx, int scale, 
 // pixels done; the rest is left to the SSE2 loops here).
 int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count);
 int KitSampleColumnsAvx2(uint32_t* out, const uint16_t* pairs, int32_t u, int32_t du, int n);
+// The same sampler with KitCompositeSpan's blend of each group into the target as it comes.
+int KitSampleBlendColumnsAvx2(uint32_t* dst, const uint16_t* pairs, int32_t u, int32_t du, int n, const KitPaint& paint,
+                              bool srcOpaque);
 // BlendOnePixel below on eight target pixels at a time; returns the pixels done.
 int KitBlendOnePixelAvx2(uint32_t* dst, int n, uint32_t scaled, bool add);
 
@@ -738,9 +742,12 @@ bool KitMakePaint(int mode, int param, int brightR, int brightG, int brightB, Ki
   return true;
 }
 
-// kit_raster_avx2.cpp: OverSpan and AddSpan eight pixels at a time, the last few through a
-// padded copy; returns the pixels done (all of them).
+// kit_raster_avx2.cpp: OverSpan and AddSpan eight pixels at a time, the last few through
+// masked loads; returns the pixels done (all of them). And the rotated bilinear sampler with
+// KitCompositeSpan's blend of its pixels done eight at a time as they are sampled.
 int KitBlendSpanAvx2(uint32_t* dst, const uint32_t* src, int n, const KitPaint& paint);
+void KitSampleBlendAffineAvx2(uint32_t* dst, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
+                              int32_t dv, int n, const KitPaint& paint, bool srcOpaque);
 
 void KitCompositeSpan(uint32_t* dst, const uint32_t* src, int count, const KitPaint& paint, bool srcOpaque) {
   if (count <= 0) return;
@@ -858,6 +865,18 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
       int32_t uLast = u + du * (count - 1);
       int first = std::min(u, uLast) >> 16, last = (std::max(u, uLast) >> 16) + 1;
       BlendRows(cache, base + iv * stride, stride, fy, first, last);
+      if (KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
+        // Whole groups of eight blended as they are sampled, the last few through the buffer:
+        // the groups of the blend are those of the span either way.
+        const int done =
+            KitSampleBlendColumnsAvx2(out + start, cache.pairs.data() - cache.first * 8, u, du, count, paint, source.opaque);
+        if (done < count) {
+          const int32_t rest = static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(du) * static_cast<uint32_t>(done));
+          SampleBilinearColumns(buffer, cache, rest, du, count - done);
+          KitCompositeSpan(out + start + done, buffer, count - done, paint, source.opaque);
+        }
+        continue;
+      }
       for (int i = 0; i < count; i += kChunk) {
         int n = std::min(kChunk, count - i);
         SampleBilinearColumns(buffer, cache, u + du * i, du, n);
@@ -867,8 +886,10 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
     return;
   }
 
-  // Rotated or sheared: per row, the span where both coordinates stay inside.
+  // Rotated or sheared: per row, the span where both coordinates stay inside. With AVX2 the
+  // filtered samples are blended into the target as they come, the same pixels as the buffer.
   const int32_t du = ToFixed(m.a), dv = ToFixed(m.d);
+  const bool sampleBlend = bilinear && KitSamplerPathInUse() == KIT_SAMPLER_AVX2;
   for (int y = rowFirst; y < rowEnd; ++y) {
     const double yc = y + 0.5;
     int x0 = target.clipX1, x1 = target.clipX2;
@@ -889,6 +910,10 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
                static_cast<int64_t>(sh + 1) * 65536 - 1);
     }
     if (extents) TrimClearEnds(*extents, source, &u, du, &v, dv, &start, &count);
+    if (sampleBlend) {
+      KitSampleBlendAffineAvx2(out + start, base, stride, u, v, du, dv, count, paint, source.opaque);
+      continue;
+    }
     for (int i = 0; i < count; i += kChunk) {
       int n = std::min(kChunk, count - i);
       if (bilinear)

@@ -1,4 +1,6 @@
-// The rotated bilinear sampler and the 3D span shader eight pixels at a time with AVX2. This file
+// The rotated bilinear sampler, the filtered stretch's sampler and the 3D span shader eight
+// pixels at a time with AVX2; the two samplers can blend each group of eight into the target as
+// it comes, by the arithmetic of the blending spans further down. This file
 // alone is compiled with -mavx2; it runs only when the processor reports AVX2
 // (KitBestSamplerPath). The same pixels as the SSE2 and scalar twins: 7-bit weights, the vertical
 // blend kept at 14 bits (here multiplied out into one weight per texel, the same sum), one
@@ -12,6 +14,15 @@
 #include "platform/kit/kit_raster.h"
 
 namespace {
+
+// Eight offsets put where the loads that follow read them. The empty statement after the store
+// keeps the compiler from taking them out of the vector instead, two instructions an offset
+// where a load from memory is one.
+inline void StoreOffsets(int32_t* at, __m256i offsets) {
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+  asm("" : "+m"(*reinterpret_cast<int32_t(*)[8]>(at)));
+}
+
 
 // Weight pairs (128 - f, f) of eight 16.16 coordinates, one pair per 32-bit lane.
 inline __m256i WeightPairs(__m256i coords) {
@@ -57,7 +68,7 @@ inline void TexelWeights(__m256i u, __m256i v, __m256i* top, __m256i* bottom) {
 // bottom-left one at bottomBase[bottomAt[k]], the right ones beside them, and their weights.
 // Where the bottom row is the top one's next (bottomAt the same array, the base one row on),
 // one offset a pixel serves both loads: half the offsets to take out of the vector.
-inline __m256i BilinearEight(const uint32_t* topBase, const uint32_t* bottomBase, const int32_t* topAt,
+[[gnu::always_inline]] inline __m256i BilinearEight(const uint32_t* topBase, const uint32_t* bottomBase, const int32_t* topAt,
                              const int32_t* bottomAt, __m256i top, __m256i bottom) {
   // Pixel k in the low half pairs with pixel k + 4 in the high half, so that the packs below
   // leave the eight pixels in order.
@@ -75,9 +86,14 @@ inline __m256i BilinearEight(const uint32_t* topBase, const uint32_t* bottomBase
 
 }  // namespace
 
-void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
-                                 int32_t dv, int n) {
-  int i = 0;
+namespace {
+
+// The rotated sampler's loop: the eight filtered pixels of each group handed to group (the
+// target offset of the first and the pixels), then the last n % 8 to last (their offset, the
+// pixels with the lanes past the end clear, the lanes kept and how many).
+template <typename Group, typename Last>
+[[gnu::always_inline]] inline void SampleAffine(const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                         Group group, Last last) {
   const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
   __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dv)));
@@ -86,26 +102,34 @@ void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stri
   const __m256i rowStride = _mm256_set1_epi32(stride);
   const uint32_t* below = origin + stride;
   alignas(32) int32_t at[8];
-  for (; i < n; i += 8) {
+  for (int i = 0; i < n; i += 8) {
     __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowStride), _mm256_srai_epi32(uu, 16));
     __m256i top, bottom;
     TexelWeights(uu, vv, &top, &bottom);
     if (n - i < 8) {
       // The last few pixels: the lanes past the end read the first one's texels (theirs may lie
-      // outside the picture) and are not kept.
-      const __m256i past = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), steps);
-      offsets = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(offsets, _mm256_setzero_si256()), offsets, past);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
-      alignas(32) uint32_t last[8];
-      _mm256_store_si256(reinterpret_cast<__m256i*>(last), BilinearEight(origin, below, at, at, top, bottom));
-      std::copy(last, last + (n - i), out + i);
+      // outside the picture) and come out clear.
+      const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), steps);
+      offsets = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(offsets, _mm256_setzero_si256()), offsets, keep);
+      StoreOffsets(at, offsets);
+      last(i, _mm256_and_si256(BilinearEight(origin, below, at, at, top, bottom), keep), keep, n - i);
       break;
     }
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), BilinearEight(origin, below, at, at, top, bottom));
+    StoreOffsets(at, offsets);
+    group(i, BilinearEight(origin, below, at, at, top, bottom));
     uu = _mm256_add_epi32(uu, stepU);
     vv = _mm256_add_epi32(vv, stepV);
   }
+}
+
+}  // namespace
+
+void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
+                                 int32_t dv, int n) {
+  SampleAffine(
+      origin, stride, u, v, du, dv, n,
+      [out](int i, __m256i pixels) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels); },
+      [out](int i, __m256i pixels, __m256i keep, int) { _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), keep, pixels); });
 }
 
 namespace {
@@ -145,7 +169,7 @@ inline void TexelPair(__m256i position, int size, bool wrap, __m256i* first, __m
 // Eight texels at eight offsets: plain loads (the processor's gather is slower on some).
 inline __m256i Gather(const uint32_t* origin, __m256i offsets) {
   alignas(32) int32_t at[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+  StoreOffsets(at, offsets);
   const __m128i lo = _mm_setr_epi32(static_cast<int>(origin[at[0]]), static_cast<int>(origin[at[1]]),
                                     static_cast<int>(origin[at[2]]), static_cast<int>(origin[at[3]]));
   const __m128i hi = _mm_setr_epi32(static_cast<int>(origin[at[4]]), static_cast<int>(origin[at[5]]),
@@ -174,12 +198,7 @@ inline __m256i Bilinear(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m2
       _mm256_or_si256(BilinearChannel<2>(p00, p10, p01, p11, wx, wy), BilinearChannel<3>(p00, p10, p01, p11, wx, wy)));
 }
 
-inline __m256i WeightPairs8(__m256i position) {
-  const __m256i f = _mm256_and_si256(_mm256_srli_epi32(position, 9), _mm256_set1_epi32(127));
-  return _mm256_or_si256(_mm256_slli_epi32(f, 16), _mm256_sub_epi32(_mm256_set1_epi32(128), f));
-}
-
-inline __m256i Sample(const KitSpanShader& t, __m256 u, __m256 v) {
+[[gnu::always_inline]] inline __m256i Sample(const KitSpanShader& t, __m256 u, __m256 v) {
   const __m256i pu = AxisPosition(u, t.width, t.wrapU, t.bilinear);
   const __m256i pv = AxisPosition(v, t.height, t.wrapV, t.bilinear);
   const __m256i stride = _mm256_set1_epi32(t.stride);
@@ -196,12 +215,12 @@ inline __m256i Sample(const KitSpanShader& t, __m256 u, __m256 v) {
     __m256i topWeights, bottomWeights;
     TexelWeights(pu, pv, &topWeights, &bottomWeights);
     alignas(32) int32_t topAt[8], bottomAt[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(topAt), top);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(bottomAt), bottom);
+    StoreOffsets(topAt, top);
+    StoreOffsets(bottomAt, bottom);
     return BilinearEight(t.origin, t.origin, topAt, bottomAt, topWeights, bottomWeights);
   }
   return Bilinear(Gather(t.origin, top), Gather(t.origin, _mm256_add_epi32(top, across)), Gather(t.origin, bottom),
-                  Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs8(pu), WeightPairs8(pv));
+                  Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs(pu), WeightPairs(pv));
 }
 
 template <int C>
@@ -333,24 +352,32 @@ inline __m256i ScaledChannels(__m256i s16, __m256i mul) {
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s16, mul), _mm256_set1_epi16(128)), 8);
 }
 
+// Div255's x / 255 rounded from t = x + 128 in 16-bit lanes: (t + (t >> 8)) >> 8 is the high half
+// of t * 257 for every t below 65536 (with t = 256a + b, both are a plus the whole part of
+// (a + b) / 256, as b / 65536 never carries the fraction of (a + b) / 256 past one).
+inline __m256i Div255Lanes(__m256i t) { return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257)); }
+
+// 255 minus each pixel's alpha, in all four of its 16-bit lanes.
+inline __m256i InverseAlphaLanes(__m256i s16) {
+  const __m256i alpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6, 7, 14,
+                                         15, 14, 15, 14, 15, 14, 15);
+  return _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shuffle_epi8(s16, alpha));
+}
+
 // Eight source pixels laid over eight target pixels: OverPixel's arithmetic (the source scaled
 // first unless Plain).
 template <bool Plain>
 inline __m256i OverGroup(__m256i s, __m256i d, __m256i mul) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i c128 = _mm256_set1_epi16(128), c255 = _mm256_set1_epi16(255);
+  const __m256i c128 = _mm256_set1_epi16(128);
   __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
   if (!Plain) {
     slo = ScaledChannels(slo, mul);
     shi = ScaledChannels(shi, mul);
   }
-  const __m256i alo = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
-  const __m256i ahi = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
-  __m256i tlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), alo), c128);
-  __m256i thi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ahi), c128);
-  tlo = _mm256_srli_epi16(_mm256_add_epi16(tlo, _mm256_srli_epi16(tlo, 8)), 8);
-  thi = _mm256_srli_epi16(_mm256_add_epi16(thi, _mm256_srli_epi16(thi, 8)), 8);
-  return _mm256_packus_epi16(_mm256_add_epi16(slo, tlo), _mm256_add_epi16(shi, thi));
+  const __m256i tlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), InverseAlphaLanes(slo)), c128);
+  const __m256i thi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), InverseAlphaLanes(shi)), c128);
+  return _mm256_packus_epi16(_mm256_add_epi16(slo, Div255Lanes(tlo)), _mm256_add_epi16(shi, Div255Lanes(thi)));
 }
 
 // Eight source pixels added to eight target pixels: AddPixel's arithmetic.
@@ -369,83 +396,127 @@ inline __m256i PaintFactors(const KitPaint& p) {
                            p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
 }
 
-// The last n < 8 pixels of a span through a copy: the source padded with clear pixels, which the
-// arithmetic leaves out of the lanes kept.
-template <typename Group>
-inline void BlendTail(uint32_t* dst, const uint32_t* src, int n, Group group) {
-  alignas(32) uint32_t s[8] = {}, d[8] = {};
-  std::copy(src, src + n, s);
-  std::copy(dst, dst + n, d);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(d),
-                     group(_mm256_load_si256(reinterpret_cast<const __m256i*>(s)), _mm256_load_si256(reinterpret_cast<const __m256i*>(d))));
-  std::copy(d, d + n, dst);
-}
+// How eight source pixels meet the target: laid over it, added to it, or copied (an opaque
+// source with a plain paint, where laying over is a copy).
+enum GroupOp { GROUP_OVER, GROUP_ADD, GROUP_COPY };
 
-// OverSpan's arithmetic eight pixels at a time. A group of four clear source pixels leaves its
-// four target pixels as they are, as the SSE2 span does (a clear pixel that still carries colour
-// would otherwise add it), so both give the same pixels from any start; the SSE2 span's last
-// one to three pixels are blended one by one, clear or not, and so are they here.
-template <bool Plain>
-int OverEight(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
+// Eight source pixels onto dst: OverSpan's, AddSpan's or the copy's arithmetic. A group of four
+// clear source pixels laid over leaves its four target pixels as they are, as the SSE2 span
+// does (a clear pixel that still carries colour would otherwise add it), so both give the same
+// pixels from any start.
+template <int Op, bool Plain>
+[[gnu::always_inline]] inline void BlendGroup(uint32_t* dst, __m256i s, __m256i mul) {
+  if (Op == GROUP_COPY) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);
+    return;
+  }
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i mul = PaintFactors(p);
+  if (Op == GROUP_ADD) {
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero)) == -1) return;
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), AddGroup<Plain>(s, d, mul));
+    return;
+  }
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-    const __m256i a = _mm256_and_si256(s, alpha);
-    const uint32_t clear = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)));
-    const bool lowClear = (clear & 0xFFFFu) == 0xFFFFu, highClear = (clear >> 16) == 0xFFFFu;
-    if (lowClear && highClear) continue;
-    if (Plain && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
-      continue;
-    }
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    __m256i out = OverGroup<Plain>(s, d, mul);
-    if (lowClear) out = _mm256_blend_epi32(out, d, 0x0F);
-    if (highClear) out = _mm256_blend_epi32(out, d, 0xF0);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+  const __m256i a = _mm256_and_si256(s, alpha);
+  const uint32_t clear = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)));
+  const bool lowClear = (clear & 0xFFFFu) == 0xFFFFu, highClear = (clear >> 16) == 0xFFFFu;
+  if (lowClear && highClear) return;
+  if (Plain && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);
+    return;
   }
-  if (i < n) {
-    // A whole group of four clear pixels among the last ones stays as it is.
-    const int rest = n - i;
-    bool lowClear = rest >= 4;
-    for (int k = 0; k < 4 && lowClear; ++k) lowClear = (src[i + k] >> 24) == 0;
-    BlendTail(dst + i, src + i, rest, [&](__m256i s, __m256i d) {
-      const __m256i out = OverGroup<Plain>(s, d, mul);
-      return lowClear ? _mm256_blend_epi32(out, d, 0x0F) : out;
-    });
-  }
-  return n;
+  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+  __m256i out = OverGroup<Plain>(s, d, mul);
+  if (lowClear) out = _mm256_blend_epi32(out, d, 0x0F);
+  if (highClear) out = _mm256_blend_epi32(out, d, 0xF0);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
 }
 
-template <bool Plain>
-int AddEight(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
-  const __m256i zero = _mm256_setzero_si256();
+// The last n < 8 pixels (the lanes in keep): the source's other lanes clear, which the
+// arithmetic leaves out of the lanes kept. The SSE2 span blends its last one to three pixels one
+// by one, clear or not, so only a whole group of four clear pixels among them stays as it is.
+template <int Op, bool Plain>
+[[gnu::always_inline]] inline void BlendLast(uint32_t* dst, __m256i s, __m256i keep, int n, __m256i mul) {
+  int* at = reinterpret_cast<int*>(dst);
+  if (Op == GROUP_COPY) {
+    _mm256_maskstore_epi32(at, keep, s);
+    return;
+  }
+  const __m256i d = _mm256_maskload_epi32(at, keep);
+  if (Op == GROUP_ADD) {
+    _mm256_maskstore_epi32(at, keep, AddGroup<Plain>(s, d, mul));
+    return;
+  }
+  __m256i out = OverGroup<Plain>(s, d, mul);
+  const __m256i a = _mm256_and_si256(s, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+  const bool lowClear = n >= 4 && (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())) & 0xFFFF) == 0xFFFF;
+  if (lowClear) out = _mm256_blend_epi32(out, d, 0x0F);
+  _mm256_maskstore_epi32(at, keep, out);
+}
+
+template <int Op, bool Plain>
+void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
   const __m256i mul = PaintFactors(p);
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero)) == -1) continue;
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), AddGroup<Plain>(s, d, mul));
+  for (; i + 8 <= n; i += 8) BlendGroup<Op, Plain>(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), mul);
+  if (i < n) {
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    BlendLast<Op, Plain>(dst + i, _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), keep), keep, n - i, mul);
   }
-  // Clear padding adds nothing.
-  if (i < n) BlendTail(dst + i, src + i, n - i, [&](__m256i s, __m256i d) { return AddGroup<Plain>(s, d, mul); });
-  return n;
+}
+
+// The rotated sampler's pixels blended into the target as they come, without a span between.
+template <int Op, bool Plain>
+void SampleBlendAffine(uint32_t* dst, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du, int32_t dv,
+                       int n, const KitPaint& p) {
+  const __m256i mul = PaintFactors(p);
+  SampleAffine(
+      origin, stride, u, v, du, dv, n, [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); },
+      [&](int i, __m256i pixels, __m256i keep, int rest) { BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul); });
 }
 
 }  // namespace
 
 int KitBlendSpanAvx2(uint32_t* dst, const uint32_t* src, int n, const KitPaint& paint) {
-  if (paint.op == KIT_OP_ADD) return paint.plain ? AddEight<true>(dst, src, n, paint) : AddEight<false>(dst, src, n, paint);
-  return paint.plain ? OverEight<true>(dst, src, n, paint) : OverEight<false>(dst, src, n, paint);
+  if (paint.op == KIT_OP_ADD) {
+    if (paint.plain)
+      BlendSpan<GROUP_ADD, true>(dst, src, n, paint);
+    else
+      BlendSpan<GROUP_ADD, false>(dst, src, n, paint);
+  } else if (paint.plain) {
+    BlendSpan<GROUP_OVER, true>(dst, src, n, paint);
+  } else {
+    BlendSpan<GROUP_OVER, false>(dst, src, n, paint);
+  }
+  return n;
 }
 
-int KitSampleColumnsAvx2(uint32_t* out, const uint16_t* pairs, int32_t u, int32_t du, int n) {
-  // The stretch sampler's column pairs (B, B', G, G', R, R', A, A' per column), pixel k in the low
-  // half beside pixel k + 4 in the high half as in the rotated sampler above.
+void KitSampleBlendAffineAvx2(uint32_t* dst, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
+                              int32_t dv, int n, const KitPaint& paint, bool srcOpaque) {
+  if (n <= 0) return;
+  if (paint.op == KIT_OP_ADD) {
+    if (paint.plain)
+      SampleBlendAffine<GROUP_ADD, true>(dst, origin, stride, u, v, du, dv, n, paint);
+    else
+      SampleBlendAffine<GROUP_ADD, false>(dst, origin, stride, u, v, du, dv, n, paint);
+  } else if (paint.plain && srcOpaque) {
+    SampleBlendAffine<GROUP_COPY, true>(dst, origin, stride, u, v, du, dv, n, paint);
+  } else if (paint.plain) {
+    SampleBlendAffine<GROUP_OVER, true>(dst, origin, stride, u, v, du, dv, n, paint);
+  } else {
+    SampleBlendAffine<GROUP_OVER, false>(dst, origin, stride, u, v, du, dv, n, paint);
+  }
+}
+
+namespace {
+
+// The stretch sampler's loop over whole groups of eight from the column pairs (B, B', G, G', R,
+// R', A, A' per column), pixel k in the low half beside pixel k + 4 in the high half as in the
+// rotated sampler above; each group handed to group with its first pixel. Returns the pixels
+// done.
+template <typename Group>
+[[gnu::always_inline]] inline int SampleColumns(const uint16_t* pairs, int32_t u, int32_t du, int n, Group group) {
   const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i round = _mm256_set1_epi32(64);
   alignas(32) int32_t at[8];
@@ -453,7 +524,7 @@ int KitSampleColumnsAvx2(uint32_t* out, const uint16_t* pairs, int32_t u, int32_
   const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
   int i = 0;
   for (; i + 8 <= n; i += 8, uu = _mm256_add_epi32(uu, stepU)) {
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_srai_epi32(uu, 16));
+    StoreOffsets(at, _mm256_srai_epi32(uu, 16));
     const __m256i w = WeightPairs(uu);
     auto two = [&](int k, __m256i wk) {
       const __m256i lanes = _mm256_inserti128_si256(
@@ -463,9 +534,32 @@ int KitSampleColumnsAvx2(uint32_t* out, const uint16_t* pairs, int32_t u, int32_
     };
     const __m256i p01 = _mm256_packs_epi32(two(0, _mm256_shuffle_epi32(w, 0x00)), two(1, _mm256_shuffle_epi32(w, 0x55)));
     const __m256i p23 = _mm256_packs_epi32(two(2, _mm256_shuffle_epi32(w, 0xAA)), two(3, _mm256_shuffle_epi32(w, 0xFF)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(p01, p23));
+    group(i, _mm256_packus_epi16(p01, p23));
   }
   return i;
+}
+
+template <int Op, bool Plain>
+int SampleBlendColumns(uint32_t* dst, const uint16_t* pairs, int32_t u, int32_t du, int n, const KitPaint& p) {
+  const __m256i mul = PaintFactors(p);
+  return SampleColumns(pairs, u, du, n, [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); });
+}
+
+}  // namespace
+
+int KitSampleColumnsAvx2(uint32_t* out, const uint16_t* pairs, int32_t u, int32_t du, int n) {
+  return SampleColumns(pairs, u, du, n,
+                       [out](int i, __m256i pixels) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels); });
+}
+
+int KitSampleBlendColumnsAvx2(uint32_t* dst, const uint16_t* pairs, int32_t u, int32_t du, int n, const KitPaint& paint,
+                              bool srcOpaque) {
+  if (paint.op == KIT_OP_ADD)
+    return paint.plain ? SampleBlendColumns<GROUP_ADD, true>(dst, pairs, u, du, n, paint)
+                       : SampleBlendColumns<GROUP_ADD, false>(dst, pairs, u, du, n, paint);
+  if (paint.plain && srcOpaque) return SampleBlendColumns<GROUP_COPY, true>(dst, pairs, u, du, n, paint);
+  return paint.plain ? SampleBlendColumns<GROUP_OVER, true>(dst, pairs, u, du, n, paint)
+                     : SampleBlendColumns<GROUP_OVER, false>(dst, pairs, u, du, n, paint);
 }
 
 int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count) {
@@ -495,13 +589,11 @@ int KitBlendOnePixelAvx2(uint32_t* dst, int n, uint32_t scaled, bool add) {
   }
   const __m256i c128 = _mm256_set1_epi16(128);
   const __m256i s16 = _mm256_unpacklo_epi8(source, zero);
-  const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF));
+  const __m256i ia = InverseAlphaLanes(s16);
   for (; i + 8 <= n; i += 8) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia), c128);
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia), c128);
-    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    const __m256i lo = Div255Lanes(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia), c128));
+    const __m256i hi = Div255Lanes(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia), c128));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(_mm256_add_epi16(s16, lo), _mm256_add_epi16(s16, hi)));
   }
   return i;

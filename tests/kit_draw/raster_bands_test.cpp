@@ -1,5 +1,6 @@
 // The recorded draw list and the faster paths of the rasterizer give the same pixels as the
-// plain ones: any number of band threads, the three bilinear samplers, the blending spans, the
+// plain ones: any number of band threads, the three bilinear samplers, the blending spans (and
+// the samplers that blend as they sample), the
 // two 3D span shaders, the exact 2x to 16x stretches, the skipping of clear source pixels, and images freed while
 // draws of them wait.
 #include <cmath>
@@ -221,6 +222,57 @@ TEST_F(RasterBands, BlendSpansAgreeAtEveryWidth) {
     KitCompositeSpan(eight.data(), src.data(), n, paint, opaque);
     ASSERT_EQ(eight, four) << "run " << run << " width " << n;
   }
+}
+
+// Filtered draws whose samples AVX2 blends into the target as they come (rotated, and stretched
+// by a factor of their own) give the pixels of the SSE2 path, which samples a span first and
+// blends it after: every blend and brightness, opaque copies, pictures with clear and soft
+// pixels, and spans of every length, cut by the target's edges.
+TEST_F(RasterBands, SamplesBlendedAsTheyComeMatchTheSpanPath) {
+  if (KitBestSamplerPath() != KIT_SAMPLER_AVX2) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 random(13);
+  const int w = 29, h = 21;
+  KitPlane plane;
+  plane.Allocate(w, h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t any = random();
+      const int kind = (x / 5 + y / 4) % 4;  // runs of clear, opaque, soft and colour-carrying clear pixels
+      plane.origin[y * plane.stride + x] =
+          kind == 0 ? 0u : kind == 1 ? (any | 0xFF000000u) : kind == 2 ? KitPremultiply(any) : (any & 0x00FFFFFFu);
+    }
+  plane.RefreshBorder(w, h);
+  KitPlane solid;
+  solid.Allocate(w, h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) solid.origin[y * solid.stride + x] = 0xFF000000u | random();
+  solid.RefreshBorder(w, h);
+  for (int run = 0; run < 600; ++run) {
+    const double angle = (random() % 6283) / 1000.0, scale = 0.3 + (random() % 500) / 100.0;
+    const double cx = (random() % 800) / 10.0 - 8, cy = (random() % 800) / 10.0 - 8;
+    const double c = std::cos(angle) / scale, s = std::sin(angle) / scale;
+    KitAffine m{c, s, w / 2.0 - c * cx - s * cy, -s, c, h / 2.0 + s * cx - c * cy};
+    if (run % 3 == 2) {
+      const double kx = 1.0 / scale, ky = 1.0 / (0.3 + (random() % 500) / 100.0);
+      m = KitAffine{kx, 0.0, w / 2.0 - kx * cx, 0.0, ky, h / 2.0 - ky * cy};
+    }
+    const bool opaque = run % 4 == 0;
+    const KitSourceRect source{opaque ? &solid : &plane, 0, 0, w, h, opaque};
+    const int mode = run % 5 == 0 ? 0 : 1 + static_cast<int>(random() % 2);
+    KitPaint paint;
+    if (!KitMakePaint(mode, 1 + static_cast<int>(random() % 255), 255, run % 2 ? 255 : static_cast<int>(random() % 256), 255,
+                      &paint))
+      continue;
+    std::vector<uint32_t> spans(72 * 72), fused(72 * 72);
+    for (auto* out : {&spans, &fused}) {
+      std::mt19937 fill(static_cast<uint32_t>(run));
+      for (uint32_t& p : *out) p = fill();
+      KitSetSamplerPath(out == &spans ? KIT_SAMPLER_SSE2 : KIT_SAMPLER_AVX2);
+      KitRasterImage(KitRasterTarget{out->data(), 72, 0, 0, 72, 72}, source, m, true, paint);
+    }
+    ASSERT_EQ(fused, spans) << "run " << run;
+  }
+  KitSetSamplerPath(KitBestSamplerPath());
 }
 
 // The 3D span shaders: SSE2 and AVX2 give the same pixels for every addressing and colour
