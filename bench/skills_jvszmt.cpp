@@ -39,7 +39,10 @@ bool IsAttack(int kind) {
 void Reset(const wchar_t* skillId, CActionContext actions[2]) {
   battle_bench::ReleasePlayingSounds();
   ReleaseEffectObjects();
-  ReleaseEffectAnimations();
+  // The running animations go; their frames stay cached, as they do in a battle between one use
+  // of a skill and the next (the replays draw only their last update, so without the cache each
+  // would read every live animation's frame from its file there).
+  g_EffectAnimations.clear();
   for (int side = 0; side < 2; ++side) {
     CBattleSide& s = g_Battle.sides[side];
     s.activeCard = 0;
