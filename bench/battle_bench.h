@@ -111,6 +111,15 @@ inline void ReleasePlayingSounds() {
   g_PlayingSounds.clear();
 }
 
+// Lets go of the live effects before a skill is replayed: the objects with their pictures and
+// the running animations. The animations' frames stay cached, as they do in a battle between one
+// use of a skill and the next; a replay that draws only its last update would otherwise read
+// every live animation's frame from its file in that update.
+inline void ClearLiveEffects() {
+  ReleaseEffectObjects();
+  g_EffectAnimations.clear();
+}
+
 // One update of a skill's run and the effect objects and animations live after it.
 struct CBusyFrame {
   std::wstring skill;

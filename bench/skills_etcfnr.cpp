@@ -72,8 +72,7 @@ void Step(SkillScript script, CActionContext* action, int frame) {
 }
 
 void ResetEffects() {
-  ClearEffectObjects();
-  g_EffectAnimations.clear();
+  battle_bench::ClearLiveEffects();
   g_Battle.screenFlash = 0.0f;
 }
 

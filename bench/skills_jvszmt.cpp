@@ -38,11 +38,7 @@ bool IsAttack(int kind) {
 // Both sides start the skill afresh: full cards, no statuses, no effects left over.
 void Reset(const wchar_t* skillId, CActionContext actions[2]) {
   battle_bench::ReleasePlayingSounds();
-  ReleaseEffectObjects();
-  // The running animations go; their frames stay cached, as they do in a battle between one use
-  // of a skill and the next (the replays draw only their last update, so without the cache each
-  // would read every live animation's frame from its file there).
-  g_EffectAnimations.clear();
+  battle_bench::ClearLiveEffects();
   for (int side = 0; side < 2; ++side) {
     CBattleSide& s = g_Battle.sides[side];
     s.activeCard = 0;

@@ -54,9 +54,7 @@ void Reset(const wchar_t* skillId, const int fullHp[2], CActionContext* action) 
     g_Battle.sides[side].statuses.clear();
   }
   battle_bench::ReleasePlayingSounds();
-  ReleaseEffectObjects();
-  ReleaseEffectAnimations();
-  LoadEffectAnimationTable();
+  battle_bench::ClearLiveEffects();
   *action = CActionContext{};
   std::wcsncpy(action->skillId, skillId, 63);
   action->side = 0;
