@@ -44,6 +44,9 @@ inline void ReportTimes(benchmark::State& state, std::vector<double> ms, const s
   state.counters[prefix + "median_ms"] = Percentile(ms, 50);
   state.counters[prefix + "p99_ms"] = Percentile(ms, 99);
   state.counters[prefix + "max_ms"] = ms.back();
+  // The fastest frame: the least touched by the machine's other work, so the figure that best
+  // compares two builds.
+  state.counters[prefix + "min_ms"] = ms.front();
 }
 
 }  // namespace bench_support

@@ -68,8 +68,11 @@ inline void TexelWeights(__m256i u, __m256i v, __m256i* top, __m256i* bottom) {
 // bottom-left one at bottomBase[bottomAt[k]], the right ones beside them, and their weights.
 // Where the bottom row is the top one's next (bottomAt the same array, the base one row on),
 // one offset a pixel serves both loads: half the offsets to take out of the vector.
-[[gnu::always_inline]] inline __m256i BilinearEight(const uint32_t* topBase, const uint32_t* bottomBase, const int32_t* topAt,
-                             const int32_t* bottomAt, __m256i top, __m256i bottom) {
+// The eight as two vectors of 16-bit channels before the last pack: pixels 0, 1, 4 and 5 in
+// *first, 2, 3, 6 and 7 in *second, the halves that unpacking the packed eight gives back.
+[[gnu::always_inline]] inline void BilinearEightHalves(const uint32_t* topBase, const uint32_t* bottomBase, const int32_t* topAt,
+                                                       const int32_t* bottomAt, __m256i top, __m256i bottom, __m256i* first,
+                                                       __m256i* second) {
   // Pixel k in the low half pairs with pixel k + 4 in the high half, so that the packs below
   // leave the eight pixels in order.
   auto quads = [&](int k, __m256i topWeights, __m256i bottomWeights) {
@@ -81,7 +84,15 @@ inline void TexelWeights(__m256i u, __m256i v, __m256i* top, __m256i* bottom) {
   const __m256i p1 = quads(1, _mm256_shuffle_epi32(top, 0x55), _mm256_shuffle_epi32(bottom, 0x55));
   const __m256i p2 = quads(2, _mm256_shuffle_epi32(top, 0xAA), _mm256_shuffle_epi32(bottom, 0xAA));
   const __m256i p3 = quads(3, _mm256_shuffle_epi32(top, 0xFF), _mm256_shuffle_epi32(bottom, 0xFF));
-  return _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
+  *first = _mm256_packs_epi32(p0, p1);
+  *second = _mm256_packs_epi32(p2, p3);
+}
+
+[[gnu::always_inline]] inline __m256i BilinearEight(const uint32_t* topBase, const uint32_t* bottomBase, const int32_t* topAt,
+                                                    const int32_t* bottomAt, __m256i top, __m256i bottom) {
+  __m256i first, second;
+  BilinearEightHalves(topBase, bottomBase, topAt, bottomAt, top, bottom, &first, &second);
+  return _mm256_packus_epi16(first, second);
 }
 
 }  // namespace
@@ -89,7 +100,7 @@ inline void TexelWeights(__m256i u, __m256i v, __m256i* top, __m256i* bottom) {
 namespace {
 
 // The rotated sampler's loop: the eight filtered pixels of each group handed to group (the
-// target offset of the first and the pixels), then the last n % 8 to last (their offset, the
+// target offset of the first and the pixels as BilinearEightHalves leaves them), then the last n % 8 to last (their offset, the
 // pixels with the lanes past the end clear, the lanes kept and how many).
 template <typename Group, typename Last>
 [[gnu::always_inline]] inline void SampleAffine(const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
@@ -101,24 +112,35 @@ template <typename Group, typename Last>
   const __m256i stepV = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 8u));
   const __m256i rowStride = _mm256_set1_epi32(stride);
   const uint32_t* below = origin + stride;
-  alignas(32) int32_t at[8];
-  for (int i = 0; i < n; i += 8) {
-    __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowStride), _mm256_srai_epi32(uu, 16));
+  auto offsetsOf = [&](__m256i uu, __m256i vv) {
+    return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowStride), _mm256_srai_epi32(uu, 16));
+  };
+  // The offsets of the next group are stored while this one is sampled, so its texel loads
+  // need not wait for the store to reach them.
+  alignas(32) int32_t at[2][8];
+  int i = 0, cur = 0;
+  if (n >= 8) StoreOffsets(at[0], offsetsOf(uu, vv));
+  for (; i + 8 <= n; i += 8) {
     __m256i top, bottom;
     TexelWeights(uu, vv, &top, &bottom);
-    if (n - i < 8) {
-      // The last few pixels: the lanes past the end read the first one's texels (theirs may lie
-      // outside the picture) and come out clear.
-      const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), steps);
-      offsets = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(offsets, _mm256_setzero_si256()), offsets, keep);
-      StoreOffsets(at, offsets);
-      last(i, _mm256_and_si256(BilinearEight(origin, below, at, at, top, bottom), keep), keep, n - i);
-      break;
-    }
-    StoreOffsets(at, offsets);
-    group(i, BilinearEight(origin, below, at, at, top, bottom));
-    uu = _mm256_add_epi32(uu, stepU);
-    vv = _mm256_add_epi32(vv, stepV);
+    const __m256i nu = _mm256_add_epi32(uu, stepU), nv = _mm256_add_epi32(vv, stepV);
+    if (i + 16 <= n) StoreOffsets(at[cur ^ 1], offsetsOf(nu, nv));
+    __m256i first, second;
+    BilinearEightHalves(origin, below, at[cur], at[cur], top, bottom, &first, &second);
+    group(i, first, second);
+    cur ^= 1;
+    uu = nu;
+    vv = nv;
+  }
+  if (i < n) {
+    // The last few pixels: the lanes past the end read the first one's texels (theirs may lie
+    // outside the picture) and come out clear.
+    __m256i top, bottom;
+    TexelWeights(uu, vv, &top, &bottom);
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), steps);
+    const __m256i offsets = offsetsOf(uu, vv);
+    StoreOffsets(at[0], _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(offsets, _mm256_setzero_si256()), offsets, keep));
+    last(i, _mm256_and_si256(BilinearEight(origin, below, at[0], at[0], top, bottom), keep), keep, n - i);
   }
 }
 
@@ -128,7 +150,9 @@ void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stri
                                  int32_t dv, int n) {
   SampleAffine(
       origin, stride, u, v, du, dv, n,
-      [out](int i, __m256i pixels) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels); },
+      [out](int i, __m256i first, __m256i second) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(first, second));
+      },
       [out](int i, __m256i pixels, __m256i keep, int) { _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), keep, pixels); });
 }
 
@@ -366,11 +390,11 @@ inline __m256i InverseAlphaLanes(__m256i s16) {
 
 // Eight source pixels laid over eight target pixels: OverPixel's arithmetic (the source scaled
 // first unless Plain).
+// The source comes as its two unpacked halves.
 template <bool Plain>
-inline __m256i OverGroup(__m256i s, __m256i d, __m256i mul) {
+inline __m256i OverHalves(__m256i slo, __m256i shi, __m256i d, __m256i mul) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i c128 = _mm256_set1_epi16(128);
-  __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
   if (!Plain) {
     slo = ScaledChannels(slo, mul);
     shi = ScaledChannels(shi, mul);
@@ -378,6 +402,12 @@ inline __m256i OverGroup(__m256i s, __m256i d, __m256i mul) {
   const __m256i tlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), InverseAlphaLanes(slo)), c128);
   const __m256i thi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), InverseAlphaLanes(shi)), c128);
   return _mm256_packus_epi16(_mm256_add_epi16(slo, Div255Lanes(tlo)), _mm256_add_epi16(shi, Div255Lanes(thi)));
+}
+
+template <bool Plain>
+inline __m256i OverGroup(__m256i s, __m256i d, __m256i mul) {
+  const __m256i zero = _mm256_setzero_si256();
+  return OverHalves<Plain>(_mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), d, mul);
 }
 
 // Eight source pixels added to eight target pixels: AddPixel's arithmetic.
@@ -466,13 +496,36 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
   }
 }
 
+// BlendGroup with the source as the two halves of 16-bit channels that BilinearEightHalves
+// leaves: laying a scaled source over needs them unpacked, so they are not packed first.
+template <int Op, bool Plain>
+[[gnu::always_inline]] inline void BlendHalves(uint32_t* dst, __m256i first, __m256i second, __m256i mul) {
+  if (Op != GROUP_OVER || Plain) {
+    BlendGroup<Op, Plain>(dst, _mm256_packus_epi16(first, second), mul);
+    return;
+  }
+  // The alpha lanes of pixels 0 to 3 are bytes 6, 7, 14 and 15 of both halves; of pixels 4 to 7,
+  // the same bytes 16 on.
+  const __m256i zero = _mm256_setzero_si256();
+  const uint32_t clear = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(first, zero))) &
+                         static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(second, zero)));
+  const bool lowClear = (clear & 0xC0C0u) == 0xC0C0u, highClear = (clear & 0xC0C00000u) == 0xC0C00000u;
+  if (lowClear && highClear) return;
+  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+  __m256i out = OverHalves<Plain>(first, second, d, mul);
+  if (lowClear) out = _mm256_blend_epi32(out, d, 0x0F);
+  if (highClear) out = _mm256_blend_epi32(out, d, 0xF0);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+}
+
 // The rotated sampler's pixels blended into the target as they come, without a span between.
 template <int Op, bool Plain>
 void SampleBlendAffine(uint32_t* dst, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du, int32_t dv,
                        int n, const KitPaint& p) {
   const __m256i mul = PaintFactors(p);
   SampleAffine(
-      origin, stride, u, v, du, dv, n, [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); },
+      origin, stride, u, v, du, dv, n,
+      [&](int i, __m256i first, __m256i second) { BlendHalves<Op, Plain>(dst + i, first, second, mul); },
       [&](int i, __m256i pixels, __m256i keep, int rest) { BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul); });
 }
 
