@@ -17,7 +17,9 @@ namespace {
 constexpr int kMaxThreads = 8;
 constexpr int kBandsPerThread = 4;
 constexpr int kMinBandRows = 8;
-constexpr int kSingleBandRows = 32;  // about 80 KB of a 640-pixel target
+// About 160 KB of a 640-pixel target: with the pictures drawn over it, well inside a core's
+// second-level cache, and each command set up half as often as with bands of 32.
+constexpr int kSingleBandRows = 64;
 // Below this many target pixels touched a flush runs on the calling thread alone.
 constexpr int64_t kThreadedWork = 64 * 1024;
 // How long a thread of the pool spins for work before it sleeps: long enough to bridge the
