@@ -497,9 +497,21 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
 }
 
 // BlendGroup with the source as the two halves of 16-bit channels that BilinearEightHalves
-// leaves: laying a scaled source over needs them unpacked, so they are not packed first.
-template <int Op, bool Plain>
+// leaves: laying a scaled source over needs them unpacked, so they are not packed first. From a
+// picture opaque everywhere (its border too) every filtered pixel is opaque, so no group of it
+// is clear and the tests for clear groups are left out.
+template <int Op, bool Plain, bool Opaque = false>
 [[gnu::always_inline]] inline void BlendHalves(uint32_t* dst, __m256i first, __m256i second, __m256i mul) {
+  if (Op == GROUP_OVER && !Plain && Opaque) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), OverHalves<Plain>(first, second, d, mul));
+    return;
+  }
+  if (Op == GROUP_ADD && Opaque) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), AddGroup<Plain>(_mm256_packus_epi16(first, second), d, mul));
+    return;
+  }
   if (Op != GROUP_OVER || Plain) {
     BlendGroup<Op, Plain>(dst, _mm256_packus_epi16(first, second), mul);
     return;
@@ -519,13 +531,13 @@ template <int Op, bool Plain>
 }
 
 // The rotated sampler's pixels blended into the target as they come, without a span between.
-template <int Op, bool Plain>
+template <int Op, bool Plain, bool Opaque = false>
 void SampleBlendAffine(uint32_t* dst, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du, int32_t dv,
                        int n, const KitPaint& p) {
   const __m256i mul = PaintFactors(p);
   SampleAffine(
       origin, stride, u, v, du, dv, n,
-      [&](int i, __m256i first, __m256i second) { BlendHalves<Op, Plain>(dst + i, first, second, mul); },
+      [&](int i, __m256i first, __m256i second) { BlendHalves<Op, Plain, Opaque>(dst + i, first, second, mul); },
       [&](int i, __m256i pixels, __m256i keep, int rest) { BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul); });
 }
 
@@ -549,10 +561,14 @@ void KitSampleBlendAffineAvx2(uint32_t* dst, const uint32_t* origin, int stride,
                               int32_t dv, int n, const KitPaint& paint, bool srcOpaque) {
   if (n <= 0) return;
   if (paint.op == KIT_OP_ADD) {
-    if (paint.plain)
+    if (paint.plain && srcOpaque)
+      SampleBlendAffine<GROUP_ADD, true, true>(dst, origin, stride, u, v, du, dv, n, paint);
+    else if (paint.plain)
       SampleBlendAffine<GROUP_ADD, true>(dst, origin, stride, u, v, du, dv, n, paint);
     else
       SampleBlendAffine<GROUP_ADD, false>(dst, origin, stride, u, v, du, dv, n, paint);
+  } else if (!paint.plain && srcOpaque) {
+    SampleBlendAffine<GROUP_OVER, false, true>(dst, origin, stride, u, v, du, dv, n, paint);
   } else if (paint.plain && srcOpaque) {
     SampleBlendAffine<GROUP_COPY, true>(dst, origin, stride, u, v, du, dv, n, paint);
   } else if (paint.plain) {

@@ -260,8 +260,10 @@ TEST_F(RasterBands, SamplesBlendedAsTheyComeMatchTheSpanPath) {
     const KitSourceRect source{opaque ? &solid : &plane, 0, 0, w, h, opaque};
     const int mode = run % 5 == 0 ? 0 : 1 + static_cast<int>(random() % 2);
     KitPaint paint;
-    if (!KitMakePaint(mode, 1 + static_cast<int>(random() % 255), 255, run % 2 ? 255 : static_cast<int>(random() % 256), 255,
-                      &paint))
+    // Every third run at full strength and every other one at full brightness, so that plain
+    // paints meet opaque pictures too.
+    const int param = run % 3 == 0 ? 255 : 1 + static_cast<int>(random() % 255);
+    if (!KitMakePaint(mode, param, 255, run % 2 || run % 8 == 0 ? 255 : static_cast<int>(random() % 256), 255, &paint))
       continue;
     std::vector<uint32_t> spans(72 * 72), fused(72 * 72);
     for (auto* out : {&spans, &fused}) {
