@@ -223,31 +223,41 @@ inline __m256i Bilinear(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m2
                   Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs(pu), WeightPairs(pv));
 }
 
-template <int C>
-inline __m256i ModulateChannel(__m256i pixels, __m256i factor) {
-  const __m256i scaled = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(Channel<C>(pixels), factor), _mm256_set1_epi32(128)), 8);
-  return _mm256_slli_epi32(scaled, 8 * C);
-}
-
+// Eight premultiplied pixels times their factors (0..256 a channel, one pixel a 32-bit lane of
+// each): each channel beside its factor in 16-bit lanes, where the product (at most 255 * 256)
+// and its rounding fit, as they do in the SSE2 shader's 32-bit lanes.
 inline __m256i Modulate(__m256i pixels, __m256i b, __m256i g, __m256i r, __m256i a) {
-  return _mm256_or_si256(_mm256_or_si256(ModulateChannel<0>(pixels, b), ModulateChannel<1>(pixels, g)),
-                         _mm256_or_si256(ModulateChannel<2>(pixels, r), ModulateChannel<3>(pixels, a)));
+  const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi32(g, 16)), ra = _mm256_or_si256(r, _mm256_slli_epi32(a, 16));
+  const __m256i zero = _mm256_setzero_si256();
+  auto scale = [](__m256i channels, __m256i factors) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(channels, factors), _mm256_set1_epi16(128)), 8);
+  };
+  // unpacklo takes pixels 0, 1 (4, 5 in the high half) and their factors, unpackhi 2, 3 (6, 7);
+  // the pack puts them back in order.
+  return _mm256_packus_epi16(scale(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi32(bg, ra)),
+                             scale(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi32(bg, ra)));
 }
 
 // The colour factors of eight pixels from their straight colour (0..1 each; a lane that is not
-// a number becomes 0), then the pixels times them.
+// a number becomes 0), then the pixels times them. The alpha is scaled to 256 before it meets
+// the colour rather than after: a power of two, so the same products wherever the factor can
+// be more than 0.
 inline __m256 Unit(__m256 c) { return _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), _mm256_set1_ps(1.0f)); }
 
 inline __m256i ModulateByColour(__m256i pixels, __m256 b, __m256 g, __m256 r, __m256 a) {
-  const __m256 scale = _mm256_set1_ps(256.0f);
-  const __m256 alpha = Unit(a);
-  auto factor = [&](__m256 c) { return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_mul_ps(Unit(c), alpha), scale)); };
-  return Modulate(pixels, factor(b), factor(g), factor(r), _mm256_cvtps_epi32(_mm256_mul_ps(alpha, scale)));
+  const __m256 alpha = _mm256_mul_ps(Unit(a), _mm256_set1_ps(256.0f));
+  auto factor = [&](__m256 c) { return _mm256_cvtps_epi32(_mm256_mul_ps(Unit(c), alpha)); };
+  return Modulate(pixels, factor(b), factor(g), factor(r), _mm256_cvtps_epi32(alpha));
 }
 
-// The loop is made once for each texture and colour mode, so that no test of them is left in it.
-template <bool Textured, int Colour>
-void ShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+// The shader's loop, made once for each texture and colour mode so that no test of them is left
+// in it: the eight pixels of each group handed to group (the offset of the first and the
+// pixels), then the last n % 8 to last (their offset, the pixels with the lanes past the end
+// clear, the lanes kept and how many). The lanes past the end are shaded like the others, from
+// attributes stepped on past the span (their texels are clamped inside the texture as any are).
+template <bool Textured, int Colour, typename Group, typename Last>
+[[gnu::always_inline]] inline void ShadeGroups(const KitSpanShader& shader, const float* start, const float* step, int n,
+                                               Group group, Last last) {
   __m256 at[7], step8[7];
   for (int k = 0; k < 7; ++k) {
     at[k] = _mm256_set1_ps(start[k]);
@@ -256,7 +266,7 @@ void ShadeSpan(const KitSpanShader& shader, const float* start, const float* ste
   const __m256 lane = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
   const __m256i fb = _mm256_set1_epi32(shader.factor[0]), fg = _mm256_set1_epi32(shader.factor[1]),
                 fr = _mm256_set1_epi32(shader.factor[2]), fa = _mm256_set1_epi32(shader.factor[3]);
-  for (int i = 0; i < n; i += 8) {
+  auto shade = [&](int i) __attribute__((always_inline)) {
     const __m256 offset = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
     auto attribute = [&](int k) { return _mm256_add_ps(at[k], _mm256_mul_ps(offset, step8[k])); };
     const __m256 invW = attribute(0);
@@ -270,8 +280,20 @@ void ShadeSpan(const KitSpanShader& shader, const float* start, const float* ste
     } else if (Colour == KIT_SPAN_COLOUR_FIXED) {
       pixels = Modulate(pixels, fb, fg, fr, fa);
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+    return pixels;
+  };
+  int i = 0;
+  for (; i + 8 <= n; i += 8) group(i, shade(i));
+  if (i < n) {
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    last(i, _mm256_and_si256(shade(i), keep), keep, n - i);
   }
+}
+
+template <bool Textured, int Colour>
+[[gnu::flatten]] void ShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+  auto store = [out](int i, __m256i pixels) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels); };
+  ShadeGroups<Textured, Colour>(shader, start, step, n, store, [&](int i, __m256i pixels, __m256i, int) { store(i, pixels); });
 }
 
 }  // namespace
