@@ -133,10 +133,13 @@ struct KitSpanShader {
 };
 // n pixels of a span into out (room for n rounded up to 8): the attributes 1/w, u/w, v/w and
 // B, G, R, A over w at the first pixel (start) and their steps to the next (step). The SSE2 and
-// AVX2 shaders give the same pixels; KitShadeSpan runs the one the sampler path selects.
-void KitShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
+// AVX2 shaders give the same pixels.
 void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
 void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
+// The AVX2 shader's n pixels blended straight into dst as KitCompositeSpan would blend them
+// (srcOpaque: every pixel has alpha 255), eight at a time, with no span in between.
+void KitShadeBlendSpanAvx2(uint32_t* dst, const KitSpanShader& shader, const float* start, const float* step, int n,
+                           const KitPaint& paint, bool srcOpaque);
 
 // Fills [x1, x2) x [y1, y2) with a colour (0xRRGGBB, opaque before the paint; the whole word
 // for KIT_OP_SET).

@@ -5,8 +5,9 @@
 // A row's span is found in double precision from the triangle's edges; the attributes over the
 // depth (1/w, u/w, v/w and the colour over w) are then taken at the span's first pixel and
 // stepped along it in single precision, four pixels at a time with SSE2 (eight with AVX2, in
-// kit_raster_avx2.cpp, the same arithmetic), each pixel divided by its own depth. Every pixel
-// depends on its row alone, so a row draws the same in any band.
+// kit_raster_avx2.cpp, the same arithmetic, blended into the target as they come), each pixel
+// divided by its own depth. Every pixel depends on its row alone, so a row draws the same in
+// any band.
 // Texel coordinates are clamped before they become indices, so no value of the attributes
 // (huge, infinite, not a number) reads outside the texture and its one-pixel border.
 #include <emmintrin.h>
@@ -183,13 +184,6 @@ void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const flo
   }
 }
 
-void KitShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
-  if (KitSamplerPathInUse() == KIT_SAMPLER_AVX2)
-    KitShadeSpanAvx2(shader, start, step, out, n);
-  else
-    KitShadeSpanSse2(shader, start, step, out, n);
-}
-
 void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& tri, const KitTextureMode& texture,
                        bool bilinear, const KitPaint& paint) {
   const KitScreenVertex& a = tri.v[0];
@@ -250,6 +244,8 @@ void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& t
 
   const int rowFirst = std::max(target.clipY1, static_cast<int>(std::clamp(std::floor(ymin), -1e9, 1e9)));
   const int rowEnd = std::min(target.clipY2, static_cast<int>(std::clamp(std::ceil(ymax), -1e9, 1e9)) + 1);
+  // With AVX2 the shaded pixels go straight into the target; otherwise through a span.
+  const bool avx2 = KitSamplerPathInUse() == KIT_SAMPLER_AVX2;
   alignas(32) uint32_t buffer[kChunk + 8];
   // The corners from top to bottom: a row centre in [top, bottom) meets the long edge and one
   // of the short ones (an edge covers the rows from its upper end, not its lower one).
@@ -274,8 +270,12 @@ void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& t
       const double dx = x + 0.5 - a.x, dy = yc - a.y;
       float start[7];
       for (int k = 0; k < 7; ++k) start[k] = static_cast<float>(values[0][k] + grad[k][0] * dx + grad[k][1] * dy);
-      KitShadeSpan(shader, start, step, buffer, n);
-      KitCompositeSpan(out + x, buffer, n, paint, opaqueSpans);
+      if (avx2) {
+        KitShadeBlendSpanAvx2(out + x, shader, start, step, n, paint, opaqueSpans);
+      } else {
+        KitShadeSpanSse2(shader, start, step, buffer, n);
+        KitCompositeSpan(out + x, buffer, n, paint, opaqueSpans);
+      }
     }
   }
 }

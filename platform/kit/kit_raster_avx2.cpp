@@ -533,6 +533,48 @@ void KitSampleBlendAffineAvx2(uint32_t* dst, const uint32_t* origin, int stride,
 
 namespace {
 
+// The 3D span shader's pixels blended into the target as they come, without a span between:
+// the pixels of KitShadeSpanAvx2 through KitBlendSpanAvx2's arithmetic (or the copy
+// KitCompositeSpan makes of an opaque source with a plain paint).
+template <bool Textured, int Colour, int Op, bool Plain>
+[[gnu::flatten]] void ShadeBlendSpan(uint32_t* dst, const KitSpanShader& shader, const float* start, const float* step, int n,
+                    const KitPaint& p) {
+  const __m256i mul = PaintFactors(p);
+  ShadeGroups<Textured, Colour>(
+      shader, start, step, n, [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); },
+      [&](int i, __m256i pixels, __m256i keep, int rest) { BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul); });
+}
+
+template <bool Textured, int Colour>
+void ShadeBlendModes(uint32_t* dst, const KitSpanShader& shader, const float* start, const float* step, int n,
+                     const KitPaint& paint, bool srcOpaque) {
+  if (paint.op == KIT_OP_ADD) {
+    if (paint.plain)
+      ShadeBlendSpan<Textured, Colour, GROUP_ADD, true>(dst, shader, start, step, n, paint);
+    else
+      ShadeBlendSpan<Textured, Colour, GROUP_ADD, false>(dst, shader, start, step, n, paint);
+  } else if (paint.plain && srcOpaque) {
+    ShadeBlendSpan<Textured, Colour, GROUP_COPY, true>(dst, shader, start, step, n, paint);
+  } else if (paint.plain) {
+    ShadeBlendSpan<Textured, Colour, GROUP_OVER, true>(dst, shader, start, step, n, paint);
+  } else {
+    ShadeBlendSpan<Textured, Colour, GROUP_OVER, false>(dst, shader, start, step, n, paint);
+  }
+}
+
+}  // namespace
+
+void KitShadeBlendSpanAvx2(uint32_t* dst, const KitSpanShader& shader, const float* start, const float* step, int n,
+                           const KitPaint& paint, bool srcOpaque) {
+  if (n <= 0) return;
+  static void (*const kShaders[2][3])(uint32_t*, const KitSpanShader&, const float*, const float*, int, const KitPaint&,
+                                      bool) = {{ShadeBlendModes<false, 0>, ShadeBlendModes<false, 1>, ShadeBlendModes<false, 2>},
+                                               {ShadeBlendModes<true, 0>, ShadeBlendModes<true, 1>, ShadeBlendModes<true, 2>}};
+  kShaders[shader.origin ? 1 : 0][std::clamp(shader.colour, 0, 2)](dst, shader, start, step, n, paint, srcOpaque);
+}
+
+namespace {
+
 // The stretch sampler's loop over whole groups of eight from the column pairs (B, B', G, G', R,
 // R', A, A' per column), pixel k in the low half beside pixel k + 4 in the high half as in the
 // rotated sampler above; each group handed to group with its first pixel. Returns the pixels
