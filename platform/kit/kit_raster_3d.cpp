@@ -37,6 +37,15 @@ Edge MakeEdge(const KitScreenVertex& a, const KitScreenVertex& b) {
 
 inline double EdgeX(const Edge& e, double yc) { return e.x + (yc - e.y) * e.slope; }
 
+// static_cast<int>(std::clamp(std::ceil(v), -1e9, 1e9)) without the library's ceil: the clamp
+// first (its ends are whole numbers, so the order does not matter), then the truncation moved
+// up where it fell below v.
+inline int CeilToInt(double v) {
+  v = std::clamp(v, -1e9, 1e9);
+  const int t = static_cast<int>(v);
+  return t + (t < v ? 1 : 0);
+}
+
 // One axis of four texture coordinates (0..1 across the texture) as texel positions: in 16.16
 // with the half texel taken off for bilinear sampling, in whole texels for nearest. Wrapping
 // keeps the fraction of the coordinate; clamping holds it at the edge texel (for bilinear, at
@@ -196,7 +205,10 @@ void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& t
   if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return;
   // Each attribute over the depth is a plane over the target: value at a plus gradients.
   // Attributes: 1/w, u/w, v/w, then b, g, r, a over w (the order of a pixel's channels).
-  double values[3][7], grad[7][2];
+  // The values at a and the gradients over x and y are kept with an eighth lane of zero, for
+  // the rows to take two at a time.
+  double values[3][7];
+  alignas(16) double value[8] = {}, gradX[8] = {}, gradY[8] = {};
   for (int i = 0; i < 3; ++i) {
     const KitScreenVertex& p = tri.v[i];
     const double q[7] = {p.invW, p.uOverW, p.vOverW, p.b, p.g, p.r, p.a};
@@ -206,9 +218,10 @@ void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& t
   float step[7];  // along a row, from one pixel to the next
   for (int k = 0; k < 7; ++k) {
     const double va = values[0][k], vb = values[1][k], vc = values[2][k];
-    grad[k][0] = ((vb - va) * (c.y - a.y) - (vc - va) * (b.y - a.y)) * inverse;
-    grad[k][1] = ((vc - va) * (b.x - a.x) - (vb - va) * (c.x - a.x)) * inverse;
-    step[k] = static_cast<float>(grad[k][0]);
+    value[k] = va;
+    gradX[k] = ((vb - va) * (c.y - a.y) - (vc - va) * (b.y - a.y)) * inverse;
+    gradY[k] = ((vc - va) * (b.x - a.x) - (vb - va) * (c.x - a.x)) * inverse;
+    step[k] = static_cast<float>(gradX[k]);
   }
   KitSpanShader shader;
   // One colour at every corner is that colour at every pixel: its factors are fixed. (The
@@ -261,15 +274,22 @@ void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& t
     if (!(top <= yc && yc < bottom)) continue;
     const double xa = EdgeX(along, yc), xb = EdgeX(yc < middle ? upper : lower, yc);
     const double left = std::min(xa, xb), right = std::max(xa, xb);
-    const int x0 = std::max(target.clipX1, static_cast<int>(std::clamp(std::ceil(left - 0.5), -1e9, 1e9)));
-    const int x1 = std::min(target.clipX2, static_cast<int>(std::clamp(std::ceil(right - 0.5), -1e9, 1e9)));
+    const int x0 = std::max(target.clipX1, CeilToInt(left - 0.5));
+    const int x1 = std::min(target.clipX2, CeilToInt(right - 0.5));
     uint32_t* out = target.origin + y * target.stride;
+    const __m128d dy = _mm_set1_pd(yc - a.y);
     for (int x = x0; x < x1; x += kChunk) {
       const int n = std::min(kChunk, x1 - x);
-      // The attributes at the chunk's first pixel.
-      const double dx = x + 0.5 - a.x, dy = yc - a.y;
-      float start[7];
-      for (int k = 0; k < 7; ++k) start[k] = static_cast<float>(values[0][k] + grad[k][0] * dx + grad[k][1] * dy);
+      // The attributes at the chunk's first pixel, value + gradX * dx + gradY * dy in double
+      // precision two at a time, then rounded to single.
+      const __m128d dx = _mm_set1_pd(x + 0.5 - a.x);
+      auto two = [&](int k) {
+        return _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_load_pd(value + k), _mm_mul_pd(_mm_load_pd(gradX + k), dx)),
+                                       _mm_mul_pd(_mm_load_pd(gradY + k), dy)));
+      };
+      alignas(16) float start[8];
+      _mm_store_ps(start, _mm_movelh_ps(two(0), two(2)));
+      _mm_store_ps(start + 4, _mm_movelh_ps(two(4), two(6)));
       if (avx2) {
         KitShadeBlendSpanAvx2(out + x, shader, start, step, n, paint, opaqueSpans);
       } else {
