@@ -162,10 +162,12 @@ struct KitSpanShader {
 // AVX2 shaders give the same pixels.
 void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
 void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
-// The AVX2 shader's n pixels blended straight into dst as KitCompositeSpan would blend them
-// (srcOpaque: every pixel has alpha 255), eight at a time, with no span in between.
-void KitShadeBlendSpanAvx2(uint32_t* dst, const KitSpanShader& shader, const float* start, const float* step, int n,
-                           const KitPaint& paint, bool srcOpaque);
+// The AVX2 shader with its n pixels (n > 0) blended straight into dst as KitCompositeSpan would
+// blend them (srcOpaque: every pixel has alpha 255), eight at a time, with no span in between:
+// the one for a shader's texture and colour mode and a paint, chosen once for many spans.
+using KitShadeBlendFunction = void (*)(uint32_t* dst, const KitSpanShader& shader, const float* start, const float* step,
+                                       int n, const KitPaint& paint);
+KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const KitPaint& paint, bool srcOpaque);
 
 // Fills [x1, x2) x [y1, y2) with a colour (0xRRGGBB, opaque before the paint; the whole word
 // for KIT_OP_SET).

@@ -274,7 +274,8 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
   const int rowFirst = std::max(target.clipY1, plan.rowFirst);
   const int rowEnd = std::min(target.clipY2, plan.rowEnd);
   // With AVX2 the shaded pixels go straight into the target; otherwise through a span.
-  const bool avx2 = KitSamplerPathInUse() == KIT_SAMPLER_AVX2;
+  const KitShadeBlendFunction shadeBlend =
+      KitSamplerPathInUse() == KIT_SAMPLER_AVX2 ? KitShadeBlendSpanAvx2(shader, paint, opaqueSpans) : nullptr;
   alignas(32) uint32_t buffer[kChunk + 8];
   const double top = plan.top, middle = plan.middle, bottom = plan.bottom;
   for (int y = rowFirst; y < rowEnd; ++y) {
@@ -300,8 +301,8 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
         };
         _mm_store_ps(start + k, _mm_movelh_ps(two(k), two(k + 2)));
       }
-      if (avx2) {
-        KitShadeBlendSpanAvx2(out + x, shader, start, plan.step, n, paint, opaqueSpans);
+      if (shadeBlend) {
+        shadeBlend(out + x, shader, start, plan.step, n, paint);
       } else {
         KitShadeSpanSse2(shader, start, plan.step, buffer, n);
         KitCompositeSpan(out + x, buffer, n, paint, opaqueSpans);

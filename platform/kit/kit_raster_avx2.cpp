@@ -259,6 +259,7 @@ template <bool Textured, int Colour, typename Group, typename Last>
 [[gnu::always_inline]] inline void ShadeGroups(const KitSpanShader& shader, const float* start, const float* step, int n,
                                                Group group, Last last) {
   __m256 at[7], step8[7];
+#pragma GCC unroll 7
   for (int k = 0; k < 7; ++k) {
     at[k] = _mm256_set1_ps(start[k]);
     step8[k] = _mm256_set1_ps(step[k]);
@@ -545,32 +546,22 @@ template <bool Textured, int Colour, int Op, bool Plain>
       [&](int i, __m256i pixels, __m256i keep, int rest) { BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul); });
 }
 
+// The blend for a paint (and whether the source is opaque) as KitCompositeSpan chooses it.
 template <bool Textured, int Colour>
-void ShadeBlendModes(uint32_t* dst, const KitSpanShader& shader, const float* start, const float* step, int n,
-                     const KitPaint& paint, bool srcOpaque) {
-  if (paint.op == KIT_OP_ADD) {
-    if (paint.plain)
-      ShadeBlendSpan<Textured, Colour, GROUP_ADD, true>(dst, shader, start, step, n, paint);
-    else
-      ShadeBlendSpan<Textured, Colour, GROUP_ADD, false>(dst, shader, start, step, n, paint);
-  } else if (paint.plain && srcOpaque) {
-    ShadeBlendSpan<Textured, Colour, GROUP_COPY, true>(dst, shader, start, step, n, paint);
-  } else if (paint.plain) {
-    ShadeBlendSpan<Textured, Colour, GROUP_OVER, true>(dst, shader, start, step, n, paint);
-  } else {
-    ShadeBlendSpan<Textured, Colour, GROUP_OVER, false>(dst, shader, start, step, n, paint);
-  }
+KitShadeBlendFunction ShadeBlendFor(const KitPaint& paint, bool srcOpaque) {
+  if (paint.op == KIT_OP_ADD)
+    return paint.plain ? ShadeBlendSpan<Textured, Colour, GROUP_ADD, true> : ShadeBlendSpan<Textured, Colour, GROUP_ADD, false>;
+  if (paint.plain && srcOpaque) return ShadeBlendSpan<Textured, Colour, GROUP_COPY, true>;
+  return paint.plain ? ShadeBlendSpan<Textured, Colour, GROUP_OVER, true> : ShadeBlendSpan<Textured, Colour, GROUP_OVER, false>;
 }
 
 }  // namespace
 
-void KitShadeBlendSpanAvx2(uint32_t* dst, const KitSpanShader& shader, const float* start, const float* step, int n,
-                           const KitPaint& paint, bool srcOpaque) {
-  if (n <= 0) return;
-  static void (*const kShaders[2][3])(uint32_t*, const KitSpanShader&, const float*, const float*, int, const KitPaint&,
-                                      bool) = {{ShadeBlendModes<false, 0>, ShadeBlendModes<false, 1>, ShadeBlendModes<false, 2>},
-                                               {ShadeBlendModes<true, 0>, ShadeBlendModes<true, 1>, ShadeBlendModes<true, 2>}};
-  kShaders[shader.origin ? 1 : 0][std::clamp(shader.colour, 0, 2)](dst, shader, start, step, n, paint, srcOpaque);
+KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const KitPaint& paint, bool srcOpaque) {
+  static KitShadeBlendFunction (*const kModes[2][3])(const KitPaint&, bool) = {
+      {ShadeBlendFor<false, 0>, ShadeBlendFor<false, 1>, ShadeBlendFor<false, 2>},
+      {ShadeBlendFor<true, 0>, ShadeBlendFor<true, 1>, ShadeBlendFor<true, 2>}};
+  return kModes[shader.origin ? 1 : 0][std::clamp(shader.colour, 0, 2)](paint, srcOpaque);
 }
 
 namespace {
