@@ -284,8 +284,10 @@ void RunCommand(const DrawList& list, const KitDrawCommand& c, int bandLo, int b
       KitRasterConvex(t, c.xs, c.ys, c.count, c.colour, c.paint);
       break;
     case KIT_DRAW_TRIANGLES:
-      for (int i = 0; i < c.triangles; ++i)
-        KitRasterTrianglePlan(t, list.triangles[c.first + i], c.texture, c.bilinear, c.paint);
+      for (int i = 0; i < c.triangles; ++i) {
+        const KitTrianglePlan& plan = list.triangles[c.first + i];
+        if (KitTriangleMeetsRows(plan, t.clipY1, t.clipY2)) KitRasterTrianglePlan(t, plan, c.texture, c.bilinear, c.paint);
+      }
       break;
   }
 }

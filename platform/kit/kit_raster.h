@@ -143,6 +143,11 @@ struct KitTrianglePlan {
   int32_t factor[4];
 };
 void KitPlanTriangle(const KitScreenTriangle& triangle, KitTrianglePlan* plan);
+// Whether a planned triangle can reach rows [rowLo, rowHi): one that cannot (it lies in another
+// band) costs only this test.
+inline bool KitTriangleMeetsRows(const KitTrianglePlan& plan, int rowLo, int rowHi) {
+  return plan.drawable && plan.ymax + 1.0 > rowLo && plan.ymin - 1.0 < rowHi;
+}
 // KitRasterTriangle from the plan (KitRasterTriangle plans and draws).
 void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan, const KitTextureMode& texture,
                            bool bilinear, const KitPaint& paint);

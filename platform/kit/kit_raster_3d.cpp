@@ -256,7 +256,7 @@ void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan) {
 void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan, const KitTextureMode& texture,
                            bool bilinear, const KitPaint& paint) {
   // A triangle wholly above or below the rows being drawn (another band's) costs nothing.
-  if (!plan.drawable || !(plan.ymax + 1.0 > target.clipY1 && plan.ymin - 1.0 < target.clipY2)) return;
+  if (!KitTriangleMeetsRows(plan, target.clipY1, target.clipY2)) return;
   KitSpanShader shader;
   shader.colour = plan.colour;
   std::copy(plan.factor, plan.factor + 4, shader.factor);
