@@ -134,36 +134,45 @@ void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stri
 
 namespace {
 
-// KitShadeSpanSse2's AxisPosition on eight lanes.
-inline __m256i AxisPosition(__m256 t, int size, bool wrap, bool bilinear) {
-  const __m256 n = _mm256_set1_ps(static_cast<float>(size));
-  if (wrap) {
-    t = _mm256_min_ps(_mm256_max_ps(t, _mm256_set1_ps(-4194304.0f)), _mm256_set1_ps(4194304.0f));
-    t = _mm256_mul_ps(_mm256_sub_ps(t, _mm256_floor_ps(t)), n);
-    if (bilinear) return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(65536.0f)));
-    return _mm256_cvttps_epi32(_mm256_min_ps(t, _mm256_set1_ps(static_cast<float>(size - 1))));
-  }
-  t = _mm256_mul_ps(t, n);
-  if (bilinear) {
-    t = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(-1.0f)),
-                      _mm256_set1_ps(static_cast<float>(size - 1)));
-    return _mm256_cvttps_epi32(_mm256_mul_ps(t, _mm256_set1_ps(65536.0f)));
-  }
-  return _mm256_cvttps_epi32(
-      _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(static_cast<float>(size - 1))));
+// One texture axis as the shader's sampler meets it: its size and last texel as floats and as
+// integers, made once for a span rather than again for every group.
+struct Axis {
+  __m256 size, last;
+  __m256i wholeSize, wholeLast;
+  bool wrap;
+};
+
+inline Axis MakeAxis(int size, bool wrap) {
+  return Axis{_mm256_set1_ps(static_cast<float>(size)), _mm256_set1_ps(static_cast<float>(size - 1)),
+              _mm256_set1_epi32(size), _mm256_set1_epi32(size - 1), wrap};
 }
 
-inline void TexelPair(__m256i position, int size, bool wrap, __m256i* first, __m256i* second) {
+// KitShadeSpanSse2's AxisPosition on eight lanes.
+inline __m256i AxisPosition(__m256 t, const Axis& axis, bool bilinear) {
+  if (axis.wrap) {
+    t = _mm256_min_ps(_mm256_max_ps(t, _mm256_set1_ps(-4194304.0f)), _mm256_set1_ps(4194304.0f));
+    t = _mm256_mul_ps(_mm256_sub_ps(t, _mm256_floor_ps(t)), axis.size);
+    if (bilinear) return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(65536.0f)));
+    return _mm256_cvttps_epi32(_mm256_min_ps(t, axis.last));
+  }
+  t = _mm256_mul_ps(t, axis.size);
+  if (bilinear) {
+    t = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(-1.0f)), axis.last);
+    return _mm256_cvttps_epi32(_mm256_mul_ps(t, _mm256_set1_ps(65536.0f)));
+  }
+  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), axis.last));
+}
+
+inline void TexelPair(__m256i position, const Axis& axis, __m256i* first, __m256i* second) {
   const __m256i i = _mm256_srai_epi32(position, 16);
   const __m256i next = _mm256_add_epi32(i, _mm256_set1_epi32(1));
-  if (!wrap) {
+  if (!axis.wrap) {
     *first = i;
     *second = next;
     return;
   }
-  const __m256i n = _mm256_set1_epi32(size);
-  *first = _mm256_add_epi32(i, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), n));
-  *second = _mm256_sub_epi32(next, _mm256_and_si256(_mm256_cmpgt_epi32(next, _mm256_set1_epi32(size - 1)), n));
+  *first = _mm256_add_epi32(i, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), axis.wholeSize));
+  *second = _mm256_sub_epi32(next, _mm256_and_si256(_mm256_cmpgt_epi32(next, axis.wholeLast), axis.wholeSize));
 }
 
 // Eight texels at eight offsets: plain loads (the processor's gather is slower on some).
@@ -198,14 +207,20 @@ inline __m256i Bilinear(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m2
       _mm256_or_si256(BilinearChannel<2>(p00, p10, p01, p11, wx, wy), BilinearChannel<3>(p00, p10, p01, p11, wx, wy)));
 }
 
-[[gnu::always_inline]] inline __m256i Sample(const KitSpanShader& t, __m256 u, __m256 v) {
-  const __m256i pu = AxisPosition(u, t.width, t.wrapU, t.bilinear);
-  const __m256i pv = AxisPosition(v, t.height, t.wrapV, t.bilinear);
-  const __m256i stride = _mm256_set1_epi32(t.stride);
+// The texture's axes and stride, made once for a span.
+struct Texture {
+  Axis u, v;
+  __m256i stride;
+};
+
+[[gnu::always_inline]] inline __m256i Sample(const KitSpanShader& t, const Texture& texture, __m256 u, __m256 v) {
+  const __m256i pu = AxisPosition(u, texture.u, t.bilinear);
+  const __m256i pv = AxisPosition(v, texture.v, t.bilinear);
+  const __m256i stride = texture.stride;
   if (!t.bilinear) return Gather(t.origin, _mm256_add_epi32(_mm256_mullo_epi32(pv, stride), pu));
   __m256i u0, u1, v0, v1;
-  TexelPair(pu, t.width, t.wrapU, &u0, &u1);
-  TexelPair(pv, t.height, t.wrapV, &v0, &v1);
+  TexelPair(pu, texture.u, &u0, &u1);
+  TexelPair(pv, texture.v, &v0, &v1);
   const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(v0, stride), u0);
   const __m256i bottom = _mm256_add_epi32(_mm256_mullo_epi32(v1, stride), u0);
   const __m256i across = _mm256_sub_epi32(u1, u0);
@@ -267,6 +282,8 @@ template <bool Textured, int Colour, typename Group, typename Last>
   const __m256 lane = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
   const __m256i fb = _mm256_set1_epi32(shader.factor[0]), fg = _mm256_set1_epi32(shader.factor[1]),
                 fr = _mm256_set1_epi32(shader.factor[2]), fa = _mm256_set1_epi32(shader.factor[3]);
+  const Texture texture{MakeAxis(shader.width, shader.wrapU), MakeAxis(shader.height, shader.wrapV),
+                        _mm256_set1_epi32(shader.stride)};
   auto shade = [&](int i) __attribute__((always_inline)) {
     const __m256 offset = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
     auto attribute = [&](int k) { return _mm256_add_ps(at[k], _mm256_mul_ps(offset, step8[k])); };
@@ -274,7 +291,7 @@ template <bool Textured, int Colour, typename Group, typename Last>
     const __m256 w = _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.0f), invW),
                                    _mm256_cmp_ps(invW, _mm256_setzero_ps(), _CMP_GT_OQ));
     __m256i pixels = _mm256_set1_epi32(-1);
-    if (Textured) pixels = Sample(shader, _mm256_mul_ps(attribute(1), w), _mm256_mul_ps(attribute(2), w));
+    if (Textured) pixels = Sample(shader, texture, _mm256_mul_ps(attribute(1), w), _mm256_mul_ps(attribute(2), w));
     if (Colour == KIT_SPAN_COLOUR_PER_PIXEL) {
       pixels = ModulateByColour(pixels, _mm256_mul_ps(attribute(3), w), _mm256_mul_ps(attribute(4), w),
                                 _mm256_mul_ps(attribute(5), w), _mm256_mul_ps(attribute(6), w));
