@@ -160,7 +160,7 @@ struct DrawList {
   std::shared_ptr<KitImage> target;
   std::vector<KitDrawCommand> commands;
   std::vector<std::shared_ptr<KitImage>> keep;
-  std::vector<KitScreenTriangle> triangles;
+  std::vector<KitTrianglePlan> triangles;  // planned as they are recorded, drawn in every band they meet
   int64_t work = 0;  // target pixels the commands can touch, roughly
   int requestedThreads = 0;
 };
@@ -286,7 +286,10 @@ void RunCommand(const DrawList& list, const KitDrawCommand& c, int bandLo, int b
       KitRasterConvex(t, c.xs, c.ys, c.count, c.colour, c.paint);
       break;
     case KIT_DRAW_TRIANGLES:
-      for (int i = 0; i < c.triangles; ++i) KitRasterTriangle(t, list.triangles[c.first + i], c.texture, c.bilinear, c.paint);
+      for (int i = 0; i < c.triangles; ++i) {
+        const KitTrianglePlan& plan = list.triangles[c.first + i];
+        if (KitTriangleMeetsRows(plan, t.clipY1, t.clipY2)) KitRasterTrianglePlan(t, plan, c.texture, c.bilinear, c.paint);
+      }
       break;
   }
 }
@@ -346,7 +349,11 @@ void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand comma
 int KitRecordTriangles(const KitScreenTriangle* triangles, int count) {
   DrawList& list = List();
   const int first = static_cast<int>(list.triangles.size());
-  list.triangles.insert(list.triangles.end(), triangles, triangles + count);
+  for (int i = 0; i < count; ++i) {
+    KitTrianglePlan plan;
+    KitPlanTriangle(triangles[i], &plan);
+    list.triangles.push_back(plan);
+  }
   return first;
 }
 

@@ -40,8 +40,9 @@ struct KitDrawCommand {
 // flushes first). `keep` is the source image, kept alive until the draw has run.
 void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand command,
                    std::shared_ptr<KitImage> keep = nullptr);
-// Triangles for a KIT_DRAW_TRIANGLES command: appended to the list's store; returns the index
-// of the first. Valid until the flush.
+// Triangles for a KIT_DRAW_TRIANGLES command: planned (KitPlanTriangle) and appended to the
+// list's store, so that the bands they meet share one set-up; returns the index of the first.
+// Valid until the flush.
 int KitRecordTriangles(const KitScreenTriangle* triangles, int count);
 // Runs every recorded draw. Safe to call at any time; does nothing when the list is empty.
 void KitFlushDraws();

@@ -100,6 +100,7 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
                            bool bilinear, const KitPaint& paint, const KitRowExtents* extents);
 
 // ---- triangles (3D draws), already projected to the target ----
+enum KitSpanColour { KIT_SPAN_COLOUR_PER_PIXEL = 0, KIT_SPAN_COLOUR_FIXED = 1, KIT_SPAN_COLOUR_NONE = 2 };
 struct KitScreenVertex {
   double x, y;        // target pixel coordinates
   double invW;        // 1 / view depth
@@ -119,11 +120,41 @@ struct KitTextureMode {
 // perspective-correct texture coordinates and colour.
 void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& triangle, const KitTextureMode& texture,
                        bool bilinear, const KitPaint& paint);
+// What a triangle's rows need that is the same in every band, worked out once when it is
+// recorded: its rows, its edges as the rows meet them (x at the row centre yc is
+// x + (yc - y) * slope, the end points taken in one order whatever the winding, so a shared
+// edge gives both triangles the same x), its attribute planes from corner 0 and its colour
+// (KitSpanShader's, below).
+struct KitTriangleEdge {
+  double x, y, slope;
+};
+struct KitTrianglePlan {
+  bool drawable;  // not degenerate; nothing else is set when it is false
+  double ymin, ymax;
+  int rowFirst, rowEnd;
+  double top, middle, bottom;  // the corners' rows, in order
+  KitTriangleEdge along, upper, lower;  // top to bottom, top to middle, middle to bottom
+  double ax, ay;  // corner 0
+  // 1/w, u/w, v/w, then b, g, r, a over w at corner 0, and their gradients over x and y (the
+  // eighth lane zero).
+  alignas(16) double value[8], gradX[8], gradY[8];
+  float step[7];  // along a row, from one pixel to the next
+  int colour;
+  int32_t factor[4];
+};
+void KitPlanTriangle(const KitScreenTriangle& triangle, KitTrianglePlan* plan);
+// Whether a planned triangle can reach rows [rowLo, rowHi): one that cannot (it lies in another
+// band) costs only this test.
+inline bool KitTriangleMeetsRows(const KitTrianglePlan& plan, int rowLo, int rowHi) {
+  return plan.drawable && plan.ymax + 1.0 > rowLo && plan.ymin - 1.0 < rowHi;
+}
+// KitRasterTriangle from the plan (KitRasterTriangle plans and draws).
+void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan, const KitTextureMode& texture,
+                           bool bilinear, const KitPaint& paint);
 
 // What the pixels of a triangle's spans are made from: the texture (origin null: none) and the
 // colour, per pixel or fixed. Colour factors are 0..256 for B, G, R (the straight colour times
 // the alpha) and A.
-enum KitSpanColour { KIT_SPAN_COLOUR_PER_PIXEL = 0, KIT_SPAN_COLOUR_FIXED = 1, KIT_SPAN_COLOUR_NONE = 2 };
 struct KitSpanShader {
   const uint32_t* origin = nullptr;
   int stride = 0, width = 0, height = 0;
@@ -133,10 +164,15 @@ struct KitSpanShader {
 };
 // n pixels of a span into out (room for n rounded up to 8): the attributes 1/w, u/w, v/w and
 // B, G, R, A over w at the first pixel (start) and their steps to the next (step). The SSE2 and
-// AVX2 shaders give the same pixels; KitShadeSpan runs the one the sampler path selects.
-void KitShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
+// AVX2 shaders give the same pixels.
 void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
 void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
+// The AVX2 shader with its n pixels (n > 0) blended straight into dst as KitCompositeSpan would
+// blend them (srcOpaque: every pixel has alpha 255), eight at a time, with no span in between:
+// the one for a shader's texture and colour mode and a paint, chosen once for many spans.
+using KitShadeBlendFunction = void (*)(uint32_t* dst, const KitSpanShader& shader, const float* start, const float* step,
+                                       int n, const KitPaint& paint);
+KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const KitPaint& paint, bool srcOpaque);
 
 // Fills [x1, x2) x [y1, y2) with a colour (0xRRGGBB, opaque before the paint; the whole word
 // for KIT_OP_SET).

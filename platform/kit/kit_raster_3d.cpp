@@ -5,8 +5,9 @@
 // A row's span is found in double precision from the triangle's edges; the attributes over the
 // depth (1/w, u/w, v/w and the colour over w) are then taken at the span's first pixel and
 // stepped along it in single precision, four pixels at a time with SSE2 (eight with AVX2, in
-// kit_raster_avx2.cpp, the same arithmetic), each pixel divided by its own depth. Every pixel
-// depends on its row alone, so a row draws the same in any band.
+// kit_raster_avx2.cpp, the same arithmetic, blended into the target as they come), each pixel
+// divided by its own depth. Every pixel depends on its row alone, so a row draws the same in
+// any band.
 // Texel coordinates are clamped before they become indices, so no value of the attributes
 // (huge, infinite, not a number) reads outside the texture and its one-pixel border.
 #include <emmintrin.h>
@@ -20,21 +21,23 @@ namespace {
 
 constexpr int kChunk = 512;
 
-// An edge as the rows meet it: x at the row centre yc is x + (yc - y) * slope. The end points
-// are taken in one order whatever the triangle's winding, so a shared edge gives both
-// triangles the same x.
-struct Edge {
-  double x, y, slope;
-};
-
-Edge MakeEdge(const KitScreenVertex& a, const KitScreenVertex& b) {
+KitTriangleEdge MakeEdge(const KitScreenVertex& a, const KitScreenVertex& b) {
   const KitScreenVertex* p = &a;
   const KitScreenVertex* q = &b;
   if (q->y < p->y || (q->y == p->y && q->x < p->x)) std::swap(p, q);
-  return Edge{p->x, p->y, (q->x - p->x) / (q->y - p->y)};
+  return KitTriangleEdge{p->x, p->y, (q->x - p->x) / (q->y - p->y)};
 }
 
-inline double EdgeX(const Edge& e, double yc) { return e.x + (yc - e.y) * e.slope; }
+inline double EdgeX(const KitTriangleEdge& e, double yc) { return e.x + (yc - e.y) * e.slope; }
+
+// static_cast<int>(std::clamp(std::ceil(v), -1e9, 1e9)) without the library's ceil: the clamp
+// first (its ends are whole numbers, so the order does not matter), then the truncation moved
+// up where it fell below v.
+inline int CeilToInt(double v) {
+  v = std::clamp(v, -1e9, 1e9);
+  const int t = static_cast<int>(v);
+  return t + (t < v ? 1 : 0);
+}
 
 // One axis of four texture coordinates (0..1 across the texture) as texel positions: in 16.16
 // with the half texel taken off for bilinear sampling, in whole texels for nearest. Wrapping
@@ -183,40 +186,39 @@ void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const flo
   }
 }
 
-void KitShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
-  if (KitSamplerPathInUse() == KIT_SAMPLER_AVX2)
-    KitShadeSpanAvx2(shader, start, step, out, n);
-  else
-    KitShadeSpanSse2(shader, start, step, out, n);
-}
-
-void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& tri, const KitTextureMode& texture,
-                       bool bilinear, const KitPaint& paint) {
+void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan) {
   const KitScreenVertex& a = tri.v[0];
   const KitScreenVertex& b = tri.v[1];
   const KitScreenVertex& c = tri.v[2];
-  // A triangle wholly above or below the rows being drawn (another band's) costs nothing.
-  const double ymin = std::min({a.y, b.y, c.y}), ymax = std::max({a.y, b.y, c.y});
-  if (!(ymax + 1.0 > target.clipY1 && ymin - 1.0 < target.clipY2)) return;
   const double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-  if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return;
+  plan->drawable = std::fabs(det) > 1e-12 && std::isfinite(det);
+  if (!plan->drawable) return;
+  const double ymin = std::min({a.y, b.y, c.y}), ymax = std::max({a.y, b.y, c.y});
+  plan->ymin = ymin;
+  plan->ymax = ymax;
+  plan->rowFirst = static_cast<int>(std::clamp(std::floor(ymin), -1e9, 1e9));
+  plan->rowEnd = static_cast<int>(std::clamp(std::ceil(ymax), -1e9, 1e9)) + 1;
+  plan->ax = a.x;
+  plan->ay = a.y;
   // Each attribute over the depth is a plane over the target: value at a plus gradients.
   // Attributes: 1/w, u/w, v/w, then b, g, r, a over w (the order of a pixel's channels).
-  double values[3][7], grad[7][2];
+  double values[3][7];
   for (int i = 0; i < 3; ++i) {
     const KitScreenVertex& p = tri.v[i];
     const double q[7] = {p.invW, p.uOverW, p.vOverW, p.b, p.g, p.r, p.a};
     std::copy(q, q + 7, values[i]);
   }
   const double inverse = 1.0 / det;
-  float step[7];  // along a row, from one pixel to the next
   for (int k = 0; k < 7; ++k) {
     const double va = values[0][k], vb = values[1][k], vc = values[2][k];
-    grad[k][0] = ((vb - va) * (c.y - a.y) - (vc - va) * (b.y - a.y)) * inverse;
-    grad[k][1] = ((vc - va) * (b.x - a.x) - (vb - va) * (c.x - a.x)) * inverse;
-    step[k] = static_cast<float>(grad[k][0]);
+    plan->value[k] = va;
+    plan->gradX[k] = ((vb - va) * (c.y - a.y) - (vc - va) * (b.y - a.y)) * inverse;
+    plan->gradY[k] = ((vc - va) * (b.x - a.x) - (vb - va) * (c.x - a.x)) * inverse;
+    plan->step[k] = static_cast<float>(plan->gradX[k]);
   }
-  KitSpanShader shader;
+  plan->value[7] = plan->gradX[7] = plan->gradY[7] = 0.0;
+  plan->colour = KIT_SPAN_COLOUR_PER_PIXEL;
+  std::fill(plan->factor, plan->factor + 4, 256);
   // One colour at every corner is that colour at every pixel: its factors are fixed. (The
   // corners hold colour / w: corner p has a's colour when p.c * a.invW equals a.c * p.invW, up
   // to the rounding of the products.)
@@ -233,10 +235,31 @@ void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& t
                               _mm_set1_ps(static_cast<float>(a.r * w)), _mm_set1_ps(static_cast<float>(a.a * w))};
     __m128i factor[4];
     Factors(colour, factor);
-    for (int k = 0; k < 4; ++k) shader.factor[k] = _mm_cvtsi128_si32(factor[k]);
-    const bool plain = shader.factor[0] == 256 && shader.factor[1] == 256 && shader.factor[2] == 256 && shader.factor[3] == 256;
-    shader.colour = plain ? KIT_SPAN_COLOUR_NONE : KIT_SPAN_COLOUR_FIXED;
+    for (int k = 0; k < 4; ++k) plan->factor[k] = _mm_cvtsi128_si32(factor[k]);
+    const bool plain = plan->factor[0] == 256 && plan->factor[1] == 256 && plan->factor[2] == 256 && plan->factor[3] == 256;
+    plan->colour = plain ? KIT_SPAN_COLOUR_NONE : KIT_SPAN_COLOUR_FIXED;
   }
+  // The corners from top to bottom: a row centre in [top, bottom) meets the long edge and one
+  // of the short ones (an edge covers the rows from its upper end, not its lower one).
+  const KitScreenVertex* sorted[3] = {&a, &b, &c};
+  if (sorted[1]->y < sorted[0]->y) std::swap(sorted[0], sorted[1]);
+  if (sorted[2]->y < sorted[1]->y) std::swap(sorted[1], sorted[2]);
+  if (sorted[1]->y < sorted[0]->y) std::swap(sorted[0], sorted[1]);
+  plan->top = sorted[0]->y;
+  plan->middle = sorted[1]->y;
+  plan->bottom = sorted[2]->y;
+  plan->along = MakeEdge(*sorted[0], *sorted[2]);
+  plan->upper = MakeEdge(*sorted[0], *sorted[1]);
+  plan->lower = MakeEdge(*sorted[1], *sorted[2]);
+}
+
+void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan, const KitTextureMode& texture,
+                           bool bilinear, const KitPaint& paint) {
+  // A triangle wholly above or below the rows being drawn (another band's) costs nothing.
+  if (!KitTriangleMeetsRows(plan, target.clipY1, target.clipY2)) return;
+  KitSpanShader shader;
+  shader.colour = plan.colour;
+  std::copy(plan.factor, plan.factor + 4, shader.factor);
   if (texture.plane) {
     shader.origin = texture.plane->origin;
     shader.stride = texture.plane->stride;
@@ -248,34 +271,49 @@ void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& t
   }
   const bool opaqueSpans = texture.plane && texture.opaque && shader.colour == KIT_SPAN_COLOUR_NONE;
 
-  const int rowFirst = std::max(target.clipY1, static_cast<int>(std::clamp(std::floor(ymin), -1e9, 1e9)));
-  const int rowEnd = std::min(target.clipY2, static_cast<int>(std::clamp(std::ceil(ymax), -1e9, 1e9)) + 1);
+  const int rowFirst = std::max(target.clipY1, plan.rowFirst);
+  const int rowEnd = std::min(target.clipY2, plan.rowEnd);
+  // With AVX2 the shaded pixels go straight into the target; otherwise through a span.
+  const KitShadeBlendFunction shadeBlend =
+      KitSamplerPathInUse() == KIT_SAMPLER_AVX2 ? KitShadeBlendSpanAvx2(shader, paint, opaqueSpans) : nullptr;
   alignas(32) uint32_t buffer[kChunk + 8];
-  // The corners from top to bottom: a row centre in [top, bottom) meets the long edge and one
-  // of the short ones (an edge covers the rows from its upper end, not its lower one).
-  const KitScreenVertex* sorted[3] = {&a, &b, &c};
-  if (sorted[1]->y < sorted[0]->y) std::swap(sorted[0], sorted[1]);
-  if (sorted[2]->y < sorted[1]->y) std::swap(sorted[1], sorted[2]);
-  if (sorted[1]->y < sorted[0]->y) std::swap(sorted[0], sorted[1]);
-  const double top = sorted[0]->y, middle = sorted[1]->y, bottom = sorted[2]->y;
-  const Edge along = MakeEdge(*sorted[0], *sorted[2]), upper = MakeEdge(*sorted[0], *sorted[1]),
-             lower = MakeEdge(*sorted[1], *sorted[2]);
+  const double top = plan.top, middle = plan.middle, bottom = plan.bottom;
   for (int y = rowFirst; y < rowEnd; ++y) {
     const double yc = y + 0.5;
     if (!(top <= yc && yc < bottom)) continue;
-    const double xa = EdgeX(along, yc), xb = EdgeX(yc < middle ? upper : lower, yc);
+    const double xa = EdgeX(plan.along, yc), xb = EdgeX(yc < middle ? plan.upper : plan.lower, yc);
     const double left = std::min(xa, xb), right = std::max(xa, xb);
-    const int x0 = std::max(target.clipX1, static_cast<int>(std::clamp(std::ceil(left - 0.5), -1e9, 1e9)));
-    const int x1 = std::min(target.clipX2, static_cast<int>(std::clamp(std::ceil(right - 0.5), -1e9, 1e9)));
+    const int x0 = std::max(target.clipX1, CeilToInt(left - 0.5));
+    const int x1 = std::min(target.clipX2, CeilToInt(right - 0.5));
     uint32_t* out = target.origin + y * target.stride;
+    const __m128d dy = _mm_set1_pd(yc - plan.ay);
     for (int x = x0; x < x1; x += kChunk) {
       const int n = std::min(kChunk, x1 - x);
-      // The attributes at the chunk's first pixel.
-      const double dx = x + 0.5 - a.x, dy = yc - a.y;
-      float start[7];
-      for (int k = 0; k < 7; ++k) start[k] = static_cast<float>(values[0][k] + grad[k][0] * dx + grad[k][1] * dy);
-      KitShadeSpan(shader, start, step, buffer, n);
-      KitCompositeSpan(out + x, buffer, n, paint, opaqueSpans);
+      // The attributes at the chunk's first pixel, value + gradX * dx + gradY * dy in double
+      // precision, two at a time, then rounded to single.
+      const __m128d dx = _mm_set1_pd(x + 0.5 - plan.ax);
+      alignas(16) float start[8];
+      for (int k = 0; k < 8; k += 4) {
+        auto two = [&](int j) {
+          const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_load_pd(plan.value + j), _mm_mul_pd(_mm_load_pd(plan.gradX + j), dx)),
+                                         _mm_mul_pd(_mm_load_pd(plan.gradY + j), dy));
+          return _mm_cvtpd_ps(sum);
+        };
+        _mm_store_ps(start + k, _mm_movelh_ps(two(k), two(k + 2)));
+      }
+      if (shadeBlend) {
+        shadeBlend(out + x, shader, start, plan.step, n, paint);
+      } else {
+        KitShadeSpanSse2(shader, start, plan.step, buffer, n);
+        KitCompositeSpan(out + x, buffer, n, paint, opaqueSpans);
+      }
     }
   }
+}
+
+void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& tri, const KitTextureMode& texture,
+                       bool bilinear, const KitPaint& paint) {
+  KitTrianglePlan plan;
+  KitPlanTriangle(tri, &plan);
+  KitRasterTrianglePlan(target, plan, texture, bilinear, paint);
 }

@@ -158,36 +158,45 @@ void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stri
 
 namespace {
 
-// KitShadeSpanSse2's AxisPosition on eight lanes.
-inline __m256i AxisPosition(__m256 t, int size, bool wrap, bool bilinear) {
-  const __m256 n = _mm256_set1_ps(static_cast<float>(size));
-  if (wrap) {
-    t = _mm256_min_ps(_mm256_max_ps(t, _mm256_set1_ps(-4194304.0f)), _mm256_set1_ps(4194304.0f));
-    t = _mm256_mul_ps(_mm256_sub_ps(t, _mm256_floor_ps(t)), n);
-    if (bilinear) return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(65536.0f)));
-    return _mm256_cvttps_epi32(_mm256_min_ps(t, _mm256_set1_ps(static_cast<float>(size - 1))));
-  }
-  t = _mm256_mul_ps(t, n);
-  if (bilinear) {
-    t = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(-1.0f)),
-                      _mm256_set1_ps(static_cast<float>(size - 1)));
-    return _mm256_cvttps_epi32(_mm256_mul_ps(t, _mm256_set1_ps(65536.0f)));
-  }
-  return _mm256_cvttps_epi32(
-      _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(static_cast<float>(size - 1))));
+// One texture axis as the shader's sampler meets it: its size and last texel as floats and as
+// integers, made once for a span rather than again for every group.
+struct Axis {
+  __m256 size, last;
+  __m256i wholeSize, wholeLast;
+  bool wrap;
+};
+
+inline Axis MakeAxis(int size, bool wrap) {
+  return Axis{_mm256_set1_ps(static_cast<float>(size)), _mm256_set1_ps(static_cast<float>(size - 1)),
+              _mm256_set1_epi32(size), _mm256_set1_epi32(size - 1), wrap};
 }
 
-inline void TexelPair(__m256i position, int size, bool wrap, __m256i* first, __m256i* second) {
+// KitShadeSpanSse2's AxisPosition on eight lanes.
+inline __m256i AxisPosition(__m256 t, const Axis& axis, bool bilinear) {
+  if (axis.wrap) {
+    t = _mm256_min_ps(_mm256_max_ps(t, _mm256_set1_ps(-4194304.0f)), _mm256_set1_ps(4194304.0f));
+    t = _mm256_mul_ps(_mm256_sub_ps(t, _mm256_floor_ps(t)), axis.size);
+    if (bilinear) return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(65536.0f)));
+    return _mm256_cvttps_epi32(_mm256_min_ps(t, axis.last));
+  }
+  t = _mm256_mul_ps(t, axis.size);
+  if (bilinear) {
+    t = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(-1.0f)), axis.last);
+    return _mm256_cvttps_epi32(_mm256_mul_ps(t, _mm256_set1_ps(65536.0f)));
+  }
+  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), axis.last));
+}
+
+inline void TexelPair(__m256i position, const Axis& axis, __m256i* first, __m256i* second) {
   const __m256i i = _mm256_srai_epi32(position, 16);
   const __m256i next = _mm256_add_epi32(i, _mm256_set1_epi32(1));
-  if (!wrap) {
+  if (!axis.wrap) {
     *first = i;
     *second = next;
     return;
   }
-  const __m256i n = _mm256_set1_epi32(size);
-  *first = _mm256_add_epi32(i, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), n));
-  *second = _mm256_sub_epi32(next, _mm256_and_si256(_mm256_cmpgt_epi32(next, _mm256_set1_epi32(size - 1)), n));
+  *first = _mm256_add_epi32(i, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), axis.wholeSize));
+  *second = _mm256_sub_epi32(next, _mm256_and_si256(_mm256_cmpgt_epi32(next, axis.wholeLast), axis.wholeSize));
 }
 
 // Eight texels at eight offsets: plain loads (the processor's gather is slower on some).
@@ -222,14 +231,20 @@ inline __m256i Bilinear(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m2
       _mm256_or_si256(BilinearChannel<2>(p00, p10, p01, p11, wx, wy), BilinearChannel<3>(p00, p10, p01, p11, wx, wy)));
 }
 
-[[gnu::always_inline]] inline __m256i Sample(const KitSpanShader& t, __m256 u, __m256 v) {
-  const __m256i pu = AxisPosition(u, t.width, t.wrapU, t.bilinear);
-  const __m256i pv = AxisPosition(v, t.height, t.wrapV, t.bilinear);
-  const __m256i stride = _mm256_set1_epi32(t.stride);
+// The texture's axes and stride, made once for a span.
+struct Texture {
+  Axis u, v;
+  __m256i stride;
+};
+
+[[gnu::always_inline]] inline __m256i Sample(const KitSpanShader& t, const Texture& texture, __m256 u, __m256 v) {
+  const __m256i pu = AxisPosition(u, texture.u, t.bilinear);
+  const __m256i pv = AxisPosition(v, texture.v, t.bilinear);
+  const __m256i stride = texture.stride;
   if (!t.bilinear) return Gather(t.origin, _mm256_add_epi32(_mm256_mullo_epi32(pv, stride), pu));
   __m256i u0, u1, v0, v1;
-  TexelPair(pu, t.width, t.wrapU, &u0, &u1);
-  TexelPair(pv, t.height, t.wrapV, &v0, &v1);
+  TexelPair(pu, texture.u, &u0, &u1);
+  TexelPair(pv, texture.v, &v0, &v1);
   const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(v0, stride), u0);
   const __m256i bottom = _mm256_add_epi32(_mm256_mullo_epi32(v1, stride), u0);
   const __m256i across = _mm256_sub_epi32(u1, u0);
@@ -247,32 +262,43 @@ inline __m256i Bilinear(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m2
                   Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs(pu), WeightPairs(pv));
 }
 
-template <int C>
-inline __m256i ModulateChannel(__m256i pixels, __m256i factor) {
-  const __m256i scaled = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(Channel<C>(pixels), factor), _mm256_set1_epi32(128)), 8);
-  return _mm256_slli_epi32(scaled, 8 * C);
-}
-
+// Eight premultiplied pixels times their factors (0..256 a channel, one pixel a 32-bit lane of
+// each): each channel beside its factor in 16-bit lanes, where the product (at most 255 * 256)
+// and its rounding fit, as they do in the SSE2 shader's 32-bit lanes.
 inline __m256i Modulate(__m256i pixels, __m256i b, __m256i g, __m256i r, __m256i a) {
-  return _mm256_or_si256(_mm256_or_si256(ModulateChannel<0>(pixels, b), ModulateChannel<1>(pixels, g)),
-                         _mm256_or_si256(ModulateChannel<2>(pixels, r), ModulateChannel<3>(pixels, a)));
+  const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi32(g, 16)), ra = _mm256_or_si256(r, _mm256_slli_epi32(a, 16));
+  const __m256i zero = _mm256_setzero_si256();
+  auto scale = [](__m256i channels, __m256i factors) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(channels, factors), _mm256_set1_epi16(128)), 8);
+  };
+  // unpacklo takes pixels 0, 1 (4, 5 in the high half) and their factors, unpackhi 2, 3 (6, 7);
+  // the pack puts them back in order.
+  return _mm256_packus_epi16(scale(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi32(bg, ra)),
+                             scale(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi32(bg, ra)));
 }
 
 // The colour factors of eight pixels from their straight colour (0..1 each; a lane that is not
-// a number becomes 0), then the pixels times them.
+// a number becomes 0), then the pixels times them. The alpha is scaled to 256 before it meets
+// the colour rather than after: a power of two, so the same products wherever the factor can
+// be more than 0.
 inline __m256 Unit(__m256 c) { return _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), _mm256_set1_ps(1.0f)); }
 
 inline __m256i ModulateByColour(__m256i pixels, __m256 b, __m256 g, __m256 r, __m256 a) {
-  const __m256 scale = _mm256_set1_ps(256.0f);
-  const __m256 alpha = Unit(a);
-  auto factor = [&](__m256 c) { return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_mul_ps(Unit(c), alpha), scale)); };
-  return Modulate(pixels, factor(b), factor(g), factor(r), _mm256_cvtps_epi32(_mm256_mul_ps(alpha, scale)));
+  const __m256 alpha = _mm256_mul_ps(Unit(a), _mm256_set1_ps(256.0f));
+  auto factor = [&](__m256 c) { return _mm256_cvtps_epi32(_mm256_mul_ps(Unit(c), alpha)); };
+  return Modulate(pixels, factor(b), factor(g), factor(r), _mm256_cvtps_epi32(alpha));
 }
 
-// The loop is made once for each texture and colour mode, so that no test of them is left in it.
-template <bool Textured, int Colour>
-void ShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+// The shader's loop, made once for each texture and colour mode so that no test of them is left
+// in it: the eight pixels of each group handed to group (the offset of the first and the
+// pixels), then the last n % 8 to last (their offset, the pixels with the lanes past the end
+// clear, the lanes kept and how many). The lanes past the end are shaded like the others, from
+// attributes stepped on past the span (their texels are clamped inside the texture as any are).
+template <bool Textured, int Colour, typename Group, typename Last>
+[[gnu::always_inline]] inline void ShadeGroups(const KitSpanShader& shader, const float* start, const float* step, int n,
+                                               Group group, Last last) {
   __m256 at[7], step8[7];
+#pragma GCC unroll 7
   for (int k = 0; k < 7; ++k) {
     at[k] = _mm256_set1_ps(start[k]);
     step8[k] = _mm256_set1_ps(step[k]);
@@ -280,22 +306,36 @@ void ShadeSpan(const KitSpanShader& shader, const float* start, const float* ste
   const __m256 lane = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
   const __m256i fb = _mm256_set1_epi32(shader.factor[0]), fg = _mm256_set1_epi32(shader.factor[1]),
                 fr = _mm256_set1_epi32(shader.factor[2]), fa = _mm256_set1_epi32(shader.factor[3]);
-  for (int i = 0; i < n; i += 8) {
+  const Texture texture{MakeAxis(shader.width, shader.wrapU), MakeAxis(shader.height, shader.wrapV),
+                        _mm256_set1_epi32(shader.stride)};
+  auto shade = [&](int i) __attribute__((always_inline)) {
     const __m256 offset = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
     auto attribute = [&](int k) { return _mm256_add_ps(at[k], _mm256_mul_ps(offset, step8[k])); };
     const __m256 invW = attribute(0);
     const __m256 w = _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.0f), invW),
                                    _mm256_cmp_ps(invW, _mm256_setzero_ps(), _CMP_GT_OQ));
     __m256i pixels = _mm256_set1_epi32(-1);
-    if (Textured) pixels = Sample(shader, _mm256_mul_ps(attribute(1), w), _mm256_mul_ps(attribute(2), w));
+    if (Textured) pixels = Sample(shader, texture, _mm256_mul_ps(attribute(1), w), _mm256_mul_ps(attribute(2), w));
     if (Colour == KIT_SPAN_COLOUR_PER_PIXEL) {
       pixels = ModulateByColour(pixels, _mm256_mul_ps(attribute(3), w), _mm256_mul_ps(attribute(4), w),
                                 _mm256_mul_ps(attribute(5), w), _mm256_mul_ps(attribute(6), w));
     } else if (Colour == KIT_SPAN_COLOUR_FIXED) {
       pixels = Modulate(pixels, fb, fg, fr, fa);
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+    return pixels;
+  };
+  int i = 0;
+  for (; i + 8 <= n; i += 8) group(i, shade(i));
+  if (i < n) {
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    last(i, _mm256_and_si256(shade(i), keep), keep, n - i);
   }
+}
+
+template <bool Textured, int Colour>
+[[gnu::flatten]] void ShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+  auto store = [out](int i, __m256i pixels) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels); };
+  ShadeGroups<Textured, Colour>(shader, start, step, n, store, [&](int i, __m256i pixels, __m256i, int) { store(i, pixels); });
 }
 
 }  // namespace
@@ -576,6 +616,38 @@ void KitSampleBlendAffineAvx2(uint32_t* dst, const uint32_t* origin, int stride,
   } else {
     SampleBlendAffine<GROUP_OVER, false>(dst, origin, stride, u, v, du, dv, n, paint);
   }
+}
+
+namespace {
+
+// The 3D span shader's pixels blended into the target as they come, without a span between:
+// the pixels of KitShadeSpanAvx2 through KitBlendSpanAvx2's arithmetic (or the copy
+// KitCompositeSpan makes of an opaque source with a plain paint).
+template <bool Textured, int Colour, int Op, bool Plain>
+[[gnu::flatten]] void ShadeBlendSpan(uint32_t* dst, const KitSpanShader& shader, const float* start, const float* step, int n,
+                    const KitPaint& p) {
+  const __m256i mul = PaintFactors(p);
+  ShadeGroups<Textured, Colour>(
+      shader, start, step, n, [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); },
+      [&](int i, __m256i pixels, __m256i keep, int rest) { BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul); });
+}
+
+// The blend for a paint (and whether the source is opaque) as KitCompositeSpan chooses it.
+template <bool Textured, int Colour>
+KitShadeBlendFunction ShadeBlendFor(const KitPaint& paint, bool srcOpaque) {
+  if (paint.op == KIT_OP_ADD)
+    return paint.plain ? ShadeBlendSpan<Textured, Colour, GROUP_ADD, true> : ShadeBlendSpan<Textured, Colour, GROUP_ADD, false>;
+  if (paint.plain && srcOpaque) return ShadeBlendSpan<Textured, Colour, GROUP_COPY, true>;
+  return paint.plain ? ShadeBlendSpan<Textured, Colour, GROUP_OVER, true> : ShadeBlendSpan<Textured, Colour, GROUP_OVER, false>;
+}
+
+}  // namespace
+
+KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const KitPaint& paint, bool srcOpaque) {
+  static KitShadeBlendFunction (*const kModes[2][3])(const KitPaint&, bool) = {
+      {ShadeBlendFor<false, 0>, ShadeBlendFor<false, 1>, ShadeBlendFor<false, 2>},
+      {ShadeBlendFor<true, 0>, ShadeBlendFor<true, 1>, ShadeBlendFor<true, 2>}};
+  return kModes[shader.origin ? 1 : 0][std::clamp(shader.colour, 0, 2)](paint, srcOpaque);
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // The recorded draw list and the faster paths of the rasterizer give the same pixels as the
 // plain ones: any number of band threads, the three bilinear samplers, the blending spans (and
 // the samplers that blend as they sample), the
-// two 3D span shaders, the exact 2x to 16x stretches, the skipping of clear source pixels, and images freed while
+// two 3D span shaders (and the triangles shaded straight into the target), the exact 2x to 16x stretches, the skipping of clear source pixels, and images freed while
 // draws of them wait.
 #include <cmath>
 #include <cstring>
@@ -376,6 +376,79 @@ TEST_F(RasterBands, SpanShadersAgreeAndFollowTheirArithmetic) {
       }
     }
   }
+}
+
+// Triangles whose shaded pixels AVX2 blends into the target as they come give the pixels of the
+// SSE2 path, which shades a span first and blends it after: every texture and colour mode
+// (per pixel, one colour at every corner, none), every blend and brightness, opaque copies,
+// textures with runs of clear, opaque, soft and colour-carrying clear texels, corners of clear
+// colour, and spans of every length, cut by the clip.
+TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
+  if (KitBestSamplerPath() != KIT_SAMPLER_AVX2) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 random(17);
+  const int w = 16, h = 12;
+  KitPlane plane, solid;
+  plane.Allocate(w, h, 0);
+  solid.Allocate(w, h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t any = random();
+      const int kind = (x / 3 + y / 2) % 4;
+      plane.origin[y * plane.stride + x] =
+          kind == 0 ? 0u : kind == 1 ? (any | 0xFF000000u) : kind == 2 ? KitPremultiply(any) : (any & 0x00FFFFFFu);
+      solid.origin[y * solid.stride + x] = 0xFF000000u | random();
+    }
+  plane.RefreshBorder(w, h);
+  solid.RefreshBorder(w, h);
+  auto unit = [&]() { return (random() % 1001) / 1000.0; };
+  for (int run = 0; run < 1500; ++run) {
+    const int textureKind = run % 3;  // none, soft, opaque
+    KitTextureMode texture;
+    if (textureKind) {
+      texture.plane = textureKind == 1 ? &plane : &solid;
+      texture.width = w;
+      texture.height = h;
+      texture.wrapU = random() % 2;
+      texture.wrapV = random() % 2;
+      texture.opaque = textureKind == 2;
+    }
+    const int colourKind = static_cast<int>(random() % 4);  // per pixel, fixed, white, clear corners
+    const double fixed[4] = {unit(), unit(), unit(), unit()};
+    KitScreenTriangle tri;
+    for (KitScreenVertex& v : tri.v) {
+      v.x = (random() % 1200) / 10.0 - 10;
+      v.y = (random() % 800) / 10.0 - 8;
+      v.invW = 1.0 / (1.0 + unit() * 6);
+      v.uOverW = (unit() * 3 - 1) * v.invW;
+      v.vOverW = (unit() * 3 - 1) * v.invW;
+      double colour[4] = {unit(), unit(), unit(), unit()};
+      if (colourKind == 1) std::copy(fixed, fixed + 4, colour);
+      if (colourKind == 2) std::fill(colour, colour + 4, 1.0);
+      if (colourKind == 3 && random() % 2) colour[3] = 0.0;
+      v.r = colour[0] * v.invW;
+      v.g = colour[1] * v.invW;
+      v.b = colour[2] * v.invW;
+      v.a = colour[3] * v.invW;
+    }
+    KitPaint paint;
+    if (!KitMakePaint(1 + static_cast<int>(random() % 2), run % 4 ? 255 : static_cast<int>(random() % 256), 255,
+                      run % 5 ? 255 : static_cast<int>(random() % 256), 255, &paint))
+      continue;
+    const bool bilinear = random() % 3 != 0;
+    const KitRasterTarget target{nullptr, 100, static_cast<int>(random() % 10), static_cast<int>(random() % 10),
+                                 100 - static_cast<int>(random() % 10), 72 - static_cast<int>(random() % 10)};
+    std::vector<uint32_t> spans(100 * 72), direct(100 * 72);
+    for (auto* out : {&spans, &direct}) {
+      std::mt19937 fill(static_cast<uint32_t>(run));
+      for (uint32_t& p : *out) p = fill();
+      KitSetSamplerPath(out == &spans ? KIT_SAMPLER_SSE2 : KIT_SAMPLER_AVX2);
+      KitRasterTarget into = target;
+      into.origin = out->data();
+      KitRasterTriangle(into, tri, texture, bilinear, paint);
+    }
+    ASSERT_EQ(direct, spans) << "run " << run;
+  }
+  KitSetSamplerPath(KitBestSamplerPath());
 }
 
 // The exact 2x stretch against the arithmetic of the filtered stretch written out: each row
