@@ -233,6 +233,12 @@ int KitSampleBlendColumnsAvx2(uint32_t* dst, const uint16_t* pairs, int32_t u, i
                               bool srcOpaque);
 // BlendOnePixel below on eight target pixels at a time; returns the pixels done.
 int KitBlendOnePixelAvx2(uint32_t* dst, int n, uint32_t scaled, bool add);
+// The same stretch from packed columns (the vertical blend of each column as one ARGB word):
+// the blend itself and the sampler of a stretch that magnifies (|du| at most 1.0, columns
+// readable eight past the last one a pixel reads), blending every pixel of the span.
+void KitBlendColumnsPackedAvx2(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count);
+int KitSampleBlendPackedAvx2(uint32_t* dst, const uint32_t* columns, int32_t u, int32_t du, int n, const KitPaint& paint,
+                             bool srcOpaque);
 
 namespace {
 
@@ -267,21 +273,46 @@ void BlendColumns(uint16_t* out, const uint32_t* top, const uint32_t* bot, int f
 
 // One target row of a filtered stretch: the two source rows are blended once per source
 // column, and each column is stored beside its right neighbour (16-bit lanes B, B', G, G', R,
-// R', A, A'), so that every target pixel is one multiply-add of two neighbouring columns.
+// R', A, A'), so that every target pixel is one multiply-add of two neighbouring columns. With
+// AVX2 a magnifying stretch keeps the blend packed instead, one word a column.
 struct StretchRowCache {
   std::vector<uint16_t> columns;  // 4 lanes per column, from column `first`
   std::vector<uint16_t> pairs;    // 8 lanes per column, from column `first`
+  std::vector<uint32_t> packed;   // one word per column, from column `first`, eight more after
   int first = 0, last = -1;
   const uint32_t* row = nullptr;
   int fy = -1;
+
+  // True when the rows and weight are those already blended over [first, last]; otherwise
+  // takes them as the ones about to be.
+  bool Holds(const uint32_t* r, int f, int from, int to) {
+    if (row == r && fy == f && first <= from && last >= to) return true;
+    row = r;
+    fy = f;
+    first = from;
+    last = to;
+    return false;
+  }
 };
 
+// Each thread's storage for the rows of its stretches, kept from draw to draw (a draw runs once
+// per band); every draw starts it empty.
+StretchRowCache& StretchCacheForDraw() {
+  thread_local StretchRowCache cache;
+  cache.row = nullptr;
+  cache.fy = -1;
+  return cache;
+}
+
+void BlendRowsPacked(StretchRowCache& cache, const uint32_t* row, int stride, int fy, int first, int last) {
+  if (cache.Holds(row, fy, first, last)) return;
+  const int count = last - first + 1;
+  if (cache.packed.size() < static_cast<size_t>(count) + 8) cache.packed.resize(static_cast<size_t>(count) + 8);
+  KitBlendColumnsPackedAvx2(cache.packed.data(), row + first, row + first + stride, fy, count);
+}
+
 void BlendRows(StretchRowCache& cache, const uint32_t* row, int stride, int fy, int first, int last) {
-  if (cache.row == row && cache.fy == fy && cache.first <= first && cache.last >= last) return;
-  cache.row = row;
-  cache.fy = fy;
-  cache.first = first;
-  cache.last = last;
+  if (cache.Holds(row, fy, first, last)) return;
   const int count = last - first + 1;
   cache.columns.resize(static_cast<size_t>(count + 2) * 4);
   cache.pairs.resize(static_cast<size_t>(count + 1) * 8);
@@ -834,7 +865,8 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
       IntegerStretch(target, source, m, paint, x0, x1, y0, y1, scale);
       return;
     }
-    StretchRowCache cache;
+    StretchRowCache& cache = StretchCacheForDraw();
+    const bool packed = bilinear && KitSamplerPathInUse() == KIT_SAMPLER_AVX2 && du >= -65536 && du <= 65536;
     for (int y = y0; y < y1; ++y) {
       uint32_t* out = target.origin + y * target.stride;
       int start = x0, count = x1 - x0;
@@ -864,6 +896,11 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
       }
       int32_t uLast = u + du * (count - 1);
       int first = std::min(u, uLast) >> 16, last = (std::max(u, uLast) >> 16) + 1;
+      if (packed) {
+        BlendRowsPacked(cache, base + iv * stride, stride, fy, first, last);
+        KitSampleBlendPackedAvx2(out + start, cache.packed.data() - cache.first, u, du, count, paint, source.opaque);
+        continue;
+      }
       BlendRows(cache, base + iv * stride, stride, fy, first, last);
       if (KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
         // Whole groups of eight blended as they are sampled, the last few through the buffer:

@@ -562,6 +562,112 @@ int KitSampleBlendColumnsAvx2(uint32_t* dst, const uint16_t* pairs, int32_t u, i
                      : SampleBlendColumns<GROUP_OVER, false>(dst, pairs, u, du, n, paint);
 }
 
+// ---- the filtered stretch from packed columns ----
+//
+// A column here is the vertical blend of the two source rows rounded to 8 bits, kept as one
+// ARGB word. With 7-bit weights, (a * (128 - f) + b * f + 64) >> 7 is a + ((b - a) * f + 64) >> 7
+// (the floor of a quotient by 128 taken off a multiple of 128), and ((b - a) * f + 64) >> 7 is
+// what _mm256_mulhrs_epi16 gives for b - a times f << 8: the same pixels as the 16-bit lanes of
+// the other kernels, from a quarter of the memory.
+
+namespace {
+
+// b - a times the 7-bit weight f (as f << 8) in every 16-bit lane, rounded, added to a.
+inline __m256i LerpLanes(__m256i a, __m256i b, __m256i weights) {
+  return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), weights));
+}
+
+// Eight filtered pixels of a stretch that magnifies (|du| at most one column a pixel), at the
+// sample positions in uu: the eight left columns lie within eight of the first (the least when
+// du < 0), so one load of eight columns and a lane permutation gather them, and the load one
+// column on gathers their right neighbours.
+[[gnu::always_inline]] inline __m256i PackedEight(const uint32_t* columns, __m256i uu, __m256i baseLane) {
+  const __m256i at = _mm256_srai_epi32(uu, 16);
+  const __m256i baseAt = _mm256_permutevar8x32_epi32(at, baseLane);
+  const __m256i lanes = _mm256_sub_epi32(at, baseAt);
+  const uint32_t* from = columns + _mm256_cvtsi256_si32(baseAt);
+  const __m256i left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), lanes);
+  const __m256i right = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 1)), lanes);
+  // (u >> 9) & 127 shifted up by 8, spread over the four channels of its pixel in the order of
+  // the byte unpacks (pixels 0, 1 | 4, 5 and 2, 3 | 6, 7).
+  const __m256i f = _mm256_and_si256(_mm256_srli_epi32(uu, 1), _mm256_set1_epi32(0x7F00));
+  const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4,
+                                             5, 4, 5, 4, 5);
+  const __m256i spreadHigh = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9, 8,
+                                              9, 12, 13, 12, 13, 12, 13, 12, 13);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i low = LerpLanes(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero),
+                                _mm256_shuffle_epi8(f, spreadLow));
+  const __m256i high = LerpLanes(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero),
+                                 _mm256_shuffle_epi8(f, spreadHigh));
+  return _mm256_packus_epi16(low, high);
+}
+
+template <int Op, bool Plain>
+void SampleBlendPacked(uint32_t* dst, const uint32_t* columns, int32_t u, int32_t du, int n, const KitPaint& p) {
+  const __m256i mul = PaintFactors(p);
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i baseLane = _mm256_set1_epi32(du < 0 ? 7 : 0);
+  __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
+  const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
+  int i = 0;
+  for (; i + 8 <= n; i += 8, uu = _mm256_add_epi32(uu, stepU)) BlendGroup<Op, Plain>(dst + i, PackedEight(columns, uu, baseLane), mul);
+  if (i < n) {
+    // The lanes past the end sample where the last pixel does, inside the columns blended, and
+    // are cleared before the blend, as the span's masked load leaves them.
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), steps);
+    uu = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(uu, _mm256_set1_epi32(n - i - 1)), uu, keep);
+    BlendLast<Op, Plain>(dst + i, _mm256_and_si256(PackedEight(columns, uu, baseLane), keep), keep, n - i, mul);
+  }
+}
+
+}  // namespace
+
+void KitBlendColumnsPackedAvx2(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count) {
+  if (fy == 0) {  // (t * 128 + 64) >> 7 is t
+    std::copy(top, top + count, out);
+    return;
+  }
+  // Each channel pair (top, bottom) times (128 - fy, fy), both below 128 here: one
+  // multiply-add of unsigned bytes by signed ones, at most 255 * 128, then rounded by 128.
+  const __m256i weights = _mm256_set1_epi16(static_cast<short>(fy << 8 | (128 - fy)));
+  const __m256i round = _mm256_set1_epi16(256);  // mulhrs by 256: (x + 64) >> 7
+  auto blend = [&](__m256i t, __m256i b) {
+    const __m256i low = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(t, b), weights), round);
+    const __m256i high = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(t, b), weights), round);
+    return _mm256_packus_epi16(low, high);
+  };
+  int i = 0;
+  for (; i + 8 <= count; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        blend(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i))));
+  if (i < count) {
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), keep,
+                           blend(_mm256_maskload_epi32(reinterpret_cast<const int*>(top + i), keep),
+                                 _mm256_maskload_epi32(reinterpret_cast<const int*>(bottom + i), keep)));
+  }
+}
+
+int KitSampleBlendPackedAvx2(uint32_t* dst, const uint32_t* columns, int32_t u, int32_t du, int n, const KitPaint& paint,
+                             bool srcOpaque) {
+  if (n <= 0) return 0;
+  if (paint.op == KIT_OP_ADD) {
+    if (paint.plain)
+      SampleBlendPacked<GROUP_ADD, true>(dst, columns, u, du, n, paint);
+    else
+      SampleBlendPacked<GROUP_ADD, false>(dst, columns, u, du, n, paint);
+  } else if (paint.plain && srcOpaque) {
+    SampleBlendPacked<GROUP_COPY, true>(dst, columns, u, du, n, paint);
+  } else if (paint.plain) {
+    SampleBlendPacked<GROUP_OVER, true>(dst, columns, u, du, n, paint);
+  } else {
+    SampleBlendPacked<GROUP_OVER, false>(dst, columns, u, du, n, paint);
+  }
+  return n;
+}
+
 int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count) {
   // Pair i is column i beside column i + 1, lane by lane: four pairs from two loads.
   int i = 0;

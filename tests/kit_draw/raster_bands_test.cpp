@@ -225,9 +225,10 @@ TEST_F(RasterBands, BlendSpansAgreeAtEveryWidth) {
 }
 
 // Filtered draws whose samples AVX2 blends into the target as they come (rotated, and stretched
-// by a factor of their own) give the pixels of the SSE2 path, which samples a span first and
-// blends it after: every blend and brightness, opaque copies, pictures with clear and soft
-// pixels, and spans of every length, cut by the target's edges.
+// by a factor of their own, mirrored or not, magnified from packed columns or made smaller)
+// give the pixels of the SSE2 path, which samples a span first and blends it after: every blend
+// and brightness, opaque copies, pictures with clear and soft pixels, and spans of every length,
+// cut by the target's edges.
 TEST_F(RasterBands, SamplesBlendedAsTheyComeMatchTheSpanPath) {
   if (KitBestSamplerPath() != KIT_SAMPLER_AVX2) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 random(13);
@@ -253,7 +254,8 @@ TEST_F(RasterBands, SamplesBlendedAsTheyComeMatchTheSpanPath) {
     const double c = std::cos(angle) / scale, s = std::sin(angle) / scale;
     KitAffine m{c, s, w / 2.0 - c * cx - s * cy, -s, c, h / 2.0 + s * cx - c * cy};
     if (run % 3 == 2) {
-      const double kx = 1.0 / scale, ky = 1.0 / (0.3 + (random() % 500) / 100.0);
+      // One in three of them at one source column a pixel exactly, the most a packed row takes.
+      const double kx = (run % 6 == 5 ? -1.0 : 1.0) / (run % 9 == 8 ? 1.0 : scale), ky = 1.0 / (0.3 + (random() % 500) / 100.0);
       m = KitAffine{kx, 0.0, w / 2.0 - kx * cx, 0.0, ky, h / 2.0 - ky * cy};
     }
     const bool opaque = run % 4 == 0;
