@@ -218,9 +218,8 @@ int g_SamplerPath = -1;  // -1: not chosen yet
 
 }  // namespace
 
-// kit_raster_avx2.cpp: the column blend and the exact 2x row below, eight pixels at a time.
+// kit_raster_avx2.cpp: the column blend below, eight pixels at a time.
 void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count);
-void KitStretchTwiceAvx2(uint32_t* out, const uint16_t* columns, int left0, int fx0, int left1, int fx1, int n);
 // One phase of the stretch by `scale` (out[0], out[scale] ...), whole groups of four; returns
 // the phase's pixels done.
 int KitStretchPhaseAvx2(uint32_t* out, const uint16_t* left, int fx, int scale, int count);
@@ -234,11 +233,12 @@ int KitSampleBlendColumnsAvx2(uint32_t* dst, const uint16_t* pairs, int32_t u, i
 // BlendOnePixel below on eight target pixels at a time; returns the pixels done.
 int KitBlendOnePixelAvx2(uint32_t* dst, int n, uint32_t scaled, bool add);
 // The same stretch from packed columns (the vertical blend of each column as one ARGB word):
-// the blend itself and the sampler of a stretch that magnifies (|du| at most 1.0, columns
-// readable eight past the last one a pixel reads), blending every pixel of the span.
+// the blend itself, the sampler of a stretch that magnifies (|du| at most 1.0, columns readable
+// eight past the last one a pixel reads) blending every pixel of the span, and the exact 2x row.
 void KitBlendColumnsPackedAvx2(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count);
 int KitSampleBlendPackedAvx2(uint32_t* dst, const uint32_t* columns, int32_t u, int32_t du, int n, const KitPaint& paint,
                              bool srcOpaque);
+void KitStretchTwicePackedAvx2(uint32_t* out, const uint32_t* columns, int left0, int fx0, int left1, int fx1, int n);
 
 namespace {
 
@@ -568,7 +568,10 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
   const uint32_t* base = plane.origin + source.y * plane.stride + source.x;
   const int stride = plane.stride;
   const int32_t du = 65536 / scale;
-  std::vector<uint16_t> columns;
+  // The 2x stretch with AVX2 works from packed columns; the other scales from 16-bit lanes.
+  const bool avx2 = KitSamplerPathInUse() == KIT_SAMPLER_AVX2, twice = scale == 2 && avx2;
+  thread_local std::vector<uint16_t> columns;
+  thread_local std::vector<uint32_t> packed;
   uint32_t buffer[kChunk];
   for (int y = y0; y < y1; ++y) {
     uint32_t* out = target.origin + y * target.stride;
@@ -581,22 +584,23 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
     const int iv = std::clamp(vf >> 16, -1, sh - 1);
     const int fy = iv == (vf >> 16) ? (vf >> 9) & 127 : 0;
     const int first = u >> 16, last = ((u + du * (count - 1)) >> 16) + 1;
-    columns.resize(static_cast<size_t>(last - first + 1) * 4);
     const uint32_t* top = base + iv * stride + first;
-    BlendColumns(columns.data(), top, top + stride, fy, last - first + 1);
-    const bool avx2 = KitSamplerPathInUse() == KIT_SAMPLER_AVX2;
-    if (scale == 2 && avx2) {
+    if (twice) {
+      if (packed.size() < static_cast<size_t>(last - first + 1)) packed.resize(static_cast<size_t>(last - first + 1));
+      KitBlendColumnsPackedAvx2(packed.data(), top, top + stride, fy, last - first + 1);
       // An opaque plain copy is written straight into the target.
       const bool direct = paint.op == KIT_OP_OVER && paint.plain && source.opaque;
       for (int i = 0; i < count; i += kChunk) {
         const int n = std::min(kChunk, count - i);
         const int32_t u0 = u + du * i, u1 = u0 + du;
         uint32_t* to = direct ? out + start + i : buffer;
-        KitStretchTwiceAvx2(to, columns.data(), (u0 >> 16) - first, (u0 >> 9) & 127, (u1 >> 16) - first, (u1 >> 9) & 127, n);
+        KitStretchTwicePackedAvx2(to, packed.data(), (u0 >> 16) - first, (u0 >> 9) & 127, (u1 >> 16) - first, (u1 >> 9) & 127, n);
         if (!direct) KitCompositeSpan(out + start + i, buffer, n, paint, source.opaque);
       }
       continue;
     }
+    if (columns.size() < static_cast<size_t>(last - first + 1) * 4) columns.resize(static_cast<size_t>(last - first + 1) * 4);
+    BlendColumns(columns.data(), top, top + stride, fy, last - first + 1);
     for (int i = 0; i < count; i += kChunk) {
       const int n = std::min(kChunk, count - i);
       for (int p = 0; p < scale && p < n; ++p) {

@@ -301,32 +301,6 @@ void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bot
   }
 }
 
-void KitStretchTwiceAvx2(uint32_t* out, const uint16_t* columns, int left0, int fx0, int left1, int fx1, int n) {
-  // Pixel 2m + p blends columns left_p + m and left_p + m + 1 at weight fx_p: four pairs of
-  // pixels at a time, the two phases packed together and put back in order.
-  const __m256i w00 = _mm256_set1_epi16(static_cast<short>(128 - fx0)), w01 = _mm256_set1_epi16(static_cast<short>(fx0));
-  const __m256i w10 = _mm256_set1_epi16(static_cast<short>(128 - fx1)), w11 = _mm256_set1_epi16(static_cast<short>(fx1));
-  const __m256i c64 = _mm256_set1_epi16(64);
-  auto load = [&](int column) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + column * 4)); };
-  auto blend = [&](__m256i a, __m256i b, __m256i wa, __m256i wb) {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)), c64), 7);
-  };
-  const int pairs = n / 2;
-  int m = 0;
-  for (; m + 4 <= pairs; m += 4) {
-    const __m256i even = blend(load(left0 + m), load(left0 + m + 1), w00, w01);
-    const __m256i odd = blend(load(left1 + m), load(left1 + m + 1), w10, w11);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m), _mm256_shuffle_epi32(_mm256_packus_epi16(even, odd), 0xD8));
-  }
-  for (int j = 2 * m; j < n; ++j) {
-    const uint16_t* left = columns + ((j & 1 ? left1 : left0) + j / 2) * 4;
-    const int fx = j & 1 ? fx1 : fx0;
-    uint32_t pixel = 0;
-    for (int c = 0; c < 4; ++c) pixel |= static_cast<uint32_t>((left[c] * (128 - fx) + left[c + 4] * fx + 64) >> 7) << (8 * c);
-    out[j] = pixel;
-  }
-}
-
 int KitStretchPhaseAvx2(uint32_t* out, const uint16_t* left, int fx, int scale, int count) {
   // Pixel m of the phase (out[m * scale]) blends columns m and m + 1 at weight fx: four pixels
   // from two loads, the arithmetic of BlendPair.
@@ -666,6 +640,42 @@ int KitSampleBlendPackedAvx2(uint32_t* dst, const uint32_t* columns, int32_t u, 
     SampleBlendPacked<GROUP_OVER, false>(dst, columns, u, du, n, paint);
   }
   return n;
+}
+
+namespace {
+
+// Pixel 2m blends columns left + m and left + m + 1 at fx0, pixel 2m + 1 columns
+// left + Shift + m and the next at fx1: four pixel pairs from three loads of four columns.
+template <int Shift>
+void StretchTwicePacked(uint32_t* out, const uint32_t* columns, int left, int fx0, int fx1, int n) {
+  const __m256i w0 = _mm256_set1_epi16(static_cast<short>(fx0 << 8)), w1 = _mm256_set1_epi16(static_cast<short>(fx1 << 8));
+  auto load = [&](int column) { return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + column))); };
+  const int pairs = n / 2;
+  int m = 0;
+  for (; m + 4 <= pairs; m += 4) {
+    const __m256i a = load(left + m), b = load(left + m + 1);
+    const __m256i even = LerpLanes(a, b, w0);
+    const __m256i odd = Shift == 0 ? LerpLanes(a, b, w1) : LerpLanes(b, load(left + m + 2), w1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m), _mm256_shuffle_epi32(_mm256_packus_epi16(even, odd), 0xD8));
+  }
+  for (int j = 2 * m; j < n; ++j) {
+    const uint32_t* at = columns + left + (j & 1 ? Shift : 0) + j / 2;
+    const uint32_t fx = j & 1 ? fx1 : fx0;
+    uint32_t pixel = 0;
+    for (int c = 0; c < 32; c += 8) pixel |= ((((at[0] >> c) & 255) * (128 - fx) + ((at[1] >> c) & 255) * fx + 64) >> 7) << c;
+    out[j] = pixel;
+  }
+}
+
+}  // namespace
+
+void KitStretchTwicePackedAvx2(uint32_t* out, const uint32_t* columns, int left0, int fx0, int left1, int fx1, int n) {
+  // The two phases sample half a column apart: the odd pixels start at the even ones' column
+  // or at the next.
+  if (left1 == left0)
+    StretchTwicePacked<0>(out, columns, left0, fx0, fx1, n);
+  else
+    StretchTwicePacked<1>(out, columns, left0, fx0, fx1, n);
 }
 
 int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count) {

@@ -129,10 +129,10 @@ TEST_F(RasterBands, EverySamplerPathDrawsTheSameFrames) {
   KitSetSamplerPath(best);
 }
 
-// Filtered stretches by exactly 4, 8 and 16 (each target pixel a phase of its source column):
-// the AVX2 phases give the SSE2 pixels for keyed and opaque pictures, every blend, and spans
-// cut by the target's edges.
-TEST_F(RasterBands, ExactStretchesByFourToSixteenAgreeOnEveryPath) {
+// Filtered stretches by exactly 2, 4, 8 and 16 (each target pixel a phase of its source column):
+// the AVX2 rows (the 2x one from packed columns) give the SSE2 pixels for keyed and opaque
+// pictures, every blend, and spans cut by the target's edges.
+TEST_F(RasterBands, ExactStretchesByTwoToSixteenAgreeOnEveryPath) {
   const Sprites s = Load();
   const int canvas = MakeScreenImage(640, 480, 0);
   auto draw = [&]() {
@@ -144,7 +144,8 @@ TEST_F(RasterBands, ExactStretchesByFourToSixteenAgreeOnEveryPath) {
       int scale, x, y, mode, param, trans;
       bool wide;
     } cases[] = {{4, 3, 5, 0, 255, 1, false},   {4, -37, 200, 1, 128, 1, false}, {8, 250, -60, 2, 255, 1, false},
-                 {8, -101, 90, 1, 77, 0, true}, {16, 411, 133, 2, 140, 1, false}, {4, 17, 301, 0, 255, 0, true}};
+                 {8, -101, 90, 1, 77, 0, true}, {16, 411, 133, 2, 140, 1, false}, {4, 17, 301, 0, 255, 0, true},
+                 {2, -51, 77, 1, 128, 1, false}, {2, 333, 417, 2, 200, 1, true},   {2, 101, 9, 0, 255, 1, false}};
     for (const Case& c : cases) {
       SetBlendState(c.mode, c.param);
       const int w = c.wide ? 200 : 48, h = c.wide ? 30 : 40;
