@@ -220,9 +220,6 @@ int g_SamplerPath = -1;  // -1: not chosen yet
 
 // kit_raster_avx2.cpp: the column blend below, eight pixels at a time.
 void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count);
-// One phase of the stretch by `scale` (out[0], out[scale] ...), whole groups of four; returns
-// the phase's pixels done.
-int KitStretchPhaseAvx2(uint32_t* out, const uint16_t* left, int fx, int scale, int count);
 // The stretch's column pairs and its sampler from them, whole groups (returns the columns or
 // pixels done; the rest is left to the SSE2 loops here).
 int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count);
@@ -568,8 +565,8 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
   const uint32_t* base = plane.origin + source.y * plane.stride + source.x;
   const int stride = plane.stride;
   const int32_t du = 65536 / scale;
-  // The 2x stretch with AVX2 works from packed columns; the other scales from 16-bit lanes.
-  const bool avx2 = KitSamplerPathInUse() == KIT_SAMPLER_AVX2, twice = scale == 2 && avx2;
+  // With AVX2 every scale works from packed columns, without it from 16-bit lanes.
+  const bool avx2 = KitSamplerPathInUse() == KIT_SAMPLER_AVX2;
   thread_local std::vector<uint16_t> columns;
   thread_local std::vector<uint32_t> packed;
   uint32_t buffer[kChunk];
@@ -585,9 +582,15 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
     const int fy = iv == (vf >> 16) ? (vf >> 9) & 127 : 0;
     const int first = u >> 16, last = ((u + du * (count - 1)) >> 16) + 1;
     const uint32_t* top = base + iv * stride + first;
-    if (twice) {
-      if (packed.size() < static_cast<size_t>(last - first + 1)) packed.resize(static_cast<size_t>(last - first + 1));
-      KitBlendColumnsPackedAvx2(packed.data(), top, top + stride, fy, last - first + 1);
+    if (avx2) {
+      const int columnCount = last - first + 1;
+      if (packed.size() < static_cast<size_t>(columnCount) + 8) packed.resize(static_cast<size_t>(columnCount) + 8);
+      KitBlendColumnsPackedAvx2(packed.data(), top, top + stride, fy, columnCount);
+      if (scale > 2) {
+        // The magnifying stretch's sampler gives these pixels (the phases of a fixed pattern).
+        KitSampleBlendPackedAvx2(out + start, packed.data() - first, u, du, count, paint, source.opaque);
+        continue;
+      }
       // An opaque plain copy is written straight into the target.
       const bool direct = paint.op == KIT_OP_OVER && paint.plain && source.opaque;
       for (int i = 0; i < count; i += kChunk) {
@@ -608,11 +611,6 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
         const int fx = (up >> 9) & 127;
         const uint16_t* left = columns.data() + ((up >> 16) - first) * 4;
         int j = p;
-        if (avx2) {
-          const int done = KitStretchPhaseAvx2(buffer + p, left, fx, scale, (n - p + scale - 1) / scale);
-          j += done * scale;
-          left += done * 4;
-        }
 #if KIT_RASTER_SSE2
         if (scale == 2) {
           // Two pixels of this phase per step: columns k, k + 1 against k + 1, k + 2.

@@ -301,25 +301,6 @@ void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bot
   }
 }
 
-int KitStretchPhaseAvx2(uint32_t* out, const uint16_t* left, int fx, int scale, int count) {
-  // Pixel m of the phase (out[m * scale]) blends columns m and m + 1 at weight fx: four pixels
-  // from two loads, the arithmetic of BlendPair.
-  const __m256i w1 = _mm256_set1_epi16(static_cast<short>(128 - fx)), w = _mm256_set1_epi16(static_cast<short>(fx));
-  const __m256i c64 = _mm256_set1_epi16(64);
-  int m = 0;
-  for (; m + 4 <= count; m += 4) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + m * 4));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + m * 4 + 4));
-    const __m256i r = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, w1), _mm256_mullo_epi16(b, w)), c64), 7);
-    const __m256i packed = _mm256_packus_epi16(r, r);  // pixels m, m + 1 in the low half, m + 2, m + 3 in the high
-    out[m * scale] = static_cast<uint32_t>(_mm256_extract_epi32(packed, 0));
-    out[(m + 1) * scale] = static_cast<uint32_t>(_mm256_extract_epi32(packed, 1));
-    out[(m + 2) * scale] = static_cast<uint32_t>(_mm256_extract_epi32(packed, 4));
-    out[(m + 3) * scale] = static_cast<uint32_t>(_mm256_extract_epi32(packed, 5));
-  }
-  return m;
-}
-
 namespace {
 
 inline __m256i ScaledChannels(__m256i s16, __m256i mul) {
