@@ -570,13 +570,14 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
   thread_local std::vector<uint16_t> columns;
   thread_local std::vector<uint32_t> packed;
   uint32_t buffer[kChunk];
+  // The same span on every row.
+  int start = x0, count = x1 - x0;
+  int32_t u = ToFixed(m.a * (x0 + 0.5) + m.c);
+  TrimSpan(&u, du, -32768, static_cast<int64_t>(sw) * 65536 + 32767, &start, &count);
+  if (count <= 0) return;
+  u -= 32768;
   for (int y = y0; y < y1; ++y) {
     uint32_t* out = target.origin + y * target.stride;
-    int start = x0, count = x1 - x0;
-    int32_t u = ToFixed(m.a * (x0 + 0.5) + m.c);
-    TrimSpan(&u, du, -32768, static_cast<int64_t>(sw) * 65536 + 32767, &start, &count);
-    if (count <= 0) continue;
-    u -= 32768;
     const int32_t vf = ToFixed(m.e * (y + 0.5) + m.f - 0.5);
     const int iv = std::clamp(vf >> 16, -1, sh - 1);
     const int fy = iv == (vf >> 16) ? (vf >> 9) & 127 : 0;
@@ -869,13 +870,20 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
     }
     StretchRowCache& cache = StretchCacheForDraw();
     const bool packed = bilinear && KitSamplerPathInUse() == KIT_SAMPLER_AVX2 && du >= -65536 && du <= 65536;
+    // Every row's span starts from the same pixel and sample position: trimmed once.
+    int rowStart = x0, rowCount = x1 - x0;
+    int32_t rowU = ToFixed(m.a * (x0 + 0.5) + m.c);
+    if (bilinear)
+      TrimSpan(&rowU, du, -32768, static_cast<int64_t>(sw) * 65536 + 32767, &rowStart, &rowCount);
+    else
+      TrimSpan(&rowU, du, -65536, static_cast<int64_t>(sw + 1) * 65536 - 1, &rowStart, &rowCount);
+    if (rowCount <= 0) return;
     for (int y = y0; y < y1; ++y) {
       uint32_t* out = target.origin + y * target.stride;
-      int start = x0, count = x1 - x0;
-      int32_t u = ToFixed(m.a * (x0 + 0.5) + m.c);
+      int start = rowStart, count = rowCount;
+      int32_t u = rowU;
       double v = m.e * (y + 0.5) + m.f;
       if (!bilinear) {
-        TrimSpan(&u, du, -65536, static_cast<int64_t>(sw + 1) * 65536 - 1, &start, &count);
         const int iv = std::clamp(static_cast<int>(std::floor(v)), 0, sh - 1);
         if (extents && count > 0) TrimClearColumns(*extents, source, iv, 1, false, &u, du, &start, &count);
         const uint32_t* row = base + iv * stride;
@@ -886,8 +894,6 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
         }
         continue;
       }
-      TrimSpan(&u, du, -32768, static_cast<int64_t>(sw) * 65536 + 32767, &start, &count);
-      if (count <= 0) continue;
       u -= 32768;
       int32_t vf = ToFixed(v - 0.5);
       const int iv = std::clamp(vf >> 16, -1, sh - 1);
