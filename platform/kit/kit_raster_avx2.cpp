@@ -633,6 +633,29 @@ void StretchTwicePacked(uint32_t* out, const uint32_t* columns, int left, int fx
   auto load = [&](int column) { return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + column))); };
   const int pairs = n / 2;
   int m = 0;
+  if (fx0 != 0 && fx1 != 0) {
+    // Both weights of each phase below 128: each channel pair (left, right) times
+    // (128 - fx, fx) is one multiply-add of unsigned bytes by signed ones (at most 255 * 128),
+    // the same sum as the lanes below, rounded by 128. Eight pixel pairs from three loads of
+    // eight columns.
+    const __m256i b0 = _mm256_set1_epi16(static_cast<short>(fx0 << 8 | (128 - fx0)));
+    const __m256i b1 = _mm256_set1_epi16(static_cast<short>(fx1 << 8 | (128 - fx1)));
+    const __m256i round = _mm256_set1_epi16(256);  // mulhrs by 256: (x + 64) >> 7
+    auto eight = [&](int column) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + column)); };
+    // Pixels m .. m + 7 of one phase from its left columns and their right neighbours.
+    auto phase = [&](__m256i l, __m256i r, __m256i weights) {
+      return _mm256_packus_epi16(_mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(l, r), weights), round),
+                                 _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(l, r), weights), round));
+    };
+    for (; m + 8 <= pairs; m += 8) {
+      const __m256i a = eight(left + m), b = eight(left + m + 1);
+      const __m256i even = phase(a, b, b0);
+      const __m256i odd = Shift == 0 ? phase(a, b, b1) : phase(b, eight(left + m + 2), b1);
+      const __m256i low = _mm256_unpacklo_epi32(even, odd), high = _mm256_unpackhi_epi32(even, odd);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m), _mm256_permute2x128_si256(low, high, 0x20));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m + 8), _mm256_permute2x128_si256(low, high, 0x31));
+    }
+  }
   for (; m + 4 <= pairs; m += 4) {
     const __m256i a = load(left + m), b = load(left + m + 1);
     const __m256i even = LerpLanes(a, b, w0);

@@ -255,8 +255,10 @@ TEST_F(RasterBands, SamplesBlendedAsTheyComeMatchTheSpanPath) {
     const double c = std::cos(angle) / scale, s = std::sin(angle) / scale;
     KitAffine m{c, s, w / 2.0 - c * cx - s * cy, -s, c, h / 2.0 + s * cx - c * cy};
     if (run % 3 == 2) {
-      // One in three of them at one source column a pixel exactly, the most a packed row takes.
-      const double kx = (run % 6 == 5 ? -1.0 : 1.0) / (run % 9 == 8 ? 1.0 : scale), ky = 1.0 / (0.3 + (random() % 500) / 100.0);
+      // One in three of them at one source column a pixel exactly (the most a packed row takes),
+      // one in three magnified exactly 2 or 4 times (a fixed pattern of phases unless mirrored).
+      const double factor = run % 9 == 8 ? 1.0 : run % 9 == 5 ? (random() % 2 ? 2.0 : 4.0) : scale;
+      const double kx = (run % 6 == 5 ? -1.0 : 1.0) / factor, ky = 1.0 / (0.3 + (random() % 500) / 100.0);
       m = KitAffine{kx, 0.0, w / 2.0 - kx * cx, 0.0, ky, h / 2.0 - ky * cy};
     }
     const bool opaque = run % 4 == 0;
