@@ -235,6 +235,12 @@ int KitBlendOnePixelAvx2(uint32_t* dst, int n, uint32_t scaled, bool add);
 void KitBlendColumnsPackedAvx2(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count);
 int KitSampleBlendPackedAvx2(uint32_t* dst, const uint32_t* columns, int32_t u, int32_t du, int n, const KitPaint& paint,
                              bool srcOpaque);
+// What that sampler works out from u and du alone, kept for the span's every row (32 words per
+// group of eight pixels, room for (n + 7) / 8 groups; returns the words written), and the
+// sampler from it.
+int KitPackedRowPatternAvx2(int32_t* pattern, int32_t u, int32_t du, int n);
+void KitSampleBlendPatternAvx2(uint32_t* dst, const uint32_t* columns, const int32_t* pattern, int n, const KitPaint& paint,
+                               bool srcOpaque);
 void KitStretchTwicePackedAvx2(uint32_t* out, const uint32_t* columns, int left0, int fx0, int left1, int fx1, int n);
 
 namespace {
@@ -276,6 +282,7 @@ struct StretchRowCache {
   std::vector<uint16_t> columns;  // 4 lanes per column, from column `first`
   std::vector<uint16_t> pairs;    // 8 lanes per column, from column `first`
   std::vector<uint32_t> packed;   // one word per column, from column `first`, eight more after
+  std::vector<int32_t> pattern;   // the packed sampler's row pattern of the draw's span
   int first = 0, last = -1;
   const uint32_t* row = nullptr;
   int fy = -1;
@@ -569,6 +576,7 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
   const bool avx2 = KitSamplerPathInUse() == KIT_SAMPLER_AVX2;
   thread_local std::vector<uint16_t> columns;
   thread_local std::vector<uint32_t> packed;
+  thread_local std::vector<int32_t> pattern;
   uint32_t buffer[kChunk];
   // The same span on every row.
   int start = x0, count = x1 - x0;
@@ -576,6 +584,10 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
   TrimSpan(&u, du, -32768, static_cast<int64_t>(sw) * 65536 + 32767, &start, &count);
   if (count <= 0) return;
   u -= 32768;
+  if (avx2 && scale > 2) {
+    pattern.resize(static_cast<size_t>((count + 7) / 8) * 32);
+    KitPackedRowPatternAvx2(pattern.data(), u, du, count);
+  }
   for (int y = y0; y < y1; ++y) {
     uint32_t* out = target.origin + y * target.stride;
     const int32_t vf = ToFixed(m.e * (y + 0.5) + m.f - 0.5);
@@ -589,7 +601,7 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
       KitBlendColumnsPackedAvx2(packed.data(), top, top + stride, fy, columnCount);
       if (scale > 2) {
         // The magnifying stretch's sampler gives these pixels (the phases of a fixed pattern).
-        KitSampleBlendPackedAvx2(out + start, packed.data() - first, u, du, count, paint, source.opaque);
+        KitSampleBlendPatternAvx2(out + start, packed.data() - first, pattern.data(), count, paint, source.opaque);
         continue;
       }
       // An opaque plain copy is written straight into the target.
@@ -878,6 +890,10 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
     else
       TrimSpan(&rowU, du, -65536, static_cast<int64_t>(sw + 1) * 65536 - 1, &rowStart, &rowCount);
     if (rowCount <= 0) return;
+    if (packed) {
+      cache.pattern.resize(static_cast<size_t>((rowCount + 7) / 8) * 32);
+      KitPackedRowPatternAvx2(cache.pattern.data(), rowU - 32768, du, rowCount);
+    }
     for (int y = y0; y < y1; ++y) {
       uint32_t* out = target.origin + y * target.stride;
       int start = rowStart, count = rowCount;
@@ -906,7 +922,11 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
       int first = std::min(u, uLast) >> 16, last = (std::max(u, uLast) >> 16) + 1;
       if (packed) {
         BlendRowsPacked(cache, base + iv * stride, stride, fy, first, last);
-        KitSampleBlendPackedAvx2(out + start, cache.packed.data() - cache.first, u, du, count, paint, source.opaque);
+        const uint32_t* columns = cache.packed.data() - cache.first;
+        if (start == rowStart && count == rowCount)
+          KitSampleBlendPatternAvx2(out + start, columns, cache.pattern.data(), count, paint, source.opaque);
+        else  // clear columns trimmed off this row
+          KitSampleBlendPackedAvx2(out + start, columns, u, du, count, paint, source.opaque);
         continue;
       }
       BlendRows(cache, base + iv * stride, stride, fy, first, last);

@@ -532,47 +532,95 @@ inline __m256i LerpLanes(__m256i a, __m256i b, __m256i weights) {
   return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), weights));
 }
 
-// Eight filtered pixels of a stretch that magnifies (|du| at most one column a pixel), at the
-// sample positions in uu: the eight left columns lie within eight of the first (the least when
-// du < 0), so one load of eight columns and a lane permutation gather them, and the load one
-// column on gathers their right neighbours.
-[[gnu::always_inline]] inline __m256i PackedEight(const uint32_t* columns, __m256i uu, __m256i baseLane) {
+// What eight pixels of a stretch that magnifies (|du| at most one column a pixel) take from the
+// packed columns: their left columns lie within eight of the first (the least when du < 0), so
+// one load of eight columns from `base` and a lane permutation gather them, and the load one
+// column on gathers their right neighbours; the weights (u >> 9) & 127 shifted up by 8 are
+// spread over the four channels of each pixel in the order of the byte unpacks (pixels 0, 1 |
+// 4, 5 and 2, 3 | 6, 7). The same for every row of a draw: a row pattern keeps them, 32 words a
+// group (lanes, low, high, base).
+struct PackedGroup {
+  __m256i lanes, low, high;
+  int32_t base;
+};
+constexpr int kPatternWords = 32;
+
+inline PackedGroup PackedPattern(__m256i uu, __m256i baseLane) {
   const __m256i at = _mm256_srai_epi32(uu, 16);
   const __m256i baseAt = _mm256_permutevar8x32_epi32(at, baseLane);
-  const __m256i lanes = _mm256_sub_epi32(at, baseAt);
-  const uint32_t* from = columns + _mm256_cvtsi256_si32(baseAt);
-  const __m256i left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), lanes);
-  const __m256i right = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 1)), lanes);
-  // (u >> 9) & 127 shifted up by 8, spread over the four channels of its pixel in the order of
-  // the byte unpacks (pixels 0, 1 | 4, 5 and 2, 3 | 6, 7).
   const __m256i f = _mm256_and_si256(_mm256_srli_epi32(uu, 1), _mm256_set1_epi32(0x7F00));
   const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4,
                                              5, 4, 5, 4, 5);
   const __m256i spreadHigh = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9, 8,
                                               9, 12, 13, 12, 13, 12, 13, 12, 13);
+  return PackedGroup{_mm256_sub_epi32(at, baseAt), _mm256_shuffle_epi8(f, spreadLow), _mm256_shuffle_epi8(f, spreadHigh),
+                     _mm256_cvtsi256_si32(baseAt)};
+}
+
+inline PackedGroup LoadPattern(const int32_t* at) {
+  auto load = [at](int k) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 8 * k)); };
+  return PackedGroup{load(0), load(1), load(2), at[24]};
+}
+
+// The eight filtered pixels of a group.
+[[gnu::always_inline]] inline __m256i PackedPixels(const uint32_t* columns, const PackedGroup& g) {
+  const uint32_t* from = columns + g.base;
+  const __m256i left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), g.lanes);
+  const __m256i right = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 1)), g.lanes);
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i low = LerpLanes(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero),
-                                _mm256_shuffle_epi8(f, spreadLow));
-  const __m256i high = LerpLanes(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero),
-                                 _mm256_shuffle_epi8(f, spreadHigh));
+  const __m256i low = LerpLanes(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero), g.low);
+  const __m256i high = LerpLanes(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero), g.high);
   return _mm256_packus_epi16(low, high);
 }
 
-template <int Op, bool Plain>
-void SampleBlendPacked(uint32_t* dst, const uint32_t* columns, int32_t u, int32_t du, int n, const KitPaint& p) {
+// The groups of a span of n pixels from sample position u, in order: pattern(i, n - i) for the
+// group at pixel i. The lanes past the end of the last group sample where the last pixel does,
+// inside the columns blended.
+struct SpanPattern {
+  __m256i uu, stepU, baseLane;
+  SpanPattern(int32_t u, int32_t du)
+      : uu(_mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                                      _mm256_set1_epi32(du)))),
+        stepU(_mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u))),
+        baseLane(_mm256_set1_epi32(du < 0 ? 7 : 0)) {}
+  PackedGroup operator()(int, int rest) {
+    __m256i at = uu;
+    uu = _mm256_add_epi32(uu, stepU);
+    if (rest < 8) {
+      const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      at = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at, _mm256_set1_epi32(rest - 1)), at, keep);
+    }
+    return PackedPattern(at, baseLane);
+  }
+};
+
+// Every pixel of the span blended as it is sampled; the lanes past the end of the last group
+// are cleared before its blend, as the span's masked load leaves them.
+template <int Op, bool Plain, typename Pattern>
+void SampleBlendPacked(uint32_t* dst, const uint32_t* columns, int n, const KitPaint& p, Pattern& pattern) {
   const __m256i mul = PaintFactors(p);
-  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i baseLane = _mm256_set1_epi32(du < 0 ? 7 : 0);
-  __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
-  const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
   int i = 0;
-  for (; i + 8 <= n; i += 8, uu = _mm256_add_epi32(uu, stepU)) BlendGroup<Op, Plain>(dst + i, PackedEight(columns, uu, baseLane), mul);
+  for (; i + 8 <= n; i += 8) BlendGroup<Op, Plain>(dst + i, PackedPixels(columns, pattern(i, n - i)), mul);
   if (i < n) {
-    // The lanes past the end sample where the last pixel does, inside the columns blended, and
-    // are cleared before the blend, as the span's masked load leaves them.
-    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), steps);
-    uu = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(uu, _mm256_set1_epi32(n - i - 1)), uu, keep);
-    BlendLast<Op, Plain>(dst + i, _mm256_and_si256(PackedEight(columns, uu, baseLane), keep), keep, n - i, mul);
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    BlendLast<Op, Plain>(dst + i, _mm256_and_si256(PackedPixels(columns, pattern(i, n - i)), keep), keep, n - i, mul);
+  }
+}
+
+template <typename Pattern>
+void SampleBlendPackedAny(uint32_t* dst, const uint32_t* columns, int n, const KitPaint& paint, bool srcOpaque,
+                          Pattern pattern) {
+  if (paint.op == KIT_OP_ADD) {
+    if (paint.plain)
+      SampleBlendPacked<GROUP_ADD, true>(dst, columns, n, paint, pattern);
+    else
+      SampleBlendPacked<GROUP_ADD, false>(dst, columns, n, paint, pattern);
+  } else if (paint.plain && srcOpaque) {
+    SampleBlendPacked<GROUP_COPY, true>(dst, columns, n, paint, pattern);
+  } else if (paint.plain) {
+    SampleBlendPacked<GROUP_OVER, true>(dst, columns, n, paint, pattern);
+  } else {
+    SampleBlendPacked<GROUP_OVER, false>(dst, columns, n, paint, pattern);
   }
 }
 
@@ -607,20 +655,28 @@ void KitBlendColumnsPackedAvx2(uint32_t* out, const uint32_t* top, const uint32_
 
 int KitSampleBlendPackedAvx2(uint32_t* dst, const uint32_t* columns, int32_t u, int32_t du, int n, const KitPaint& paint,
                              bool srcOpaque) {
-  if (n <= 0) return 0;
-  if (paint.op == KIT_OP_ADD) {
-    if (paint.plain)
-      SampleBlendPacked<GROUP_ADD, true>(dst, columns, u, du, n, paint);
-    else
-      SampleBlendPacked<GROUP_ADD, false>(dst, columns, u, du, n, paint);
-  } else if (paint.plain && srcOpaque) {
-    SampleBlendPacked<GROUP_COPY, true>(dst, columns, u, du, n, paint);
-  } else if (paint.plain) {
-    SampleBlendPacked<GROUP_OVER, true>(dst, columns, u, du, n, paint);
-  } else {
-    SampleBlendPacked<GROUP_OVER, false>(dst, columns, u, du, n, paint);
-  }
+  if (n > 0) SampleBlendPackedAny(dst, columns, n, paint, srcOpaque, SpanPattern(u, du));
   return n;
+}
+
+int KitPackedRowPatternAvx2(int32_t* pattern, int32_t u, int32_t du, int n) {
+  SpanPattern groups(u, du);
+  int words = 0;
+  for (int i = 0; i < n; i += 8, words += kPatternWords) {
+    const PackedGroup g = groups(i, n - i);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pattern + words), g.lanes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pattern + words + 8), g.low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pattern + words + 16), g.high);
+    pattern[words + 24] = g.base;
+  }
+  return words;
+}
+
+void KitSampleBlendPatternAvx2(uint32_t* dst, const uint32_t* columns, const int32_t* pattern, int n, const KitPaint& paint,
+                               bool srcOpaque) {
+  if (n > 0)
+    SampleBlendPackedAny(dst, columns, n, paint, srcOpaque,
+                         [pattern](int i, int) { return LoadPattern(pattern + (i / 8) * kPatternWords); });
 }
 
 namespace {
