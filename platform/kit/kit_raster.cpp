@@ -218,12 +218,8 @@ int g_SamplerPath = -1;  // -1: not chosen yet
 
 }  // namespace
 
-// kit_raster_avx2.cpp: the column blend and the exact 2x row below, eight pixels at a time.
+// kit_raster_avx2.cpp: the column blend below, eight pixels at a time.
 void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count);
-void KitStretchTwiceAvx2(uint32_t* out, const uint16_t* columns, int left0, int fx0, int left1, int fx1, int n);
-// One phase of the stretch by `scale` (out[0], out[scale] ...), whole groups of four; returns
-// the phase's pixels done.
-int KitStretchPhaseAvx2(uint32_t* out, const uint16_t* left, int fx, int scale, int count);
 // The stretch's column pairs and its sampler from them, whole groups (returns the columns or
 // pixels done; the rest is left to the SSE2 loops here).
 int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count);
@@ -233,6 +229,19 @@ int KitSampleBlendColumnsAvx2(uint32_t* dst, const uint16_t* pairs, int32_t u, i
                               bool srcOpaque);
 // BlendOnePixel below on eight target pixels at a time; returns the pixels done.
 int KitBlendOnePixelAvx2(uint32_t* dst, int n, uint32_t scaled, bool add);
+// The same stretch from packed columns (the vertical blend of each column as one ARGB word):
+// the blend itself, the sampler of a stretch that magnifies (|du| at most 1.0, columns readable
+// eight past the last one a pixel reads) blending every pixel of the span, and the exact 2x row.
+void KitBlendColumnsPackedAvx2(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count);
+int KitSampleBlendPackedAvx2(uint32_t* dst, const uint32_t* columns, int32_t u, int32_t du, int n, const KitPaint& paint,
+                             bool srcOpaque);
+// What that sampler works out from u and du alone, kept for the span's every row (32 words per
+// group of eight pixels, room for (n + 7) / 8 groups; returns the words written), and the
+// sampler from it.
+int KitPackedRowPatternAvx2(int32_t* pattern, int32_t u, int32_t du, int n);
+void KitSampleBlendPatternAvx2(uint32_t* dst, const uint32_t* columns, const int32_t* pattern, int n, const KitPaint& paint,
+                               bool srcOpaque);
+void KitStretchTwicePackedAvx2(uint32_t* out, const uint32_t* columns, int left0, int fx0, int left1, int fx1, int n);
 
 namespace {
 
@@ -267,21 +276,47 @@ void BlendColumns(uint16_t* out, const uint32_t* top, const uint32_t* bot, int f
 
 // One target row of a filtered stretch: the two source rows are blended once per source
 // column, and each column is stored beside its right neighbour (16-bit lanes B, B', G, G', R,
-// R', A, A'), so that every target pixel is one multiply-add of two neighbouring columns.
+// R', A, A'), so that every target pixel is one multiply-add of two neighbouring columns. With
+// AVX2 a magnifying stretch keeps the blend packed instead, one word a column.
 struct StretchRowCache {
   std::vector<uint16_t> columns;  // 4 lanes per column, from column `first`
   std::vector<uint16_t> pairs;    // 8 lanes per column, from column `first`
+  std::vector<uint32_t> packed;   // one word per column, from column `first`, eight more after
+  std::vector<int32_t> pattern;   // the packed sampler's row pattern of the draw's span
   int first = 0, last = -1;
   const uint32_t* row = nullptr;
   int fy = -1;
+
+  // True when the rows and weight are those already blended over [first, last]; otherwise
+  // takes them as the ones about to be.
+  bool Holds(const uint32_t* r, int f, int from, int to) {
+    if (row == r && fy == f && first <= from && last >= to) return true;
+    row = r;
+    fy = f;
+    first = from;
+    last = to;
+    return false;
+  }
 };
 
+// Each thread's storage for the rows of its stretches, kept from draw to draw (a draw runs once
+// per band); every draw starts it empty.
+StretchRowCache& StretchCacheForDraw() {
+  thread_local StretchRowCache cache;
+  cache.row = nullptr;
+  cache.fy = -1;
+  return cache;
+}
+
+void BlendRowsPacked(StretchRowCache& cache, const uint32_t* row, int stride, int fy, int first, int last) {
+  if (cache.Holds(row, fy, first, last)) return;
+  const int count = last - first + 1;
+  if (cache.packed.size() < static_cast<size_t>(count) + 8) cache.packed.resize(static_cast<size_t>(count) + 8);
+  KitBlendColumnsPackedAvx2(cache.packed.data(), row + first, row + first + stride, fy, count);
+}
+
 void BlendRows(StretchRowCache& cache, const uint32_t* row, int stride, int fy, int first, int last) {
-  if (cache.row == row && cache.fy == fy && cache.first <= first && cache.last >= last) return;
-  cache.row = row;
-  cache.fy = fy;
-  cache.first = first;
-  cache.last = last;
+  if (cache.Holds(row, fy, first, last)) return;
   const int count = last - first + 1;
   cache.columns.resize(static_cast<size_t>(count + 2) * 4);
   cache.pairs.resize(static_cast<size_t>(count + 1) * 8);
@@ -537,35 +572,51 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
   const uint32_t* base = plane.origin + source.y * plane.stride + source.x;
   const int stride = plane.stride;
   const int32_t du = 65536 / scale;
-  std::vector<uint16_t> columns;
+  // With AVX2 every scale works from packed columns, without it from 16-bit lanes.
+  const bool avx2 = KitSamplerPathInUse() == KIT_SAMPLER_AVX2;
+  thread_local std::vector<uint16_t> columns;
+  thread_local std::vector<uint32_t> packed;
+  thread_local std::vector<int32_t> pattern;
   uint32_t buffer[kChunk];
+  // The same span on every row.
+  int start = x0, count = x1 - x0;
+  int32_t u = ToFixed(m.a * (x0 + 0.5) + m.c);
+  TrimSpan(&u, du, -32768, static_cast<int64_t>(sw) * 65536 + 32767, &start, &count);
+  if (count <= 0) return;
+  u -= 32768;
+  if (avx2 && scale > 2) {
+    pattern.resize(static_cast<size_t>((count + 7) / 8) * 32);
+    KitPackedRowPatternAvx2(pattern.data(), u, du, count);
+  }
   for (int y = y0; y < y1; ++y) {
     uint32_t* out = target.origin + y * target.stride;
-    int start = x0, count = x1 - x0;
-    int32_t u = ToFixed(m.a * (x0 + 0.5) + m.c);
-    TrimSpan(&u, du, -32768, static_cast<int64_t>(sw) * 65536 + 32767, &start, &count);
-    if (count <= 0) continue;
-    u -= 32768;
     const int32_t vf = ToFixed(m.e * (y + 0.5) + m.f - 0.5);
     const int iv = std::clamp(vf >> 16, -1, sh - 1);
     const int fy = iv == (vf >> 16) ? (vf >> 9) & 127 : 0;
     const int first = u >> 16, last = ((u + du * (count - 1)) >> 16) + 1;
-    columns.resize(static_cast<size_t>(last - first + 1) * 4);
     const uint32_t* top = base + iv * stride + first;
-    BlendColumns(columns.data(), top, top + stride, fy, last - first + 1);
-    const bool avx2 = KitSamplerPathInUse() == KIT_SAMPLER_AVX2;
-    if (scale == 2 && avx2) {
+    if (avx2) {
+      const int columnCount = last - first + 1;
+      if (packed.size() < static_cast<size_t>(columnCount) + 8) packed.resize(static_cast<size_t>(columnCount) + 8);
+      KitBlendColumnsPackedAvx2(packed.data(), top, top + stride, fy, columnCount);
+      if (scale > 2) {
+        // The magnifying stretch's sampler gives these pixels (the phases of a fixed pattern).
+        KitSampleBlendPatternAvx2(out + start, packed.data() - first, pattern.data(), count, paint, source.opaque);
+        continue;
+      }
       // An opaque plain copy is written straight into the target.
       const bool direct = paint.op == KIT_OP_OVER && paint.plain && source.opaque;
       for (int i = 0; i < count; i += kChunk) {
         const int n = std::min(kChunk, count - i);
         const int32_t u0 = u + du * i, u1 = u0 + du;
         uint32_t* to = direct ? out + start + i : buffer;
-        KitStretchTwiceAvx2(to, columns.data(), (u0 >> 16) - first, (u0 >> 9) & 127, (u1 >> 16) - first, (u1 >> 9) & 127, n);
+        KitStretchTwicePackedAvx2(to, packed.data(), (u0 >> 16) - first, (u0 >> 9) & 127, (u1 >> 16) - first, (u1 >> 9) & 127, n);
         if (!direct) KitCompositeSpan(out + start + i, buffer, n, paint, source.opaque);
       }
       continue;
     }
+    if (columns.size() < static_cast<size_t>(last - first + 1) * 4) columns.resize(static_cast<size_t>(last - first + 1) * 4);
+    BlendColumns(columns.data(), top, top + stride, fy, last - first + 1);
     for (int i = 0; i < count; i += kChunk) {
       const int n = std::min(kChunk, count - i);
       for (int p = 0; p < scale && p < n; ++p) {
@@ -573,11 +624,6 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
         const int fx = (up >> 9) & 127;
         const uint16_t* left = columns.data() + ((up >> 16) - first) * 4;
         int j = p;
-        if (avx2) {
-          const int done = KitStretchPhaseAvx2(buffer + p, left, fx, scale, (n - p + scale - 1) / scale);
-          j += done * scale;
-          left += done * 4;
-        }
 #if KIT_RASTER_SSE2
         if (scale == 2) {
           // Two pixels of this phase per step: columns k, k + 1 against k + 1, k + 2.
@@ -834,14 +880,26 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
       IntegerStretch(target, source, m, paint, x0, x1, y0, y1, scale);
       return;
     }
-    StretchRowCache cache;
+    StretchRowCache& cache = StretchCacheForDraw();
+    const bool packed = bilinear && KitSamplerPathInUse() == KIT_SAMPLER_AVX2 && du >= -65536 && du <= 65536;
+    // Every row's span starts from the same pixel and sample position: trimmed once.
+    int rowStart = x0, rowCount = x1 - x0;
+    int32_t rowU = ToFixed(m.a * (x0 + 0.5) + m.c);
+    if (bilinear)
+      TrimSpan(&rowU, du, -32768, static_cast<int64_t>(sw) * 65536 + 32767, &rowStart, &rowCount);
+    else
+      TrimSpan(&rowU, du, -65536, static_cast<int64_t>(sw + 1) * 65536 - 1, &rowStart, &rowCount);
+    if (rowCount <= 0) return;
+    if (packed) {
+      cache.pattern.resize(static_cast<size_t>((rowCount + 7) / 8) * 32);
+      KitPackedRowPatternAvx2(cache.pattern.data(), rowU - 32768, du, rowCount);
+    }
     for (int y = y0; y < y1; ++y) {
       uint32_t* out = target.origin + y * target.stride;
-      int start = x0, count = x1 - x0;
-      int32_t u = ToFixed(m.a * (x0 + 0.5) + m.c);
+      int start = rowStart, count = rowCount;
+      int32_t u = rowU;
       double v = m.e * (y + 0.5) + m.f;
       if (!bilinear) {
-        TrimSpan(&u, du, -65536, static_cast<int64_t>(sw + 1) * 65536 - 1, &start, &count);
         const int iv = std::clamp(static_cast<int>(std::floor(v)), 0, sh - 1);
         if (extents && count > 0) TrimClearColumns(*extents, source, iv, 1, false, &u, du, &start, &count);
         const uint32_t* row = base + iv * stride;
@@ -852,8 +910,6 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
         }
         continue;
       }
-      TrimSpan(&u, du, -32768, static_cast<int64_t>(sw) * 65536 + 32767, &start, &count);
-      if (count <= 0) continue;
       u -= 32768;
       int32_t vf = ToFixed(v - 0.5);
       const int iv = std::clamp(vf >> 16, -1, sh - 1);
@@ -864,6 +920,15 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
       }
       int32_t uLast = u + du * (count - 1);
       int first = std::min(u, uLast) >> 16, last = (std::max(u, uLast) >> 16) + 1;
+      if (packed) {
+        BlendRowsPacked(cache, base + iv * stride, stride, fy, first, last);
+        const uint32_t* columns = cache.packed.data() - cache.first;
+        if (start == rowStart && count == rowCount)
+          KitSampleBlendPatternAvx2(out + start, columns, cache.pattern.data(), count, paint, source.opaque);
+        else  // clear columns trimmed off this row
+          KitSampleBlendPackedAvx2(out + start, columns, u, du, count, paint, source.opaque);
+        continue;
+      }
       BlendRows(cache, base + iv * stride, stride, fy, first, last);
       if (KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
         // Whole groups of eight blended as they are sampled, the last few through the buffer:

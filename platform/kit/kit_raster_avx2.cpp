@@ -365,51 +365,6 @@ void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bot
   }
 }
 
-void KitStretchTwiceAvx2(uint32_t* out, const uint16_t* columns, int left0, int fx0, int left1, int fx1, int n) {
-  // Pixel 2m + p blends columns left_p + m and left_p + m + 1 at weight fx_p: four pairs of
-  // pixels at a time, the two phases packed together and put back in order.
-  const __m256i w00 = _mm256_set1_epi16(static_cast<short>(128 - fx0)), w01 = _mm256_set1_epi16(static_cast<short>(fx0));
-  const __m256i w10 = _mm256_set1_epi16(static_cast<short>(128 - fx1)), w11 = _mm256_set1_epi16(static_cast<short>(fx1));
-  const __m256i c64 = _mm256_set1_epi16(64);
-  auto load = [&](int column) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + column * 4)); };
-  auto blend = [&](__m256i a, __m256i b, __m256i wa, __m256i wb) {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)), c64), 7);
-  };
-  const int pairs = n / 2;
-  int m = 0;
-  for (; m + 4 <= pairs; m += 4) {
-    const __m256i even = blend(load(left0 + m), load(left0 + m + 1), w00, w01);
-    const __m256i odd = blend(load(left1 + m), load(left1 + m + 1), w10, w11);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m), _mm256_shuffle_epi32(_mm256_packus_epi16(even, odd), 0xD8));
-  }
-  for (int j = 2 * m; j < n; ++j) {
-    const uint16_t* left = columns + ((j & 1 ? left1 : left0) + j / 2) * 4;
-    const int fx = j & 1 ? fx1 : fx0;
-    uint32_t pixel = 0;
-    for (int c = 0; c < 4; ++c) pixel |= static_cast<uint32_t>((left[c] * (128 - fx) + left[c + 4] * fx + 64) >> 7) << (8 * c);
-    out[j] = pixel;
-  }
-}
-
-int KitStretchPhaseAvx2(uint32_t* out, const uint16_t* left, int fx, int scale, int count) {
-  // Pixel m of the phase (out[m * scale]) blends columns m and m + 1 at weight fx: four pixels
-  // from two loads, the arithmetic of BlendPair.
-  const __m256i w1 = _mm256_set1_epi16(static_cast<short>(128 - fx)), w = _mm256_set1_epi16(static_cast<short>(fx));
-  const __m256i c64 = _mm256_set1_epi16(64);
-  int m = 0;
-  for (; m + 4 <= count; m += 4) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + m * 4));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + m * 4 + 4));
-    const __m256i r = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, w1), _mm256_mullo_epi16(b, w)), c64), 7);
-    const __m256i packed = _mm256_packus_epi16(r, r);  // pixels m, m + 1 in the low half, m + 2, m + 3 in the high
-    out[m * scale] = static_cast<uint32_t>(_mm256_extract_epi32(packed, 0));
-    out[(m + 1) * scale] = static_cast<uint32_t>(_mm256_extract_epi32(packed, 1));
-    out[(m + 2) * scale] = static_cast<uint32_t>(_mm256_extract_epi32(packed, 4));
-    out[(m + 3) * scale] = static_cast<uint32_t>(_mm256_extract_epi32(packed, 5));
-  }
-  return m;
-}
-
 namespace {
 
 inline __m256i ScaledChannels(__m256i s16, __m256i mul) {
@@ -701,6 +656,227 @@ int KitSampleBlendColumnsAvx2(uint32_t* dst, const uint16_t* pairs, int32_t u, i
   if (paint.plain && srcOpaque) return SampleBlendColumns<GROUP_COPY, true>(dst, pairs, u, du, n, paint);
   return paint.plain ? SampleBlendColumns<GROUP_OVER, true>(dst, pairs, u, du, n, paint)
                      : SampleBlendColumns<GROUP_OVER, false>(dst, pairs, u, du, n, paint);
+}
+
+// ---- the filtered stretch from packed columns ----
+//
+// A column here is the vertical blend of the two source rows rounded to 8 bits, kept as one
+// ARGB word. With 7-bit weights, (a * (128 - f) + b * f + 64) >> 7 is a + ((b - a) * f + 64) >> 7
+// (the floor of a quotient by 128 taken off a multiple of 128), and ((b - a) * f + 64) >> 7 is
+// what _mm256_mulhrs_epi16 gives for b - a times f << 8: the same pixels as the 16-bit lanes of
+// the other kernels, from a quarter of the memory.
+
+namespace {
+
+// b - a times the 7-bit weight f (as f << 8) in every 16-bit lane, rounded, added to a.
+inline __m256i LerpLanes(__m256i a, __m256i b, __m256i weights) {
+  return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), weights));
+}
+
+// What eight pixels of a stretch that magnifies (|du| at most one column a pixel) take from the
+// packed columns: their left columns lie within eight of the first (the least when du < 0), so
+// one load of eight columns from `base` and a lane permutation gather them, and the load one
+// column on gathers their right neighbours; the weights (u >> 9) & 127 shifted up by 8 are
+// spread over the four channels of each pixel in the order of the byte unpacks (pixels 0, 1 |
+// 4, 5 and 2, 3 | 6, 7). The same for every row of a draw: a row pattern keeps them, 32 words a
+// group (lanes, low, high, base).
+struct PackedGroup {
+  __m256i lanes, low, high;
+  int32_t base;
+};
+constexpr int kPatternWords = 32;
+
+inline PackedGroup PackedPattern(__m256i uu, __m256i baseLane) {
+  const __m256i at = _mm256_srai_epi32(uu, 16);
+  const __m256i baseAt = _mm256_permutevar8x32_epi32(at, baseLane);
+  const __m256i f = _mm256_and_si256(_mm256_srli_epi32(uu, 1), _mm256_set1_epi32(0x7F00));
+  const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4,
+                                             5, 4, 5, 4, 5);
+  const __m256i spreadHigh = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9, 8,
+                                              9, 12, 13, 12, 13, 12, 13, 12, 13);
+  return PackedGroup{_mm256_sub_epi32(at, baseAt), _mm256_shuffle_epi8(f, spreadLow), _mm256_shuffle_epi8(f, spreadHigh),
+                     _mm256_cvtsi256_si32(baseAt)};
+}
+
+inline PackedGroup LoadPattern(const int32_t* at) {
+  auto load = [at](int k) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 8 * k)); };
+  return PackedGroup{load(0), load(1), load(2), at[24]};
+}
+
+// The eight filtered pixels of a group.
+[[gnu::always_inline]] inline __m256i PackedPixels(const uint32_t* columns, const PackedGroup& g) {
+  const uint32_t* from = columns + g.base;
+  const __m256i left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), g.lanes);
+  const __m256i right = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 1)), g.lanes);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i low = LerpLanes(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero), g.low);
+  const __m256i high = LerpLanes(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero), g.high);
+  return _mm256_packus_epi16(low, high);
+}
+
+// The groups of a span of n pixels from sample position u, in order: pattern(i, n - i) for the
+// group at pixel i. The lanes past the end of the last group sample where the last pixel does,
+// inside the columns blended.
+struct SpanPattern {
+  __m256i uu, stepU, baseLane;
+  SpanPattern(int32_t u, int32_t du)
+      : uu(_mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                                      _mm256_set1_epi32(du)))),
+        stepU(_mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u))),
+        baseLane(_mm256_set1_epi32(du < 0 ? 7 : 0)) {}
+  PackedGroup operator()(int, int rest) {
+    __m256i at = uu;
+    uu = _mm256_add_epi32(uu, stepU);
+    if (rest < 8) {
+      const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      at = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at, _mm256_set1_epi32(rest - 1)), at, keep);
+    }
+    return PackedPattern(at, baseLane);
+  }
+};
+
+// Every pixel of the span blended as it is sampled; the lanes past the end of the last group
+// are cleared before its blend, as the span's masked load leaves them.
+template <int Op, bool Plain, typename Pattern>
+void SampleBlendPacked(uint32_t* dst, const uint32_t* columns, int n, const KitPaint& p, Pattern& pattern) {
+  const __m256i mul = PaintFactors(p);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) BlendGroup<Op, Plain>(dst + i, PackedPixels(columns, pattern(i, n - i)), mul);
+  if (i < n) {
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    BlendLast<Op, Plain>(dst + i, _mm256_and_si256(PackedPixels(columns, pattern(i, n - i)), keep), keep, n - i, mul);
+  }
+}
+
+template <typename Pattern>
+void SampleBlendPackedAny(uint32_t* dst, const uint32_t* columns, int n, const KitPaint& paint, bool srcOpaque,
+                          Pattern pattern) {
+  if (paint.op == KIT_OP_ADD) {
+    if (paint.plain)
+      SampleBlendPacked<GROUP_ADD, true>(dst, columns, n, paint, pattern);
+    else
+      SampleBlendPacked<GROUP_ADD, false>(dst, columns, n, paint, pattern);
+  } else if (paint.plain && srcOpaque) {
+    SampleBlendPacked<GROUP_COPY, true>(dst, columns, n, paint, pattern);
+  } else if (paint.plain) {
+    SampleBlendPacked<GROUP_OVER, true>(dst, columns, n, paint, pattern);
+  } else {
+    SampleBlendPacked<GROUP_OVER, false>(dst, columns, n, paint, pattern);
+  }
+}
+
+}  // namespace
+
+void KitBlendColumnsPackedAvx2(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count) {
+  if (fy == 0) {  // (t * 128 + 64) >> 7 is t
+    std::copy(top, top + count, out);
+    return;
+  }
+  // Each channel pair (top, bottom) times (128 - fy, fy), both below 128 here: one
+  // multiply-add of unsigned bytes by signed ones, at most 255 * 128, then rounded by 128.
+  const __m256i weights = _mm256_set1_epi16(static_cast<short>(fy << 8 | (128 - fy)));
+  const __m256i round = _mm256_set1_epi16(256);  // mulhrs by 256: (x + 64) >> 7
+  auto blend = [&](__m256i t, __m256i b) {
+    const __m256i low = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(t, b), weights), round);
+    const __m256i high = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(t, b), weights), round);
+    return _mm256_packus_epi16(low, high);
+  };
+  int i = 0;
+  for (; i + 8 <= count; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        blend(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i))));
+  if (i < count) {
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), keep,
+                           blend(_mm256_maskload_epi32(reinterpret_cast<const int*>(top + i), keep),
+                                 _mm256_maskload_epi32(reinterpret_cast<const int*>(bottom + i), keep)));
+  }
+}
+
+int KitSampleBlendPackedAvx2(uint32_t* dst, const uint32_t* columns, int32_t u, int32_t du, int n, const KitPaint& paint,
+                             bool srcOpaque) {
+  if (n > 0) SampleBlendPackedAny(dst, columns, n, paint, srcOpaque, SpanPattern(u, du));
+  return n;
+}
+
+int KitPackedRowPatternAvx2(int32_t* pattern, int32_t u, int32_t du, int n) {
+  SpanPattern groups(u, du);
+  int words = 0;
+  for (int i = 0; i < n; i += 8, words += kPatternWords) {
+    const PackedGroup g = groups(i, n - i);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pattern + words), g.lanes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pattern + words + 8), g.low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pattern + words + 16), g.high);
+    pattern[words + 24] = g.base;
+  }
+  return words;
+}
+
+void KitSampleBlendPatternAvx2(uint32_t* dst, const uint32_t* columns, const int32_t* pattern, int n, const KitPaint& paint,
+                               bool srcOpaque) {
+  if (n > 0)
+    SampleBlendPackedAny(dst, columns, n, paint, srcOpaque,
+                         [pattern](int i, int) { return LoadPattern(pattern + (i / 8) * kPatternWords); });
+}
+
+namespace {
+
+// Pixel 2m blends columns left + m and left + m + 1 at fx0, pixel 2m + 1 columns
+// left + Shift + m and the next at fx1: four pixel pairs from three loads of four columns.
+template <int Shift>
+void StretchTwicePacked(uint32_t* out, const uint32_t* columns, int left, int fx0, int fx1, int n) {
+  const __m256i w0 = _mm256_set1_epi16(static_cast<short>(fx0 << 8)), w1 = _mm256_set1_epi16(static_cast<short>(fx1 << 8));
+  auto load = [&](int column) { return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + column))); };
+  const int pairs = n / 2;
+  int m = 0;
+  if (fx0 != 0 && fx1 != 0) {
+    // Both weights of each phase below 128: each channel pair (left, right) times
+    // (128 - fx, fx) is one multiply-add of unsigned bytes by signed ones (at most 255 * 128),
+    // the same sum as the lanes below, rounded by 128. Eight pixel pairs from three loads of
+    // eight columns.
+    const __m256i b0 = _mm256_set1_epi16(static_cast<short>(fx0 << 8 | (128 - fx0)));
+    const __m256i b1 = _mm256_set1_epi16(static_cast<short>(fx1 << 8 | (128 - fx1)));
+    const __m256i round = _mm256_set1_epi16(256);  // mulhrs by 256: (x + 64) >> 7
+    auto eight = [&](int column) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + column)); };
+    // Pixels m .. m + 7 of one phase from its left columns and their right neighbours.
+    auto phase = [&](__m256i l, __m256i r, __m256i weights) {
+      return _mm256_packus_epi16(_mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(l, r), weights), round),
+                                 _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(l, r), weights), round));
+    };
+    for (; m + 8 <= pairs; m += 8) {
+      const __m256i a = eight(left + m), b = eight(left + m + 1);
+      const __m256i even = phase(a, b, b0);
+      const __m256i odd = Shift == 0 ? phase(a, b, b1) : phase(b, eight(left + m + 2), b1);
+      const __m256i low = _mm256_unpacklo_epi32(even, odd), high = _mm256_unpackhi_epi32(even, odd);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m), _mm256_permute2x128_si256(low, high, 0x20));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m + 8), _mm256_permute2x128_si256(low, high, 0x31));
+    }
+  }
+  for (; m + 4 <= pairs; m += 4) {
+    const __m256i a = load(left + m), b = load(left + m + 1);
+    const __m256i even = LerpLanes(a, b, w0);
+    const __m256i odd = Shift == 0 ? LerpLanes(a, b, w1) : LerpLanes(b, load(left + m + 2), w1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m), _mm256_shuffle_epi32(_mm256_packus_epi16(even, odd), 0xD8));
+  }
+  for (int j = 2 * m; j < n; ++j) {
+    const uint32_t* at = columns + left + (j & 1 ? Shift : 0) + j / 2;
+    const uint32_t fx = j & 1 ? fx1 : fx0;
+    uint32_t pixel = 0;
+    for (int c = 0; c < 32; c += 8) pixel |= ((((at[0] >> c) & 255) * (128 - fx) + ((at[1] >> c) & 255) * fx + 64) >> 7) << c;
+    out[j] = pixel;
+  }
+}
+
+}  // namespace
+
+void KitStretchTwicePackedAvx2(uint32_t* out, const uint32_t* columns, int left0, int fx0, int left1, int fx1, int n) {
+  // The two phases sample half a column apart: the odd pixels start at the even ones' column
+  // or at the next.
+  if (left1 == left0)
+    StretchTwicePacked<0>(out, columns, left0, fx0, fx1, n);
+  else
+    StretchTwicePacked<1>(out, columns, left0, fx0, fx1, n);
 }
 
 int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count) {

@@ -129,10 +129,10 @@ TEST_F(RasterBands, EverySamplerPathDrawsTheSameFrames) {
   KitSetSamplerPath(best);
 }
 
-// Filtered stretches by exactly 4, 8 and 16 (each target pixel a phase of its source column):
-// the AVX2 phases give the SSE2 pixels for keyed and opaque pictures, every blend, and spans
-// cut by the target's edges.
-TEST_F(RasterBands, ExactStretchesByFourToSixteenAgreeOnEveryPath) {
+// Filtered stretches by exactly 2, 4, 8 and 16 (each target pixel a phase of its source column):
+// the AVX2 rows (the 2x one from packed columns) give the SSE2 pixels for keyed and opaque
+// pictures, every blend, and spans cut by the target's edges.
+TEST_F(RasterBands, ExactStretchesByTwoToSixteenAgreeOnEveryPath) {
   const Sprites s = Load();
   const int canvas = MakeScreenImage(640, 480, 0);
   auto draw = [&]() {
@@ -144,7 +144,8 @@ TEST_F(RasterBands, ExactStretchesByFourToSixteenAgreeOnEveryPath) {
       int scale, x, y, mode, param, trans;
       bool wide;
     } cases[] = {{4, 3, 5, 0, 255, 1, false},   {4, -37, 200, 1, 128, 1, false}, {8, 250, -60, 2, 255, 1, false},
-                 {8, -101, 90, 1, 77, 0, true}, {16, 411, 133, 2, 140, 1, false}, {4, 17, 301, 0, 255, 0, true}};
+                 {8, -101, 90, 1, 77, 0, true}, {16, 411, 133, 2, 140, 1, false}, {4, 17, 301, 0, 255, 0, true},
+                 {2, -51, 77, 1, 128, 1, false}, {2, 333, 417, 2, 200, 1, true},   {2, 101, 9, 0, 255, 1, false}};
     for (const Case& c : cases) {
       SetBlendState(c.mode, c.param);
       const int w = c.wide ? 200 : 48, h = c.wide ? 30 : 40;
@@ -225,9 +226,10 @@ TEST_F(RasterBands, BlendSpansAgreeAtEveryWidth) {
 }
 
 // Filtered draws whose samples AVX2 blends into the target as they come (rotated, and stretched
-// by a factor of their own) give the pixels of the SSE2 path, which samples a span first and
-// blends it after: every blend and brightness, opaque copies, pictures with clear and soft
-// pixels, and spans of every length, cut by the target's edges.
+// by a factor of their own, mirrored or not, magnified from packed columns or made smaller)
+// give the pixels of the SSE2 path, which samples a span first and blends it after: every blend
+// and brightness, opaque copies, pictures with clear and soft pixels, and spans of every length,
+// cut by the target's edges.
 TEST_F(RasterBands, SamplesBlendedAsTheyComeMatchTheSpanPath) {
   if (KitBestSamplerPath() != KIT_SAMPLER_AVX2) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 random(13);
@@ -253,7 +255,10 @@ TEST_F(RasterBands, SamplesBlendedAsTheyComeMatchTheSpanPath) {
     const double c = std::cos(angle) / scale, s = std::sin(angle) / scale;
     KitAffine m{c, s, w / 2.0 - c * cx - s * cy, -s, c, h / 2.0 + s * cx - c * cy};
     if (run % 3 == 2) {
-      const double kx = 1.0 / scale, ky = 1.0 / (0.3 + (random() % 500) / 100.0);
+      // One in three of them at one source column a pixel exactly (the most a packed row takes),
+      // one in three magnified exactly 2 or 4 times (a fixed pattern of phases unless mirrored).
+      const double factor = run % 9 == 8 ? 1.0 : run % 9 == 5 ? (random() % 2 ? 2.0 : 4.0) : scale;
+      const double kx = (run % 6 == 5 ? -1.0 : 1.0) / factor, ky = 1.0 / (0.3 + (random() % 500) / 100.0);
       m = KitAffine{kx, 0.0, w / 2.0 - kx * cx, 0.0, ky, h / 2.0 - ky * cy};
     }
     const bool opaque = run % 4 == 0;
