@@ -792,8 +792,6 @@ bool KitMakePaint(int mode, int param, int brightR, int brightG, int brightB, Ki
 // masked loads; returns the pixels done (all of them). And the rotated bilinear sampler with
 // KitCompositeSpan's blend of its pixels done eight at a time as they are sampled.
 int KitBlendSpanAvx2(uint32_t* dst, const uint32_t* src, int n, const KitPaint& paint);
-void KitSampleBlendAffineAvx2(uint32_t* dst, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
-                              int32_t dv, int n, const KitPaint& paint, bool srcOpaque);
 
 void KitCompositeSpan(uint32_t* dst, const uint32_t* src, int count, const KitPaint& paint, bool srcOpaque) {
   if (count <= 0) return;
@@ -955,6 +953,11 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
   // filtered samples are blended into the target as they come, the same pixels as the buffer.
   const int32_t du = ToFixed(m.a), dv = ToFixed(m.d);
   const bool sampleBlend = bilinear && KitSamplerPathInUse() == KIT_SAMPLER_AVX2;
+  // With AVX2 the rows go to the sampler a batch at a time: its set-up (the paint, the
+  // steps and constants) is made once for the batch rather than for every row.
+  constexpr int kBatchRows = 64;
+  KitAffineRow batch[kBatchRows];
+  int batched = 0;
   for (int y = rowFirst; y < rowEnd; ++y) {
     const double yc = y + 0.5;
     int x0 = target.clipX1, x1 = target.clipX2;
@@ -975,8 +978,13 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
                static_cast<int64_t>(sh + 1) * 65536 - 1);
     }
     if (extents) TrimClearEnds(*extents, source, &u, du, &v, dv, &start, &count);
+    if (count <= 0) continue;
     if (sampleBlend) {
-      KitSampleBlendAffineAvx2(out + start, base, stride, u, v, du, dv, count, paint, source.opaque);
+      batch[batched++] = KitAffineRow{out + start, u, v, count};
+      if (batched == kBatchRows) {
+        KitSampleBlendAffineRowsAvx2(batch, batched, base, stride, du, dv, paint, source.opaque);
+        batched = 0;
+      }
       continue;
     }
     for (int i = 0; i < count; i += kChunk) {
@@ -988,6 +996,7 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
       KitCompositeSpan(out + start + i, buffer, n, paint, source.opaque);
     }
   }
+  if (batched > 0) KitSampleBlendAffineRowsAvx2(batch, batched, base, stride, du, dv, paint, source.opaque);
 }
 
 void KitRasterFill(const KitRasterTarget& target, int x1, int y1, int x2, int y2, uint32_t colour,

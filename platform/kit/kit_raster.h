@@ -174,6 +174,18 @@ using KitShadeBlendFunction = void (*)(uint32_t* dst, const KitSpanShader& shade
                                        int n, const KitPaint& paint);
 KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const KitPaint& paint, bool srcOpaque);
 
+// Rows of a rotated filtered draw blended into the target by the AVX2 sampler as it samples
+// them, as KitCompositeSpan would blend the sampled spans: each row's first target pixel, its
+// first sample (16.16, the half texel taken off) and its pixel count (above 0); the steps du and
+// dv are the draw's.
+struct KitAffineRow {
+  uint32_t* out;
+  int32_t u, v;
+  int n;
+};
+void KitSampleBlendAffineRowsAvx2(const KitAffineRow* rows, int count, const uint32_t* origin, int stride, int32_t du,
+                                  int32_t dv, const KitPaint& paint, bool srcOpaque);
+
 // Fills [x1, x2) x [y1, y2) with a colour (0xRRGGBB, opaque before the paint; the whole word
 // for KIT_OP_SET).
 void KitRasterFill(const KitRasterTarget& target, int x1, int y1, int x2, int y2, uint32_t colour,

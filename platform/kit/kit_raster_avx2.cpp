@@ -527,7 +527,7 @@ template <int Op, bool Plain, bool Opaque = false>
 
 // The rotated sampler's pixels blended into the target as they come, without a span between.
 template <int Op, bool Plain, bool Opaque = false>
-void SampleBlendAffine(uint32_t* dst, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du, int32_t dv,
+[[gnu::always_inline]] inline void SampleBlendAffine(uint32_t* dst, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du, int32_t dv,
                        int n, const KitPaint& p) {
   const __m256i mul = PaintFactors(p);
   SampleAffine(
@@ -552,24 +552,33 @@ int KitBlendSpanAvx2(uint32_t* dst, const uint32_t* src, int n, const KitPaint& 
   return n;
 }
 
-void KitSampleBlendAffineAvx2(uint32_t* dst, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
-                              int32_t dv, int n, const KitPaint& paint, bool srcOpaque) {
-  if (n <= 0) return;
+namespace {
+
+template <int Op, bool Plain, bool Opaque = false>
+void SampleBlendAffineRows(const KitAffineRow* rows, int count, const uint32_t* origin, int stride, int32_t du,
+                           int32_t dv, const KitPaint& p) {
+  for (int r = 0; r < count; ++r) SampleBlendAffine<Op, Plain, Opaque>(rows[r].out, origin, stride, rows[r].u, rows[r].v, du, dv, rows[r].n, p);
+}
+
+}  // namespace
+
+void KitSampleBlendAffineRowsAvx2(const KitAffineRow* rows, int count, const uint32_t* origin, int stride, int32_t du,
+                                  int32_t dv, const KitPaint& paint, bool srcOpaque) {
   if (paint.op == KIT_OP_ADD) {
     if (paint.plain && srcOpaque)
-      SampleBlendAffine<GROUP_ADD, true, true>(dst, origin, stride, u, v, du, dv, n, paint);
+      SampleBlendAffineRows<GROUP_ADD, true, true>(rows, count, origin, stride, du, dv, paint);
     else if (paint.plain)
-      SampleBlendAffine<GROUP_ADD, true>(dst, origin, stride, u, v, du, dv, n, paint);
+      SampleBlendAffineRows<GROUP_ADD, true>(rows, count, origin, stride, du, dv, paint);
     else
-      SampleBlendAffine<GROUP_ADD, false>(dst, origin, stride, u, v, du, dv, n, paint);
+      SampleBlendAffineRows<GROUP_ADD, false>(rows, count, origin, stride, du, dv, paint);
   } else if (!paint.plain && srcOpaque) {
-    SampleBlendAffine<GROUP_OVER, false, true>(dst, origin, stride, u, v, du, dv, n, paint);
+    SampleBlendAffineRows<GROUP_OVER, false, true>(rows, count, origin, stride, du, dv, paint);
   } else if (paint.plain && srcOpaque) {
-    SampleBlendAffine<GROUP_COPY, true>(dst, origin, stride, u, v, du, dv, n, paint);
+    SampleBlendAffineRows<GROUP_COPY, true>(rows, count, origin, stride, du, dv, paint);
   } else if (paint.plain) {
-    SampleBlendAffine<GROUP_OVER, true>(dst, origin, stride, u, v, du, dv, n, paint);
+    SampleBlendAffineRows<GROUP_OVER, true>(rows, count, origin, stride, du, dv, paint);
   } else {
-    SampleBlendAffine<GROUP_OVER, false>(dst, origin, stride, u, v, du, dv, n, paint);
+    SampleBlendAffineRows<GROUP_OVER, false>(rows, count, origin, stride, du, dv, paint);
   }
 }
 
