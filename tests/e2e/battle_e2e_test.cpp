@@ -233,18 +233,20 @@ TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
       tap(frame + 3, "Return");
       frame += 10;
     }
-    // Commands until frame 6280: a run of misses can take the battle to its sixth turn or more.
-    in << (side == 0 ? AttackingInput(400) + AttackingInput(3340) : PlayerInput(400) + PlayerInput(3340));
+    // Commands until frame 9220: a run of misses can take the battle to its sixth turn or more,
+    // and on a loaded machine (a sanitizer build beside the other suites) one side's frames can
+    // fall far behind the pace, so the other spends many of its commands waiting.
+    for (int from = 400; from < 9220; from += 2940) in << (side == 0 ? AttackingInput(from) : PlayerInput(from));
     return in.str();
   };
   const std::string listener = Write("side1.txt", input(1));
   const std::string connector = Write("side0.txt", input(0));
   std::future<CRunResult> side1 = std::async(std::launch::async, [&] {
-    return RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home1", "--scene", "7", "--frames", "6400", "--pace", "8",
+    return RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home1", "--scene", "7", "--frames", "9600", "--pace", "8",
                                        "--report-turns", "--input", listener});
   });
   const CRunResult side0 =
-      RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home0", "--scene", "7", "--frames", "6400", "--pace", "8",
+      RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home0", "--scene", "7", "--frames", "9600", "--pace", "8",
                                   "--report-turns", "--input", connector});
   const CRunResult other = side1.get();
   for (const CRunResult* run : {&side0, &other}) {
