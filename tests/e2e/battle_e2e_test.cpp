@@ -190,14 +190,7 @@ TEST_F(BattleRun, ALocalBattleStartedFromTheBattleTestScreenReturnsToIt) {
   tap(60, "Z");
   for (int f = 70; f <= 90; f += 10) tap(f, "Down");  // player 2: party03
   tap(110, "Z");
-  // The attack of AttackingInput led by Up, so a stray Down onto Switch never sticks.
-  for (int f = 200; f < 1700; f += 45) {
-    tap(f, "Up");
-    tap(f + 6, "Z");
-    tap(f + 12, "Down");
-    tap(f + 18, "Down");
-    tap(f + 24, "Z");
-  }
+  in << SteadyAttackingInput(200, 1700);
   for (int f = 1700; f < 2000; f += 30) tap(f, "Z");  // through the results screen
   const std::string home = dir_ + "/home";
   const std::string last = dir_ + "/last.png";
@@ -218,12 +211,6 @@ TEST_F(BattleRun, ALocalBattleStartedFromTheBattleTestScreenReturnsToIt) {
 // Both runs are paced: a run that waits for the other's message would otherwise spend its
 // frame-timed input while the busier one catches up.
 TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Under the sanitizers beside the other suites the two games' frames fall far behind the
-  // pace, each at its own speed, and the frame-timed input of one is spent while it waits for
-  // the other; the battle's own tests cover the lock-step exchange there.
-  GTEST_SKIP() << "its frame-timed input outruns the pace under the sanitizers";
-#endif
   const auto input = [](int side) {
     std::ostringstream in;
     const auto tap = [&in](int frame, const char* key) {
@@ -240,7 +227,9 @@ TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
       frame += 10;
     }
     // Commands until frame 6280: a run of misses can take the battle to its sixth turn or more.
-    in << (side == 0 ? AttackingInput(400) + AttackingInput(3340) : PlayerInput(400) + PlayerInput(3340));
+    // Each side's menu opens when the other's die has stopped, at a frame that depends on both
+    // machines' timing, so side 0 attacks with the input that chooses whenever the menu opens.
+    in << (side == 0 ? SteadyAttackingInput(400, 6280) : PlayerInput(400) + PlayerInput(3340));
     return in.str();
   };
   const std::string listener = Write("side1.txt", input(1));
