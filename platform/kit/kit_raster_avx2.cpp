@@ -425,6 +425,29 @@ inline __m256i PaintFactors(const KitPaint& p) {
 // source with a plain paint, where laying over is a copy).
 enum GroupOp { GROUP_OVER, GROUP_ADD, GROUP_COPY };
 
+// One blend as template arguments: its GroupOp, whether the paint is plain, and whether the
+// source is opaque everywhere (which only the rotated sampler's halves make use of).
+template <int Op, bool Plain, bool Opaque = false>
+struct BlendChoice {
+  static constexpr int op = Op;
+  static constexpr bool plain = Plain;
+  static constexpr bool opaque = Opaque;
+};
+
+// Calls `call` with the BlendChoice of a paint and source, as KitCompositeSpan chooses the
+// blend: added, copied (an opaque source with a plain paint, where laying over is a copy) or
+// laid over.
+template <typename Call>
+[[gnu::always_inline]] inline auto WithBlend(const KitPaint& paint, bool srcOpaque, Call call) {
+  if (paint.op == KIT_OP_ADD) {
+    if (paint.plain && srcOpaque) return call(BlendChoice<GROUP_ADD, true, true>{});
+    return paint.plain ? call(BlendChoice<GROUP_ADD, true>{}) : call(BlendChoice<GROUP_ADD, false>{});
+  }
+  if (paint.plain && srcOpaque) return call(BlendChoice<GROUP_COPY, true>{});
+  if (srcOpaque) return call(BlendChoice<GROUP_OVER, false, true>{});
+  return paint.plain ? call(BlendChoice<GROUP_OVER, true>{}) : call(BlendChoice<GROUP_OVER, false>{});
+}
+
 // Eight source pixels onto dst: OverSpan's, AddSpan's or the copy's arithmetic. A group of four
 // clear source pixels laid over leaves its four target pixels as they are, as the SSE2 span
 // does (a clear pixel that still carries colour would otherwise add it), so both give the same
@@ -539,24 +562,19 @@ template <int Op, bool Plain, bool Opaque = false>
 }  // namespace
 
 int KitBlendSpanAvx2(uint32_t* dst, const uint32_t* src, int n, const KitPaint& paint) {
-  if (paint.op == KIT_OP_ADD) {
-    if (paint.plain)
-      BlendSpan<GROUP_ADD, true>(dst, src, n, paint);
-    else
-      BlendSpan<GROUP_ADD, false>(dst, src, n, paint);
-  } else if (paint.plain) {
-    BlendSpan<GROUP_OVER, true>(dst, src, n, paint);
-  } else {
-    BlendSpan<GROUP_OVER, false>(dst, src, n, paint);
-  }
+  WithBlend(paint, false, [&](auto b) {
+    using B = decltype(b);
+    BlendSpan<B::op, B::plain>(dst, src, n, paint);
+  });
   return n;
 }
 
 namespace {
 
+// Kept out of line: each blend's loop is compiled on its own, not inside the dispatch.
 template <int Op, bool Plain, bool Opaque = false>
-void SampleBlendAffineRows(const KitAffineRow* rows, int count, const uint32_t* origin, int stride, int32_t du,
-                           int32_t dv, const KitPaint& p) {
+[[gnu::noinline]] void SampleBlendAffineRows(const KitAffineRow* rows, int count, const uint32_t* origin, int stride,
+                                             int32_t du, int32_t dv, const KitPaint& p) {
   for (int r = 0; r < count; ++r) SampleBlendAffine<Op, Plain, Opaque>(rows[r].out, origin, stride, rows[r].u, rows[r].v, du, dv, rows[r].n, p);
 }
 
@@ -564,22 +582,10 @@ void SampleBlendAffineRows(const KitAffineRow* rows, int count, const uint32_t* 
 
 void KitSampleBlendAffineRowsAvx2(const KitAffineRow* rows, int count, const uint32_t* origin, int stride, int32_t du,
                                   int32_t dv, const KitPaint& paint, bool srcOpaque) {
-  if (paint.op == KIT_OP_ADD) {
-    if (paint.plain && srcOpaque)
-      SampleBlendAffineRows<GROUP_ADD, true, true>(rows, count, origin, stride, du, dv, paint);
-    else if (paint.plain)
-      SampleBlendAffineRows<GROUP_ADD, true>(rows, count, origin, stride, du, dv, paint);
-    else
-      SampleBlendAffineRows<GROUP_ADD, false>(rows, count, origin, stride, du, dv, paint);
-  } else if (!paint.plain && srcOpaque) {
-    SampleBlendAffineRows<GROUP_OVER, false, true>(rows, count, origin, stride, du, dv, paint);
-  } else if (paint.plain && srcOpaque) {
-    SampleBlendAffineRows<GROUP_COPY, true>(rows, count, origin, stride, du, dv, paint);
-  } else if (paint.plain) {
-    SampleBlendAffineRows<GROUP_OVER, true>(rows, count, origin, stride, du, dv, paint);
-  } else {
-    SampleBlendAffineRows<GROUP_OVER, false>(rows, count, origin, stride, du, dv, paint);
-  }
+  WithBlend(paint, srcOpaque, [&](auto b) {
+    using B = decltype(b);
+    SampleBlendAffineRows<B::op, B::plain, B::opaque>(rows, count, origin, stride, du, dv, paint);
+  });
 }
 
 namespace {
@@ -599,10 +605,10 @@ template <bool Textured, int Colour, int Op, bool Plain>
 // The blend for a paint (and whether the source is opaque) as KitCompositeSpan chooses it.
 template <bool Textured, int Colour>
 KitShadeBlendFunction ShadeBlendFor(const KitPaint& paint, bool srcOpaque) {
-  if (paint.op == KIT_OP_ADD)
-    return paint.plain ? ShadeBlendSpan<Textured, Colour, GROUP_ADD, true> : ShadeBlendSpan<Textured, Colour, GROUP_ADD, false>;
-  if (paint.plain && srcOpaque) return ShadeBlendSpan<Textured, Colour, GROUP_COPY, true>;
-  return paint.plain ? ShadeBlendSpan<Textured, Colour, GROUP_OVER, true> : ShadeBlendSpan<Textured, Colour, GROUP_OVER, false>;
+  return WithBlend(paint, srcOpaque, [](auto b) -> KitShadeBlendFunction {
+    using B = decltype(b);
+    return ShadeBlendSpan<Textured, Colour, B::op, B::plain>;
+  });
 }
 
 }  // namespace
@@ -659,12 +665,10 @@ int KitSampleColumnsAvx2(uint32_t* out, const uint16_t* pairs, int32_t u, int32_
 
 int KitSampleBlendColumnsAvx2(uint32_t* dst, const uint16_t* pairs, int32_t u, int32_t du, int n, const KitPaint& paint,
                               bool srcOpaque) {
-  if (paint.op == KIT_OP_ADD)
-    return paint.plain ? SampleBlendColumns<GROUP_ADD, true>(dst, pairs, u, du, n, paint)
-                       : SampleBlendColumns<GROUP_ADD, false>(dst, pairs, u, du, n, paint);
-  if (paint.plain && srcOpaque) return SampleBlendColumns<GROUP_COPY, true>(dst, pairs, u, du, n, paint);
-  return paint.plain ? SampleBlendColumns<GROUP_OVER, true>(dst, pairs, u, du, n, paint)
-                     : SampleBlendColumns<GROUP_OVER, false>(dst, pairs, u, du, n, paint);
+  return WithBlend(paint, srcOpaque, [&](auto b) {
+    using B = decltype(b);
+    return SampleBlendColumns<B::op, B::plain>(dst, pairs, u, du, n, paint);
+  });
 }
 
 // ---- the filtered stretch from packed columns ----
@@ -747,7 +751,7 @@ struct SpanPattern {
 // Every pixel of the span blended as it is sampled; the lanes past the end of the last group
 // are cleared before its blend, as the span's masked load leaves them.
 template <int Op, bool Plain, typename Pattern>
-void SampleBlendPacked(uint32_t* dst, const uint32_t* columns, int n, const KitPaint& p, Pattern& pattern) {
+[[gnu::always_inline]] inline void SampleBlendPacked(uint32_t* dst, const uint32_t* columns, int n, const KitPaint& p, Pattern& pattern) {
   const __m256i mul = PaintFactors(p);
   int i = 0;
   for (; i + 8 <= n; i += 8) BlendGroup<Op, Plain>(dst + i, PackedPixels(columns, pattern(i, n - i)), mul);
@@ -760,18 +764,10 @@ void SampleBlendPacked(uint32_t* dst, const uint32_t* columns, int n, const KitP
 template <typename Pattern>
 void SampleBlendPackedAny(uint32_t* dst, const uint32_t* columns, int n, const KitPaint& paint, bool srcOpaque,
                           Pattern pattern) {
-  if (paint.op == KIT_OP_ADD) {
-    if (paint.plain)
-      SampleBlendPacked<GROUP_ADD, true>(dst, columns, n, paint, pattern);
-    else
-      SampleBlendPacked<GROUP_ADD, false>(dst, columns, n, paint, pattern);
-  } else if (paint.plain && srcOpaque) {
-    SampleBlendPacked<GROUP_COPY, true>(dst, columns, n, paint, pattern);
-  } else if (paint.plain) {
-    SampleBlendPacked<GROUP_OVER, true>(dst, columns, n, paint, pattern);
-  } else {
-    SampleBlendPacked<GROUP_OVER, false>(dst, columns, n, paint, pattern);
-  }
+  WithBlend(paint, srcOpaque, [&](auto b) {
+    using B = decltype(b);
+    SampleBlendPacked<B::op, B::plain>(dst, columns, n, paint, pattern);
+  });
 }
 
 }  // namespace
