@@ -21,20 +21,23 @@ inline std::string AttackingInput(int from = 60) {
   return in.str();
 }
 
-// The same attack led by Up, from frame `from` until `until`: three cursor taps a cycle, so
-// when a Decide in the top menu lands on Switch the next cycle's lands on Fight, whenever the
-// menu opens. For battles whose frames depend on the other machine's timing.
+// An attack that every battle's command menu takes, whenever it opens: every 45 frames Cancel,
+// Up, Decide, Down, Down, Decide, from frame `from` until `until`. Three cursor taps a cycle
+// over the two-row top menu, so when a Decide there lands on Switch the next cycle's lands on
+// Fight; Cancel leaves a switch list that offers no card to switch to, or a skill that cannot be
+// paid for. For battles whose frames depend on the other machine's timing.
 inline std::string SteadyAttackingInput(int from, int until) {
   std::ostringstream in;
   const auto tap = [&in](int frame, const char* key) {
     in << frame << " key " << key << " down\n" << frame + 2 << " key " << key << " up\n";
   };
   for (int f = from; f < until; f += 45) {
-    tap(f, "Up");
-    tap(f + 6, "Z");
-    tap(f + 12, "Down");
+    tap(f, "X");
+    tap(f + 6, "Up");
+    tap(f + 12, "Z");
     tap(f + 18, "Down");
-    tap(f + 24, "Z");
+    tap(f + 24, "Down");
+    tap(f + 30, "Z");
   }
   return in.str();
 }

@@ -19,6 +19,7 @@
 #include "data/network_profile.h"
 #include "data/save_data.h"
 #include "data/save_slots.h"
+#include "battle_input.h"
 #include "game_process.h"
 #include "turn_timing.h"
 #include "platform/os/os.h"
@@ -154,21 +155,20 @@ int ChatLine(CScript& in, int f, const std::string& text) {
   return f + 30;
 }
 
-// The party selection on three common characters: each slot takes the next candidate, then
-// "Confirm". The host's "Start Game" press has already opened the first slot's list. The frame
-// after.
+// The party selection on three common characters, in a section that starts when the selection
+// opens: each slot takes the next candidate, then "Confirm". The host's "Start Game" press has
+// already opened the first slot's list. The frame after.
 int ChooseParty(CScript& in, int f, bool listOpen) {
   std::vector<const char*> keys = {"Z", "Z", "Down", "Z", "Down", "Z", "Down", "Z", "Down", "Z", "Down", "Z"};
   if (listOpen) keys.erase(keys.begin());
   return in.Taps(f, keys, 10);
 }
 
-// Each turn's command in cycles of 45 frames: Decide (the lead card, the die, Fight), Down twice
-// to a skill past Defend and Evade, Decide.
-std::string Attacking(int from, int until) {
-  CScript in;
-  for (int f = from; f < until; f += 45) in.Taps(f, {"Z", "Down", "Down", "Z"}, 6);
-  return in.text.str();
+// The host's "Start Game": pressed again every 40 frames until the party selection opens and
+// its section takes over. A press before the other player's readiness has arrived starts
+// nothing.
+void StartGame(CScript& in, int from) {
+  for (int f = from; f < from + 1200; f += 40) in.Tap(f, "Z");
 }
 
 // The records of one battle of a battle log, in order.
@@ -228,14 +228,18 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   r = ChatLine(guest.input, r + 20, "Hi Aster");
   const int chat = r + 10;
   guest.input.Tap(r + 20, "Z");  // "Ready"
-  host.input.Tap(r + 80, "Z");   // "Start Game": the selection opens on the first slot's list
-  const int party = r + 110;
-  ChooseParty(host.input, party, true);
-  const int partyEnd = ChooseParty(guest.input, party, false);
+  StartGame(host.input, r + 80);  // the selection opens on the first slot's list
+  // Each machine's selection opens at a frame of its own (the guest's when the host's start
+  // arrives): from there on each counts from its opening. Nominally that is frame r + 80 (for
+  // the captures).
+  const int party = r + 80;
+  for (CPlayer* p : {&host, &guest}) p->input.text << "after party\n";
+  ChooseParty(host.input, 30, true);
+  const int partyEnd = ChooseParty(guest.input, 30, false);
   const int battle = partyEnd + 430;
   // Commands long enough for a battle of many misses; its end starts the next section.
-  host.input.text << Attacking(battle, battle + 9000);
-  guest.input.text << Attacking(battle, battle + 9000);
+  host.input.text << SteadyAttackingInput(battle, battle + 9000);
+  guest.input.text << SteadyAttackingInput(battle, battle + 9000);
 
   // Back in the room after the battle: ready, start, the parties again; in the second battle
   // the guest forfeits after a turn, and the host reads the forfeit on its result screen before
@@ -243,11 +247,12 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   // machine must have done first comes well over a cycle earlier.
   for (CPlayer* p : {&host, &guest}) p->input.text << "after battle\n";
   guest.input.Tap(200, "Z");
-  host.input.Tap(400, "Z");
-  ChooseParty(host.input, 500, true);
-  const int second = ChooseParty(guest.input, 500, false) + 430;
-  host.input.text << Attacking(second, second + 650);
-  guest.input.text << Attacking(second, second + 600);
+  StartGame(host.input, 400);
+  for (CPlayer* p : {&host, &guest}) p->input.text << "after party\n";
+  ChooseParty(host.input, 30, true);
+  const int second = ChooseParty(guest.input, 30, false) + 430;
+  host.input.text << SteadyAttackingInput(second, second + 650);
+  guest.input.text << SteadyAttackingInput(second, second + 600);
   guest.input.Tap(second + 700, "Escape").Tap(second + 730, "Z");  // the exit dialog: Yes
   for (int f = second + 1300; f < second + 1700; f += 30) host.input.Tap(f, "Z");
   // Once the second battle is behind them, both games are closed.
@@ -256,8 +261,8 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   const fs::path shots = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online" / "e2e";
   fs::remove_all(shots);
   host.shots = {{menu - 10, "menu"}, {h - 20, "create_form"}, {h + 40, "room_created"}, {chat, "chat"},
-                {party + 60, "party"}, {battle - 150, "versus"}, {battle + 400, "battle"}};
-  guest.shots = {{list, "list"}, {refused, "wrong_password"}, {chat, "chat"}, {battle + 400, "battle"}};
+                {party + 90, "party"}, {party + battle - 150, "versus"}, {party + battle + 400, "battle"}};
+  guest.shots = {{list, "list"}, {refused, "wrong_password"}, {chat, "chat"}, {party + battle + 400, "battle"}};
   Play(host, guest, 15000, shots);
 
   std::smatch m;

@@ -124,8 +124,7 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
   return true;
 }
 
-bool ParseInputScript(const std::string& text, std::vector<std::vector<KitScriptEvent>>& sections,
-                      std::string& error) {
+bool ParseInputScript(const std::string& text, std::vector<CInputSection>& sections, std::string& error) {
   std::istringstream in(text);
   int lineNumber = 0;
   sections.assign(1, {});
@@ -134,8 +133,8 @@ bool ParseInputScript(const std::string& text, std::vector<std::vector<KitScript
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::vector<std::string> words = SplitBlanks(line);
     if (words.empty() || words[0][0] == '#') continue;
-    if (words.size() == 2 && words[0] == "after" && words[1] == "battle") {
-      sections.emplace_back();
+    if (words.size() == 2 && words[0] == "after" && (words[1] == "battle" || words[1] == "party")) {
+      sections.push_back(CInputSection{words[1] == "battle" ? SECTION_AFTER_BATTLE : SECTION_AFTER_PARTY, {}});
       continue;
     }
     auto fail = [&](const std::string& why) {
@@ -169,7 +168,7 @@ bool ParseInputScript(const std::string& text, std::vector<std::vector<KitScript
     } else {
       return fail("unknown event '" + kind + "'");
     }
-    sections.back().push_back(event);
+    sections.back().events.push_back(event);
   }
   return true;
 }

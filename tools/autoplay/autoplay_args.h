@@ -39,6 +39,11 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
 // One event a line: "FRAME key NAME down|up", "FRAME pad BUTTON down|up", "FRAME text UTF8",
 // "FRAME close". Blank lines and lines starting with '#' are skipped. A line "after battle"
 // starts the next section, whose frames count from the frame a battle next hands over to
-// another scene; the sections come out in order, the first counting from the run's start.
-bool ParseInputScript(const std::string& text, std::vector<std::vector<KitScriptEvent>>& sections,
-                      std::string& error);
+// another scene; a line "after party" one whose frames count from the frame the online party
+// selection next opens. The sections come out in order, the first counting from the run's start.
+enum AutoplaySectionStart { SECTION_AT_START, SECTION_AFTER_BATTLE, SECTION_AFTER_PARTY };
+struct CInputSection {
+  AutoplaySectionStart start = SECTION_AT_START;
+  std::vector<KitScriptEvent> events;
+};
+bool ParseInputScript(const std::string& text, std::vector<CInputSection>& sections, std::string& error);

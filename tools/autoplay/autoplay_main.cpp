@@ -22,6 +22,7 @@
 #include "battle/command_phase.h"
 #include "data/save_data.h"
 #include "data/save_slots.h"
+#include "online/party_select.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
 #include "shell/app_state.h"
@@ -180,17 +181,18 @@ void LoadSystemImagesThenEnterBattle() {
 // ---- input sections ---------------------------------------------------------------------
 
 // The input script's sections; the one playing and the frame it started at.
-std::vector<std::vector<KitScriptEvent>> g_InputSections;
+std::vector<CInputSection> g_InputSections;
 size_t g_InputSection = 0;
 int g_InputSectionStart = 0;
 
-// A battle has handed over: the next section plays from the next frame on. Keys and buttons
-// the section before left down are let go first, so none stays held across the switch.
-void StartNextInputSection() {
-  if (g_InputSection + 1 >= g_InputSections.size()) return;
+// What starts the next section has happened: when that section waits for it, it plays from
+// the next frame on. Keys and buttons the section before left down are let go first, so none
+// stays held across the switch.
+void StartNextInputSection(AutoplaySectionStart what) {
+  if (g_InputSection + 1 >= g_InputSections.size() || g_InputSections[g_InputSection + 1].start != what) return;
   const int now = GetKitFrameCount();
   std::map<std::pair<int, int>, bool> down;  // (kind, code) -> last state played
-  for (const KitScriptEvent& e : g_InputSections[g_InputSection]) {
+  for (const KitScriptEvent& e : g_InputSections[g_InputSection].events) {
     if (g_InputSectionStart + e.frame >= now) continue;
     if (e.kind == KitScriptEvent::KEY || e.kind == KitScriptEvent::PAD) down[{e.kind, e.code}] = e.down;
   }
@@ -200,7 +202,7 @@ void StartNextInputSection() {
   }
   ++g_InputSection;
   g_InputSectionStart = now;
-  for (KitScriptEvent e : g_InputSections[g_InputSection]) {
+  for (KitScriptEvent e : g_InputSections[g_InputSection].events) {
     e.frame += now;
     events.push_back(e);
   }
@@ -209,9 +211,11 @@ void StartNextInputSection() {
 
 // After each update: a battle left before its result ends its records without an end; in a
 // battle run, once the battle has handed over to another scene, the run ends; in any other run
-// each battle's hand-over is reported and starts the input script's next section.
+// each battle's hand-over is reported and starts the input script's next section, as the online
+// party selection's opening starts a section that waits for it.
 void UpdateSoundEffectsWatchingTheBattle() {
   static bool inBattle = false;
+  static bool partyOpen = false;
   g_RealEntryCalls.UpdateSoundEffects();
   const bool now = g_AppState.scene == SCENE_BATTLE;
   if (IsBattleLogBattleOpen() && !now) AbandonBattleLogBattle();
@@ -219,9 +223,12 @@ void UpdateSoundEffectsWatchingTheBattle() {
   if (!g_BattleRun && inBattle && !now) {
     std::printf("battle winner=%d turns=%d scene=%d frame=%d\n", static_cast<int>(g_Battle.winner),
                 static_cast<int>(g_Battle.turn), static_cast<int>(g_AppState.scene), GetKitFrameCount());
-    StartNextInputSection();
+    StartNextInputSection(SECTION_AFTER_BATTLE);
   }
   inBattle = now;
+  // The online party selection has opened (on the Start press, or on the other player's).
+  if (!partyOpen && g_PartySelect.open) StartNextInputSection(SECTION_AFTER_PARTY);
+  partyOpen = g_PartySelect.open != 0;
   if (g_BattleRun && g_BattleEntered && !now && g_AppState.scene != SCENE_QUIT) g_AppState.scene = SCENE_QUIT;
 }
 
@@ -286,7 +293,7 @@ int main(int argc, char** argv) {
   OsSetProgramFolder(FindGameFolder());
   SetKitBackend(KIT_BACKEND_HEADLESS);
   SetKitFrameLimit(g_Options.frames);
-  SetKitInputScript(g_InputSections[0]);
+  SetKitInputScript(g_InputSections[0].events);
   SetPresentHook(OnPresent);
 
   if (g_Options.reportEffects) g_ActionObserver.settling = ReportSettling;
