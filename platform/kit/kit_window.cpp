@@ -65,7 +65,6 @@ bool Open(const char* caption, int width, int height, bool windowed, int style) 
     OsLog("kit: cannot open a window: %s", SDL_GetError());
     return false;
   }
-  SDL_SetWindowMinimumSize(g_Window.window, kLeastWidth, kLeastHeight);
   // The frame limiter paces the game; presenting never waits for the display.
   g_Window.renderer = SDL_CreateRenderer(g_Window.window, -1, SDL_RENDERER_ACCELERATED);
   if (!g_Window.renderer) g_Window.renderer = SDL_CreateRenderer(g_Window.window, -1, SDL_RENDERER_SOFTWARE);
@@ -75,6 +74,9 @@ bool Open(const char* caption, int width, int height, bool windowed, int style) 
     g_Window.window = nullptr;
     return false;
   }
+  // After the renderer: one that needs another kind of window has it made again, without the
+  // least size given before.
+  SDL_SetWindowMinimumSize(g_Window.window, kLeastWidth, kLeastHeight);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_RendererInfo info;
   g_Window.accelerated = SDL_GetRendererInfo(g_Window.renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
