@@ -145,6 +145,7 @@ void ResizeWindowByHand(int width, int height) {
 struct CPictureSpan {
   int width, height;             // of the window
   int left, right, top, bottom;  // end-exclusive
+  bool operator==(const CPictureSpan&) const = default;
 };
 
 CPictureSpan PresentAndFindThePicture() {
@@ -204,12 +205,8 @@ TEST_F(SettingsPages, AWindowResizedByHandShowsThePictureAsTheAspectSays) {
     ResizeWindowByHand(c.width, c.height);
     Update();
     const CPictureSpan got = PresentAndFindThePicture();
-    EXPECT_EQ(got.width, c.want.width);
-    EXPECT_EQ(got.height, c.want.height);
-    EXPECT_EQ(got.left, c.want.left);
-    EXPECT_EQ(got.right, c.want.right);
-    EXPECT_EQ(got.top, c.want.top);
-    EXPECT_EQ(got.bottom, c.want.bottom);
+    EXPECT_TRUE(got == c.want) << "window " << got.width << "x" << got.height << ", picture x " << got.left
+                               << ".." << got.right << ", y " << got.top << ".." << got.bottom;
   }
   EXPECT_EQ(g_GameConfig.width, 640) << "the chosen window size stays in the settings";
   EXPECT_EQ(g_GameConfig.height, 480);
