@@ -34,10 +34,43 @@ void ParseCard(const uint8_t* at, CCard& card) {
 
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < SAVE_SLOT_COUNT; }
 
+// A damaged slot file larger than this is not copied: no slot file was ever near this size.
+constexpr size_t kDamagedCopyLimit = 64u << 20;
+
+// Before a save replaces the slot's file: when the file there is no slot file (cut short, or
+// something else written over it), its bytes are what the player may still want back, so they
+// are kept beside it unless an earlier copy already is.
+void KeepDamagedSlotFile(int32_t slot) {
+  const std::wstring path = SlotFilePath(slot);
+  if (!OsFileExists(path)) return;
+  std::vector<uint8_t> bytes;
+  if (!OsReadFile(path, bytes, kDamagedCopyLimit)) {
+    OsLog("SaveSlot: the file of slot %d cannot be read to be kept; it is replaced", slot);
+    return;
+  }
+  auto image = std::make_unique<CSaveSlotImage>();
+  if (ParseSlotImage(bytes.data(), bytes.size(), *image)) return;
+  const std::wstring copy = DamagedSlotFilePath(slot);
+  if (OsPathTaken(copy)) {
+    OsLog("SaveSlot: a damaged file of slot %d is already kept; that copy stays", slot);
+    return;
+  }
+  if (OsWriteFileAtomic(copy, bytes.data(), bytes.size())) {
+    OsLog("SaveSlot: the damaged file of slot %d (%zu bytes) is kept as %s", slot, bytes.size(),
+          WideToUtf8(copy).c_str());
+  } else {
+    OsLog("SaveSlot: the damaged file of slot %d could not be kept", slot);
+  }
+}
+
 }  // namespace
 
 std::wstring SlotFilePath(int32_t slot) {
   return std::wstring(g_AppState.saveFolder, wcsnlen(g_AppState.saveFolder, SAVE_FOLDER_CHARS)) + L"/slot0" + std::to_wstring(slot) + L".sav";
+}
+
+std::wstring DamagedSlotFilePath(int32_t slot) {
+  return SlotFilePath(slot) + L".damaged";
 }
 
 void SerializeSlotImage(const CSaveSlotImage& image, uint8_t* out) {
@@ -108,6 +141,7 @@ bool SaveSlot(int32_t slot) {
   MakeSlotImage(*image);
   std::vector<uint8_t> bytes(SAVE_SLOT_FILE_SIZE);
   SerializeSlotImage(*image, bytes.data());
+  KeepDamagedSlotFile(slot);
   if (!OsWriteFileAtomic(SlotFilePath(slot), bytes.data(), bytes.size())) {
     OsLog("SaveSlot: slot %d was not saved", slot);
     return false;
@@ -154,7 +188,10 @@ bool ReadSlotSummaries(CSlotSummary out[], int32_t count) {
   for (int32_t slot = 0; slot < count; ++slot) {
     CSlotSummary& summary = out[slot];
     summary = CSlotSummary{};
-    if (!LoadSlotImage(slot, image.get())) continue;
+    if (!LoadSlotImage(slot, image.get())) {
+      summary.damaged = OsFileExists(SlotFilePath(slot)) ? 1 : 0;
+      continue;
+    }
     summary.exists = 1;
     summary.cardCount = ClampInt(image->cardCount, 0, SAVE_CARD_CAPACITY);
     summary.stars = image->stars;

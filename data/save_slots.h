@@ -60,21 +60,27 @@ struct CSlotSummary {
   int32_t storyStage;
   int32_t playthrough;
   int32_t distinctCommon;  // 0..3
+  uint8_t damaged;         // a file is at the slot's path but it is no slot file (cut short, foreign)
 };
 
 // Writes g_SaveData into the slot (stars above 99999 are capped in memory too). The old file
 // is replaced only once the new one is complete; false (and a log line) when it was not written.
+// A damaged file in the slot's place is first kept beside it (DamagedSlotFilePath).
 bool SaveSlot(int32_t slot);
 // Reads a slot file into image. False when it is missing, or (with a log line) not a slot file.
 bool LoadSlotImage(int32_t slot, CSaveSlotImage* image);
 // Copies an image into g_SaveData; identifiers end terminated, levels are clamped to 1..30
 // and the card count to 0..1000.
 void ApplySlotImage(const CSaveSlotImage* image);
-// Summaries of slots 0..count-1 (at most 3). Always true.
+// Summaries of slots 0..count-1 (at most 3); a slot whose file cannot be read is marked damaged.
+// Always true.
 bool ReadSlotSummaries(CSlotSummary out[], int32_t count);
 void NewGameData(int32_t storyStage);
 
 std::wstring SlotFilePath(int32_t slot);
+// "slot0N.sav.damaged": the bytes of a damaged slot file, kept by the first save that replaces
+// it. One copy is kept: a later damaged file never replaces it.
+std::wstring DamagedSlotFilePath(int32_t slot);
 // The image of g_SaveData as SaveSlot writes it.
 void MakeSlotImage(CSaveSlotImage& image);
 // The file bytes of an image: all SAVE_SLOT_FILE_SIZE bytes, records past cardCount zero.

@@ -124,8 +124,21 @@ void PresentRenderTarget(const CPresentLayout& layout, int renderTarget) {
 }
 
 void PresentScaledFrame() {
-  PresentRenderTarget(ComputePresentLayout(g_GameConfig.screenMode, g_GameConfig.aspectMode, g_GameConfig.width,
-                                           g_GameConfig.height, g_WindowAspect, g_DesktopWidth, g_DesktopHeight),
+  int32_t width = g_GameConfig.width, height = g_GameConfig.height;
+  double aspect = g_WindowAspect;
+  if (g_GameConfig.screenMode != SCREEN_FULLSCREEN) {
+    // A window resized by hand: the picture goes into the size the window has now, between bars
+    // or stretched as the aspect setting says. The chosen size stays in the settings.
+    int backWidth = 0, backHeight = 0;
+    GetBackBufferSize(&backWidth, &backHeight);
+    if (backWidth > 0 && backHeight > 0 && (backWidth != width || backHeight != height)) {
+      width = backWidth;
+      height = backHeight;
+      aspect = static_cast<double>(width) / height;
+    }
+  }
+  PresentRenderTarget(ComputePresentLayout(g_GameConfig.screenMode, g_GameConfig.aspectMode, width, height,
+                                           aspect, g_DesktopWidth, g_DesktopHeight),
                       g_RenderTarget);
 }
 

@@ -307,8 +307,8 @@ bool UpdateCardShopMenu() {
   const CActionStates& in = S.actions;
   if (Pressed(in.up)) S.menuCursor = S.menuCursor == 0 ? 2 : S.menuCursor - 1, S.stateTimer = 0;
   if (Pressed(in.down)) S.menuCursor = S.menuCursor == 2 ? 0 : S.menuCursor + 1, S.stateTimer = 0;
-  if (Pressed(in.cancel)) S.menuCursor = SHOP_MENU_LEAVE, S.stateTimer = 0;
-  if (Pressed(in.pause)) return false;
+  // Cancel leaves the shop as Pause does, as it leaves the sell list and the question.
+  if (Pressed(in.cancel) || Pressed(in.pause)) return false;
   if (!Pressed(in.decide)) return true;
   switch (S.menuCursor) {
     case SHOP_MENU_BUY:

@@ -35,6 +35,8 @@ struct CoreState {
   int frames = 0;  // PumpMessages calls since InitKit
   int frameLimit = -1;
   bool seeded = false;  // SeedRandom was called: InitKit keeps that sequence
+  int resizedWidth = 0;  // the client size a window was given by hand, not yet taken; 0: none
+  int resizedHeight = 0;
 };
 
 Settings g_Settings;
@@ -80,6 +82,15 @@ void HandleEvent(const SDL_Event& event) {
       case SDL_WINDOWEVENT_MINIMIZED:
         g_Core.active = false;
         break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // A window resized by hand (or by the window manager): the back buffer takes the new
+        // size at the start of the next frame, so the game fits its picture into the window it
+        // has instead of the picture being stretched over it.
+        if (g_Settings.windowed && event.window.data1 > 0 && event.window.data2 > 0) {
+          g_Core.resizedWidth = event.window.data1;
+          g_Core.resizedHeight = event.window.data2;
+        }
+        break;
       default:
         break;
     }
@@ -90,6 +101,15 @@ void HandleEvent(const SDL_Event& event) {
 void DrainEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+// Between frames, where no draw is pending on the back buffer.
+void TakeWindowResize() {
+  const int width = g_Core.resizedWidth, height = g_Core.resizedHeight;
+  g_Core.resizedWidth = g_Core.resizedHeight = 0;
+  if (width <= 0 || height <= 0 || !g_Settings.windowed) return;
+  KitImage* back = KitBackBufferImage();
+  if (back && (back->width != width || back->height != height)) KitMakeBackBuffer(width, height);
 }
 
 void LoadIcon() {
@@ -164,6 +184,7 @@ int SetDisplayMode(int width, int height, int bits, int /*refreshHz*/) {
   if (width < 1 || height < 1 || width > 16384 || height > 16384) return -1;
   if (bits != 16 && bits != 24 && bits != 32) return -1;
   if (g_Core.initialised) {
+    g_Core.resizedWidth = g_Core.resizedHeight = 0;  // the size asked for now wins
     bool done = g_Settings.windowed ? Backend().setOutputSize(width, height)
                                     : Backend().setFullScreen(true, width, height);
     if (!done) return -1;
@@ -260,6 +281,7 @@ int PumpMessages() {
   const int frame = g_Core.frames++;
   Backend().beginFrame(frame);
   DrainEvents();
+  TakeWindowResize();
   Backend().waitWhileAway(g_Settings.runInBackground);
   KitSoundTick();
   return g_Core.quit ? 1 : 0;

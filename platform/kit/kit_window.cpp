@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kPadCount = 4;
+constexpr int kLeastWidth = 640;  // the least window: the game's picture at its own size
+constexpr int kLeastHeight = 480;
 constexpr const wchar_t* kIconPath = L".\\system\\icon.bmp";
 
 struct PadSlot {
@@ -50,7 +52,9 @@ void PrepareVideo() { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
 bool Open(const char* caption, int width, int height, bool windowed, int style) {
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (!windowed) flags |= SDL_WINDOW_FULLSCREEN;
-  if (style == 1) flags |= SDL_WINDOW_BORDERLESS;
+  // A framed window can be resized by hand (the game fits its picture into it), never below
+  // the game's own 640x480.
+  flags |= style == 1 ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
   g_Window.window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!g_Window.window && !windowed) {
     // An exclusive mode the display refuses: the desktop-sized full screen shows the same picture.
@@ -70,6 +74,9 @@ bool Open(const char* caption, int width, int height, bool windowed, int style) 
     g_Window.window = nullptr;
     return false;
   }
+  // After the renderer: one that needs another kind of window has it made again, without the
+  // least size given before.
+  SDL_SetWindowMinimumSize(g_Window.window, kLeastWidth, kLeastHeight);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_RendererInfo info;
   g_Window.accelerated = SDL_GetRendererInfo(g_Window.renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
@@ -165,7 +172,9 @@ bool SetFullScreen(bool fullScreen, int width, int height) {
 }
 
 void SetBordered(bool bordered) {
-  if (g_Window.window) SDL_SetWindowBordered(g_Window.window, bordered ? SDL_TRUE : SDL_FALSE);
+  if (!g_Window.window) return;
+  SDL_SetWindowBordered(g_Window.window, bordered ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowResizable(g_Window.window, bordered ? SDL_TRUE : SDL_FALSE);
 }
 
 void SetCaption(const char* caption) {

@@ -356,10 +356,9 @@ void UpdateControlsMenu() {
   // One outcome per update: a Decide is taken on the row it was pressed on, and a Cancel pressed
   // with it does nothing more.
   if (!Pressed(a.decide)) {
-    if (!T.waitingForBinding && (Pressed(a.cancel) || Pressed(a.pause))) {
-      cursor = CONTROLS_CANCEL;
-      T.stateTimer = 0;
-    }
+    // Cancel leaves the page as its "Cancel" row does: the edits are dropped. A press that
+    // answered the wait for a binding was used up above.
+    if (!T.waitingForBinding && (Pressed(a.cancel) || Pressed(a.pause))) SetPageState(TITLE_SETTINGS);
     return;
   }
   if (action >= 0) {

@@ -99,7 +99,7 @@ bool ReadChosenSlot(int32_t slot) {
   return true;
 }
 
-// A slot shown as empty whose file is on disk but cannot be read.
+// A slot listed as damaged: its file is on disk but cannot be read.
 void RefuseUnreadableSlot() {
   T.notice = kUnreadableSlotNotice;
   T.stateTimer = 0;
@@ -153,7 +153,9 @@ void DrawSlotPanel() {
       DrawTitleText(216, y, GetProgressName(slot.storyStage), colour, T.largeFont);
       DrawTitleText(366, y, CardCountText(slot.cardCount), colour, T.largeFont);
     } else {
-      DrawTitleText(216, y, L"NO DATA", colour, T.largeFont);
+      // A file that is there but cannot be read is not an empty slot: a new game asks before
+      // it goes over it, and the first save keeps its bytes beside it.
+      DrawTitleText(216, y, slot.damaged ? L"DAMAGED DATA" : L"NO DATA", colour, T.largeFont);
     }
   }
   if (T.state == TITLE_NEW_GAME || T.state == TITLE_LOAD || T.state == TITLE_MULTIPLAYER) {
@@ -213,8 +215,6 @@ bool IsAnySlotMultiplayerReady() {
 
 void RefreshTitleSlots() {
   ReadSlotSummaries(T.slots, SAVE_SLOT_COUNT);
-  for (int32_t slot = 0; slot < SAVE_SLOT_COUNT; ++slot)
-    T.slotFileExists[slot] = OsFileExists(SlotFilePath(slot)) ? 1 : 0;
 }
 
 void DrawTitleText(int32_t x, int32_t y, const std::wstring& text, unsigned colour, int32_t font) {
@@ -296,7 +296,7 @@ void UpdateNewGameSlotMenu() {
       T.yesNoCursor = 0;
       if (summary.exists && summary.storyStage >= TITLE_CLEARED_STAGE) {
         SetState(TITLE_USE_CLEAR_DATA);
-      } else if (summary.exists || T.slotFileExists[chosen]) {
+      } else if (summary.exists || summary.damaged) {
         SetState(TITLE_OVERWRITE);
       } else {
         ChooseLeave(SCENE_STORY, TITLE_LEAVE_NEW_GAME);
@@ -355,7 +355,7 @@ void UpdateLoadSlotMenu() {
       if (!ReadChosenSlot(slot)) return;
       ChooseLeave(SCENE_STORY, TITLE_LEAVE_LOAD);
       PlaySoundEffect(TITLE_CONFIRM_SOUND);
-    } else if (T.slotFileExists[slot]) {
+    } else if (T.slots[slot].damaged) {
       RefuseUnreadableSlot();
     }
   } else if (CancelPressed()) {
@@ -371,7 +371,7 @@ void UpdateMultiplayerSlotMenu() {
       if (!ReadChosenSlot(slot)) return;
       ChooseLeave(SCENE_MULTIPLAYER, TITLE_LEAVE_LOAD_FOR_MULTIPLAYER);
       PlaySoundEffect(TITLE_CONFIRM_SOUND);
-    } else if (!T.slots[slot].exists && T.slotFileExists[slot]) {
+    } else if (T.slots[slot].damaged) {
       RefuseUnreadableSlot();
     }
   } else if (CancelPressed()) {

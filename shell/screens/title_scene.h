@@ -75,8 +75,6 @@ struct CTitleSceneState {
   int32_t editPadBindings[ACTION_COUNT];
   int32_t editKeyBindings[ACTION_COUNT];
 
-  // A slot file on disk, whether or not it could be read: a new game over it asks first.
-  uint8_t slotFileExists[SAVE_SLOT_COUNT];
   // Why the last choice of a slot was refused, shown under the slot list, or that the settings
   // could not be saved, shown over the menu; until the next move.
   std::wstring notice;
@@ -100,7 +98,7 @@ void LeaveTitleScene();
 
 bool IsSlotMultiplayerReady(const CSlotSummary& slot);
 bool IsAnySlotMultiplayerReady();
-// Reads the three slot summaries and notes which slot files are on disk.
+// Reads the three slot summaries (a slot whose file cannot be read is listed as damaged).
 void RefreshTitleSlots();
 
 // The text of one settings or controls row in the title's large font, for the pages' drawing.

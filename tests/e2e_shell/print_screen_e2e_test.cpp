@@ -11,33 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "autoplay_run.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int RunToEnd(const std::string& program, const std::vector<std::string>& args, const std::string& log) {
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    if (!freopen(log.c_str(), "w", stdout)) _exit(126);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<uint8_t> ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class PrintScreen : public ::testing::Test {
  protected:
@@ -74,13 +54,13 @@ TEST_F(PrintScreen, SavesTheFrameOfThePressAfterEarlierShots) {
   std::ofstream(screen_ / "screen001.bmp", std::ios::binary).write("keep", 4);
   std::ofstream(dir_ / "input.txt") << "30 key PrintScreen down\n34 key PrintScreen up\n";
 
-  const std::string autoplay = std::string(VELLAMOR_BIN_DIR) + "/vellamor-autoplay";
-  const int status = RunToEnd(autoplay,
-                         {"--data-home", (dir_ / "home").string(), "--frames", "45", "--input",
-                          (dir_ / "input.txt").string(), "--capture", "29:" + (dir_ / "f29.png").string(),
-                          "--capture", "30:" + (dir_ / "f30.png").string(), "--capture",
-                          "31:" + (dir_ / "f31.png").string()},
-                         (dir_ / "run.log").string());
+  const std::string autoplay = AutoplayPath();
+  const int status =
+      RunToEnd(autoplay,
+               {"--data-home", (dir_ / "home").string(), "--frames", "45", "--input",
+                (dir_ / "input.txt").string(), "--capture", "29:" + (dir_ / "f29.png").string(), "--capture",
+                "30:" + (dir_ / "f30.png").string(), "--capture", "31:" + (dir_ / "f31.png").string()},
+               (dir_ / "run.log").string());
   ASSERT_EQ(status, 0) << "see " << (dir_ / "run.log");
 
   EXPECT_EQ(ReadAll(screen_ / "screen000.bmp"), older);
@@ -109,8 +89,12 @@ TEST_F(PrintScreen, SavesTheFrameOfThePressAfterEarlierShots) {
 
   EXPECT_TRUE(shot == pressed);
   // Where the splash changes from frame to frame the shot tells the frames apart.
-  if (before != pressed) { EXPECT_FALSE(shot == before); }
-  if (after != pressed) { EXPECT_FALSE(shot == after); }
+  if (before != pressed) {
+    EXPECT_FALSE(shot == before);
+  }
+  if (after != pressed) {
+    EXPECT_FALSE(shot == after);
+  }
 }
 
 }  // namespace

@@ -278,12 +278,94 @@ TEST_F(SlotFileTest, SummariesOfTheThreeSlots) {
   EXPECT_EQ(summaries[0].playthrough, 2);
   EXPECT_EQ(summaries[0].distinctCommon, 3);
   EXPECT_EQ(summaries[1].exists, 0);
+  EXPECT_EQ(summaries[1].damaged, 1) << "a file is there: not an empty slot";
+  EXPECT_EQ(summaries[0].damaged, 0);
+  EXPECT_EQ(summaries[2].damaged, 0);
   EXPECT_EQ(summaries[2].exists, 1);
   EXPECT_EQ(summaries[2].cardCount, 1000);
   EXPECT_EQ(summaries[2].distinctCommon, 1);
   EXPECT_EQ(summaries[2].storyStage, 1);
   // A refused slot stays as it was on disk.
   EXPECT_EQ(ReadWholeFile(Slot(1)), std::vector<uint8_t>(100, 0xFF));
+}
+
+TEST_F(SlotFileTest, OnlyAFileThatIsThereButCannotBeReadIsDamaged) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path& slot);
+    uint8_t damaged;
+  };
+  const Case cases[] = {
+      {"no file", [](const std::filesystem::path&) {}, 0},
+      {"cut short", [](const std::filesystem::path& p) { WriteWholeFile(p, std::vector<uint8_t>(70000, 0)); },
+       1},
+      {"empty", [](const std::filesystem::path& p) { WriteWholeFile(p, {}); }, 1},
+      {"a folder in its place", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+       0},
+      {"a dangling link",
+       [](const std::filesystem::path& p) { std::filesystem::create_symlink("/nonexistent", p); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Slot(0));
+    c.make(Slot(0));
+    CSlotSummary summary{};
+    ReadSlotSummaries(&summary, 1);
+    EXPECT_EQ(summary.exists, 0);
+    EXPECT_EQ(summary.damaged, c.damaged);
+  }
+}
+
+// What a save does to the file in the slot's place: a damaged one is kept beside it, once.
+TEST_F(SlotFileTest, ASaveOverADamagedSlotKeepsItsBytesBesideIt) {
+  const std::filesystem::path copy = folder_ / "slot01.sav.damaged";
+  EXPECT_EQ(DamagedSlotFilePath(1), std::wstring(copy.native().begin(), copy.native().end()));
+  std::vector<uint8_t> noise(5000);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 131 + 7);
+  const std::vector<uint8_t> cut = [&] {
+    NewGameData(9);
+    AddCard(L"CHR_ALPHA", false, 3, 0);
+    EXPECT_TRUE(SaveSlot(1));
+    std::vector<uint8_t> whole = ReadWholeFile(Slot(1));
+    std::filesystem::remove(Slot(1));
+    return std::vector<uint8_t>(whole.begin(), whole.begin() + 90000);
+  }();
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> damaged;
+  };
+  const Case cases[] = {{"random bytes", noise}, {"a slot cut short", cut}, {"an empty file", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(copy);
+    WriteWholeFile(Slot(1), c.damaged);
+    NewGameData(1);
+    g_SaveData.stars = 77;
+
+    ASSERT_TRUE(SaveSlot(1));
+    EXPECT_EQ(ReadWholeFile(copy), c.damaged) << "the old bytes are kept";
+    auto image = ZeroImage();
+    ASSERT_TRUE(LoadSlotImage(1, image.get())) << "the new save is in the slot";
+    EXPECT_EQ(image->stars, 77);
+
+    // Later saves replace a sound file: the copy stays as it was.
+    g_SaveData.stars = 78;
+    ASSERT_TRUE(SaveSlot(1));
+    EXPECT_EQ(ReadWholeFile(copy), c.damaged);
+
+    // Once: a slot damaged again never replaces the copy kept first.
+    WriteWholeFile(Slot(1), std::vector<uint8_t>(12, 0xEE));
+    ASSERT_TRUE(SaveSlot(1));
+    EXPECT_EQ(ReadWholeFile(copy), c.damaged);
+    ASSERT_TRUE(LoadSlotImage(1, image.get()));
+  }
+
+  // A sound slot, or none, is replaced without a copy.
+  std::filesystem::remove(copy);
+  ASSERT_TRUE(SaveSlot(2));
+  ASSERT_TRUE(SaveSlot(2));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "slot02.sav.damaged"));
+  EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
 TEST_F(SlotFileTest, OnlyTheFirstThousandCardsAreSaved) {

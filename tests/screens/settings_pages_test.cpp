@@ -1,6 +1,11 @@
 // The settings page (rows, limits, sounds, the display change and the file written on "Back")
 // and the controls page (waiting for a key or pad control, swaps, refusals, Apply, Cancel,
 // Defaults).
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+
 #include "title_screen_fixture.h"
 
 namespace {
@@ -122,6 +127,97 @@ TEST_F(SettingsPages, AspectTakesEffectAtOnce) {
   EXPECT_EQ(g_GameConfig.aspectMode, ASPECT_KEEP);
   Tap("Left");
   EXPECT_EQ(g_GameConfig.aspectMode, ASPECT_STRETCH);
+}
+
+// The window's client area is W x H now, as after the player dragged its border: the message the
+// window system sends, taken by the kit at the next frame.
+void ResizeWindowByHand(int width, int height) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  event.window.data1 = width;
+  event.window.data2 = height;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+// Where the picture went in the window: the columns and rows that are not the dark bars, on a
+// render target filled with a bright colour.
+struct CPictureSpan {
+  int width, height;             // of the window
+  int left, right, top, bottom;  // end-exclusive
+  bool operator==(const CPictureSpan&) const = default;
+};
+
+CPictureSpan PresentAndFindThePicture() {
+  SelectDrawTarget(g_RenderTarget);
+  DrawRectangle(0, 0, 640, 480, PackScreenColor(200, 40, 40), 1);
+  PresentScaledFrame();
+  std::vector<uint32_t> pixels;
+  CPictureSpan span{0, 0, INT32_MAX, 0, INT32_MAX, 0};
+  EXPECT_TRUE(ReadImagePixels(KIT_BACK_BUFFER, pixels, &span.width, &span.height));
+  for (int y = 0; y < span.height; ++y) {
+    for (int x = 0; x < span.width; ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * span.width + x] & 0xFFFFFF;
+      if (p == 0x0A0A0A) continue;
+      span.left = std::min(span.left, x), span.right = std::max(span.right, x + 1);
+      span.top = std::min(span.top, y), span.bottom = std::max(span.bottom, y + 1);
+    }
+  }
+  EXPECT_EQ(pixels[static_cast<size_t>(span.height / 2) * span.width + span.width / 2] & 0xFFFFFF, 0xC82828u);
+  return span;
+}
+
+TEST_F(SettingsPages, AWindowResizedByHandShowsThePictureAsTheAspectSays) {
+  OpenSettings();
+  Taps({"Down", "Down"});
+  ASSERT_EQ(g_GameConfig.aspectMode, ASPECT_KEEP);  // "Original"
+  ResizeWindowByHand(1000, 500);
+  Update();  // the next frame takes the new size
+  int w = 0, h = 0;
+  GetBackBufferSize(&w, &h);
+  EXPECT_EQ(w, 1000);
+  EXPECT_EQ(h, 500);
+
+  // The settings page as the player sees it in that window, kept to be looked at.
+  const std::filesystem::path captures = std::filesystem::path(VELLAMOR_BIN_DIR).parent_path() / "captures";
+  std::filesystem::create_directories(captures);
+  PresentScaledFrame();
+  EXPECT_TRUE(SaveImagePng(KIT_BACK_BUFFER, (captures / "resized_window_original.png").c_str()));
+
+  struct Case {
+    const char* what;
+    int width, height;
+    int32_t aspect;
+    CPictureSpan want;
+  };
+  const Case cases[] = {
+      {"wide, Original: 4:3 between bars left and right",
+       1000,
+       500,
+       ASPECT_KEEP,
+       {1000, 500, 167, 833, 0, 500}},
+      {"tall, Original: bars above and below", 800, 900, ASPECT_KEEP, {800, 900, 0, 800, 150, 750}},
+      {"wide, Stretch: the whole window", 1000, 500, ASPECT_STRETCH, {1000, 500, 0, 1000, 0, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_GameConfig.aspectMode = c.aspect;
+    ResizeWindowByHand(c.width, c.height);
+    Update();
+    const CPictureSpan got = PresentAndFindThePicture();
+    EXPECT_TRUE(got == c.want) << "window " << got.width << "x" << got.height << ", picture x " << got.left
+                               << ".." << got.right << ", y " << got.top << ".." << got.bottom;
+  }
+  EXPECT_EQ(g_GameConfig.width, 640) << "the chosen window size stays in the settings";
+  EXPECT_EQ(g_GameConfig.height, 480);
+
+  // A size chosen on the settings page is the window's again.
+  g_GameConfig.aspectMode = ASPECT_KEEP;
+  ASSERT_EQ(ApplyGraphMode(640, 480, true), 0);
+  const CPictureSpan chosen = PresentAndFindThePicture();
+  EXPECT_EQ(chosen.width, 640);
+  EXPECT_EQ(chosen.left, 0);
+  EXPECT_EQ(chosen.right, 640);
 }
 
 TEST_F(SettingsPages, BackWithOnlyTheMusicChangedWritesTheFileAndKeepsTheDisplay) {
@@ -255,18 +351,50 @@ TEST_F(SettingsPages, DefaultsThenCancelLeavesTheBindingsAsTheyWere) {
   EXPECT_EQ(std::memcmp(g_GameConfig.padBindings, before.padBindings, sizeof before.padBindings), 0);
 }
 
-TEST_F(SettingsPages, TheBottomRowMovesSidewaysAndCancelJumpsToCancel) {
+TEST_F(SettingsPages, TheBottomRowMovesSideways) {
   OpenControls();
   Tap("Right");
   EXPECT_EQ(Title().controlsCursor, 0) << "sideways does nothing on a binding row";
-  Tap("X");
-  EXPECT_EQ(Title().controlsCursor, CONTROLS_CANCEL);
-  const std::pair<const char*, int> moves[] = {{"Right", CONTROLS_DEFAULTS}, {"Right", CONTROLS_APPLY},
-                                               {"Left", CONTROLS_DEFAULTS},  {"Left", CONTROLS_CANCEL},
-                                               {"Left", CONTROLS_APPLY},     {"Up", 11}};
+  Tap("Up");
+  ASSERT_EQ(Title().controlsCursor, CONTROLS_DEFAULTS);
+  const std::pair<const char*, int> moves[] = {{"Right", CONTROLS_APPLY},
+                                               {"Left", CONTROLS_DEFAULTS},
+                                               {"Left", CONTROLS_CANCEL},
+                                               {"Left", CONTROLS_APPLY},
+                                               {"Right", CONTROLS_CANCEL},
+                                               {"Up", CONTROLS_APPLY},
+                                               {"Up", 11}};
   for (const auto& [key, row] : moves) {
     Tap(key);
     EXPECT_EQ(Title().controlsCursor, row) << key;
+  }
+}
+
+TEST_F(SettingsPages, CancelLeavesTheControlsPageAndDropsTheEdits) {
+  int32_t keys[ACTION_COUNT], pads[ACTION_COUNT];
+  std::memcpy(keys, g_GameConfig.keyBindings[0], sizeof keys);
+  std::memcpy(pads, g_GameConfig.padBindings[0], sizeof pads);
+  for (const char* cancel : {"X", "Escape"}) {
+    SCOPED_TRACE(cancel);
+    g_TitleScene = CTitleSceneState{};
+    g_AppState.scene = SCENE_TITLE;
+    g_AppState.sceneInitPending = 1;
+    OpenControls();
+    ControlsRow(8);  // "Scroll up" gets the A key in the copy
+    Taps({"Z", "A"});
+    ASSERT_EQ(Title().editKeyBindings[ControlsRowAction(8)], 30);
+    PlayedSounds().clear();
+
+    Tap(cancel);
+    EXPECT_EQ(Title().state, TITLE_SETTINGS);
+    EXPECT_EQ(Title().settingsCursor, SETTINGS_CONTROLS) << "back on the row that opened the page";
+    EXPECT_EQ(std::memcmp(g_GameConfig.keyBindings[0], keys, sizeof keys), 0);
+    EXPECT_EQ(std::memcmp(g_GameConfig.padBindings[0], pads, sizeof pads), 0);
+    EXPECT_TRUE(PlayedSounds().empty());
+    // The next Cancel on the settings page moves to "Back", as it always did.
+    Tap(cancel);
+    EXPECT_EQ(Title().state, TITLE_SETTINGS);
+    EXPECT_EQ(Title().settingsCursor, SETTINGS_BACK);
   }
 }
 
@@ -311,6 +439,13 @@ TEST_F(SettingsPages, WhatAnswersTheWaitForABinding) {
        3,
        TITLE_CONFIRM_SOUND},
       {"a pad button before a key", 9, {{"a", true}, {"S"}}, BOUND, false, 0, TITLE_CONFIRM_SOUND},
+      {"the Cancel key on the Decide row binds and does not leave",
+       4,
+       {{"X"}},
+       BOUND,
+       true,
+       45,
+       TITLE_CONFIRM_SOUND},
       {"the direction pad", 1, {{"dpdown", true}}, BOUND, false, PAD_BIND_DPAD_DOWN, TITLE_CONFIRM_SOUND},
   };
   for (const CWaitCase& c : cases) {
@@ -339,7 +474,6 @@ TEST_F(SettingsPages, WhatAnswersTheWaitForABinding) {
     // Whatever happened, the page can be left.
     if (Title().waitingForBinding) Tap("Escape");
     Tap("X");
-    Tap("Z");
     EXPECT_EQ(Title().state, TITLE_SETTINGS);
   }
 }

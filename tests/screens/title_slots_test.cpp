@@ -131,6 +131,7 @@ TEST_F(TitleSlots, NewGameOnAUsedSlotAsksFirst) {
 
     Update();
     EXPECT_EQ(Title().slots[2].exists, c.disk == USED ? 1 : 0);
+    EXPECT_EQ(Title().slots[2].damaged, c.disk == UNREADABLE ? 1 : 0) << "listed as damaged, not empty";
     EXPECT_EQ(Title().menuCursor, c.disk == USED ? TITLE_ENTRY_LOAD_GAME : TITLE_ENTRY_NEW_GAME);
     if (c.disk == USED) Tap("Up");
     Tap("Z");
@@ -260,6 +261,7 @@ TEST_F(TitleSlots, ASlotThatCannotBeReadIsRefusedWithTheReason) {
     EXPECT_EQ(g_SaveData.stars, 31) << "the data in memory is untouched";
     EXPECT_EQ(FileBytes(SlotPath(1)), onDisk) << "nothing is written over the slot";
     EXPECT_EQ(Title().slots[1].exists, 0) << "the list shows the slot as it is now";
+    EXPECT_EQ(Title().slots[1].damaged, c.damage == REMOVED_AFTER_THE_LIST ? 0 : 1);
     EXPECT_GE(Title().largeFont, 0) << "the title keeps its fonts";
 
     // The reason goes with the next move; the title goes on working.

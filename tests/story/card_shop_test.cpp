@@ -370,7 +370,7 @@ TEST_F(CardShop, TheSellCursorWrapsScrollsAndStaysAtZeroOnAnEmptyList) {
   EXPECT_EQ(g_CardShop.state, SHOP_STATE_MENU);
 }
 
-TEST_F(CardShop, TheMenuWrapsAndLeaveOrPauseClosesTheShopAndItsTune) {
+TEST_F(CardShop, TheMenuWrapsAndLeaveCancelOrPauseClosesTheShopAndItsTune) {
   OpenCardShop(true);
   EXPECT_EQ(GetRequestedBgmPath(), kShopTune);
   EXPECT_EQ(g_CardShop.actions.decide, AS_HELD) << "the press that opened the shop";
@@ -379,7 +379,7 @@ TEST_F(CardShop, TheMenuWrapsAndLeaveOrPauseClosesTheShopAndItsTune) {
     int32_t cursor;
   };
   for (const Step& s : {Step{&CActionStates::up, 2}, Step{&CActionStates::down, 0},
-                        Step{&CActionStates::down, 1}, Step{&CActionStates::cancel, 2}}) {
+                        Step{&CActionStates::down, 1}, Step{&CActionStates::down, 2}}) {
     Tap(s.key);
     EXPECT_EQ(g_CardShop.menuCursor, s.cursor);
   }
@@ -388,13 +388,21 @@ TEST_F(CardShop, TheMenuWrapsAndLeaveOrPauseClosesTheShopAndItsTune) {
   EXPECT_EQ(g_CardShop.menuFont, -1);
   EXPECT_EQ(GetRequestedBgmPath(), L"") << "the shop's own tune fades out";
 
-  // Opened without music (the multiplayer hub), it leaves the tune alone both ways.
-  RequestBgm(L".\\bgm\\lobby.mp3", BGM_LOOP);
-  OpenCardShop(false);
-  EXPECT_EQ(GetRequestedBgmPath(), L".\\bgm\\lobby.mp3");
-  Tap(&CActionStates::pause);
+  // Cancel closes it from any entry, as Pause does and as it leaves the sell list.
+  OpenCardShop(true);
+  Tap(&CActionStates::cancel);
   EXPECT_EQ(g_CardShop.active, 0);
-  EXPECT_EQ(GetRequestedBgmPath(), L".\\bgm\\lobby.mp3");
+  EXPECT_EQ(GetRequestedBgmPath(), L"");
+
+  // Opened without music (the multiplayer hub), it leaves the tune alone both ways.
+  for (int32_t CActionStates::*close : {&CActionStates::pause, &CActionStates::cancel}) {
+    RequestBgm(L".\\bgm\\lobby.mp3", BGM_LOOP);
+    OpenCardShop(false);
+    EXPECT_EQ(GetRequestedBgmPath(), L".\\bgm\\lobby.mp3");
+    Tap(close);
+    EXPECT_EQ(g_CardShop.active, 0);
+    EXPECT_EQ(GetRequestedBgmPath(), L".\\bgm\\lobby.mp3");
+  }
 }
 
 TEST_F(CardShop, AnOddCollectionOpensDrawsAndKeepsEveryCard) {

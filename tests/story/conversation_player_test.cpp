@@ -2,6 +2,11 @@
 // the card reward and its notices, the exit dialog, portraits, and scripts that are not sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
 #include "data/save_data.h"
 #include "platform/kit/kit.h"
 #include "shell/app_state.h"
@@ -31,7 +36,8 @@ class ConversationPlayer : public StoryFixture {
     return n;
   }
   static std::string Line(const char* side, const char* text) {
-    return std::string("<act>\ntype\t= 台詞\nside\t= ") + side + "\nstand\t= ナビ.bmp\ntext\t= " + text + "\n</act>\n";
+    return std::string("<act>\ntype\t= 台詞\nside\t= ") + side + "\nstand\t= ナビ.bmp\ntext\t= " + text +
+           "\n</act>\n";
   }
 };
 
@@ -60,7 +66,7 @@ TEST_F(ConversationPlayer, ALineTypesOneCharacterAnUpdateAndWaitsForDecide) {
 TEST_F(ConversationPlayer, BothBoxesKeepTheirLinesAndABadSideUsesTheUpperOne) {
   Start(Line("0", "Up") + Line("99", "Odd") + Line("1", "Low"));
   Hold(&CActionStates::cancel);  // runs through lines as fast as they type
-  Step(5);  // "Up" and its dismissal, then "Odd", dismissed as its last character types
+  Step(5);                       // "Up" and its dismissal, then "Odd", dismissed as its last character types
   EXPECT_EQ(g_Conversation.upperLines[0], L"Odd") << "side 99 is shown in the upper box";
   Step(2);
   EXPECT_EQ(g_Conversation.lowerLines[0], L"Lo");
@@ -116,7 +122,8 @@ TEST_F(ConversationPlayer, TheWaitsOfEachCommand) {
   EXPECT_EQ(g_Conversation.state, CONV_STATE_TYPING);
 
   // Music: requested in a loop, or faded out by the none word; the next command follows at once.
-  Start("<act>\ntype\t= 音楽\nbgm\t= 日常.mp3\n</act>\n<act>\ntype\t= 音楽\nbgm\t= なし\n</act>\n" + Line("0", "x"));
+  Start("<act>\ntype\t= 音楽\nbgm\t= 日常.mp3\n</act>\n<act>\ntype\t= 音楽\nbgm\t= なし\n</act>\n" +
+        Line("0", "x"));
   EXPECT_EQ(GetRequestedBgmPath(), L".\\bgm\\会話用\\日常.mp3");
   Step();
   EXPECT_TRUE(GetRequestedBgmPath().empty());
@@ -132,8 +139,8 @@ TEST_F(ConversationPlayer, AScriptThatStartsWithAnEmptyActMovesOn) {
 }
 
 TEST_F(ConversationPlayer, ScriptsWithNothingToPlayEndAtOnce) {
-  for (const std::string& text : {std::string("[EOF]\n"), std::string(""), std::string("garbage\n\x01\x02 <act"),
-                                  std::string(20000, 'x')}) {
+  for (const std::string& text : {std::string("[EOF]\n"), std::string(""),
+                                  std::string("garbage\n\x01\x02 <act"), std::string(20000, 'x')}) {
     WriteScript("script/empty.txt", text);
     StartConversation(L"empty.txt");
     EXPECT_EQ(g_Conversation.active, 0);
@@ -185,8 +192,10 @@ TEST_F(ConversationPlayer, ACardRewardInItsOrderWithItsNotices) {
 
 TEST_F(ConversationPlayer, AGiftOfALaterPlaythroughCanBeSoldAndAnUnknownCardIsNotGiven) {
   g_SaveData.playthrough = 2;
-  Start("<act>\ntype\t= カード\ncard\t= CHR_ZUBBI\n</act>\n<act>\ntype\t= カード\ncard\t= CHR_NOBODY\n</act>\n" +
-        Line("0", "x"));
+  Start(
+      "<act>\ntype\t= カード\ncard\t= CHR_ZUBBI\n</act>\n<act>\ntype\t= カード\ncard\t= "
+      "CHR_NOBODY\n</act>\n" +
+      Line("0", "x"));
   ASSERT_EQ(g_SaveData.cards.size(), 1u);
   EXPECT_EQ(g_SaveData.cards[0].locked, 0);
   Press(&CActionStates::decide);
@@ -233,7 +242,8 @@ TEST_F(ConversationPlayer, TheExitDialog) {
 TEST_F(ConversationPlayer, PortraitsLoadOncePerConversationAndAreFreedAtItsEnd) {
   const std::vector<uint8_t> bmp = EncodeBmp(std::vector<uint32_t>(128 * 128, 0x884422), 128, 128);
   WriteBytes("texture/会話/ナビ.bmp", std::string(bmp.begin(), bmp.end()));
-  Start(Line("0", "a") + Line("1", "b") + "<act>\ntype\t= 台詞\nside\t= 1\nstand\t= 無い.bmp\ntext\t= c\n</act>\n");
+  Start(Line("0", "a") + Line("1", "b") +
+        "<act>\ntype\t= 台詞\nside\t= 1\nstand\t= 無い.bmp\ntext\t= c\n</act>\n");
   Step();
   DrawConversation();
   DrawConversation();
@@ -269,6 +279,55 @@ TEST_F(ConversationPlayer, TheNoticeHidesItself200UpdatesAfterItWasShown) {
   EXPECT_STREQ(g_Notice.text, L"replaced");
   EXPECT_EQ(g_Notice.frameCounter, 0);
   (void)font;
+}
+
+// The columns of a notice's text that hold white ink, as runs left to right: (first, width).
+std::vector<std::pair<int, int>> InkRuns(int centreY) {
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  EXPECT_TRUE(ReadImagePixels(KIT_BACK_BUFFER, pixels, &w, &h));
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 0; x < w; ++x) {
+    bool ink = false;
+    for (int y = centreY - 12; y < centreY + 12 && !ink; ++y)
+      ink = (pixels[static_cast<size_t>(y) * w + x] & 0xFF) > 160;
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().first + runs.back().second == x) {
+      runs.back().second += 1;
+    } else {
+      runs.push_back({x, 1});
+    }
+  }
+  return runs;
+}
+
+// The face that draws 【 and 】 leaves the blank half of 】 after its ink, which read as a space in
+// "【ZUBBI】 's card obtained!". The gap after the bracket is a letter's gap, narrower than the
+// spaces between the words, and the text stays centred.
+TEST_F(ConversationPlayer, TheCardNoticeSetsTheNameAgainstItsPossessive) {
+  std::filesystem::create_directory_symlink(std::filesystem::path(VELLAMOR_GAME_DIR) / "font",
+                                            root_ / "font");
+  ShowNotice(L"【ZUBBI】's card obtained!", 528, 320, 240);
+  SelectDrawTarget(KIT_BACK_BUFFER);
+  SetClearColor(0, 0, 0);
+  ClearDrawTarget();
+  DrawNotice();
+  const std::vector<std::pair<int, int>> runs = InkRuns(240);
+  // 【 Z U B B I 】 ' s, then "card", "obtained!".
+  ASSERT_GE(runs.size(), 12u);
+  std::vector<int> gaps;
+  for (size_t i = 1; i < runs.size(); ++i)
+    gaps.push_back(runs[i].first - runs[i - 1].first - runs[i - 1].second);
+  const int afterBracket = gaps[6];
+  std::vector<int> wordSpaces(gaps.begin() + 7, gaps.end());
+  std::sort(wordSpaces.rbegin(), wordSpaces.rend());
+  // Letters of the fixed-width face keep their own side bearings (an apostrophe's are wide); a
+  // space adds a whole letter's width to them.
+  EXPECT_LT(afterBracket, wordSpaces[1]) << "the gap after 】 reads as a space";
+  for (int i = 0; i < 6; ++i) EXPECT_LT(gaps[i], wordSpaces[1]) << "inside the name, gap " << i;
+  const int left = runs.front().first, right = runs.back().first + runs.back().second;
+  // The blank half before 【 is part of the text's width: the ink sits a little right of centre.
+  EXPECT_NEAR((left + right) / 2, 320, 8);
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+// A damaged save slot in the real game: the title lists it as damaged, not as an empty slot, and
+// a new game saved into it keeps the damaged bytes beside the new slot file. The captures are
+// kept in the build's captures/slots/ folder to be looked at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "autoplay_run.h"
+#include "platform/kit/kit.h"
+#include "platform/os/os.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int T0 = 1007;  // the title's first frame after the splash
+constexpr size_t kSlotFileSize = 146088;
+
+int32_t Int32At(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                              static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// The rightmost bright column of the slot row k's text after its "DATA n:" label.
+int TextEnd(const std::vector<uint32_t>& pixels, int k) {
+  int end = 0;
+  for (int y = 148 + 28 * k; y < 168 + 28 * k; ++y)
+    for (int x = 216; x < 520; ++x)  // left of the panel's frame
+      if ((pixels[static_cast<size_t>(y) * 640 + x] & 0xFF) > 150) end = std::max(end, x);
+  return end;
+}
+
+TEST(DamagedSlot, IsListedAsDamagedAndANewGameOverItKeepsItsBytes) {
+  char pattern[] = "/tmp/vellamor-damaged-slot-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const fs::path saves = dir / "home" / "Quillmoor" / "Vellamor!";
+  fs::create_directories(saves);
+  std::vector<uint8_t> damaged(3000);
+  for (size_t i = 0; i < damaged.size(); ++i) damaged[i] = static_cast<uint8_t>(i * 197 + 11);
+  std::ofstream(saves / "slot00.sav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+
+  // New Game (the menu starts there: no slot can be loaded), slot 1, "Really overwrite save?": Yes.
+  std::string input;
+  for (int frame : {T0 + 10, T0 + 20, T0 + 30})
+    input += std::to_string(frame) + " key Z down\n" + std::to_string(frame + 2) + " key Z up\n";
+  std::ofstream(dir / "input.txt") << input;
+  const fs::path captures = fs::path(VELLAMOR_BIN_DIR).parent_path() / "captures" / "slots";
+  fs::create_directories(captures);
+  const fs::path list = captures / "new_game_list_with_a_damaged_slot.png";
+  const fs::path question = captures / "overwrite_a_damaged_slot.png";
+  const int status =
+      RunToEnd(AutoplayPath(),
+               {"--data-home", (dir / "home").string(), "--frames", std::to_string(T0 + 90), "--input",
+                (dir / "input.txt").string(), "--capture", std::to_string(T0 + 15) + ":" + list.string(),
+                "--capture", std::to_string(T0 + 25) + ":" + question.string()},
+               (dir / "run.log").string());
+  ASSERT_EQ(status, 0) << "see " << (dir / "run.log");
+
+  // The damaged slot's row has a text of its own, longer than the "NO DATA" of the empty ones.
+  const std::wstring previousFolder = OsGetProgramFolder();
+  OsSetProgramFolder(captures.wstring());
+  SetKitBackend(KIT_BACKEND_HEADLESS);
+  ASSERT_EQ(InitKit(), 0);
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  const int image = LoadImageFile(Utf8ToWide(".\\" + list.filename().string()).c_str(), 0);
+  EXPECT_TRUE(ReadImagePixels(image, pixels, &w, &h));
+  ShutdownKit();
+  OsSetProgramFolder(previousFolder);
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 480);
+  EXPECT_GT(TextEnd(pixels, 1), 216 + 40) << "the empty slot says NO DATA";
+  EXPECT_EQ(TextEnd(pixels, 1), TextEnd(pixels, 2));
+  EXPECT_GT(TextEnd(pixels, 0), TextEnd(pixels, 1) + 40) << "the damaged slot says more than NO DATA";
+
+  // The story saved the new game into the slot; the damaged bytes are beside it.
+  const std::vector<uint8_t> slot = ReadAll(saves / "slot00.sav");
+  ASSERT_EQ(slot.size(), kSlotFileSize);
+  EXPECT_EQ(Int32At(slot, 0), 1105);
+  EXPECT_EQ(Int32At(slot, 144036), 1) << "a new game's story stage";
+  EXPECT_EQ(ReadAll(saves / "slot00.sav.damaged"), damaged);
+  EXPECT_FALSE(fs::exists(saves / "slot01.sav.damaged"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
