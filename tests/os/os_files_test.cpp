@@ -137,7 +137,9 @@ TEST_F(OsFiles, AWriteThroughALinkReplacesOnlyARegularFile) {
     const bool written = OsWriteFileAtomic(Utf8ToWide(link), "new", 3);
     EXPECT_EQ(written, !c.written.empty());
     EXPECT_TRUE(fs::is_symlink(link)) << "the link was replaced";
-    if (written) EXPECT_EQ(Slurp(c.written), "new");
+    if (written) {
+      EXPECT_EQ(Slurp(c.written), "new");
+    }
     fs::remove(link);
   }
   EXPECT_EQ(Slurp("synced/kept.sav"), "new");
