@@ -249,7 +249,8 @@ intptr_t CharMessageHook(void* /*window*/, unsigned message, uintptr_t wParam, i
 
 bool InitApp(void* /*instance*/) {
   // The save folder: the maker's folder and in it the product's, under the user data folder,
-  // made absolute first so that it stays the same folder once the current one changes.
+  // made absolute first so that it stays the same folder once the current one changes. A
+  // folder too long to be the save folder is not made.
   OsMakeUserDataFolderAbsolute();
   g_ProductFolder = OsGetSaveFolder();
   CopySaveFolder(g_ProductFolder);

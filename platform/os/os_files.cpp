@@ -106,7 +106,8 @@ bool ResolveWriteTarget(const std::string& path, std::string& target, std::strin
     }
     if (lstat(next.c_str(), &st) != 0) {
       const int error = errno;
-      if (error == ENOENT && !RealFolderOf(next).empty() && RealFolderOf(next) == RealFolderOf(path)) {
+      const std::string folder = error == ENOENT ? RealFolderOf(next) : std::string();
+      if (!folder.empty() && folder == RealFolderOf(path)) {
         target = next;
         return true;
       }
