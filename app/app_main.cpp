@@ -125,14 +125,14 @@ namespace {
 
 const CEntryCalls& call = g_EntryCalls;
 
-// The save folder as the game found it; the one-instance lock is taken on it even when it is
-// too long to be the save folder.
+// The save folder as the game found it, the folder of the one-instance lock, which goes
+// without a lock file when the folder is too long to be the save folder.
 std::wstring g_ProductFolder;
 
 // A path is never cut: a folder too long for the record is refused, and the game plays
-// without reading or writing settings and saves.
+// without reading or writing settings, saves and the online identity.
 void CopySaveFolder(const std::wstring& folder) {
-  if (folder.size() >= SAVE_FOLDER_CHARS) {
+  if (!OsSaveFolderFits(folder)) {
     OsLog("the save folder path is longer than %d characters; the game plays without saving",
           SAVE_FOLDER_CHARS - 1);
     g_AppState.saveFolder[0] = L'\0';
@@ -249,15 +249,15 @@ intptr_t CharMessageHook(void* /*window*/, unsigned message, uintptr_t wParam, i
 
 bool InitApp(void* /*instance*/) {
   // The save folder: the maker's folder and in it the product's, under the user data folder,
-  // made absolute first so that it stays the same folder once the current one changes.
+  // made absolute first so that it stays the same folder once the current one changes. A
+  // folder too long to be the save folder is not made.
   OsMakeUserDataFolderAbsolute();
-  const std::wstring maker = OsGetUserDataFolder() + L"/Quillmoor";
-  OsCreateDirectory(maker);
-  const std::wstring product = maker + L"/Vellamor!";
-  OsCreateDirectory(product);
-  g_ProductFolder = product;
-  CopySaveFolder(product);
-  if (g_AppState.saveFolder[0] != 0) OsCreateDirectory(std::wstring(g_AppState.saveFolder) + L"/screen");
+  g_ProductFolder = OsGetSaveFolder();
+  CopySaveFolder(g_ProductFolder);
+  if (g_AppState.saveFolder[0] != 0) {
+    OsCreateDirectory(g_ProductFolder);
+    OsCreateDirectory(g_ProductFolder + L"/screen");
+  }
 
   // Every data path is relative to the program's folder.
   OsSetCurrentDirectory(OsGetProgramFolder());

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-constexpr int SAVE_FOLDER_CHARS = 260;
+#include "platform/os/os.h"
+
+constexpr int SAVE_FOLDER_CHARS = static_cast<int>(OS_SAVE_FOLDER_CHARS);
 
 struct CAppState {
   wchar_t saveFolder[SAVE_FOLDER_CHARS];  // every file the program writes lives in it

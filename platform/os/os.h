@@ -38,7 +38,9 @@ bool OsPathTaken(const std::wstring& path);
 // Writes a temporary file beside the target, checks every byte, flushes and renames it over
 // the target. mode is the permission of a new file. False (and a log line) on any failure.
 // A target that is a symbolic link is written through it: the file it names is replaced, in
-// that file's folder, and the link stays.
+// that file's folder, and the link stays. A link that names anything but a regular file (a
+// device, a pipe, a folder), or a missing file outside the link's own folder, is refused and
+// left as it is, with one log line per path a run.
 bool OsWriteFileAtomic(const std::wstring& path, const void* data, size_t size, unsigned mode = 0644);
 // Removes the temporary files ("<name>.tmp.<pid>.<n>") that writers which no longer run left
 // in a folder, as a kill during a save does. Answers how many it removed.
@@ -59,10 +61,20 @@ void OsSetTickSource(uint32_t (*source)());
 uint64_t OsGetTickCount64();
 void OsSetTickSource64(uint64_t (*source)());
 
+// ---- the save folder ----
+// Save folder paths are shorter than this many characters: the game's records hold them so.
+constexpr size_t OS_SAVE_FOLDER_CHARS = 260;
+// <data folder>/Quillmoor/Vellamor!, where the game keeps every file it writes.
+std::wstring OsGetSaveFolder();
+// False for a folder too long to be the save folder: the game keeps nothing in it then.
+bool OsSaveFolderFits(const std::wstring& folder);
+
 // ---- instance lock ----
 // Takes an advisory lock on "<folder>/.instance.lock"; false when another process holds it.
 // Calling it again for the same folder keeps the lock. When the lock file cannot be made at
-// all (no such folder, no permission) it logs and answers true: the game still starts.
+// all (no such folder, no permission) it logs and answers true: the game still starts. A
+// folder too long to be the save folder gets no lock file, with a log line: nothing is kept
+// in it that two instances could fight over.
 bool OsAcquireInstanceLock(const std::wstring& folder);
 void OsReleaseInstanceLock();
 

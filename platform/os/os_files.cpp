@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "platform/os/os.h"
 #include "platform/os/os_paths.h"
@@ -53,31 +56,90 @@ bool ParseTempName(const char* name, unsigned long& pid) {
   return *p == '\0';
 }
 
-// The file a path names after following every symbolic link of its last part; the path itself
-// when it is no link. A dangling link answers the file it would name, so a write creates it.
-std::string FollowLinks(const std::string& path) {
-  std::string current = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-    std::string target(4096, '\0');
-    ssize_t n = readlink(current.c_str(), target.data(), target.size() - 1);
-    if (n <= 0) return current;
-    target.resize(static_cast<size_t>(n));
-    if (target[0] != '/') {
-      size_t slash = current.rfind('/');
-      target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
-    }
-    current = target;
-  }
-  return current;
-}
-
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no regular file";
+}
+
+// The folder a path lies in with every link of it resolved; empty when it does not exist.
+std::string RealFolderOf(const std::string& path) {
+  char* real = realpath(FolderOf(path).c_str(), nullptr);
+  if (!real) return "";
+  std::string folder = real;
+  free(real);
+  return folder;
+}
+
+// What a write to path replaces. A path that is no symbolic link is the game's own entry and is
+// written in place. A link is written through to the file it names, so that a player's link to
+// a file in a synced folder stays a link. The rename then replaces an entry of the folder the
+// link points into, which may be any folder of the machine: so what the link names must be a
+// regular file, or be missing from the link's own folder (a file the player means to have made
+// there). Anything else is refused, with the reason.
+bool ResolveWriteTarget(const std::string& path, std::string& target, std::string& refusal) {
+  target = path;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::string next(4096, '\0');
+    const ssize_t n = readlink(current.c_str(), next.data(), next.size());
+    if (n <= 0 || static_cast<size_t>(n) >= next.size()) {
+      refusal = "its link cannot be read";
+      return false;
+    }
+    next.resize(static_cast<size_t>(n));
+    if (next[0] != '/') {
+      const size_t slash = current.rfind('/');
+      next = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + next;
+    }
+    if (lstat(next.c_str(), &st) != 0) {
+      const int error = errno;
+      const std::string folder = error == ENOENT ? RealFolderOf(next) : std::string();
+      if (!folder.empty() && folder == RealFolderOf(path)) {
+        target = next;
+        return true;
+      }
+      refusal = "it links to " + next +
+                (error == ENOENT ? ", which does not exist, outside the link's own folder"
+                                 : ": " + std::string(strerror(error)));
+      return false;
+    }
+    if (S_ISREG(st.st_mode)) {
+      target = next;
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      refusal = "it links to " + next + ", " + KindOf(st.st_mode) + ", not a regular file";
+      return false;
+    }
+    current = next;
+  }
+  refusal = "its links go round in a loop";
+  return false;
+}
+
+// A refused link is told once a run: the game writes its settings and saves again and again.
+std::mutex g_RefusedLock;
+std::set<std::string> g_RefusedLinks;
+
+void TellRefusedOnce(const std::string& path, const std::string& refusal) {
+  std::lock_guard<std::mutex> guard(g_RefusedLock);
+  if (g_RefusedLinks.insert(path).second) {
+    OsLog("write %s: refused, %s; the link and what it names are left as they are", path.c_str(),
+          refusal.c_str());
+  }
 }
 
 }  // namespace
@@ -162,7 +224,12 @@ int OsRemoveStaleTempFiles(const std::wstring& folder) {
 }
 
 bool OsWriteFileAtomic(const std::wstring& path, const void* data, size_t size, unsigned mode) {
-  const std::string target = FollowLinks(OsNativePath(path));
+  const std::string native = OsNativePath(path);
+  std::string target, refusal;
+  if (!ResolveWriteTarget(native, target, refusal)) {
+    TellRefusedOnce(native, refusal);
+    return false;
+  }
   if (target.empty() || target.back() == '/') {
     OsLog("write %s: not a file path", target.c_str());
     return false;
@@ -216,6 +283,14 @@ bool OsWriteFileAtomic(const std::wstring& path, const void* data, size_t size, 
       step = "size check";
       savedErrno = EIO;
     }
+  }
+  struct stat now;
+  if (!step && target != native && lstat(target.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
+    // What the link names was swapped while the file was written.
+    unlink(temp.c_str());
+    TellRefusedOnce(native,
+                    "it links to " + target + ", now " + KindOf(now.st_mode) + ", not a regular file");
+    return false;
   }
   if (!step && rename(temp.c_str(), target.c_str()) != 0) {
     step = "rename";

@@ -1,4 +1,5 @@
-// Folders: the per-user data folder, the program's folder, the current directory, listings.
+// Folders: the per-user data folder and the save folder in it, the program's folder, the current
+// directory, listings.
 #include <dirent.h>
 #include <errno.h>
 #include <pwd.h>
@@ -43,6 +44,14 @@ std::wstring OsGetUserDataFolder() {
     home = ".";
   }
   return Utf8ToWide(StripTrailingSeparators(home) + "/.local/share");
+}
+
+std::wstring OsGetSaveFolder() {
+  return OsGetUserDataFolder() + L"/Quillmoor/Vellamor!";
+}
+
+bool OsSaveFolderFits(const std::wstring& folder) {
+  return folder.size() < OS_SAVE_FOLDER_CHARS;
 }
 
 void OsMakeUserDataFolderAbsolute() {

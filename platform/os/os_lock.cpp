@@ -16,6 +16,15 @@ std::mutex g_LockMutex;
 int g_LockFd = -1;
 pid_t g_LockPid = 0;
 std::string g_LockPath;
+// The lock file last gone without: the kit asks again for the same folder right after the
+// entry, and the log has already told why.
+std::string g_SkippedPath;
+
+bool GoOnWithout(const std::string& path, const char* why) {
+  if (path != g_SkippedPath) OsLog("instance lock %s: %s; going on without it", path.c_str(), why);
+  g_SkippedPath = path;
+  return true;
+}
 
 // A forked child shares the parent's open lock file; it holds nothing of its own. Unlocking
 // that shared file would free the parent's lock, so the child only forgets it.
@@ -33,6 +42,8 @@ bool OsAcquireInstanceLock(const std::wstring& folder) {
   std::string path = OsNativePath(folder);
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   path += "/.instance.lock";
+  if (!OsSaveFolderFits(folder))
+    return GoOnWithout(path, "the save folder's path is too long to keep files in");
   ForgetInheritedLock();
   if (g_LockFd >= 0) {
     if (path == g_LockPath) return true;
@@ -43,8 +54,7 @@ bool OsAcquireInstanceLock(const std::wstring& folder) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     // Without a usable save folder nothing can be saved anyway; starting is better than refusing.
-    OsLog("instance lock %s: %s; going on without it", path.c_str(), strerror(errno));
-    return true;
+    return GoOnWithout(path, strerror(errno));
   }
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
@@ -54,10 +64,10 @@ bool OsAcquireInstanceLock(const std::wstring& folder) {
       OsLog("another instance is running on %s", path.c_str());
       return false;
     }
-    OsLog("instance lock %s: %s; going on without it", path.c_str(), strerror(error));
-    return true;
+    return GoOnWithout(path, strerror(error));
   }
   g_LockFd = fd;
+  g_SkippedPath.clear();
   g_LockPid = getpid();
   g_LockPath = path;
   return true;
@@ -66,6 +76,7 @@ bool OsAcquireInstanceLock(const std::wstring& folder) {
 void OsReleaseInstanceLock() {
   std::lock_guard<std::mutex> guard(g_LockMutex);
   ForgetInheritedLock();
+  g_SkippedPath.clear();
   if (g_LockFd < 0) return;
   flock(g_LockFd, LOCK_UN);
   close(g_LockFd);

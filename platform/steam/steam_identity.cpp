@@ -44,10 +44,6 @@ std::string DefaultPersona(uint32_t accountId) {
   return "Player" + digits;
 }
 
-std::wstring SaveFolder() {
-  return OsGetUserDataFolder() + L"/Quillmoor/Vellamor!";
-}
-
 }  // namespace
 
 bool FillRandomBytes(void* data, size_t size) {
@@ -65,7 +61,7 @@ bool FillRandomBytes(void* data, size_t size) {
 }
 
 std::wstring IdentityFilePath() {
-  return SaveFolder() + L"/" + IDENTITY_FILE_NAME;
+  return OsGetSaveFolder() + L"/" + IDENTITY_FILE_NAME;
 }
 
 CSteamIdentity MakeDefaultIdentity() {
@@ -201,6 +197,11 @@ bool ParseIdentity(const std::string& text, CSteamIdentity& id, std::string& err
 bool LoadOrCreateIdentity(CSteamIdentity& identity) {
   const std::wstring path = IdentityFilePath();
   const std::string native = WideToUtf8(path);
+  // The game keeps nothing in a save folder too long for its records, the identity included.
+  if (!OsSaveFolderFits(OsGetSaveFolder())) {
+    OsLog("steam: the save folder's path is too long to keep files in; online play is off");
+    return false;
+  }
   std::vector<uint8_t> bytes;
   // Only a path where nothing at all stands gets a new identity: a file that exists but cannot
   // be read (a dangling link, a pipe, a device, no permission) may still be the player's link
@@ -228,9 +229,7 @@ bool LoadOrCreateIdentity(CSteamIdentity& identity) {
     OsLog("steam: no random source for a new identity");
     return false;
   }
-  OsCreateDirectory(OsGetUserDataFolder());
-  OsCreateDirectory(OsGetUserDataFolder() + L"/Quillmoor");
-  OsCreateDirectory(SaveFolder());
+  OsCreateDirectory(OsGetSaveFolder());
   const std::string text = FormatIdentity(fresh);
   if (!OsWriteFileAtomic(path, text.data(), text.size(), 0600)) {
     OsLog("steam: cannot write %s", native.c_str());

@@ -25,7 +25,8 @@ constexpr size_t IDENTITY_FILE_MAX_BYTES = 8 * 1024;
 std::wstring IdentityFilePath();
 
 // Reads the file, or makes and writes one with defaults when nothing is at its path. False
-// (with a log line) when something is there but cannot be used: it is then left as it is.
+// (with a log line) when something is there but cannot be used: it is then left as it is; and
+// when the save folder is too long for the game to keep files in.
 bool LoadOrCreateIdentity(CSteamIdentity& identity);
 
 // The text form and its parser. Unknown keys are ignored; a bad user id or secret is an error,

@@ -1,5 +1,5 @@
 // The real game through vellamor-autoplay on data homes prepared as a hostile user or a damaged
-// disk leaves them: pipes and huge files in place of save files, links, a dangling identity,
+// disk leaves them: pipes and huge files in place of save files, a dangling identity,
 // leftovers of killed saves, damaged bindings, relative and overlong data homes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -113,19 +113,6 @@ TEST_F(HostileFiles, AnIdentityThatExistsButCannotBeReadIsNeverReplaced) {
   fs::remove_all(Saved("online_identity.txt"));
   EXPECT_EQ(Run(10).status, 0);
   EXPECT_TRUE(fs::is_regular_file(Saved("online_identity.txt")));
-}
-
-TEST_F(HostileFiles, ASymlinkedSettingsFileIsWrittenThroughItsLink) {
-  const std::string elsewhere = dir_ + "/kept";
-  fs::create_directories(elsewhere);
-  fs::create_symlink(elsewhere + "/game.cfg", Saved("game.cfg"));  // dangling until the first write
-  ASSERT_EQ(Run(10).status, 0);
-  EXPECT_TRUE(fs::is_symlink(Saved("game.cfg"))) << "the player's link was replaced by a file";
-  EXPECT_EQ(fs::file_size(elsewhere + "/game.cfg"), GAME_CONFIG_FILE_SIZE);
-  // Written again through the link on the next start, the temporary file in the target's folder.
-  ASSERT_EQ(Run(10).status, 0);
-  EXPECT_TRUE(fs::is_symlink(Saved("game.cfg")));
-  EXPECT_EQ(fs::file_size(elsewhere + "/game.cfg"), GAME_CONFIG_FILE_SIZE);
 }
 
 TEST_F(HostileFiles, DamagedKeyBindingsGetTheirDefaultsBeforeTheFileIsWrittenBack) {
@@ -255,18 +242,37 @@ TEST_F(HostileFiles, ARelativeDataHomeIsTheSameFolderThroughoutTheRun) {
   EXPECT_EQ(fs::file_size(Saved("game.cfg")), GAME_CONFIG_FILE_SIZE);
 }
 
-TEST_F(HostileFiles, ASaveFolderTooLongToNameIsRefusedAndNothingIsCut) {
+TEST_F(HostileFiles, ASaveFolderTooLongToNameIsRefusedAndNothingIsKeptInIt) {
   // 249 characters of data home: the save folder is longer than a save path may be.
   std::string longHome = dir_ + "/";
   while (longHome.size() < 249) longHome += 'h';
   const CRunResult run = Run(kFramesToTitle, longHome);
   EXPECT_EQ(run.status, 0) << run.output;
-  // Nothing landed in a folder whose name was cut short.
+  // Neither a folder whose name was cut short nor the refused one holds anything: no settings,
+  // no lock file, no online identity.
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir_)) {
-    const std::string path = e.path().string();
-    if (!e.is_regular_file()) continue;
-    EXPECT_TRUE(path.rfind(longHome + "/Quillmoor/Vellamor!/", 0) == 0) << path;
-    EXPECT_EQ(path.find("game.cfg"), std::string::npos) << "settings written: " << path;
+    EXPECT_TRUE(e.is_directory()) << e.path();
+  }
+}
+
+// Autoplay on a data home the system cannot name tells so and ends, as for any bad argument.
+TEST_F(HostileFiles, ADataHomePastTheSystemsLimitsIsToldAsABadArgument) {
+  std::string longPath = dir_;
+  while (longPath.size() < 5000) longPath += "/" + std::string(200, 'p');
+  const struct {
+    const char* what;
+    std::string home;
+  } cases[] = {
+      {"a name longer than a name may be", dir_ + "/" + std::string(300, 'n')},
+      {"a path longer than a path may be", longPath},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CRunResult run = RunProgram(
+        "/bin/sh", {"-c", "exec '" + AutoplayPath() + "' --data-home '" + c.home + "' --frames 10 2>&1"});
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("cannot make the data home"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("too long"), std::string::npos) << run.output;
   }
 }
 

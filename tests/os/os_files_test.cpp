@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/os/os.h"
+#include "stderr_of.h"
 
 namespace fs = std::filesystem;
 
@@ -99,6 +101,77 @@ TEST_F(OsFiles, WritesThatCannotHappenReportFailure) {
   for (const auto& c : cases) EXPECT_FALSE(OsWriteFileAtomic(c.path, "x", 1)) << c.name;
   EXPECT_TRUE(fs::is_directory(dir_ + "/folder"));
   EXPECT_TRUE(fs::is_empty(dir_ + "/folder"));
+}
+
+// A save written through a symbolic link: the link stays, and what it names is replaced only
+// when that is a regular file, or made when it is missing from the link's own folder. Links to
+// anything else are left as they are, and so is what they name.
+TEST_F(OsFiles, AWriteThroughALinkReplacesOnlyARegularFile) {
+  fs::create_directories(dir_ + "/save");
+  fs::create_directories(dir_ + "/synced");
+  Put("synced/kept.sav", "old");
+  Put("synced/deeper.sav", "old");
+  fs::create_symlink(dir_ + "/synced/deeper.sav", dir_ + "/synced/hop");
+  ASSERT_EQ(mkfifo((dir_ + "/synced/pipe").c_str(), 0600), 0);
+  fs::create_directories(dir_ + "/synced/folder");
+  const struct {
+    const char* name;
+    std::string to;       // what the link in save/ names
+    std::string written;  // the file that must hold the new bytes; empty: refused
+  } cases[] = {
+      {"a file in another folder", dir_ + "/synced/kept.sav", "synced/kept.sav"},
+      {"a link to a file", "../synced/hop", "synced/deeper.sav"},
+      {"missing, in the link's own folder", "made.sav", "save/made.sav"},
+      {"missing, in the link's own folder named another way", dir_ + "/synced/../save/other.sav",
+       "save/other.sav"},
+      {"missing, in another folder", dir_ + "/synced/new.sav", ""},
+      {"missing, in no folder at all", dir_ + "/gone/new.sav", ""},
+      {"a pipe", dir_ + "/synced/pipe", ""},
+      {"a folder", dir_ + "/synced/folder", ""},
+      {"a link to itself", "x.sav", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string link = dir_ + "/save/x.sav";
+    fs::create_symlink(c.to, link);
+    const bool written = OsWriteFileAtomic(Utf8ToWide(link), "new", 3);
+    EXPECT_EQ(written, !c.written.empty());
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link was replaced";
+    if (written) {
+      EXPECT_EQ(Slurp(c.written), "new");
+    }
+    fs::remove(link);
+  }
+  EXPECT_EQ(Slurp("synced/kept.sav"), "new");
+  EXPECT_TRUE(fs::is_fifo(dir_ + "/synced/pipe"));
+  EXPECT_TRUE(fs::is_empty(dir_ + "/synced/folder"));
+  EXPECT_FALSE(fs::exists(dir_ + "/synced/new.sav"));
+  EXPECT_FALSE(fs::exists(dir_ + "/gone"));
+  // Nothing else was made on either side: no new file, no temporary file left behind.
+  std::vector<std::string> names;
+  for (const char* folder : {"/save", "/synced"})
+    for (const auto& e : fs::directory_iterator(dir_ + folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"deeper.sav", "folder", "hop", "kept.sav", "made.sav",
+                                             "other.sav", "pipe"}));
+}
+
+// The game writes its settings and saves again and again; a refused link is told once a run.
+TEST_F(OsFiles, ARefusedLinkIsToldOncePerFile) {
+  ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
+  fs::create_symlink(dir_ + "/pipe", dir_ + "/game.cfg");
+  fs::create_symlink(dir_ + "/pipe", dir_ + "/slot00.sav");
+  const std::string out = StderrOf([this] {
+    for (int i = 0; i < 3; ++i) {
+      OsWriteFileAtomic(W("game.cfg"), "x", 1);
+      OsWriteFileAtomic(W("slot00.sav"), "x", 1);
+    }
+    std::exit(0);
+  });
+  EXPECT_EQ(Count(out, "game.cfg: refused"), 1u) << out;
+  EXPECT_EQ(Count(out, "slot00.sav: refused"), 1u) << out;
+  EXPECT_NE(out.find("a pipe, not a regular file"), std::string::npos) << out;
+  EXPECT_TRUE(fs::is_fifo(dir_ + "/pipe"));
 }
 
 TEST_F(OsFiles, ReadFileRefusesWhatIsNotAFile) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/os/os.h"
+#include "stderr_of.h"
 
 namespace {
 
@@ -43,9 +44,32 @@ TEST(OsInstanceLock, SecondProcessIsRefusedUntilRelease) {
   std::filesystem::remove_all(pattern);
 }
 
+// Without a lock file the game still starts, and says why once: the entry and the kit both ask.
 TEST(OsInstanceLock, UnusableFolderDoesNotStopTheGame) {
   EXPECT_TRUE(OsAcquireInstanceLock(L"/no/such/save/folder"));
   OsReleaseInstanceLock();
+  const std::string out = StderrOf([] {
+    OsAcquireInstanceLock(L"/no/such/save/folder");
+    OsAcquireInstanceLock(L"/no/such/save/folder");
+    std::exit(0);
+  });
+  EXPECT_EQ(Count(out, "/no/such/save/folder/.instance.lock: No such file or directory; going on without it"),
+            1u)
+      << out;
+}
+
+// A folder too long to be the save folder keeps nothing, a lock file neither.
+TEST(OsInstanceLock, AFolderTooLongToBeTheSaveFolderGetsNoLockFile) {
+  char pattern[] = "/tmp/vellamor-lock-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string folder = std::string(pattern) + "/";
+  while (folder.size() < OS_SAVE_FOLDER_CHARS) folder += 'h';
+  ASSERT_TRUE(std::filesystem::create_directories(folder));
+  EXPECT_TRUE(OsAcquireInstanceLock(Utf8ToWide(folder)));
+  EXPECT_TRUE(OtherProcessGetsLock(Utf8ToWide(folder)));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/.instance.lock"));
+  OsReleaseInstanceLock();
+  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // vellamor-autoplay: runs the real game on the headless backend with its virtual clock,
 // scripted input and frame captures, then prints "frames=N scene=S exit=E".
+#include <limits.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -249,6 +250,30 @@ void WriteBattleLogLine(const std::string& line) {
   g_BattleLog.flush();  // whole records on disk even when the run is cut short
 }
 
+// A folder the run keeps its files in, made with its parents, as an absolute path; false with
+// the reason when it cannot be. A path past the system's limits is one of those: it is told
+// like any other, where the file-system calls that throw would end the run unexplained.
+bool MakeFolder(const std::string& path, std::string& absolute, std::string& why) {
+  std::error_code made, looked;
+  fs::create_directories(path, made);
+  if (!fs::is_directory(path, looked)) {
+    const std::error_code& error = made ? made : looked;
+    why = error ? error.message() : "something that is no folder is in the way";
+    return false;
+  }
+  absolute = fs::absolute(path, looked).string();
+  if (looked) {
+    why = looked.message();
+    return false;
+  }
+  if (absolute.size() >= PATH_MAX) {
+    why =
+        "its full path is longer than the system's limit of " + std::to_string(PATH_MAX - 1) + " characters";
+    return false;
+  }
+  return true;
+}
+
 int Usage(const std::string& error) {
   std::fprintf(stderr,
                "vellamor-autoplay: %s\n"
@@ -275,20 +300,21 @@ int main(int argc, char** argv) {
   }
   if (g_InputSections.empty()) g_InputSections.emplace_back();
 
-  std::error_code ec;
+  std::string absolute, why;
   if (!g_Options.dataHome.empty()) {
-    fs::create_directories(g_Options.dataHome, ec);
-    if (!fs::is_directory(g_Options.dataHome)) return Usage("cannot make the data home " + g_Options.dataHome);
-    setenv("XDG_DATA_HOME", fs::absolute(g_Options.dataHome).c_str(), 1);
-  }
-  if (!g_Options.captureDir.empty()) {
-    fs::create_directories(g_Options.captureDir, ec);
-    if (!fs::is_directory(g_Options.captureDir)) return Usage("cannot make the capture folder " + g_Options.captureDir);
+    if (!MakeFolder(g_Options.dataHome, absolute, why))
+      return Usage("cannot make the data home " + g_Options.dataHome + ": " + why);
+    setenv("XDG_DATA_HOME", absolute.c_str(), 1);
   }
   // Capture paths are taken as given relative to where the tool was started, before the game
   // moves the current directory to its own folder.
-  for (auto& [frame, path] : g_Options.captures) path = fs::absolute(path).string();
-  if (!g_Options.captureDir.empty()) g_Options.captureDir = fs::absolute(g_Options.captureDir).string();
+  if (!g_Options.captureDir.empty()) {
+    if (!MakeFolder(g_Options.captureDir, absolute, why))
+      return Usage("cannot make the capture folder " + g_Options.captureDir + ": " + why);
+    g_Options.captureDir = absolute;
+  }
+  std::error_code ec;
+  for (auto& [frame, path] : g_Options.captures) path = fs::absolute(path, ec).string();
 
   OsSetProgramFolder(FindGameFolder());
   SetKitBackend(KIT_BACKEND_HEADLESS);
