@@ -109,6 +109,39 @@ class LobbydAbuse : public ::testing::Test {
     std::vector<uint8_t> body;
     return c.WaitFor(lobby::S_PONG, body, 10000);
   }
+  // Stores one integer stat; the result.
+  static uint32_t StoreStat(RawClient& c, const char* name, int32_t value) {
+    lobby::Writer w(lobby::C_STORE_STATS);
+    lobby::StatValue v;
+    v.name = name;
+    v.ivalue = value;
+    lobby::WriteStats(w, {v});
+    w.U32(0);
+    c.Send(w.Frame());
+    std::vector<uint8_t> body;
+    if (!c.WaitFor(lobby::S_STATS_STORED, body)) return 0xFFFFFFFFu;
+    lobby::Reader r(body.data(), body.size());
+    return r.U32();
+  }
+  // The global count of online games; -1 when it did not come.
+  static int64_t GlobalOnlineGames(RawClient& c) {
+    lobby::Writer w(lobby::C_REQUEST_GLOBAL_STATS);
+    w.U64(5);
+    w.I32(0);
+    c.Send(w.Frame());
+    std::vector<uint8_t> body;
+    if (!c.WaitFor(lobby::S_GLOBAL_STATS, body)) return -1;
+    lobby::Reader r(body.data(), body.size());
+    r.U64();
+    r.U32();
+    const uint32_t n = r.U32();
+    for (uint32_t i = 0; i < n; ++i) {
+      const std::string name = r.Str(lobby::kMaxStatNameBytes);
+      const int64_t v = r.I64();
+      if (name == "GSTAT_ONLINE_GAMES_TOTAL") return v;
+    }
+    return -1;
+  }
   static bool Join(RawClient& c, uint64_t lobbyId) {
     lobby::Writer join(lobby::C_JOIN_LOBBY);
     join.U64(2);
@@ -421,37 +454,6 @@ TEST_F(LobbydAbuse, StatsOutsideTheSchemaAreRefused) {
   StartService({"--stat-interval-ms", "0"});
   RawClient& c = Connect(Address(13, 1));
   ASSERT_EQ(Hello(c, User(9001)), k_EResultOK);
-  auto store = [&](const char* name, int32_t value) {
-    lobby::Writer w(lobby::C_STORE_STATS);
-    lobby::StatValue v;
-    v.name = name;
-    v.ivalue = value;
-    lobby::WriteStats(w, {v});
-    w.U32(0);
-    c.Send(w.Frame());
-    std::vector<uint8_t> body;
-    if (!c.WaitFor(lobby::S_STATS_STORED, body)) return 0xFFFFFFFFu;
-    lobby::Reader r(body.data(), body.size());
-    return r.U32();
-  };
-  auto global = [&]() -> int64_t {
-    lobby::Writer w(lobby::C_REQUEST_GLOBAL_STATS);
-    w.U64(5);
-    w.I32(0);
-    c.Send(w.Frame());
-    std::vector<uint8_t> body;
-    if (!c.WaitFor(lobby::S_GLOBAL_STATS, body)) return -1;
-    lobby::Reader r(body.data(), body.size());
-    r.U64();
-    r.U32();
-    const uint32_t n = r.U32();
-    for (uint32_t i = 0; i < n; ++i) {
-      const std::string name = r.Str(lobby::kMaxStatNameBytes);
-      const int64_t v = r.I64();
-      if (name == "GSTAT_ONLINE_GAMES_TOTAL") return v;
-    }
-    return -1;
-  };
   struct Case {
     const char* stat;
     int32_t value;
@@ -466,9 +468,9 @@ TEST_F(LobbydAbuse, StatsOutsideTheSchemaAreRefused) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.stat) + " " + std::to_string(k.value));
-    EXPECT_EQ(store(k.stat, k.value) == k_EResultOK, k.stored);
+    EXPECT_EQ(StoreStat(c, k.stat, k.value) == k_EResultOK, k.stored);
   }
-  EXPECT_EQ(global(), 101);
+  EXPECT_EQ(GlobalOnlineGames(c), 101);
 }
 
 TEST_F(LobbydAbuse, ACrowdOfAddressesKeepsNeitherNewcomersNorUsersOut) {
@@ -505,34 +507,10 @@ TEST_F(LobbydAbuse, AUsersStatChangesCountOnceAnInterval) {
   StartService({"--stat-interval-ms", "600000"});
   RawClient& c = Connect(Address(24, 1));
   ASSERT_EQ(Hello(c, User(13001)), k_EResultOK);
-  auto store = [&](int32_t value) {
-    lobby::Writer w(lobby::C_STORE_STATS);
-    lobby::StatValue v;
-    v.name = "STAT_ONLINE_GAMES";
-    v.ivalue = value;
-    lobby::WriteStats(w, {v});
-    w.U32(0);
-    c.Send(w.Frame());
-    std::vector<uint8_t> body;
-    return c.WaitFor(lobby::S_STATS_STORED, body);
-  };
-  auto global = [&]() -> int64_t {
-    lobby::Writer w(lobby::C_REQUEST_GLOBAL_STATS);
-    w.U64(5);
-    w.I32(0);
-    c.Send(w.Frame());
-    std::vector<uint8_t> body;
-    if (!c.WaitFor(lobby::S_GLOBAL_STATS, body)) return -1;
-    lobby::Reader r(body.data(), body.size());
-    r.U64();
-    r.U32();
-    if (r.U32() != 1 || r.Str(lobby::kMaxStatNameBytes) != "GSTAT_ONLINE_GAMES_TOTAL") return -1;
-    return r.I64();
-  };
-  ASSERT_TRUE(store(1));
+  ASSERT_EQ(StoreStat(c, "STAT_ONLINE_GAMES", 1), k_EResultOK);
   // Each store as large a step as a store may be, as fast as the service answers.
-  for (int32_t i = 1; i <= 200; ++i) ASSERT_TRUE(store(1 + 100 * i));
-  EXPECT_EQ(global(), 1);
+  for (int32_t i = 1; i <= 200; ++i) ASSERT_NE(StoreStat(c, "STAT_ONLINE_GAMES", 1 + 100 * i), 0xFFFFFFFFu);
+  EXPECT_EQ(GlobalOnlineGames(c), 1);
 }
 
 TEST_F(LobbydAbuse, LobbyDataRequestsArePaced) {
