@@ -122,7 +122,9 @@ CLobbyService::CLobbyService(ILobbyStore& store, IServiceOutput& output, const S
     : m_store(store), m_output(output), m_config(config), m_log(std::move(log)), m_schema(GameSchema()) {}
 
 // Changes still waiting for their interval are the users' values: they count on the way out.
-CLobbyService::~CLobbyService() { CountHeldStats(m_now, true); }
+CLobbyService::~CLobbyService() {
+  CountHeldStats(m_now, true);
+}
 
 CLobbyService::Conn* CLobbyService::UserConn(uint64_t user) {
   auto it = m_online.find(user);
@@ -157,7 +159,8 @@ bool CLobbyService::NewAccountAllowed(const std::string& address, uint64_t nowMs
   if (address.empty()) return true;  // the in-process hub's own users
   const uint32_t window = m_config.newAccountWindowMs;
   // Many addresses together are bounded too: one per account would otherwise make any number.
-  while (!m_allNewAccounts.empty() && nowMs - m_allNewAccounts.front() >= window) m_allNewAccounts.pop_front();
+  while (!m_allNewAccounts.empty() && nowMs - m_allNewAccounts.front() >= window)
+    m_allNewAccounts.pop_front();
   if (m_config.newAccountsTotal != 0 && m_allNewAccounts.size() >= m_config.newAccountsTotal) return false;
   if (m_config.newAccountsPerAddress != 0) {
     std::deque<uint64_t>& made = m_newAccounts[address];
@@ -342,7 +345,8 @@ void CLobbyService::OnHello(Conn& c, Reader& r, uint64_t nowMs) {
     }
   }
   if (refusal != k_EResultOK) {
-    LogRefusal("logon refused", "logon of user " + U(hello.user) + " refused (result " + std::to_string(refusal) + ")");
+    LogRefusal("logon refused",
+               "logon of user " + U(hello.user) + " refused (result " + std::to_string(refusal) + ")");
     Send(c, Welcome(refusal, hello.user));
     Drop(conn, "logon refused", nowMs);
     return;
@@ -466,8 +470,8 @@ void CLobbyService::OnCreateLobby(Conn& c, Reader& r) {
   l.maxMembers = maxMembers;
   l.members.push_back(c.user);
   c.lobby = l.id;
-  Log("lobby created", "lobby " + U(l.id) + " created by user " + U(c.user) + " (type " + std::to_string(type) + ", " +
-      std::to_string(maxMembers) + " members)");
+  Log("lobby created", "lobby " + U(l.id) + " created by user " + U(c.user) + " (type " +
+                           std::to_string(type) + ", " + std::to_string(maxMembers) + " members)");
   Lobby& stored = m_lobbies[l.id] = std::move(l);
   Writer w(S_LOBBY_STATE);
   WriteSnapshot(w, Snapshot(stored, true));
@@ -537,7 +541,8 @@ void CLobbyService::LeaveLobby(Conn& c, uint32_t change) {
   Lobby& l = it->second;
   l.members.erase(std::remove(l.members.begin(), l.members.end(), c.user), l.members.end());
   l.memberData.erase(c.user);
-  Log("user left", "user " + U(c.user) + (change == MEMBER_LEFT ? " left lobby " : " dropped from lobby ") + U(lobbyId));
+  Log("user left",
+      "user " + U(c.user) + (change == MEMBER_LEFT ? " left lobby " : " dropped from lobby ") + U(lobbyId));
   if (l.members.empty()) {
     Log("lobby gone", "lobby " + U(lobbyId) + " is empty and gone");
     m_lobbyOrder.erase(l.seq);
@@ -572,12 +577,14 @@ void CLobbyService::OnSetLobbyData(Conn& c, Reader& r) {
   if (!r.Done()) return r.Fail();
   auto it = m_lobbies.find(lobbyId);
   if (it == m_lobbies.end() || c.lobby != lobbyId || it->second.owner != c.user) {
-    LogRefusal("lobby-data write refused", "lobby-data write refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
+    LogRefusal("lobby-data write refused",
+               "lobby-data write refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
     return;
   }
   Lobby& l = it->second;
   if (!IsKey(key) || !IsValue(value)) {
-    LogRefusal("lobby-data write refused", "lobby-data write refused: bad key or value from user " + U(c.user));
+    LogRefusal("lobby-data write refused",
+               "lobby-data write refused: bad key or value from user " + U(c.user));
     return;
   }
   if (!value.empty()) {
@@ -585,15 +592,16 @@ void CLobbyService::OnSetLobbyData(Conn& c, Reader& r) {
     size_t bytes = DataBytes(l.data) - (old == l.data.end() ? 0 : old->first.size() + old->second.size()) +
                    key.size() + value.size();
     if ((old == l.data.end() && l.data.size() >= kMaxLobbyKeys) || bytes > kMaxLobbyDataBytes) {
-      LogRefusal("lobby-data write refused", "lobby-data write refused: lobby " + U(lobbyId) + " is full of data");
+      LogRefusal("lobby-data write refused",
+                 "lobby-data write refused: lobby " + U(lobbyId) + " is full of data");
       return;
     }
     l.data[key] = value;
   } else {
     l.data.erase(key);
   }
-  Log("lobby-data", "lobby-data lobby=" + U(lobbyId) + " by=" + U(c.user) + " key=" + LogSafe(key) + " value=\"" +
-      LogSafe(value) + "\" (" + std::to_string(value.size()) + " bytes)");
+  Log("lobby-data", "lobby-data lobby=" + U(lobbyId) + " by=" + U(c.user) + " key=" + LogSafe(key) +
+                        " value=\"" + LogSafe(value) + "\" (" + std::to_string(value.size()) + " bytes)");
   Writer w(S_LOBBY_DATA);
   w.U64(lobbyId);
   w.U64(lobbyId);
@@ -618,7 +626,8 @@ void CLobbyService::OnSetMemberData(Conn& c, Reader& r) {
     size_t bytes = DataBytes(data) - (old == data.end() ? 0 : old->first.size() + old->second.size()) +
                    key.size() + value.size();
     if ((old == data.end() && data.size() >= kMaxMemberKeys) || bytes > kMaxMemberDataBytes) {
-      LogRefusal("member-data write refused", "member-data write refused: too much data for user " + U(c.user));
+      LogRefusal("member-data write refused",
+                 "member-data write refused: too much data for user " + U(c.user));
       return;
     }
     data[key] = value;
@@ -626,7 +635,7 @@ void CLobbyService::OnSetMemberData(Conn& c, Reader& r) {
     data.erase(key);
   }
   Log("member-data", "member-data lobby=" + U(lobbyId) + " by=" + U(c.user) + " key=" + LogSafe(key) + " (" +
-      std::to_string(value.size()) + " bytes)");
+                         std::to_string(value.size()) + " bytes)");
   Writer w(S_LOBBY_DATA);
   w.U64(lobbyId);
   w.U64(c.user);
@@ -641,7 +650,8 @@ void CLobbyService::OnSetJoinable(Conn& c, Reader& r) {
   if (!r.Done()) return r.Fail();
   auto it = m_lobbies.find(lobbyId);
   if (it == m_lobbies.end() || it->second.owner != c.user || c.lobby != lobbyId) {
-    LogRefusal("joinable change refused", "joinable change refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
+    LogRefusal("joinable change refused",
+               "joinable change refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
     return;
   }
   it->second.joinable = joinable != 0;
@@ -657,7 +667,8 @@ void CLobbyService::OnSetOwner(Conn& c, Reader& r) {
   if (!r.Done()) return r.Fail();
   auto it = m_lobbies.find(lobbyId);
   if (it == m_lobbies.end() || it->second.owner != c.user || c.lobby != lobbyId) {
-    LogRefusal("owner change refused", "owner change refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
+    LogRefusal("owner change refused",
+               "owner change refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
     return;
   }
   Lobby& l = it->second;
@@ -856,7 +867,8 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
   }
   Conn* target = UserConn(to);
   if (!target) {
-    LogRefusal("relay refused", "relay refused: user " + U(to) + " is not online (from user " + U(c.user) + ")");
+    LogRefusal("relay refused",
+               "relay refused: user " + U(to) + " is not online (from user " + U(c.user) + ")");
     fail(k_EP2PSessionErrorDestinationNotLoggedIn);
     return;
   }
@@ -888,7 +900,8 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
     return;
   }
   if (s.held.size() >= m_config.maxHeldMessages || s.heldBytes + data.size() > m_config.maxHeldBytes) {
-    LogRefusal("relay dropped", "relay dropped: too much waiting for user " + U(to) + " to accept user " + U(c.user));
+    LogRefusal("relay dropped",
+               "relay dropped: too much waiting for user " + U(to) + " to accept user " + U(c.user));
     --m_relayed;
     return;
   }
@@ -1074,8 +1087,8 @@ void CLobbyService::OnStoreStats(Conn& c, Reader& r, uint64_t nowMs) {
       const int64_t change = static_cast<int64_t>(v.ivalue) - old;
       if (v.ivalue < s->minValue || v.ivalue > s->maxValue || (s->incrementOnly && v.ivalue < old) ||
           change > s->maxChange || -change > s->maxChange) {
-        LogRefusal("stat refused", "stat " + LogSafe(v.name) + " of user " + U(c.user) + " refused: " + std::to_string(v.ivalue) +
-            " after " + std::to_string(old));
+        LogRefusal("stat refused", "stat " + LogSafe(v.name) + " of user " + U(c.user) + " refused: " +
+                                       std::to_string(v.ivalue) + " after " + std::to_string(old));
         result = k_EResultInvalidParam;
         continue;
       }
@@ -1254,8 +1267,9 @@ void CLobbyService::Tick(uint64_t nowMs) {
     m_requests.erase(key);
     auto s = m_sessions.find(key);
     if (s == m_sessions.end()) continue;
-    Log("session request expired", "session request from user " + U(key.second) + " to user " + U(key.first) + " expired, " +
-        std::to_string(s->second.held.size()) + " messages dropped");
+    Log("session request expired", "session request from user " + U(key.second) + " to user " + U(key.first) +
+                                       " expired, " + std::to_string(s->second.held.size()) +
+                                       " messages dropped");
     m_sessions.erase(s);
     UnlinkPeersIfUnused(key.first, key.second);
     Writer w(S_P2P_CONNECT_FAIL);

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "platform/wire/lobby_protocol.h"
-#include "server/log_limit.h"
 #include "server/lobby_schema.h"
 #include "server/lobby_store.h"
+#include "server/log_limit.h"
 
 namespace lobby {
 
@@ -121,10 +121,10 @@ class CLobbyService {
     bool listed = false;            // a list was answered at lastListAt
     bool listWaiting = false;       // a request waits for the interval to pass
     LobbyListRequest waitingList;
-    uint64_t dataWindowStart = 0;        // lobby-data answers: the current interval
-    uint32_t dataInWindow = 0;           // and how many it has had
+    uint64_t dataWindowStart = 0;                 // lobby-data answers: the current interval
+    uint32_t dataInWindow = 0;                    // and how many it has had
     std::map<uint64_t, uint64_t> dataAnsweredAt;  // lobby -> when its data was last answered
-    std::vector<uint64_t> dataWaiting;   // lobbies asked for too soon, in order of asking
+    std::vector<uint64_t> dataWaiting;            // lobbies asked for too soon, in order of asking
     bool statsLoaded = false;
     std::map<std::string, StoredStat> stats;
     std::map<std::string, uint32_t> achievements;
@@ -223,7 +223,7 @@ class CLobbyService {
   std::map<uint64_t, uint64_t> m_lobbyOrder;  // seq -> lobby id
   uint64_t m_nextSeq = 1;
   std::unordered_map<std::string, std::deque<uint64_t>> m_newAccounts;  // address -> times
-  std::deque<uint64_t> m_allNewAccounts;                                 // times, all addresses
+  std::deque<uint64_t> m_allNewAccounts;                                // times, all addresses
   // user -> stat -> when a change of it last counted; kept across the user's connections.
   std::unordered_map<uint64_t, std::map<std::string, uint64_t>> m_statChanges;
   std::unordered_map<uint64_t, std::map<std::string, HeldStat>> m_heldStats;  // user -> stat -> change

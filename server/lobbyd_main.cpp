@@ -253,8 +253,8 @@ class CDaemon : public lobby::IServiceOutput {
     for (const auto& [queued, id] : largest) {
       if (m_outputTotal <= m_limits.maxOutputTotal) break;
       Connection& c = m_conns[id];
-      LogRefusal("output shed", "connection " + std::to_string(id) + " (" + c.peer + ") dropped: " +
-                                    std::to_string(queued) + " bytes queued for it, " +
+      LogRefusal("output shed", "connection " + std::to_string(id) + " (" + c.peer +
+                                    ") dropped: " + std::to_string(queued) + " bytes queued for it, " +
                                     std::to_string(m_outputTotal) + " for all connections");
       MarkOverflow(id, c);
     }
@@ -290,8 +290,8 @@ class CDaemon : public lobby::IServiceOutput {
       const size_t fromHost = counted == m_perHost.end() ? 0 : counted->second;
       if (fromHost >= m_limits.maxPerAddress) {
         close(fd);
-        LogRefusal("address refused", "connection from " + host + " refused: " + std::to_string(fromHost) +
-                                          " already open");
+        LogRefusal("address refused",
+                   "connection from " + host + " refused: " + std::to_string(fromHost) + " already open");
         continue;
       }
       if (m_conns.size() >= m_limits.maxConnections && !MakeRoom(now)) {
@@ -405,8 +405,8 @@ class CDaemon : public lobby::IServiceOutput {
     }
     if (held > 0 && m_pendingTotal > m_limits.maxPendingBytes) {
       LogRefusal("unfinished frames", "connection " + std::to_string(id) + " (" + c.peer +
-                                          ") closed: unfinished frames hold " + std::to_string(m_pendingTotal) +
-                                          " bytes");
+                                          ") closed: unfinished frames hold " +
+                                          std::to_string(m_pendingTotal) + " bytes");
       m_service.OnDisconnect(id, now);
       Destroy(id);
       return false;
@@ -543,31 +543,36 @@ const LimitOption kLimitOptions[] = {
     {"--max-per-address", "connections from one address, an IPv6 one by its prefix (32)", 1000000},
     {"--ipv6-prefix", "bits of an IPv6 address that count as one address (64)", 128},
     {"--max-output", "bytes queued for a client that does not read before it is dropped (4 MiB)", 1ull << 32},
-    {"--max-output-total", "bytes queued for all clients together; past it the most queued go first (256 MiB)",
-     1ull << 40},
+    {"--max-output-total",
+     "bytes queued for all clients together; past it the most queued go first (256 MiB)", 1ull << 40},
     {"--logon-frame", "largest frame before logon, bytes (8192)", lobby::kMaxFrameBody},
     {"--max-pending", "bytes of unfinished frames held for all connections together (64 MiB)", 1ull << 34},
     {"--frame-deadline-ms", "time to finish a frame once it has begun (10000)", 3600000},
     {"--list-interval-ms", "one lobby list answered per connection in this time (1000)", 3600000},
-    {"--list-results", "entries of a lobby list at most (100)", static_cast<uint64_t>(lobby::kMaxLobbyListResults)},
+    {"--list-results", "entries of a lobby list at most (100)",
+     static_cast<uint64_t>(lobby::kMaxLobbyListResults)},
     {"--accounts-per-address", "new accounts one address may make per window, 0 for no limit (5)", 1000000},
     {"--account-window-ms", "that window (60000)", 86400000},
-    {"--accounts-total", "new accounts all addresses together may make per window, 0 for no limit (1000)", 100000000},
-    {"--stat-interval-ms", "a user's change of one stat counts once in this time, 0 for no limit (10000)", 86400000},
-    {"--data-interval-ms", "one lobby's data answered per connection in this time, 0 for no limit (1000)", 3600000},
+    {"--accounts-total", "new accounts all addresses together may make per window, 0 for no limit (1000)",
+     100000000},
+    {"--stat-interval-ms", "a user's change of one stat counts once in this time, 0 for no limit (10000)",
+     86400000},
+    {"--data-interval-ms", "one lobby's data answered per connection in this time, 0 for no limit (1000)",
+     3600000},
     {"--data-reads", "lobby-data answers per connection in that time (20)", 1000000},
 };
 
 void Usage(FILE* to) {
-  std::fprintf(to,
-               "usage: vellamor-lobbyd [--listen ADDR] [--port N] [--db FILE] [--log FILE] [--log-relay] [limits]\n"
-               "  --listen ADDR  address to listen on (default 127.0.0.1; 0.0.0.0 for a LAN)\n"
-               "  --port N       TCP port (default %u; 0 picks a free one)\n"
-               "  --db FILE      SQLite database (default <data folder>/vellamor-lobbyd/lobbyd.db)\n"
-               "  --log FILE     log to FILE (appended; opened again on SIGHUP) instead of standard error\n"
-               "  --log-relay    log every relayed message (from, to, channel, size)\n"
-               "limits (default in brackets):\n",
-               static_cast<unsigned>(lobby::kDefaultPort));
+  std::fprintf(
+      to,
+      "usage: vellamor-lobbyd [--listen ADDR] [--port N] [--db FILE] [--log FILE] [--log-relay] [limits]\n"
+      "  --listen ADDR  address to listen on (default 127.0.0.1; 0.0.0.0 for a LAN)\n"
+      "  --port N       TCP port (default %u; 0 picks a free one)\n"
+      "  --db FILE      SQLite database (default <data folder>/vellamor-lobbyd/lobbyd.db)\n"
+      "  --log FILE     log to FILE (appended; opened again on SIGHUP) instead of standard error\n"
+      "  --log-relay    log every relayed message (from, to, channel, size)\n"
+      "limits (default in brackets):\n",
+      static_cast<unsigned>(lobby::kDefaultPort));
   for (const LimitOption& o : kLimitOptions) std::fprintf(to, "  %s N  %s\n", o.name, o.help);
 }
 

@@ -35,7 +35,8 @@ class LobbydAbuse : public ::testing::Test {
     service_.Stop();
     if (HasFailure()) {
       const std::string log = ReadText(dir_ + "/lobbyd.log");
-      std::fprintf(stderr, "--- lobbyd log (last part) ---\n%s\n", log.substr(log.size() > 4000 ? log.size() - 4000 : 0).c_str());
+      std::fprintf(stderr, "--- lobbyd log (last part) ---\n%s\n",
+                   log.substr(log.size() > 4000 ? log.size() - 4000 : 0).c_str());
     }
     std::filesystem::remove_all(dir_);
   }
@@ -521,7 +522,8 @@ TEST_F(LobbydAbuse, LobbyDataRequestsArePaced) {
     ASSERT_EQ(Hello(owner, User(14000 + i)), k_EResultOK);
     lobbies.push_back(CreateLobby(owner, k_ELobbyTypePublic));
     ASSERT_NE(lobbies.back(), 0u);
-    for (char k : {'a', 'b', 'c'}) SetData(owner, lobbies.back(), std::string("big_") + k, std::string(8000, k));
+    for (char k : {'a', 'b', 'c'})
+      SetData(owner, lobbies.back(), std::string("big_") + k, std::string(8000, k));
     ASSERT_TRUE(Pings(owner));
   }
   RawClient& reader = Connect(Address(25, 100));
@@ -581,7 +583,8 @@ TEST_F(LobbydAbuse, OutputForAllConnectionsTogetherIsCapped) {
     }
   }
   ASSERT_EQ(CountUntilPong(owner, lobby::S_PONG) >= 0, true) << "the owner was dropped";
-  for (RawClient* c : silent) EXPECT_TRUE(ClosedWithin(*c, 20000)) << "a member that never reads is still there";
+  for (RawClient* c : silent)
+    EXPECT_TRUE(ClosedWithin(*c, 20000)) << "a member that never reads is still there";
   EXPECT_TRUE(Pings(reader));
   EXPECT_TRUE(Pings(bystander));
   EXPECT_NE(ReadText(dir_ + "/lobbyd.log").find("for all connections"), std::string::npos);

@@ -70,7 +70,8 @@ class LobbydLimits : public ::testing::Test {
  protected:
   void Start(const ServiceConfig& config) {
     store = MakeMemoryStore(GameSchema());
-    service = std::make_unique<CLobbyService>(*store, out, config, [this](const std::string& l) { log.push_back(l); });
+    service = std::make_unique<CLobbyService>(*store, out, config,
+                                              [this](const std::string& l) { log.push_back(l); });
   }
   void Feed(ConnId conn, const std::vector<uint8_t>& frame) {
     FrameDecoder d;
@@ -263,7 +264,8 @@ TEST_F(LobbydLimits, RepeatedLinesAreHeldBackAndCounted) {
   Start(config);
   ASSERT_EQ(LogOn(1, 500, 'a'), k_EResultOK);
   // A flood of logons with the wrong secret, all in one millisecond.
-  for (ConnId c = 2; c < 202; ++c) EXPECT_EQ(LogOn(c, 500, 'b'), static_cast<uint32_t>(k_EResultAccessDenied));
+  for (ConnId c = 2; c < 202; ++c)
+    EXPECT_EQ(LogOn(c, 500, 'b'), static_cast<uint32_t>(k_EResultAccessDenied));
   EXPECT_EQ(LinesWith("logon of user 500 refused"), config.refusalLinesPerSecond);
   // Events are written as they come.
   for (ConnId c = 300; c < 400; ++c) ASSERT_EQ(LogOn(c, static_cast<uint32_t>(c), 'c'), k_EResultOK);
