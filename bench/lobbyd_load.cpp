@@ -1,19 +1,22 @@
 // Load test of vellamor-lobbyd, on loopback only, stopping by itself:
 //
-//   bench_lobbyd_load [--seconds N] [--clients N] [--lobbies N] [--lobbyd PATH]
+//   bench_lobbyd_load [--seconds N] [--clients N] [--lobbies N] [--lobbyd PATH] [--log FILE]
+//                     [--log-relay]
 //
 // Connects the clients at once, makes the lobbies, then for N seconds lets every client join,
 // talk to its lobby's members on the game's channels and leave at random. At the end it waits
 // for the traffic to settle and checks that the service is alive, that every message arrived
 // once and in order (or was answered with a connect failure), that every client's view of its
 // lobby agrees with the others' and with the service's list, and that the service's memory
-// stayed flat. Prints its figures; exits 0 when every check held.
+// stayed flat. Prints its figures (with --log FILE the service logs there, and the log's size is
+// one of them; --log-relay has it log every relayed message too); exits 0 when every check held.
 #include <sys/epoll.h>
 
 #include <algorithm>
 #include <cinttypes>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <random>
 #include <set>
 #include <unordered_map>
@@ -33,6 +36,8 @@ struct Options {
   int clients = 1000;
   int lobbies = 500;
   std::string lobbyd = std::string(VELLAMOR_GAME_DIR) + "/vellamor-lobbyd";
+  std::string log = "/dev/null";
+  bool logRelay = false;
 };
 
 struct Client {
@@ -64,7 +69,11 @@ class CLoad {
       std::string d;
       ~Cleanup() { std::filesystem::remove_all(d); }
     } cleanup{dir};
-    if (!m_service.Start(m_options.lobbyd, dir + "/load.db", "/dev/null"))
+    // Every client is a new player, all at once: more new accounts than the service makes in
+    // a minute by default.
+    std::vector<std::string> serviceOptions = {"--accounts-total", std::to_string(m_options.clients)};
+    if (m_options.logRelay) serviceOptions.push_back("--log-relay");
+    if (!m_service.Start(m_options.lobbyd, dir + "/load.db", m_options.log, serviceOptions))
       return Fail("the service did not start");
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
 
@@ -112,6 +121,7 @@ class CLoad {
     const uint64_t warm = start + static_cast<uint64_t>(m_options.seconds) * 200000;
     long rssWarm = 0, rssPeak = 0;
     uint64_t nextSample = start;
+    std::ostringstream rssSeries;  // every tenth second's sample
     for (Client& c : m_clients) c.nextActionUs = start + m_random() % 200000;
     while (NowUs() < end) {
       Poll(1);
@@ -123,6 +133,7 @@ class CLoad {
         long rss = m_service.RssKb();
         if (now >= warm && rssWarm == 0) rssWarm = rss;
         rssPeak = std::max(rssPeak, rss);
+        if (m_samples++ % 10 == 0) rssSeries << (m_samples > 1 ? " " : "") << rss;
         nextSample = now + 1000000;
         if (!m_service.Running()) return Fail("the service died");
       }
@@ -145,6 +156,7 @@ class CLoad {
                 m_totals.sent, m_totals.delivered, m_totals.refused, m_totals.delivered / seconds);
     std::printf("service memory: %ld KiB after warm-up, %ld KiB peak, %ld KiB at the end\n", rssWarm, rssPeak,
                 rssEnd);
+    std::printf("service memory every 10 s (KiB): %s\n", rssSeries.str().c_str());
 
     int failures = 0;
     if (!m_service.Running()) failures += Fail("the service died");
@@ -165,6 +177,11 @@ class CLoad {
     failures += CheckMembership();
     int status = m_service.Stop();
     if (status != 0) failures += Fail("the service did not stop cleanly: " + std::to_string(status));
+    if (m_options.log != "/dev/null") {
+      std::error_code error;
+      const uintmax_t bytes = std::filesystem::file_size(m_options.log, error);
+      if (!error) std::printf("service log: %ju bytes (%.0f a second)\n", bytes, bytes / seconds);
+    }
     for (Client& c : m_clients) c.net.Close();
     std::printf(failures ? "LOAD TEST FAILED\n" : "load test passed\n");
     return failures ? 1 : 0;
@@ -436,6 +453,7 @@ class CLoad {
   std::set<uint64_t> m_known;
   int m_welcomed = 0;
   int m_brokenClients = 0;
+  int m_samples = 0;
   uint64_t m_lastFrameUs = 0;
   Totals m_totals;
   bool m_listArrived = false;
@@ -446,16 +464,23 @@ class CLoad {
 
 int main(int argc, char** argv) {
   Options o;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--seconds")
-      o.seconds = std::max(1, std::atoi(argv[i + 1]));
+    if (a == "--log-relay") {
+      o.logRelay = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
+    if (a == "--log")
+      o.log = argv[++i];
+    else if (a == "--seconds")
+      o.seconds = std::max(1, std::atoi(argv[++i]));
     else if (a == "--clients")
-      o.clients = std::max(2, std::atoi(argv[i + 1]));
+      o.clients = std::max(2, std::atoi(argv[++i]));
     else if (a == "--lobbies")
-      o.lobbies = std::max(1, std::atoi(argv[i + 1]));
+      o.lobbies = std::max(1, std::atoi(argv[++i]));
     else if (a == "--lobbyd")
-      o.lobbyd = argv[i + 1];
+      o.lobbyd = argv[++i];
   }
   // However it goes, it ends: a hard limit well past the run's own length.
   alarm(static_cast<unsigned>(o.seconds + 120));

@@ -2,6 +2,11 @@
 // (median and 99th percentile), through bare protocol clients and through the game's own
 // Steam client (alone, and with the lobby's chat lines and keep-alives going both ways), and the
 // messages per second one service relays between two users.
+//
+//   bench_lobbyd_relay [--log-relay] [--service-log FILE] [--lobbyd PATH] [benchmark options]
+//
+// --log-relay has the service log every relayed message; --service-log keeps its log in FILE
+// (else it goes nowhere) and prints its size at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -233,11 +238,26 @@ BENCHMARK(BM_RelayThroughput)->Arg(64)->Arg(872)->UseRealTime();
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   RaiseFileLimit();
+  std::vector<std::string> options;
+  std::string log = "/dev/null";
+  std::string exe = std::string(VELLAMOR_GAME_DIR) + "/vellamor-lobbyd";
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--log-relay")
+      options.push_back(a);
+    else if (a == "--service-log" && i + 1 < argc)
+      log = argv[++i];
+    else if (a == "--lobbyd" && i + 1 < argc)
+      exe = argv[++i];
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
   benchmark::Initialize(&argc, argv);
   g_Dir = (std::filesystem::temp_directory_path() / ("vellamor-relay-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(g_Dir);
-  const std::string exe = std::string(VELLAMOR_GAME_DIR) + "/vellamor-lobbyd";
-  if (!g_Service.Start(exe, g_Dir + "/relay.db", "/dev/null")) {
+  if (!g_Service.Start(exe, g_Dir + "/relay.db", log, options)) {
     std::fprintf(stderr, "bench_lobbyd_relay: cannot start %s\n", exe.c_str());
     return 1;
   }
@@ -245,5 +265,10 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   g_Service.Stop();
   std::filesystem::remove_all(g_Dir);
+  if (log != "/dev/null") {
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(log, error);
+    if (!error) std::printf("service log: %ju bytes\n", bytes);
+  }
   return 0;
 }

@@ -121,6 +121,11 @@ CLobbyService::CLobbyService(ILobbyStore& store, IServiceOutput& output, const S
                              std::function<void(const std::string&)> log)
     : m_store(store), m_output(output), m_config(config), m_log(std::move(log)), m_schema(GameSchema()) {}
 
+// Changes still waiting for their interval are the users' values: they count on the way out.
+CLobbyService::~CLobbyService() {
+  CountHeldStats(m_now, true);
+}
+
 CLobbyService::Conn* CLobbyService::UserConn(uint64_t user) {
   auto it = m_online.find(user);
   if (it == m_online.end()) return nullptr;
@@ -136,6 +141,7 @@ bool CLobbyService::SendToUser(uint64_t user, const std::vector<uint8_t>& frame)
 }
 
 void CLobbyService::OnConnect(ConnId conn, uint64_t nowMs, const std::string& address) {
+  m_now = nowMs;
   Conn c;
   c.id = conn;
   c.address = address;
@@ -150,23 +156,32 @@ bool CLobbyService::IsLoggedOn(ConnId conn) const {
 }
 
 bool CLobbyService::NewAccountAllowed(const std::string& address, uint64_t nowMs) {
-  if (m_config.newAccountsPerAddress == 0 || address.empty()) return true;
-  std::deque<uint64_t>& made = m_newAccounts[address];
-  while (!made.empty() && nowMs - made.front() >= m_config.newAccountWindowMs) made.pop_front();
-  if (made.size() >= m_config.newAccountsPerAddress) return false;
-  made.push_back(nowMs);
+  if (address.empty()) return true;  // the in-process hub's own users
+  const uint32_t window = m_config.newAccountWindowMs;
+  // Many addresses together are bounded too: one per account would otherwise make any number.
+  while (!m_allNewAccounts.empty() && nowMs - m_allNewAccounts.front() >= window)
+    m_allNewAccounts.pop_front();
+  if (m_config.newAccountsTotal != 0 && m_allNewAccounts.size() >= m_config.newAccountsTotal) return false;
+  if (m_config.newAccountsPerAddress != 0) {
+    std::deque<uint64_t>& made = m_newAccounts[address];
+    while (!made.empty() && nowMs - made.front() >= window) made.pop_front();
+    if (made.size() >= m_config.newAccountsPerAddress) return false;
+    made.push_back(nowMs);
+  }
+  if (m_config.newAccountsTotal != 0) m_allNewAccounts.push_back(nowMs);
   return true;
 }
 
 void CLobbyService::Drop(ConnId conn, const char* why, uint64_t nowMs) {
   auto it = m_conns.find(conn);
   if (it == m_conns.end()) return;
-  Log(std::string("closing connection ") + std::to_string(conn) + ": " + why);
+  LogRefusal("closing connection", std::string("closing connection ") + std::to_string(conn) + ": " + why);
   OnDisconnect(conn, nowMs);
   m_output.Close(conn);
 }
 
-void CLobbyService::OnDisconnect(ConnId conn, uint64_t) {
+void CLobbyService::OnDisconnect(ConnId conn, uint64_t nowMs) {
+  m_now = nowMs;
   auto it = m_conns.find(conn);
   if (it == m_conns.end()) return;
   Conn& c = it->second;
@@ -175,7 +190,7 @@ void CLobbyService::OnDisconnect(ConnId conn, uint64_t) {
     EndSessionsOf(c.user, true);
     auto o = m_online.find(c.user);
     if (o != m_online.end() && o->second == conn) m_online.erase(o);
-    Log("user " + U(c.user) + " offline");
+    Log("user offline", "user " + U(c.user) + " offline");
     c.welcomed = false;
     NotifyPresence(c);
   }
@@ -187,6 +202,7 @@ void CLobbyService::OnFrame(ConnId conn, const uint8_t* body, size_t size, uint6
   if (it == m_conns.end()) return;
   Conn& c = it->second;
   c.lastSeen = nowMs;
+  m_now = nowMs;
   Reader r(body, size);
   const uint16_t type = r.Type();
   if (!c.welcomed) {
@@ -248,7 +264,7 @@ void CLobbyService::OnFrame(ConnId conn, const uint8_t* body, size_t size, uint6
       ok = r.Ok();
       break;
     case C_REQUEST_LOBBY_DATA:
-      OnLobbyData(c, r);
+      OnLobbyData(c, r, nowMs);
       ok = r.Ok();
       break;
     case C_P2P_SEND:
@@ -275,7 +291,7 @@ void CLobbyService::OnFrame(ConnId conn, const uint8_t* body, size_t size, uint6
       OnStats(c);
       break;
     case C_STORE_STATS:
-      OnStoreStats(c, r);
+      OnStoreStats(c, r, nowMs);
       ok = r.Ok();
       break;
     case C_REQUEST_GLOBAL_STATS:
@@ -321,7 +337,7 @@ void CLobbyService::OnHello(Conn& c, Reader& r, uint64_t nowMs) {
       else if (!m_store.CreateUser(hello.user, presented, hello.persona))
         refusal = k_EResultFail;
       else
-        Log("user " + U(hello.user) + " bound to its secret");
+        Log("user bound", "user " + U(hello.user) + " bound to its secret");
     } else if (!ConstantTimeEquals(digest, presented)) {
       refusal = k_EResultAccessDenied;
     } else {
@@ -329,7 +345,8 @@ void CLobbyService::OnHello(Conn& c, Reader& r, uint64_t nowMs) {
     }
   }
   if (refusal != k_EResultOK) {
-    Log("logon of user " + U(hello.user) + " refused (result " + std::to_string(refusal) + ")");
+    LogRefusal("logon refused",
+               "logon of user " + U(hello.user) + " refused (result " + std::to_string(refusal) + ")");
     Send(c, Welcome(refusal, hello.user));
     Drop(conn, "logon refused", nowMs);
     return;
@@ -343,7 +360,7 @@ void CLobbyService::OnHello(Conn& c, Reader& r, uint64_t nowMs) {
   for (uint64_t f : hello.friends)
     if (IsUserId(f) && f != hello.user) me.friends.push_back(f);
   m_online[me.user] = conn;
-  Log("user " + U(me.user) + " online as \"" + LogSafe(me.persona) + "\"");
+  Log("user online", "user " + U(me.user) + " online as \"" + LogSafe(me.persona) + "\"");
   Send(me, Welcome(k_EResultOK, me.user));
   // Friends who name each other see each other's game.
   for (uint64_t f : me.friends) {
@@ -453,8 +470,8 @@ void CLobbyService::OnCreateLobby(Conn& c, Reader& r) {
   l.maxMembers = maxMembers;
   l.members.push_back(c.user);
   c.lobby = l.id;
-  Log("lobby " + U(l.id) + " created by user " + U(c.user) + " (type " + std::to_string(type) + ", " +
-      std::to_string(maxMembers) + " members)");
+  Log("lobby created", "lobby " + U(l.id) + " created by user " + U(c.user) + " (type " +
+                           std::to_string(type) + ", " + std::to_string(maxMembers) + " members)");
   Lobby& stored = m_lobbies[l.id] = std::move(l);
   Writer w(S_LOBBY_STATE);
   WriteSnapshot(w, Snapshot(stored, true));
@@ -500,7 +517,7 @@ void CLobbyService::OnJoinLobby(Conn& c, Reader& r) {
   l = &m_lobbies[lobbyId];
   l->members.push_back(c.user);
   c.lobby = lobbyId;
-  Log("user " + U(c.user) + " joined lobby " + U(lobbyId));
+  Log("user joined", "user " + U(c.user) + " joined lobby " + U(lobbyId));
   Writer entered(S_LOBBY_MEMBER);
   entered.U64(lobbyId);
   entered.U64(c.user);
@@ -524,9 +541,10 @@ void CLobbyService::LeaveLobby(Conn& c, uint32_t change) {
   Lobby& l = it->second;
   l.members.erase(std::remove(l.members.begin(), l.members.end(), c.user), l.members.end());
   l.memberData.erase(c.user);
-  Log("user " + U(c.user) + (change == MEMBER_LEFT ? " left lobby " : " dropped from lobby ") + U(lobbyId));
+  Log("user left",
+      "user " + U(c.user) + (change == MEMBER_LEFT ? " left lobby " : " dropped from lobby ") + U(lobbyId));
   if (l.members.empty()) {
-    Log("lobby " + U(lobbyId) + " is empty and gone");
+    Log("lobby gone", "lobby " + U(lobbyId) + " is empty and gone");
     m_lobbyOrder.erase(l.seq);
     m_lobbies.erase(it);
     return;
@@ -537,7 +555,7 @@ void CLobbyService::LeaveLobby(Conn& c, uint32_t change) {
   // already knows who may write the lobby (the one taking over rewrites its data and opens it).
   if (l.owner == c.user) {
     l.owner = l.members.front();
-    Log("lobby " + U(lobbyId) + " now owned by user " + U(l.owner));
+    Log("lobby owner", "lobby " + U(lobbyId) + " now owned by user " + U(l.owner));
     Writer o(S_LOBBY_OWNER);
     o.U64(lobbyId);
     o.U64(l.owner);
@@ -559,12 +577,14 @@ void CLobbyService::OnSetLobbyData(Conn& c, Reader& r) {
   if (!r.Done()) return r.Fail();
   auto it = m_lobbies.find(lobbyId);
   if (it == m_lobbies.end() || c.lobby != lobbyId || it->second.owner != c.user) {
-    Log("lobby-data write refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
+    LogRefusal("lobby-data write refused",
+               "lobby-data write refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
     return;
   }
   Lobby& l = it->second;
   if (!IsKey(key) || !IsValue(value)) {
-    Log("lobby-data write refused: bad key or value from user " + U(c.user));
+    LogRefusal("lobby-data write refused",
+               "lobby-data write refused: bad key or value from user " + U(c.user));
     return;
   }
   if (!value.empty()) {
@@ -572,15 +592,16 @@ void CLobbyService::OnSetLobbyData(Conn& c, Reader& r) {
     size_t bytes = DataBytes(l.data) - (old == l.data.end() ? 0 : old->first.size() + old->second.size()) +
                    key.size() + value.size();
     if ((old == l.data.end() && l.data.size() >= kMaxLobbyKeys) || bytes > kMaxLobbyDataBytes) {
-      Log("lobby-data write refused: lobby " + U(lobbyId) + " is full of data");
+      LogRefusal("lobby-data write refused",
+                 "lobby-data write refused: lobby " + U(lobbyId) + " is full of data");
       return;
     }
     l.data[key] = value;
   } else {
     l.data.erase(key);
   }
-  Log("lobby-data lobby=" + U(lobbyId) + " by=" + U(c.user) + " key=" + LogSafe(key) + " value=\"" +
-      LogSafe(value) + "\" (" + std::to_string(value.size()) + " bytes)");
+  Log("lobby-data", "lobby-data lobby=" + U(lobbyId) + " by=" + U(c.user) + " key=" + LogSafe(key) +
+                        " value=\"" + LogSafe(value) + "\" (" + std::to_string(value.size()) + " bytes)");
   Writer w(S_LOBBY_DATA);
   w.U64(lobbyId);
   w.U64(lobbyId);
@@ -596,7 +617,7 @@ void CLobbyService::OnSetMemberData(Conn& c, Reader& r) {
   if (!r.Done()) return r.Fail();
   auto it = m_lobbies.find(lobbyId);
   if (it == m_lobbies.end() || c.lobby != lobbyId || !IsKey(key) || !IsValue(value)) {
-    Log("member-data write refused for user " + U(c.user));
+    LogRefusal("member-data write refused", "member-data write refused for user " + U(c.user));
     return;
   }
   std::map<std::string, std::string>& data = it->second.memberData[c.user];
@@ -605,15 +626,16 @@ void CLobbyService::OnSetMemberData(Conn& c, Reader& r) {
     size_t bytes = DataBytes(data) - (old == data.end() ? 0 : old->first.size() + old->second.size()) +
                    key.size() + value.size();
     if ((old == data.end() && data.size() >= kMaxMemberKeys) || bytes > kMaxMemberDataBytes) {
-      Log("member-data write refused: too much data for user " + U(c.user));
+      LogRefusal("member-data write refused",
+                 "member-data write refused: too much data for user " + U(c.user));
       return;
     }
     data[key] = value;
   } else {
     data.erase(key);
   }
-  Log("member-data lobby=" + U(lobbyId) + " by=" + U(c.user) + " key=" + LogSafe(key) + " (" +
-      std::to_string(value.size()) + " bytes)");
+  Log("member-data", "member-data lobby=" + U(lobbyId) + " by=" + U(c.user) + " key=" + LogSafe(key) + " (" +
+                         std::to_string(value.size()) + " bytes)");
   Writer w(S_LOBBY_DATA);
   w.U64(lobbyId);
   w.U64(c.user);
@@ -628,7 +650,8 @@ void CLobbyService::OnSetJoinable(Conn& c, Reader& r) {
   if (!r.Done()) return r.Fail();
   auto it = m_lobbies.find(lobbyId);
   if (it == m_lobbies.end() || it->second.owner != c.user || c.lobby != lobbyId) {
-    Log("joinable change refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
+    LogRefusal("joinable change refused",
+               "joinable change refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
     return;
   }
   it->second.joinable = joinable != 0;
@@ -644,13 +667,14 @@ void CLobbyService::OnSetOwner(Conn& c, Reader& r) {
   if (!r.Done()) return r.Fail();
   auto it = m_lobbies.find(lobbyId);
   if (it == m_lobbies.end() || it->second.owner != c.user || c.lobby != lobbyId) {
-    Log("owner change refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
+    LogRefusal("owner change refused",
+               "owner change refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
     return;
   }
   Lobby& l = it->second;
   if (owner == c.user || std::find(l.members.begin(), l.members.end(), owner) == l.members.end()) return;
   l.owner = owner;
-  Log("lobby " + U(lobbyId) + " handed to user " + U(owner));
+  Log("lobby handed", "lobby " + U(lobbyId) + " handed to user " + U(owner));
   Writer w(S_LOBBY_OWNER);
   w.U64(lobbyId);
   w.U64(owner);
@@ -751,9 +775,46 @@ void CLobbyService::AnswerLobbyList(Conn& c, const LobbyListRequest& q, uint64_t
   Send(c, w.Frame());
 }
 
-void CLobbyService::OnLobbyData(Conn& c, Reader& r) {
+void CLobbyService::OnLobbyData(Conn& c, Reader& r, uint64_t nowMs) {
   uint64_t lobbyId = r.U64();
   if (!r.Done()) return r.Fail();
+  // A small request can ask for up to 32 KiB: answers are paced as lists are.
+  std::vector<uint64_t>& waiting = c.dataWaiting;
+  if (std::find(waiting.begin(), waiting.end(), lobbyId) != waiting.end()) return;  // joins the one waiting
+  if (MayAnswerData(c, lobbyId, nowMs)) {
+    AnswerLobbyData(c, lobbyId, nowMs);
+    return;
+  }
+  if (waiting.size() >= static_cast<size_t>(kMaxLobbyListResults)) {
+    // More lobbies than a list shows wait already: this one is answered as unreadable.
+    Writer w(S_LOBBY_DATA_RESULT);
+    w.U64(lobbyId);
+    w.U8(0);
+    Send(c, w.Frame());
+    return;
+  }
+  waiting.push_back(lobbyId);
+}
+
+bool CLobbyService::MayAnswerData(Conn& c, uint64_t lobbyId, uint64_t nowMs) {
+  const uint32_t interval = m_config.dataIntervalMs;
+  if (interval == 0) return true;
+  if (nowMs - c.dataWindowStart >= interval) {
+    c.dataWindowStart = nowMs;
+    c.dataInWindow = 0;
+    for (auto it = c.dataAnsweredAt.begin(); it != c.dataAnsweredAt.end();)
+      it = nowMs - it->second >= interval ? c.dataAnsweredAt.erase(it) : std::next(it);
+  }
+  if (c.dataInWindow >= m_config.dataReadsPerInterval) return false;
+  auto last = c.dataAnsweredAt.find(lobbyId);
+  return last == c.dataAnsweredAt.end() || nowMs - last->second >= interval;
+}
+
+void CLobbyService::AnswerLobbyData(Conn& c, uint64_t lobbyId, uint64_t nowMs) {
+  if (m_config.dataIntervalMs != 0) {
+    ++c.dataInWindow;
+    c.dataAnsweredAt[lobbyId] = nowMs;
+  }
   auto it = m_lobbies.find(lobbyId);
   Writer w(S_LOBBY_DATA_RESULT);
   w.U64(lobbyId);
@@ -764,6 +825,26 @@ void CLobbyService::OnLobbyData(Conn& c, Reader& r) {
     WriteSnapshot(w, Snapshot(it->second, false));
   }
   Send(c, w.Frame());
+}
+
+void CLobbyService::AnswerWaitingData(Conn& c, uint64_t nowMs) {
+  std::vector<uint64_t>& waiting = c.dataWaiting;
+  for (auto it = waiting.begin(); it != waiting.end();) {
+    if (!MayAnswerData(c, *it, nowMs)) {
+      if (c.dataInWindow >= m_config.dataReadsPerInterval) break;
+      ++it;
+      continue;
+    }
+    const uint64_t lobbyId = *it;
+    it = waiting.erase(it);
+    AnswerLobbyData(c, lobbyId, nowMs);
+  }
+}
+
+size_t CLobbyService::WaitingDataRequests() const {
+  size_t n = 0;
+  for (const auto& [id, c] : m_conns) n += c.dataWaiting.size();
+  return n;
 }
 
 // ---- peer-to-peer ----
@@ -781,17 +862,18 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
     Send(c, w.Frame());
   };
   if (!IsUserId(to) || to == c.user || channel < 0 || channel > kMaxP2PChannel) {
-    Log("relay refused: bad target or channel from user " + U(c.user));
+    LogRefusal("relay refused", "relay refused: bad target or channel from user " + U(c.user));
     return;
   }
   Conn* target = UserConn(to);
   if (!target) {
-    Log("relay refused: user " + U(to) + " is not online (from user " + U(c.user) + ")");
+    LogRefusal("relay refused",
+               "relay refused: user " + U(to) + " is not online (from user " + U(c.user) + ")");
     fail(k_EP2PSessionErrorDestinationNotLoggedIn);
     return;
   }
   if (c.lobby == 0 || target->lobby != c.lobby) {
-    Log("relay refused: users " + U(c.user) + " and " + U(to) + " share no lobby");
+    LogRefusal("relay refused", "relay refused: users " + U(c.user) + " and " + U(to) + " share no lobby");
     fail(k_EP2PSessionErrorNoRightsToApp);
     return;
   }
@@ -805,7 +887,8 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
     char line[128];
     std::snprintf(line, sizeof line, "relay from=%s to=%s channel=%d size=%zu", U(c.user).c_str(),
                   U(to).c_str(), channel, data.size());
-    Log(line);
+    // Asked for by the operator: every one is written.
+    if (m_log) m_log(line);
   }
   SessionKey key{to, c.user};
   Session& s = m_sessions[key];
@@ -817,7 +900,8 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
     return;
   }
   if (s.held.size() >= m_config.maxHeldMessages || s.heldBytes + data.size() > m_config.maxHeldBytes) {
-    Log("relay dropped: too much waiting for user " + U(to) + " to accept user " + U(c.user));
+    LogRefusal("relay dropped",
+               "relay dropped: too much waiting for user " + U(to) + " to accept user " + U(c.user));
     --m_relayed;
     return;
   }
@@ -939,6 +1023,11 @@ void CLobbyService::SendStats(Conn& c, uint16_t type, uint32_t result,
       v.ivalue = it->second.ivalue;
       v.fvalue = it->second.fvalue;
     }
+    // A change waiting for its interval is the user's value already: it will count.
+    if (const HeldStat* held = HeldStatOf(c.user, s.name)) {
+      v.ivalue = held->value;
+      v.fvalue = static_cast<float>(held->value);
+    }
     stats.push_back(v);
   }
   WriteStats(w, stats);
@@ -965,14 +1054,14 @@ void CLobbyService::SendStats(Conn& c, uint16_t type, uint32_t result,
 
 void CLobbyService::OnStats(Conn& c) {
   if (!EnsureStats(c)) {
-    Log("stats of user " + U(c.user) + " cannot be read");
+    LogRefusal("stats cannot be read", "stats of user " + U(c.user) + " cannot be read");
     SendStats(c, S_STATS, k_EResultFail, nullptr);
     return;
   }
   SendStats(c, S_STATS, k_EResultOK, nullptr);
 }
 
-void CLobbyService::OnStoreStats(Conn& c, Reader& r) {
+void CLobbyService::OnStoreStats(Conn& c, Reader& r, uint64_t nowMs) {
   std::vector<StatValue> stats;
   ReadStats(r, stats);
   uint32_t n = r.Count(kMaxStatRows);
@@ -998,12 +1087,29 @@ void CLobbyService::OnStoreStats(Conn& c, Reader& r) {
       const int64_t change = static_cast<int64_t>(v.ivalue) - old;
       if (v.ivalue < s->minValue || v.ivalue > s->maxValue || (s->incrementOnly && v.ivalue < old) ||
           change > s->maxChange || -change > s->maxChange) {
-        Log("stat " + LogSafe(v.name) + " of user " + U(c.user) + " refused: " + std::to_string(v.ivalue) +
-            " after " + std::to_string(old));
+        LogRefusal("stat refused", "stat " + LogSafe(v.name) + " of user " + U(c.user) + " refused: " +
+                                       std::to_string(v.ivalue) + " after " + std::to_string(old));
         result = k_EResultInvalidParam;
         continue;
       }
-      if (v.ivalue == old && it != c.stats.end()) continue;
+      if (v.ivalue == old && it != c.stats.end()) {
+        ForgetHeldStat(c.user, v.name);
+        continue;
+      }
+      // However small each change, one every store would add up without end: a user's change
+      // of one stat counts once an interval. One that comes sooner waits for the interval to
+      // pass, and the latest one waiting counts then.
+      if (m_config.statIntervalMs != 0) {
+        auto user = m_statChanges.find(c.user);
+        if (user != m_statChanges.end()) {
+          auto last = user->second.find(v.name);
+          if (last != user->second.end() && nowMs - last->second < m_config.statIntervalMs) {
+            m_heldStats[c.user][v.name] = HeldStat{v.ivalue, old, last->second + m_config.statIntervalMs};
+            continue;
+          }
+        }
+      }
+      ForgetHeldStat(c.user, v.name);
       changed[v.name] = StoredStat{v.ivalue, static_cast<float>(v.ivalue)};
       if (s->aggregate && v.ivalue > old) increments[s->aggregate] += v.ivalue - old;
     } else {
@@ -1024,18 +1130,68 @@ void CLobbyService::OnStoreStats(Conn& c, Reader& r) {
     if (!c.achievements.count(name)) unlocked[name] = now;
   }
   if ((!changed.empty() || !unlocked.empty()) && !m_store.SaveStats(c.user, changed, unlocked, increments)) {
-    Log("stats of user " + U(c.user) + " cannot be stored");
+    LogRefusal("stats cannot be stored", "stats of user " + U(c.user) + " cannot be stored");
     SendStats(c, S_STATS_STORED, k_EResultFail, nullptr);
     return;
   }
-  for (const auto& [name, v] : changed) c.stats[name] = v;
+  for (const auto& [name, v] : changed) {
+    c.stats[name] = v;
+    if (m_config.statIntervalMs != 0 && FindStatSchema(m_schema, name)->type == STAT_TYPE_INT)
+      m_statChanges[c.user][name] = nowMs;
+  }
   std::vector<std::string> newly;
   for (const auto& [name, t] : unlocked) {
     c.achievements[name] = t;
     newly.push_back(name);
-    Log("user " + U(c.user) + " unlocked " + LogSafe(name));
+    Log("achievement", "user " + U(c.user) + " unlocked " + LogSafe(name));
   }
   SendStats(c, S_STATS_STORED, result, &newly);
+}
+
+const CLobbyService::HeldStat* CLobbyService::HeldStatOf(uint64_t user, const std::string& stat) const {
+  auto u = m_heldStats.find(user);
+  if (u == m_heldStats.end()) return nullptr;
+  auto s = u->second.find(stat);
+  return s == u->second.end() ? nullptr : &s->second;
+}
+
+void CLobbyService::ForgetHeldStat(uint64_t user, const std::string& stat) {
+  auto u = m_heldStats.find(user);
+  if (u == m_heldStats.end()) return;
+  u->second.erase(stat);
+  if (u->second.empty()) m_heldStats.erase(u);
+}
+
+void CLobbyService::CountHeldStats(uint64_t nowMs, bool all) {
+  for (auto u = m_heldStats.begin(); u != m_heldStats.end();) {
+    const uint64_t user = u->first;
+    std::map<std::string, StoredStat> changed;
+    std::map<std::string, int64_t> increments;
+    for (auto h = u->second.begin(); h != u->second.end();) {
+      if (!all && nowMs < h->second.dueAt) {
+        ++h;
+        continue;
+      }
+      const HeldStat& held = h->second;
+      changed[h->first] = StoredStat{held.value, static_cast<float>(held.value)};
+      const StatSchema* schema = FindStatSchema(m_schema, h->first);
+      if (schema && schema->aggregate && held.value > held.base)
+        increments[schema->aggregate] += held.value - held.base;
+      h = u->second.erase(h);
+    }
+    if (!changed.empty()) {
+      if (!m_store.SaveStats(user, changed, {}, increments)) {
+        LogRefusal("stats cannot be stored", "stats of user " + U(user) + " cannot be stored");
+      } else {
+        Conn* c = UserConn(user);
+        for (const auto& [name, v] : changed) {
+          if (c && c->statsLoaded) c->stats[name] = v;
+          m_statChanges[user][name] = nowMs;
+        }
+      }
+    }
+    u = u->second.empty() ? m_heldStats.erase(u) : std::next(u);
+  }
 }
 
 void CLobbyService::OnGlobalStats(Conn& c, Reader& r) {
@@ -1079,12 +1235,22 @@ void CLobbyService::OnFindLeaderboard(Conn& c, Reader& r) {
 void CLobbyService::Tick(uint64_t nowMs) {
   if (nowMs - m_lastSweep < kSweepIntervalMs && m_lastSweep != 0) return;
   m_lastSweep = nowMs;
+  m_now = nowMs;
+  m_logLimit.Sweep(nowMs, m_log);
   for (auto& [id, c] : m_conns) {
     if (c.listWaiting && c.welcomed && nowMs - c.lastListAt >= m_config.listIntervalMs) {
       c.listWaiting = false;
       LobbyListRequest q = std::move(c.waitingList);
       AnswerLobbyList(c, q, nowMs);
     }
+    if (!c.dataWaiting.empty() && c.welcomed) AnswerWaitingData(c, nowMs);
+  }
+  CountHeldStats(nowMs, false);
+  for (auto it = m_statChanges.begin(); it != m_statChanges.end();) {
+    std::map<std::string, uint64_t>& stats = it->second;
+    for (auto s = stats.begin(); s != stats.end();)
+      s = nowMs - s->second >= m_config.statIntervalMs ? stats.erase(s) : std::next(s);
+    it = stats.empty() ? m_statChanges.erase(it) : std::next(it);
   }
   for (auto it = m_newAccounts.begin(); it != m_newAccounts.end();) {
     std::deque<uint64_t>& made = it->second;
@@ -1101,8 +1267,9 @@ void CLobbyService::Tick(uint64_t nowMs) {
     m_requests.erase(key);
     auto s = m_sessions.find(key);
     if (s == m_sessions.end()) continue;
-    Log("session request from user " + U(key.second) + " to user " + U(key.first) + " expired, " +
-        std::to_string(s->second.held.size()) + " messages dropped");
+    Log("session request expired", "session request from user " + U(key.second) + " to user " + U(key.first) +
+                                       " expired, " + std::to_string(s->second.held.size()) +
+                                       " messages dropped");
     m_sessions.erase(s);
     UnlinkPeersIfUnused(key.first, key.second);
     Writer w(S_P2P_CONNECT_FAIL);

@@ -22,6 +22,7 @@
 #include "platform/wire/lobby_protocol.h"
 #include "server/lobby_schema.h"
 #include "server/lobby_store.h"
+#include "server/log_limit.h"
 
 namespace lobby {
 
@@ -34,7 +35,8 @@ struct ServiceConfig {
   size_t maxLobbies = 20000;
   size_t maxHeldMessages = 256;  // per receiver and sender while a request waits
   size_t maxHeldBytes = 1024 * 1024;
-  bool logRelays = true;
+  // A line for every relayed message: off unless asked for, as it costs a log line a message.
+  bool logRelays = false;
   // Lobby lists: entries per reply, the longest value of a listed key (a longer one is left
   // out; a data request reads it), and one answer per connection in this many milliseconds,
   // later requests answered when that time has passed.
@@ -44,6 +46,22 @@ struct ServiceConfig {
   // New accounts one address may make in a window; 0: no limit.
   uint32_t newAccountsPerAddress = 5;
   uint32_t newAccountWindowMs = 60000;
+  // New accounts all addresses together may make in that window; 0: no limit. Both count
+  // connections that have an address only.
+  uint32_t newAccountsTotal = 1000;
+  // A user's change of one integer stat counts (is stored and added to its global stat) once
+  // in this many milliseconds; a change that comes sooner waits for the interval to pass, and
+  // the latest one waiting counts then (the user reads it back meanwhile). 0: no limit.
+  uint32_t statIntervalMs = 0;
+  // Lobby-data requests: one lobby's data answered to a connection once in this many
+  // milliseconds and at most dataReadsPerInterval answers to it in that time; a request that
+  // comes sooner waits and is answered when it may be (with the data of that moment), one
+  // that asks again for a lobby already waiting joins it. 0: no limit.
+  uint32_t dataIntervalMs = 0;
+  uint32_t dataReadsPerInterval = 20;
+  // Lines of one kind a second: refusals and errors, and other events.
+  unsigned refusalLinesPerSecond = 20;
+  unsigned eventLinesPerSecond = 1000;
 };
 
 class IServiceOutput {
@@ -58,6 +76,7 @@ class CLobbyService {
  public:
   CLobbyService(ILobbyStore& store, IServiceOutput& output, const ServiceConfig& config,
                 std::function<void(const std::string&)> log);
+  ~CLobbyService();
 
   // address: the peer's network address without its port ("" when there is none, as in the
   // in-process hub); the limits on new accounts count by it.
@@ -78,6 +97,8 @@ class CLobbyService {
     std::vector<uint64_t> members;
   };
   std::vector<LobbyView> Lobbies() const;
+  // Lobby-data requests waiting for their turn, over all connections.
+  size_t WaitingDataRequests() const;
   size_t OnlineUsers() const { return m_online.size(); }
   size_t Connections() const { return m_conns.size(); }
   uint64_t RelayedMessages() const { return m_relayed; }
@@ -100,6 +121,10 @@ class CLobbyService {
     bool listed = false;            // a list was answered at lastListAt
     bool listWaiting = false;       // a request waits for the interval to pass
     LobbyListRequest waitingList;
+    uint64_t dataWindowStart = 0;                 // lobby-data answers: the current interval
+    uint32_t dataInWindow = 0;                    // and how many it has had
+    std::map<uint64_t, uint64_t> dataAnsweredAt;  // lobby -> when its data was last answered
+    std::vector<uint64_t> dataWaiting;            // lobbies asked for too soon, in order of asking
     bool statsLoaded = false;
     std::map<std::string, StoredStat> stats;
     std::map<std::string, uint32_t> achievements;
@@ -123,9 +148,21 @@ class CLobbyService {
     size_t heldBytes = 0;
   };
   typedef std::pair<uint64_t, uint64_t> SessionKey;  // (receiver, sender)
+  struct HeldStat {
+    int32_t value = 0;  // the latest change, checked against base
+    int32_t base = 0;   // the stored value it changes
+    uint64_t dueAt = 0;
+  };
 
-  void Log(const std::string& line) {
-    if (m_log) m_log(line);
+  // Each kind of line (a literal naming it) is written at most so many times a second:
+  // events (logons, lobbies) at eventLinesPerSecond, refusals and errors at
+  // refusalLinesPerSecond; what is held back is counted in a later line.
+  void Log(const char* kind, const std::string& line) { Limited(kind, m_config.eventLinesPerSecond, line); }
+  void LogRefusal(const char* kind, const std::string& line) {
+    Limited(kind, m_config.refusalLinesPerSecond, line);
+  }
+  void Limited(const char* kind, unsigned perSecond, const std::string& line) {
+    if (m_log && m_logLimit.Admit(kind, perSecond, m_now, m_log)) m_log(line);
   }
   void Send(const Conn& c, const std::vector<uint8_t>& frame) { m_output.Send(c.id, frame); }
   bool SendToUser(uint64_t user, const std::vector<uint8_t>& frame);
@@ -145,10 +182,14 @@ class CLobbyService {
   bool MayRead(const Conn& c, const Lobby& l) const;
   bool MayJoin(const Conn& c, const Lobby& l) const;
   bool NewAccountAllowed(const std::string& address, uint64_t nowMs);
-  void OnLobbyData(Conn& c, Reader& r);
+  void OnLobbyData(Conn& c, Reader& r, uint64_t nowMs);
+  // True when the connection may have one more lobby-data answer, of this lobby, now.
+  bool MayAnswerData(Conn& c, uint64_t lobbyId, uint64_t nowMs);
+  void AnswerLobbyData(Conn& c, uint64_t lobbyId, uint64_t nowMs);
+  void AnswerWaitingData(Conn& c, uint64_t nowMs);
   void OnP2PSend(Conn& c, Reader& r, uint64_t nowMs);
   void OnStats(Conn& c);
-  void OnStoreStats(Conn& c, Reader& r);
+  void OnStoreStats(Conn& c, Reader& r, uint64_t nowMs);
   void OnGlobalStats(Conn& c, Reader& r);
   void OnFindLeaderboard(Conn& c, Reader& r);
 
@@ -157,6 +198,10 @@ class CLobbyService {
   LobbySnapshot Snapshot(const Lobby& l, bool withMembers);
   void SendStats(Conn& c, uint16_t type, uint32_t result, const std::vector<std::string>* unlocked);
   bool EnsureStats(Conn& c);
+  const HeldStat* HeldStatOf(uint64_t user, const std::string& stat) const;
+  void ForgetHeldStat(uint64_t user, const std::string& stat);
+  // Stores the held changes whose interval is over (all: every one).
+  void CountHeldStats(uint64_t nowMs, bool all);
 
   void Accept(uint64_t receiver, uint64_t sender);
   void EndSessionsOf(uint64_t user, bool notifySenders);
@@ -178,11 +223,17 @@ class CLobbyService {
   std::map<uint64_t, uint64_t> m_lobbyOrder;  // seq -> lobby id
   uint64_t m_nextSeq = 1;
   std::unordered_map<std::string, std::deque<uint64_t>> m_newAccounts;  // address -> times
+  std::deque<uint64_t> m_allNewAccounts;                                // times, all addresses
+  // user -> stat -> when a change of it last counted; kept across the user's connections.
+  std::unordered_map<uint64_t, std::map<std::string, uint64_t>> m_statChanges;
+  std::unordered_map<uint64_t, std::map<std::string, HeldStat>> m_heldStats;  // user -> stat -> change
   std::map<SessionKey, Session> m_sessions;
   std::unordered_map<uint64_t, std::set<uint64_t>> m_sessionPeers;
   std::set<SessionKey> m_requests;
   uint64_t m_relayed = 0;
   uint64_t m_lastSweep = 0;
+  uint64_t m_now = 0;  // the time of the event being handled, for the log's limits
+  CLogLimiter m_logLimit;
 };
 
 }  // namespace lobby

@@ -1,11 +1,12 @@
 // vellamor-lobbyd: the lobby, relay and stats service of online play. One thread, one epoll
 // loop over non-blocking TCP connections; the rules live in CLobbyService.
 //
-//   vellamor-lobbyd [--listen ADDR] [--port N] [--db FILE] [limits, see Usage]
+//   vellamor-lobbyd [--listen ADDR] [--port N] [--db FILE] [--log FILE] [--log-relay] [limits]
 //
 // Listens on 127.0.0.1 and the default port unless told otherwise (--port 0 picks a free port);
 // prints "listening on ADDR:PORT" on standard output once it accepts connections, logs to
-// standard error, and stops cleanly on SIGTERM or SIGINT.
+// standard error or the --log file (opened again on SIGHUP, for log rotation), and stops
+// cleanly on SIGTERM or SIGINT.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -22,14 +23,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <ctime>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/os/os.h"
 #include "platform/wire/lobby_protocol.h"
+#include "server/address_key.h"
 #include "server/lobby_service.h"
+#include "server/log_limit.h"
 
 namespace {
 
@@ -53,11 +58,27 @@ void LogLine(const std::string& line) {
   std::fprintf(stderr, "%s vellamor-lobbyd: %s\n", stamp, line.c_str());
 }
 
+// The --log file, opened (again) in place of standard error: after SIGHUP the lines go to a
+// new file of that name, while logrotate keeps the old one.
+bool OpenLog(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
+  if (fd < 0) {
+    LogLine("cannot open the log " + path + ": " + std::strerror(errno));
+    return false;
+  }
+  std::fflush(stderr);
+  dup2(fd, STDERR_FILENO);
+  close(fd);
+  return true;
+}
+
 // What one peer may hold of the service. Each is an option of the command line.
 struct Limits {
   size_t maxConnections = 16000;
   size_t maxPerAddress = 32;
+  int ipv6Prefix = 64;                           // IPv6 peers are counted by this prefix
   size_t maxOutputBytes = 4 * 1024 * 1024;       // queued for one connection that does not read
+  size_t maxOutputTotal = 256 * 1024 * 1024;     // queued for all connections together
   uint32_t logonFrameBytes = 8 * 1024;           // largest frame before logon
   size_t maxPendingBytes = 64 * 1024 * 1024;     // of unfinished frames, all connections together
   uint64_t partialFrameMs = 10000;               // to finish a frame once it has begun
@@ -65,12 +86,13 @@ struct Limits {
 
 struct Connection {
   int fd = -1;
-  std::string host;          // the peer's address without its port
+  std::string host;          // what the peer's address counts as (its IPv6 prefix)
   size_t pending = 0;        // bytes of an unfinished frame held for it
   uint64_t partialSince = 0; // when that frame began; 0: none
   lobby::FrameDecoder decoder;
   std::vector<uint8_t> out;
   size_t outPos = 0;
+  size_t Queued() const { return out.size() - outPos; }
   bool closing = false;   // the service is done with it: flush, then close
   bool overflow = false;  // the peer does not read: drop it
   bool writing = false;   // EPOLLOUT armed
@@ -80,8 +102,9 @@ struct Connection {
 
 class CDaemon : public lobby::IServiceOutput {
  public:
-  CDaemon(lobby::ILobbyStore& store, const lobby::ServiceConfig& config, const Limits& limits)
-      : m_service(store, *this, config, LogLine), m_limits(limits) {}
+  CDaemon(lobby::ILobbyStore& store, const lobby::ServiceConfig& config, const Limits& limits,
+          const std::string& logPath)
+      : m_service(store, *this, config, LogLine), m_limits(limits), m_logPath(logPath) {}
 
   bool Listen(const std::string& address, uint16_t port, std::string& shown) {
     addrinfo hints{};
@@ -118,6 +141,7 @@ class CDaemon : public lobby::IServiceOutput {
     sigemptyset(&mask);
     sigaddset(&mask, SIGTERM);
     sigaddset(&mask, SIGINT);
+    sigaddset(&mask, SIGHUP);
     sigprocmask(SIG_BLOCK, &mask, nullptr);
     m_signals = signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
     if (m_signals < 0) return false;
@@ -151,6 +175,7 @@ class CDaemon : public lobby::IServiceOutput {
       m_service.Tick(now);
       ExpireUnfinishedFrames(now);
       FlushAll(now);
+      m_logLimit.Sweep(now, LogLine);
       std::fflush(stderr);
     }
     LogLine("stopping: " + std::to_string(m_conns.size()) + " connections closed");
@@ -164,15 +189,14 @@ class CDaemon : public lobby::IServiceOutput {
     auto it = m_conns.find(id);
     if (it == m_conns.end() || it->second.overflow) return;
     Connection& c = it->second;
-    if (c.out.size() - c.outPos + frame.size() > m_limits.maxOutputBytes) {
-      // Dropped at the next flush, which visits it even when its output was already waiting
-      // for the peer (and so not marked for a flush).
-      c.overflow = true;
-      m_dirty.push_back(id);
+    if (c.Queued() + frame.size() > m_limits.maxOutputBytes) {
+      MarkOverflow(id, c);
       return;
     }
     if (c.out.empty()) m_dirty.push_back(id);
     c.out.insert(c.out.end(), frame.begin(), frame.end());
+    m_outputTotal += frame.size();
+    if (m_outputTotal > m_limits.maxOutputTotal) ShedOutput();
   }
 
   void Close(lobby::ConnId id) override {
@@ -208,6 +232,49 @@ class CDaemon : public lobby::IServiceOutput {
     return "[" + std::string(host) + "]:" + std::to_string(port);
   }
 
+  // The connection is dropped at the next flush, which visits it even when its output was
+  // already waiting for the peer (and so not marked for a flush); what it had queued is let go.
+  void MarkOverflow(lobby::ConnId id, Connection& c) {
+    c.overflow = true;
+    m_outputTotal -= c.Queued();
+    c.out.clear();
+    c.out.shrink_to_fit();
+    c.outPos = 0;
+    m_dirty.push_back(id);
+  }
+
+  // All connections together hold more output than the limit: those with the most queued go
+  // first, until what is left fits.
+  void ShedOutput() {
+    std::vector<std::pair<size_t, lobby::ConnId>> largest;
+    for (const auto& [id, c] : m_conns)
+      if (!c.overflow && c.Queued() > 0) largest.emplace_back(c.Queued(), id);
+    std::sort(largest.begin(), largest.end(), std::greater<>());
+    for (const auto& [queued, id] : largest) {
+      if (m_outputTotal <= m_limits.maxOutputTotal) break;
+      Connection& c = m_conns[id];
+      LogRefusal("output shed", "connection " + std::to_string(id) + " (" + c.peer +
+                                    ") dropped: " + std::to_string(queued) + " bytes queued for it, " +
+                                    std::to_string(m_outputTotal) + " for all connections");
+      MarkOverflow(id, c);
+    }
+  }
+
+  // The table is full: the connection that has waited longest without logging on goes, so
+  // that a crowd of idle connections can neither keep newcomers out nor push out users who
+  // have logged on. False when every connection has logged on.
+  bool MakeRoom(uint64_t now) {
+    if (m_preLogon.empty()) return false;
+    const lobby::ConnId oldest = *m_preLogon.begin();
+    auto it = m_conns.find(oldest);
+    if (it != m_conns.end())
+      LogRefusal("not logged on", "connection " + std::to_string(oldest) + " (" + it->second.peer +
+                                      ") closed: not logged on and the table is full");
+    if (it != m_conns.end() && !it->second.closing) m_service.OnDisconnect(oldest, now);
+    Destroy(oldest);
+    return true;
+  }
+
   void Accept(uint64_t now) {
     for (;;) {
       sockaddr_storage addr{};
@@ -218,16 +285,18 @@ class CDaemon : public lobby::IServiceOutput {
         if (errno != EAGAIN && errno != EWOULDBLOCK) LogLine(std::string("accept: ") + std::strerror(errno));
         return;
       }
-      if (m_conns.size() >= m_limits.maxConnections) {
-        close(fd);
-        LogRefusal("connection refused: too many connections");
-        continue;
-      }
-      const std::string host = HostOf(addr);
-      size_t& fromHost = m_perHost[host];
+      const std::string host = lobby::AddressKey(HostOf(addr), m_limits.ipv6Prefix);
+      auto counted = m_perHost.find(host);
+      const size_t fromHost = counted == m_perHost.end() ? 0 : counted->second;
       if (fromHost >= m_limits.maxPerAddress) {
         close(fd);
-        LogRefusal("connection from " + host + " refused: " + std::to_string(fromHost) + " already open");
+        LogRefusal("address refused",
+                   "connection from " + host + " refused: " + std::to_string(fromHost) + " already open");
+        continue;
+      }
+      if (m_conns.size() >= m_limits.maxConnections && !MakeRoom(now)) {
+        close(fd);
+        LogRefusal("table full", "connection refused: too many connections");
         continue;
       }
       int one = 1;
@@ -240,7 +309,8 @@ class CDaemon : public lobby::IServiceOutput {
         close(fd);
         continue;
       }
-      ++fromHost;
+      ++m_perHost[host];
+      m_preLogon.insert(id);
       Connection& c = m_conns[id];
       c.fd = fd;
       c.host = host;
@@ -253,6 +323,10 @@ class CDaemon : public lobby::IServiceOutput {
   void ReadSignals() {
     signalfd_siginfo info;
     while (read(m_signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+      if (info.ssi_signo == SIGHUP) {
+        if (!m_logPath.empty() && OpenLog(m_logPath)) LogLine("log opened again on SIGHUP");
+        continue;
+      }
       LogLine(std::string("signal ") + (info.ssi_signo == SIGTERM ? "TERM" : "INT") + " received");
       m_stop = true;
     }
@@ -298,8 +372,8 @@ class CDaemon : public lobby::IServiceOutput {
         if (m_service.IsLoggedOn(id)) again->second.decoder.SetMaxBody(lobby::kMaxFrameBody);
         if (!again->second.decoder.Next(body)) {
           if (again->second.decoder.Broken()) {
-            LogRefusal("connection " + std::to_string(id) + " (" + again->second.peer +
-                       ") sent a bad frame; closed");
+            LogRefusal("bad frame", "connection " + std::to_string(id) + " (" + again->second.peer +
+                                        ") sent a bad frame; closed");
             m_service.OnDisconnect(id, now);
             Destroy(id);
             return false;
@@ -307,6 +381,7 @@ class CDaemon : public lobby::IServiceOutput {
           break;
         }
         m_service.OnFrame(id, body.data(), body.size(), now);
+        if (m_service.IsLoggedOn(id)) m_preLogon.erase(id);
       }
       if (!TrackUnfinishedFrame(id, now)) return false;
     }
@@ -329,8 +404,9 @@ class CDaemon : public lobby::IServiceOutput {
       c.partialSince = now;
     }
     if (held > 0 && m_pendingTotal > m_limits.maxPendingBytes) {
-      LogRefusal("connection " + std::to_string(id) + " (" + c.peer + ") closed: unfinished frames hold " +
-                 std::to_string(m_pendingTotal) + " bytes");
+      LogRefusal("unfinished frames", "connection " + std::to_string(id) + " (" + c.peer +
+                                          ") closed: unfinished frames hold " +
+                                          std::to_string(m_pendingTotal) + " bytes");
       m_service.OnDisconnect(id, now);
       Destroy(id);
       return false;
@@ -345,28 +421,17 @@ class CDaemon : public lobby::IServiceOutput {
     for (const auto& [id, c] : m_conns)
       if (c.partialSince != 0 && !c.closing && now - c.partialSince >= m_limits.partialFrameMs) late.push_back(id);
     for (lobby::ConnId id : late) {
-      LogRefusal("connection " + std::to_string(id) + " closed: a frame begun " +
-                 std::to_string(m_limits.partialFrameMs) + " ms ago is still unfinished");
+      LogRefusal("late frame", "connection " + std::to_string(id) + " closed: a frame begun " +
+                                   std::to_string(m_limits.partialFrameMs) + " ms ago is still unfinished");
       m_service.OnDisconnect(id, now);
       Destroy(id);
     }
   }
 
-  // Refusals come in floods under attack: at most 20 lines a second, then a count of the rest.
-  void LogRefusal(const std::string& line) {
-    const uint64_t now = NowMs();
-    if (now - m_refusalWindow >= 1000) {
-      if (m_refusalsHidden > 0) LogLine(std::to_string(m_refusalsHidden) + " more refusals not logged");
-      m_refusalWindow = now;
-      m_refusalsShown = 0;
-      m_refusalsHidden = 0;
-    }
-    if (m_refusalsShown < 20) {
-      ++m_refusalsShown;
-      LogLine(line);
-    } else {
-      ++m_refusalsHidden;
-    }
+  // Refusals come in floods under attack: at most 20 lines of a kind a second, then a count of
+  // the rest.
+  void LogRefusal(const char* kind, const std::string& line) {
+    if (m_logLimit.Admit(kind, 20, NowMs(), LogLine)) LogLine(line);
   }
 
   void Flush(lobby::ConnId id, Connection& c, uint64_t now) {
@@ -374,6 +439,7 @@ class CDaemon : public lobby::IServiceOutput {
       ssize_t n = send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
       if (n > 0) {
         c.outPos += static_cast<size_t>(n);
+        m_outputTotal -= static_cast<size_t>(n);
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
@@ -410,7 +476,7 @@ class CDaemon : public lobby::IServiceOutput {
       auto it = m_conns.find(id);
       if (it == m_conns.end()) continue;
       if (it->second.overflow) {
-        LogLine("connection " + std::to_string(id) + " does not read what it is sent; closed");
+        LogRefusal("not read", "connection " + std::to_string(id) + " does not read what it is sent; closed");
         if (!it->second.closing) m_service.OnDisconnect(id, now);
         Destroy(id);
         continue;
@@ -422,7 +488,7 @@ class CDaemon : public lobby::IServiceOutput {
       Connection& c = it->second;
       if (c.closing && now - c.closingSince >= kClosingGraceMs) {
         close(c.fd);
-        Forget(c);
+        Forget(it->first, c);
         it = m_conns.erase(it);
       } else {
         ++it;
@@ -435,25 +501,28 @@ class CDaemon : public lobby::IServiceOutput {
     if (it == m_conns.end()) return;
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->second.fd, nullptr);
     close(it->second.fd);
-    Forget(it->second);
+    Forget(id, it->second);
     m_conns.erase(it);
   }
 
   // The counts a connection takes part in, when it goes.
-  void Forget(const Connection& c) {
+  void Forget(lobby::ConnId id, const Connection& c) {
     m_pendingTotal -= c.pending;
+    m_outputTotal -= c.Queued();
+    m_preLogon.erase(id);
     auto h = m_perHost.find(c.host);
     if (h != m_perHost.end() && --h->second == 0) m_perHost.erase(h);
   }
 
   lobby::CLobbyService m_service;
   Limits m_limits;
+  std::string m_logPath;
   std::unordered_map<std::string, size_t> m_perHost;
+  std::set<lobby::ConnId> m_preLogon;  // not logged on yet, oldest first (ids grow)
   size_t m_pendingTotal = 0;
+  size_t m_outputTotal = 0;
   uint64_t m_lastFrameSweep = 0;
-  uint64_t m_refusalWindow = 0;
-  int m_refusalsShown = 0;
-  uint64_t m_refusalsHidden = 0;
+  lobby::CLogLimiter m_logLimit;
   int m_listen = -1;
   int m_epoll = -1;
   int m_signals = -1;
@@ -471,25 +540,39 @@ struct LimitOption {
 };
 const LimitOption kLimitOptions[] = {
     {"--max-connections", "connections in all (16000)", 1000000},
-    {"--max-per-address", "connections from one address (32)", 1000000},
+    {"--max-per-address", "connections from one address, an IPv6 one by its prefix (32)", 1000000},
+    {"--ipv6-prefix", "bits of an IPv6 address that count as one address (64)", 128},
     {"--max-output", "bytes queued for a client that does not read before it is dropped (4 MiB)", 1ull << 32},
+    {"--max-output-total",
+     "bytes queued for all clients together; past it the most queued go first (256 MiB)", 1ull << 40},
     {"--logon-frame", "largest frame before logon, bytes (8192)", lobby::kMaxFrameBody},
     {"--max-pending", "bytes of unfinished frames held for all connections together (64 MiB)", 1ull << 34},
     {"--frame-deadline-ms", "time to finish a frame once it has begun (10000)", 3600000},
     {"--list-interval-ms", "one lobby list answered per connection in this time (1000)", 3600000},
-    {"--list-results", "entries of a lobby list at most (100)", static_cast<uint64_t>(lobby::kMaxLobbyListResults)},
+    {"--list-results", "entries of a lobby list at most (100)",
+     static_cast<uint64_t>(lobby::kMaxLobbyListResults)},
     {"--accounts-per-address", "new accounts one address may make per window, 0 for no limit (5)", 1000000},
     {"--account-window-ms", "that window (60000)", 86400000},
+    {"--accounts-total", "new accounts all addresses together may make per window, 0 for no limit (1000)",
+     100000000},
+    {"--stat-interval-ms", "a user's change of one stat counts once in this time, 0 for no limit (10000)",
+     86400000},
+    {"--data-interval-ms", "one lobby's data answered per connection in this time, 0 for no limit (1000)",
+     3600000},
+    {"--data-reads", "lobby-data answers per connection in that time (20)", 1000000},
 };
 
 void Usage(FILE* to) {
-  std::fprintf(to,
-               "usage: vellamor-lobbyd [--listen ADDR] [--port N] [--db FILE] [limits]\n"
-               "  --listen ADDR  address to listen on (default 127.0.0.1; 0.0.0.0 for a LAN)\n"
-               "  --port N       TCP port (default %u; 0 picks a free one)\n"
-               "  --db FILE      SQLite database (default <data folder>/vellamor-lobbyd/lobbyd.db)\n"
-               "limits (default in brackets):\n",
-               static_cast<unsigned>(lobby::kDefaultPort));
+  std::fprintf(
+      to,
+      "usage: vellamor-lobbyd [--listen ADDR] [--port N] [--db FILE] [--log FILE] [--log-relay] [limits]\n"
+      "  --listen ADDR  address to listen on (default 127.0.0.1; 0.0.0.0 for a LAN)\n"
+      "  --port N       TCP port (default %u; 0 picks a free one)\n"
+      "  --db FILE      SQLite database (default <data folder>/vellamor-lobbyd/lobbyd.db)\n"
+      "  --log FILE     log to FILE (appended; opened again on SIGHUP) instead of standard error\n"
+      "  --log-relay    log every relayed message (from, to, channel, size)\n"
+      "limits (default in brackets):\n",
+      static_cast<unsigned>(lobby::kDefaultPort));
   for (const LimitOption& o : kLimitOptions) std::fprintf(to, "  %s N  %s\n", o.name, o.help);
 }
 
@@ -516,7 +599,9 @@ bool ParseCount(const char* text, uint64_t max, uint64_t& value) {
 bool SetLimit(const std::string& name, uint64_t v, Limits& limits, lobby::ServiceConfig& config) {
   if (name == "--max-connections") limits.maxConnections = v;
   else if (name == "--max-per-address") limits.maxPerAddress = v;
+  else if (name == "--ipv6-prefix") limits.ipv6Prefix = static_cast<int>(v);
   else if (name == "--max-output") limits.maxOutputBytes = v;
+  else if (name == "--max-output-total") limits.maxOutputTotal = v;
   else if (name == "--logon-frame") limits.logonFrameBytes = static_cast<uint32_t>(v);
   else if (name == "--max-pending") limits.maxPendingBytes = v;
   else if (name == "--frame-deadline-ms") limits.partialFrameMs = v;
@@ -524,6 +609,10 @@ bool SetLimit(const std::string& name, uint64_t v, Limits& limits, lobby::Servic
   else if (name == "--list-results") config.maxListResults = static_cast<int>(v);
   else if (name == "--accounts-per-address") config.newAccountsPerAddress = static_cast<uint32_t>(v);
   else if (name == "--account-window-ms") config.newAccountWindowMs = static_cast<uint32_t>(v);
+  else if (name == "--accounts-total") config.newAccountsTotal = static_cast<uint32_t>(v);
+  else if (name == "--stat-interval-ms") config.statIntervalMs = static_cast<uint32_t>(v);
+  else if (name == "--data-interval-ms") config.dataIntervalMs = static_cast<uint32_t>(v);
+  else if (name == "--data-reads") config.dataReadsPerInterval = static_cast<uint32_t>(v);
   else return false;
   return true;
 }
@@ -534,14 +623,18 @@ int main(int argc, char** argv) {
   std::string address = "127.0.0.1";
   uint16_t port = lobby::kDefaultPort;
   std::string db;
+  std::string logPath;
   Limits limits;
   lobby::ServiceConfig config;
+  // What the network faces is paced where the in-process test hub is not.
+  config.statIntervalMs = 10000;
+  config.dataIntervalMs = 1000;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     const LimitOption* limit = nullptr;
     for (const LimitOption& o : kLimitOptions)
       if (arg == o.name) limit = &o;
-    if ((arg == "--listen" || arg == "--port" || arg == "--db" || limit) && i + 1 >= argc) {
+    if ((arg == "--listen" || arg == "--port" || arg == "--db" || arg == "--log" || limit) && i + 1 >= argc) {
       std::fprintf(stderr, "vellamor-lobbyd: %s needs a value\n", arg.c_str());
       Usage(stderr);
       return 2;
@@ -561,6 +654,10 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--db") {
       db = argv[++i];
+    } else if (arg == "--log") {
+      logPath = argv[++i];
+    } else if (arg == "--log-relay") {
+      config.logRelays = true;
     } else if (arg == "--help" || arg == "-h") {
       Usage(stdout);
       return 0;
@@ -573,6 +670,10 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   static char logBuffer[1 << 16];
   setvbuf(stderr, logBuffer, _IOFBF, sizeof logBuffer);
+  if (!logPath.empty() && !OpenLog(logPath)) {
+    std::fflush(stderr);
+    return 1;
+  }
   rlimit files;
   if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
     files.rlim_cur = files.rlim_max;
@@ -592,7 +693,7 @@ int main(int argc, char** argv) {
     std::fflush(stderr);
     return 1;
   }
-  CDaemon daemon(*store, config, limits);
+  CDaemon daemon(*store, config, limits, logPath);
   std::string shown;
   if (!daemon.Listen(address, port, shown) || !daemon.Setup()) {
     std::fflush(stderr);

@@ -233,7 +233,7 @@ int BystanderScript(Child& self, CSteamID lobby) {
   return 0;
 }
 
-TEST_F(LobbydTest, TwoGamesMeetChatKeepAliveAndNoticeADepartureWithABystanderPresent) {
+TEST_F(LobbydRelayLogTest, TwoGamesMeetChatKeepAliveAndNoticeADepartureWithABystanderPresent) {
   Child host, guest, bystander;
   const uint16_t port = service.Port();
   host.Start(Home("host"), 701, SecretOf('7'), "Mira", port, HostScript);

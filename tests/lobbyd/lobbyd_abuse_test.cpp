@@ -1,12 +1,15 @@
-// The real vellamor-lobbyd under the attacks of a hostile client: floods of list requests,
-// many connections from one address, frames that never end, a client that never reads, free
-// accounts, guessed lobby ids, other forms of a user's id, forged stats. Bare protocol clients
-// play the attackers; each connects from a loopback address of its own where the test needs one.
+// The real vellamor-lobbyd under the attacks of a hostile client: floods of list and lobby-data
+// requests, many connections from one address or a crowd of addresses, frames that never end,
+// clients that never read, free accounts, guessed lobby ids, other forms of a user's id, forged
+// and hurried stats. Bare protocol clients play the attackers; each connects from a loopback
+// address of its own where the test needs one.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -30,6 +33,11 @@ class LobbydAbuse : public ::testing::Test {
   void TearDown() override {
     for (auto& c : clients_) c->Close();
     service_.Stop();
+    if (HasFailure()) {
+      const std::string log = ReadText(dir_ + "/lobbyd.log");
+      std::fprintf(stderr, "--- lobbyd log (last part) ---\n%s\n",
+                   log.substr(log.size() > 4000 ? log.size() - 4000 : 0).c_str());
+    }
     std::filesystem::remove_all(dir_);
   }
   void StartService(const std::vector<std::string>& options = {}) {
@@ -61,11 +69,11 @@ class LobbydAbuse : public ::testing::Test {
     return r.U32();
   }
   static uint64_t User(uint32_t account) { return MakeUserSteamID(account).ConvertToUint64(); }
-  static uint64_t CreateLobby(RawClient& c, uint8_t type) {
+  static uint64_t CreateLobby(RawClient& c, uint8_t type, int32_t members = 4) {
     lobby::Writer w(lobby::C_CREATE_LOBBY);
     w.U64(1);
     w.U8(type);
-    w.I32(4);
+    w.I32(members);
     c.Send(w.Frame());
     std::vector<uint8_t> body;
     if (!c.WaitFor(lobby::S_LOBBY_CREATED, body)) return 0;
@@ -101,6 +109,84 @@ class LobbydAbuse : public ::testing::Test {
     c.Send(w.Frame());
     std::vector<uint8_t> body;
     return c.WaitFor(lobby::S_PONG, body, 10000);
+  }
+  // Stores one integer stat; the result.
+  static uint32_t StoreStat(RawClient& c, const char* name, int32_t value) {
+    lobby::Writer w(lobby::C_STORE_STATS);
+    lobby::StatValue v;
+    v.name = name;
+    v.ivalue = value;
+    lobby::WriteStats(w, {v});
+    w.U32(0);
+    c.Send(w.Frame());
+    std::vector<uint8_t> body;
+    if (!c.WaitFor(lobby::S_STATS_STORED, body)) return 0xFFFFFFFFu;
+    lobby::Reader r(body.data(), body.size());
+    return r.U32();
+  }
+  // The global count of online games; -1 when it did not come.
+  static int64_t GlobalOnlineGames(RawClient& c) {
+    lobby::Writer w(lobby::C_REQUEST_GLOBAL_STATS);
+    w.U64(5);
+    w.I32(0);
+    c.Send(w.Frame());
+    std::vector<uint8_t> body;
+    if (!c.WaitFor(lobby::S_GLOBAL_STATS, body)) return -1;
+    lobby::Reader r(body.data(), body.size());
+    r.U64();
+    r.U32();
+    const uint32_t n = r.U32();
+    for (uint32_t i = 0; i < n; ++i) {
+      const std::string name = r.Str(lobby::kMaxStatNameBytes);
+      const int64_t v = r.I64();
+      if (name == "GSTAT_ONLINE_GAMES_TOTAL") return v;
+    }
+    return -1;
+  }
+  static bool Join(RawClient& c, uint64_t lobbyId) {
+    lobby::Writer join(lobby::C_JOIN_LOBBY);
+    join.U64(2);
+    join.U64(lobbyId);
+    c.Send(join.Frame());
+    std::vector<uint8_t> body;
+    if (!c.WaitFor(lobby::S_LOBBY_ENTER, body)) return false;
+    lobby::Reader r(body.data(), body.size());
+    r.U64();
+    r.U64();
+    return r.U32() == k_EChatRoomEnterResponseSuccess;
+  }
+  // Frames of a type that come before the answer to a ping sent now: what the service answered
+  // to everything sent before it.
+  static int CountUntilPong(RawClient& c, uint16_t type, size_t* bytes = nullptr) {
+    lobby::Writer w(lobby::C_PING);
+    w.U64(78);
+    c.Send(w.Frame());
+    int n = 0;
+    std::vector<uint8_t> body;
+    for (const uint64_t deadline = NowUs() + 20'000'000; NowUs() < deadline;) {
+      while (c.decoder.Next(body)) {
+        const uint16_t t = static_cast<uint16_t>(body[0] | (body[1] << 8));
+        if (t == lobby::S_PONG) return n;
+        if (t == type) ++n;
+        if (t == type && bytes) *bytes += body.size();
+      }
+      pollfd p{c.fd, POLLIN, 0};
+      poll(&p, 1, 20);
+      if (!c.Read()) return -1;
+    }
+    return -1;
+  }
+  std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  // Waits until the file holds the text.
+  bool FileHolds(const std::string& path, const std::string& text) {
+    for (const uint64_t deadline = NowUs() + 20'000'000; NowUs() < deadline;) {
+      if (ReadText(path).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
   }
 
   std::string dir_;
@@ -246,7 +332,7 @@ TEST_F(LobbydAbuse, NewAccountsFromOneAddressAreRationed) {
 }
 
 TEST_F(LobbydAbuse, AClientThatDoesNotReadIsDroppedPastItsOutputLimit) {
-  StartService({"--max-output", "262144"});
+  StartService({"--max-output", "262144", "--data-interval-ms", "0"});
   RawClient& owner = Connect(Address(14, 1));
   ASSERT_EQ(Hello(owner, User(9501)), k_EResultOK);
   const uint64_t id = CreateLobby(owner, k_ELobbyTypePublic);
@@ -366,40 +452,9 @@ TEST_F(LobbydAbuse, AUsersIdHasOneFormOnly) {
 }
 
 TEST_F(LobbydAbuse, StatsOutsideTheSchemaAreRefused) {
-  StartService();
+  StartService({"--stat-interval-ms", "0"});
   RawClient& c = Connect(Address(13, 1));
   ASSERT_EQ(Hello(c, User(9001)), k_EResultOK);
-  auto store = [&](const char* name, int32_t value) {
-    lobby::Writer w(lobby::C_STORE_STATS);
-    lobby::StatValue v;
-    v.name = name;
-    v.ivalue = value;
-    lobby::WriteStats(w, {v});
-    w.U32(0);
-    c.Send(w.Frame());
-    std::vector<uint8_t> body;
-    if (!c.WaitFor(lobby::S_STATS_STORED, body)) return 0xFFFFFFFFu;
-    lobby::Reader r(body.data(), body.size());
-    return r.U32();
-  };
-  auto global = [&]() -> int64_t {
-    lobby::Writer w(lobby::C_REQUEST_GLOBAL_STATS);
-    w.U64(5);
-    w.I32(0);
-    c.Send(w.Frame());
-    std::vector<uint8_t> body;
-    if (!c.WaitFor(lobby::S_GLOBAL_STATS, body)) return -1;
-    lobby::Reader r(body.data(), body.size());
-    r.U64();
-    r.U32();
-    const uint32_t n = r.U32();
-    for (uint32_t i = 0; i < n; ++i) {
-      const std::string name = r.Str(lobby::kMaxStatNameBytes);
-      const int64_t v = r.I64();
-      if (name == "GSTAT_ONLINE_GAMES_TOTAL") return v;
-    }
-    return -1;
-  };
   struct Case {
     const char* stat;
     int32_t value;
@@ -414,9 +469,159 @@ TEST_F(LobbydAbuse, StatsOutsideTheSchemaAreRefused) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.stat) + " " + std::to_string(k.value));
-    EXPECT_EQ(store(k.stat, k.value) == k_EResultOK, k.stored);
+    EXPECT_EQ(StoreStat(c, k.stat, k.value) == k_EResultOK, k.stored);
   }
-  EXPECT_EQ(global(), 101);
+  EXPECT_EQ(GlobalOnlineGames(c), 101);
+}
+
+TEST_F(LobbydAbuse, ACrowdOfAddressesKeepsNeitherNewcomersNorUsersOut) {
+  StartService({"--max-connections", "100", "--max-per-address", "8"});
+  std::vector<RawClient*> users;
+  for (uint32_t i = 0; i < 4; ++i) {
+    users.push_back(&Connect(Address(20, i + 1)));
+    ASSERT_EQ(Hello(*users.back(), User(11000 + i)), k_EResultOK);
+  }
+  // 13 addresses, each under its cap, open more idle connections than the table holds.
+  for (uint32_t a = 0; a < 13; ++a)
+    for (int k = 0; k < 8; ++k) Connect(Address(21, a + 1));
+  for (uint32_t i = 0; i < 10; ++i) {
+    RawClient& newcomer = Connect(Address(22, i + 1));
+    EXPECT_EQ(Hello(newcomer, User(11100 + i)), k_EResultOK) << "newcomer " << i;
+  }
+  for (RawClient* u : users) EXPECT_TRUE(Pings(*u)) << "a user who had logged on was pushed out";
+}
+
+TEST_F(LobbydAbuse, NewAccountsAreRationedForAllAddressesTogether) {
+  StartService({"--accounts-total", "4"});
+  for (uint32_t i = 0; i < 4; ++i) {
+    RawClient& c = Connect(Address(23, i + 1));
+    EXPECT_EQ(Hello(c, User(12000 + i)), k_EResultOK);
+    c.Close();
+  }
+  RawClient& fifth = Connect(Address(23, 10));
+  EXPECT_EQ(Hello(fifth, User(12004)), static_cast<uint32_t>(k_EResultLimitExceeded));
+  RawClient& known = Connect(Address(23, 11));
+  EXPECT_EQ(Hello(known, User(12001)), k_EResultOK) << "an account made before still logs on";
+}
+
+TEST_F(LobbydAbuse, AUsersStatChangesCountOnceAnInterval) {
+  StartService({"--stat-interval-ms", "600000"});
+  RawClient& c = Connect(Address(24, 1));
+  ASSERT_EQ(Hello(c, User(13001)), k_EResultOK);
+  ASSERT_EQ(StoreStat(c, "STAT_ONLINE_GAMES", 1), k_EResultOK);
+  // Each store as large a step as a store may be, as fast as the service answers.
+  for (int32_t i = 1; i <= 200; ++i) ASSERT_NE(StoreStat(c, "STAT_ONLINE_GAMES", 1 + 100 * i), 0xFFFFFFFFu);
+  EXPECT_EQ(GlobalOnlineGames(c), 1);
+}
+
+TEST_F(LobbydAbuse, LobbyDataRequestsArePaced) {
+  StartService({"--data-interval-ms", "600000", "--data-reads", "3"});
+  std::vector<uint64_t> lobbies;
+  for (uint32_t i = 0; i < 4; ++i) {
+    RawClient& owner = Connect(Address(25, i + 1));
+    ASSERT_EQ(Hello(owner, User(14000 + i)), k_EResultOK);
+    lobbies.push_back(CreateLobby(owner, k_ELobbyTypePublic));
+    ASSERT_NE(lobbies.back(), 0u);
+    for (char k : {'a', 'b', 'c'})
+      SetData(owner, lobbies.back(), std::string("big_") + k, std::string(8000, k));
+    ASSERT_TRUE(Pings(owner));
+  }
+  RawClient& reader = Connect(Address(25, 100));
+  ASSERT_EQ(Hello(reader, User(14100)), k_EResultOK);
+  lobby::Writer request(lobby::C_REQUEST_LOBBY_DATA);
+  request.U64(lobbies[0]);
+  for (int i = 0; i < 200; ++i) reader.Queue(request.Frame());
+  reader.Flush();
+  size_t bytes = 0;
+  EXPECT_EQ(CountUntilPong(reader, lobby::S_LOBBY_DATA_RESULT, &bytes), 1) << "one lobby, asked 200 times";
+  EXPECT_LT(bytes, 30000u);
+  // Other lobbies are answered, up to the answers an interval has.
+  for (size_t i = 1; i < 4; ++i) {
+    lobby::Writer other(lobby::C_REQUEST_LOBBY_DATA);
+    other.U64(lobbies[i]);
+    reader.Queue(other.Frame());
+  }
+  reader.Flush();
+  EXPECT_EQ(CountUntilPong(reader, lobby::S_LOBBY_DATA_RESULT), 2);
+}
+
+TEST_F(LobbydAbuse, OutputForAllConnectionsTogetherIsCapped) {
+  // Each connection may queue far more than all together: only the cap for all can act.
+  StartService({"--max-output", "268435456", "--max-output-total", "4194304"});
+  RawClient& owner = Connect(Address(26, 1));
+  ASSERT_EQ(Hello(owner, User(15001)), k_EResultOK);
+  const uint64_t id = CreateLobby(owner, k_ELobbyTypePublic, 8);
+  ASSERT_NE(id, 0u);
+  RawClient& reader = Connect(Address(26, 2));
+  ASSERT_EQ(Hello(reader, User(15002)), k_EResultOK);
+  ASSERT_TRUE(Join(reader, id));
+  std::vector<RawClient*> silent;
+  for (uint32_t i = 0; i < 3; ++i) {
+    silent.push_back(&Connect(Address(26, 10 + i)));
+    ASSERT_EQ(Hello(*silent.back(), User(15010 + i)), k_EResultOK);
+    ASSERT_TRUE(Join(*silent.back(), id));
+  }
+  RawClient& bystander = Connect(Address(26, 3));
+  ASSERT_EQ(Hello(bystander, User(15003)), k_EResultOK);
+  // The owner rewrites its lobby's data, which goes to every member: 16 MB for each, which the
+  // silent three never read.
+  std::vector<uint8_t> body;
+  for (int i = 0; i < 2000 && !owner.broken; ++i) {
+    lobby::Writer w(lobby::C_SET_LOBBY_DATA);
+    w.U64(id);
+    w.Str("deck");
+    w.Str(std::string(8000, static_cast<char>('a' + i % 26)));
+    owner.Queue(w.Frame());
+    if (i % 16 != 15) continue;
+    owner.Flush();
+    for (RawClient* c : {&owner, &reader}) {
+      pollfd p{c->fd, POLLIN, 0};
+      poll(&p, 1, 1);
+      c->Read();
+      while (c->decoder.Next(body)) {
+      }
+    }
+  }
+  ASSERT_EQ(CountUntilPong(owner, lobby::S_PONG) >= 0, true) << "the owner was dropped";
+  for (RawClient* c : silent)
+    EXPECT_TRUE(ClosedWithin(*c, 20000)) << "a member that never reads is still there";
+  EXPECT_TRUE(Pings(reader));
+  EXPECT_TRUE(Pings(bystander));
+  EXPECT_NE(ReadText(dir_ + "/lobbyd.log").find("for all connections"), std::string::npos);
+}
+
+TEST_F(LobbydAbuse, TheLogHoldsEventsButNotRelaysAndIsOpenedAgainOnHangUp) {
+  const std::string log = dir_ + "/service.log";
+  StartService({"--log", log});
+  RawClient& a = Connect(Address(27, 1));
+  RawClient& b = Connect(Address(27, 2));
+  ASSERT_EQ(Hello(a, User(16001)), k_EResultOK);
+  ASSERT_EQ(Hello(b, User(16002)), k_EResultOK);
+  const uint64_t id = CreateLobby(a, k_ELobbyTypePublic);
+  ASSERT_TRUE(Join(b, id));
+  lobby::Writer accept(lobby::C_P2P_ACCEPT);
+  accept.U64(a.user);
+  b.Send(accept.Frame());
+  ASSERT_TRUE(Pings(b));
+  lobby::Writer message(lobby::C_P2P_SEND);
+  message.U64(b.user);
+  message.I32(106);
+  message.U8(k_EP2PSendReliable);
+  message.Blob(reinterpret_cast<const uint8_t*>("hello"), 5);
+  a.Send(message.Frame());
+  std::vector<uint8_t> body;
+  ASSERT_TRUE(b.WaitFor(lobby::S_P2P_MESSAGE, body));
+  ASSERT_TRUE(FileHolds(log, "user 16002 joined lobby"));
+  EXPECT_EQ(ReadText(log).find("relay from="), std::string::npos);
+  // logrotate moves the file away and signals; the next lines go to a new file of the name.
+  std::filesystem::rename(log, log + ".1");
+  service_.Signal(SIGHUP);
+  ASSERT_TRUE(FileHolds(log, "log opened again on SIGHUP"));
+  RawClient& c = Connect(Address(27, 3));
+  ASSERT_EQ(Hello(c, User(16003)), k_EResultOK);
+  EXPECT_TRUE(FileHolds(log, "user 16003 online"));
+  EXPECT_EQ(ReadText(log + ".1").find("16003"), std::string::npos);
+  EXPECT_TRUE(Pings(a)) << "the hang-up stopped the service";
 }
 
 }  // namespace

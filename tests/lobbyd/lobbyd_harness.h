@@ -167,8 +167,10 @@ class LobbydTest : public ::testing::Test {
   void SetUp() override {
     dir = MakeTempDir("lobbyd");
     ASSERT_FALSE(dir.empty());
-    ASSERT_TRUE(service.Start(dir + "/lobbyd.db", dir + "/lobbyd.log")) << "vellamor-lobbyd did not start";
+    ASSERT_TRUE(service.Start(dir + "/lobbyd.db", dir + "/lobbyd.log", ServiceOptions()))
+        << "vellamor-lobbyd did not start";
   }
+  virtual std::vector<std::string> ServiceOptions() const { return {}; }
   void TearDown() override {
     if (service.Running()) {
       EXPECT_EQ(service.Stop(), 0) << "vellamor-lobbyd did not stop cleanly on SIGTERM";
@@ -193,6 +195,12 @@ class LobbydTest : public ::testing::Test {
 
   std::string dir;
   Lobbyd service;
+};
+
+// The same, the service logging every relayed message as well.
+class LobbydRelayLogTest : public LobbydTest {
+ protected:
+  std::vector<std::string> ServiceOptions() const override { return {"--log-relay"}; }
 };
 
 }  // namespace lobbyd_test

@@ -143,7 +143,7 @@ int GuestScript(Child& self, CSteamID host) {
   return 0;
 }
 
-TEST_F(LobbydTest, TwoGamesMeetInALobbyAndTalkOnEveryChannel) {
+TEST_F(LobbydRelayLogTest, TwoGamesMeetInALobbyAndTalkOnEveryChannel) {
   Child host, guest;
   const uint16_t port = service.Port();
   host.Start(Home("host"), 501, SecretOf('1'), "Mira", port, HostScript);
