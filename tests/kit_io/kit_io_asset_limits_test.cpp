@@ -181,20 +181,15 @@ TEST_F(KitAssetLimits, PicturesOfTheLargestSideLoad) {
 // Files larger than any of their kind can be are refused unread: a sparse file of 4 GB takes no
 // disk, but a loader that reads it whole takes 4 GB of memory.
 TEST_F(KitAssetLimits, FilesLargerThanAnyOfTheirKindAreRefusedUnread) {
-  const char* rels[] = {"model/sparse.mv1", "texture/sparse.bmp", "sound/sparse.wav"};
-  for (const char* rel : rels) {
+  const std::pair<const char*, int (*)(const wchar_t*)> cases[] = {{"model/sparse.mv1", LoadModel},
+                                                                   {"texture/sparse.bmp", LoadPicture},
+                                                                   {"sound/sparse.wav", LoadSoundFile}};
+  for (const auto& [rel, load] : cases) {
     SCOPED_TRACE(rel);
     tree_.Write(rel, std::string("BM"));
     std::filesystem::resize_file(tree_.Root() + "/" + rel, 4ull << 30);
     std::string log;
-    const std::wstring path = Utf8ToWide(rel);
-    int handle = -1;
-    if (std::string(rel).find(".mv1") != std::string::npos) handle = LoadLogged(LoadModel, path.c_str(), log);
-    if (std::string(rel).find(".bmp") != std::string::npos)
-      handle = LoadLogged(LoadPicture, path.c_str(), log);
-    if (std::string(rel).find(".wav") != std::string::npos)
-      handle = LoadLogged(LoadSoundFile, path.c_str(), log);
-    EXPECT_EQ(handle, -1);
+    EXPECT_EQ(LoadLogged(load, Utf8ToWide(rel).c_str(), log), -1);
     EXPECT_NE(log.find(rel), std::string::npos) << log;
     EXPECT_NE(log.find("refused"), std::string::npos) << log;
   }
