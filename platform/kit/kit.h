@@ -193,8 +193,9 @@ int IsFileEnd(int handle);
 // blanks skip blanks (line ends included), other characters must match. Returns items stored,
 // -1 when the file ends before the first.
 int ScanFile(int handle, const wchar_t* format, ...);
-// Whole file of the data tree; false when missing or outside the tree.
-bool ReadDataFile(const wchar_t* path, std::vector<uint8_t>& bytes);
+// Whole file of the data tree; false when missing or outside the tree, and (with a log line
+// naming it) when it is larger than maxBytes.
+bool ReadDataFile(const wchar_t* path, std::vector<uint8_t>& bytes, size_t maxBytes = SIZE_MAX);
 // The normalised relative form of a data path, or "" when it leaves the data tree.
 std::string NormaliseDataPath(const wchar_t* path);
 

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <map>
 
+#include "platform/kit/kit_asset_limits.h"
 #include "platform/kit/kit_drawlist.h"
 #include "platform/kit/kit_model_format.h"
 #include "platform/kit/kit_state.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -344,9 +346,14 @@ int DrawBillboardQuad(KitVector3 position, float x1, float y1, float x2, float y
 
 int LoadModelFile(const wchar_t* path) {
   std::vector<uint8_t> bytes;
-  if (!path || !ReadDataFile(path, bytes)) return -1;
+  // No well-formed model is larger than the format's largest counts make it.
+  if (!path || !ReadDataFile(path, bytes, KIT_MAX_MODEL_FILE_BYTES)) return -1;
   Model model;
-  if (!DecodeKitModel(bytes.data(), bytes.size(), model.mesh)) return -1;
+  if (!DecodeKitModel(bytes.data(), bytes.size(), model.mesh)) {
+    OsLog("kit: model %s refused: not a well-formed mesh file within the format's counts",
+          NormaliseDataPath(path).c_str());
+    return -1;
+  }
   const int handle = KitNewHandle();
   State().models[handle] = std::move(model);
   return handle;

@@ -153,7 +153,9 @@ std::string ResolveOnDisk(const std::string& root, const std::vector<std::string
   return path;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) { return OsReadNativeFile(path, bytes); }
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes) {
+  return OsReadNativeFile(path, bytes, maxBytes);
+}
 
 // ---- archives ----------------------------------------------------------------------------
 
@@ -167,7 +169,9 @@ zip_t* OpenArchive(DataTree& tree, const std::string& path) {
   return archive;
 }
 
-bool ReadFromArchive(const std::string& root, const std::vector<std::string>& parts, std::vector<uint8_t>& bytes) {
+bool ReadFromArchive(const std::string& root, const std::vector<std::string>& parts, std::vector<uint8_t>& bytes,
+                     size_t maxBytes) {
+  maxBytes = std::min<uint64_t>(maxBytes, kMaxArchiveEntryBytes);
   DataTree& tree = Tree();
   std::lock_guard<std::mutex> guard(tree.lock);
   if (!tree.archives.enabled || parts.size() < 2) return false;
@@ -186,7 +190,7 @@ bool ReadFromArchive(const std::string& root, const std::vector<std::string>& pa
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return false;
-  if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxArchiveEntryBytes) {
+  if ((st.valid & ZIP_STAT_SIZE) && st.size > maxBytes) {
     OsLog("kit: archive entry %s is too large", entry.c_str());
     return false;
   }
@@ -209,7 +213,7 @@ bool ReadFromArchive(const std::string& root, const std::vector<std::string>& pa
       break;
     }
     if (n == 0) break;
-    if (bytes.size() + static_cast<size_t>(n) > kMaxArchiveEntryBytes) {
+    if (bytes.size() + static_cast<size_t>(n) > maxBytes) {
       ok = false;
       break;
     }
@@ -453,7 +457,7 @@ std::string KitResolveDataPath(const wchar_t* path) {
   return ResolveOnDisk(DataRoot(), SplitNormalised(rel), &missingTop);
 }
 
-bool ReadDataFile(const wchar_t* path, std::vector<uint8_t>& bytes) {
+bool ReadDataFile(const wchar_t* path, std::vector<uint8_t>& bytes, size_t maxBytes) {
   bytes.clear();
   std::string rel = NormaliseDataPath(path);
   if (rel.empty()) return false;
@@ -461,8 +465,8 @@ bool ReadDataFile(const wchar_t* path, std::vector<uint8_t>& bytes) {
   const std::vector<std::string> parts = SplitNormalised(rel);
   bool missingTop = false;
   std::string onDisk = ResolveOnDisk(root, parts, &missingTop);
-  if (!onDisk.empty()) return ReadWholeFile(onDisk, bytes);
-  if (missingTop) return ReadFromArchive(root, parts, bytes);
+  if (!onDisk.empty()) return ReadWholeFile(onDisk, bytes, maxBytes);
+  if (missingTop) return ReadFromArchive(root, parts, bytes, maxBytes);
   return false;
 }
 

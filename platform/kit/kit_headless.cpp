@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/kit/kit_asset_limits.h"
 #include "platform/kit/kit_backend.h"
 #include "platform/os/os.h"
 
@@ -94,10 +95,6 @@ void DeviceEvent(const SDL_Event&) {}
 
 // ---- sound lengths ----
 
-bool IsWave(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
-}
-
 // A WAV file: decoded by SDL, as the mixer decodes it. Short files are converted to the mix
 // format (the length of the converted samples); long ones are timed from their own format.
 bool WaveLengthMs(const std::vector<uint8_t>& bytes, int* ms) {
@@ -154,8 +151,9 @@ off_t SeekMemory(void* handle, off_t offset, int whence) {
   return to;
 }
 
-// An MP3 file: its length as libmpg123 (the mixer's decoder) reports it.
-bool Mp3LengthMs(const std::vector<uint8_t>& bytes, int* ms) {
+// An MP3 file: its length as libmpg123 (the mixer's decoder) reports it. A length past the
+// longest sound (a frame count in a tag can say anything) sets *tooLong.
+bool Mp3LengthMs(const std::vector<uint8_t>& bytes, int* ms, bool* tooLong) {
   static const bool ready = mpg123_init() == MPG123_OK;
   if (!ready) return false;
   mpg123_handle* handle = mpg123_new(nullptr, nullptr);
@@ -169,7 +167,8 @@ bool Mp3LengthMs(const std::vector<uint8_t>& bytes, int* ms) {
       mpg123_open_handle(handle, &reader) == MPG123_OK &&
       mpg123_getformat(handle, &rate, &channels, &encoding) == MPG123_OK && rate > 0) {
     const off_t samples = mpg123_length(handle);
-    if (samples > 0) {
+    *tooLong = samples > 0 && samples / rate > KIT_MAX_SOUND_SECONDS;
+    if (samples > 0 && !*tooLong) {
       if (bytes.size() >= kStreamFromBytes) {
         *ms = static_cast<int>(static_cast<double>(samples) / rate * 1000.0);
       } else {
@@ -207,17 +206,17 @@ void SoundTick() {
   }
 }
 
-// What the mixer takes for MP3: an ID3 tag or a frame sync at the start.
-bool LooksLikeMp3(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() >= 3 && std::memcmp(bytes.data(), "ID3", 3) == 0) return true;
-  return bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
-}
-
 int SoundLoad(std::vector<uint8_t>& bytes, const wchar_t* path) {
   VirtualSound sound;
-  const bool ok = IsWave(bytes)       ? WaveLengthMs(bytes, &sound.lengthMs)
-                  : LooksLikeMp3(bytes) ? Mp3LengthMs(bytes, &sound.lengthMs)
-                                        : false;
+  bool tooLong = false;
+  const bool ok = KitLooksLikeWave(bytes)  ? WaveLengthMs(bytes, &sound.lengthMs)
+                  : KitLooksLikeMp3(bytes) ? Mp3LengthMs(bytes, &sound.lengthMs, &tooLong)
+                                           : false;
+  if (tooLong) {
+    OsLog("kit: sound %s refused: would last past the longest sound of %d s", NormaliseDataPath(path).c_str(),
+          KIT_MAX_SOUND_SECONDS);
+    return -1;
+  }
   if (!ok) {
     OsLog("kit: sound %s cannot be decoded", NormaliseDataPath(path).c_str());
     return -1;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/kit/kit_asset_limits.h"
 #include "platform/kit/kit_drawlist.h"
 #include "platform/kit/kit_state.h"
 #include "platform/os/os.h"
@@ -264,7 +265,13 @@ unsigned PackScreenColor(int r, int g, int b) {
 
 int LoadImageFile(const wchar_t* path, int /*unused*/) {
   std::vector<uint8_t> bytes;
-  if (!path || !ReadDataFile(path, bytes) || bytes.empty()) return -1;
+  if (!path || !ReadDataFile(path, bytes, KIT_MAX_PICTURE_FILE_BYTES) || bytes.empty()) return -1;
+  // The size a picture declares is checked before its decoder allocates anything for it.
+  const std::string refused = KitRefusePictureHeader(bytes);
+  if (!refused.empty()) {
+    OsLog("kit: picture %s refused: %s", NormaliseDataPath(path).c_str(), refused.c_str());
+    return -1;
+  }
   if (LooksLikePng(bytes)) return LoadPng(bytes);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return -1;

@@ -9,6 +9,7 @@
 struct CRunResult {
   int status = -1;     // exit status, or -1 when it did not exit normally
   std::string output;  // standard output
+  long maxRssKb = 0;   // the largest resident set of the program and of the children it waited for
 };
 
 // Runs a program to its end. env: extra "NAME=value" entries.
