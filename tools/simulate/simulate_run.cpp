@@ -18,6 +18,7 @@
 #include "data/skill_table.h"
 #include "data/value_table.h"
 #include "platform/os/os.h"
+#include "skills/effects/effect_services.h"
 #include "skills/skill_scripts.h"
 
 namespace {
@@ -142,6 +143,9 @@ CSimBattleEnd RunPreparedBattle(int logBattle, int startMs, int maxTurns) {
   }
   EndBattleLogBattle(end.winner);  // a draw by the turn limit; a result has ended it already
   end.turns = g_Battle.turn;
+  // The battle's effect pictures go with it, as the scene's battle end frees them in play.
+  ReleaseEffectObjects();
+  ReleaseEffectAnimations();
   return end;
 }
 
