@@ -35,9 +35,14 @@ struct Face {
 
 struct Font {
   std::shared_ptr<Face> primary;
-  std::shared_ptr<Face> fallback;  // glyphs the primary face lacks; may be null
-  int edge = 0;                    // outline width in pixels
-  int height = 0;                  // of a line without the outline
+  // Glyphs the primary face lacks. The fallback file is large, so it is opened the first time
+  // a text needs a glyph the primary face lacks, not when the font is made; null until then,
+  // and for good when the file cannot be opened.
+  std::shared_ptr<Face> fallback;
+  bool fallbackTried = false;
+  int size = 0;
+  int edge = 0;    // outline width in pixels
+  int height = 0;  // of a line without the outline
   int ascent = 0;
 };
 
@@ -139,13 +144,25 @@ Font* FindFont(int handle) {
   return it == Text().fonts.end() ? nullptr : &it->second;
 }
 
+// The face that draws c: the primary one unless it lacks the glyph and the fallback has it.
+TTF_Font* FaceFor(Font& font, char32_t c) {
+  TTF_Font* primary = font.primary->ttf;
+  if (TTF_GlyphIsProvided32(primary, c)) return primary;
+  if (!font.fallbackTried) {
+    font.fallbackTried = true;
+    font.fallback = OpenFace(OsFallbackFontFile(), font.size);
+  }
+  if (font.fallback && TTF_GlyphIsProvided32(font.fallback->ttf, c)) return font.fallback->ttf;
+  return primary;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   out += WideToUtf8(std::wstring(1, static_cast<wchar_t>(c)));
 }
 
 // The characters of a text split into runs by the face that has their glyphs. Surrogate pairs
 // (typed characters arrive as UTF-16 units) are joined; control characters draw nothing.
-std::vector<Run> LayOut(const Font& font, const wchar_t* text, size_t length) {
+std::vector<Run> LayOut(Font& font, const wchar_t* text, size_t length) {
   std::vector<Run> runs;
   std::u32string chars;
   for (size_t i = 0; i < length; ++i) {
@@ -159,10 +176,7 @@ std::vector<Run> LayOut(const Font& font, const wchar_t* text, size_t length) {
     chars += c;
   }
   for (char32_t c : chars) {
-    TTF_Font* ttf = font.primary->ttf;
-    if (font.fallback && !TTF_GlyphIsProvided32(ttf, c) && TTF_GlyphIsProvided32(font.fallback->ttf, c)) {
-      ttf = font.fallback->ttf;
-    }
+    TTF_Font* ttf = FaceFor(font, c);
     if (runs.empty() || runs.back().ttf != ttf) runs.push_back(Run{ttf, "", 0, 0, 0});
     AppendUtf8(runs.back().utf8, c);
     ++runs.back().glyphs;
@@ -182,7 +196,7 @@ int LaidOutWidth(const std::vector<Run>& runs) { return runs.empty() ? 0 : runs.
 
 // The text as an image: ink in the colour, a one-pixel outline in the edge colour for edged
 // fonts. -1 when nothing would be visible.
-int RenderText(const Font& font, const std::wstring& text, unsigned colour, unsigned edgeColour, size_t* bytes) {
+int RenderText(Font& font, const std::wstring& text, unsigned colour, unsigned edgeColour, size_t* bytes) {
   *bytes = 0;
   std::vector<Run> runs = LayOut(font, text.data(), text.size());
   const int inkW = LaidOutWidth(runs), inkH = font.height;
@@ -254,7 +268,7 @@ void DropCache(bool freeImages) {
 }
 
 // The cached image of a text, rendering it on a miss; -1 when there is nothing to draw.
-int CachedText(int handle, const Font& font, const wchar_t* text, unsigned colour, unsigned edgeColour) {
+int CachedText(int handle, Font& font, const wchar_t* text, unsigned colour, unsigned edgeColour) {
   TextState& t = Text();
   CacheKey key{handle, colour & 0xFFFFFFu, font.edge ? edgeColour & 0xFFFFFFu : 0u, text};
   if (auto it = t.cache.find(key); it != t.cache.end()) {
@@ -328,7 +342,7 @@ int MakeFont(const wchar_t* face, int size, int /*thickness*/, int fontType) {
   Font font;
   font.primary = OpenFace(file, size);
   if (!font.primary) return -1;
-  font.fallback = OpenFace(OsFallbackFontFile(), size);
+  font.size = size;
   font.edge = fontType == 1 ? 1 : 0;
   font.height = TTF_FontHeight(font.primary->ttf);
   font.ascent = TTF_FontAscent(font.primary->ttf);

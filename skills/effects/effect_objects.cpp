@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <map>
+#include <string>
 
 #include "skills/effects/effect_movers.h"
 #include "skills/effects/effect_output.h"
@@ -18,6 +20,31 @@ constexpr int kLifeWithoutMover = 64;
 // the pass never sees the list grow (and no mover's object moves in memory).
 bool g_InUpdatePass = false;
 std::vector<CEffectObject> g_SpawnedDuringPass;
+
+// The battle's effect-object pictures, one handle per frame file, read when an object first
+// needs the file and shared by every object that shows it, so the battle reads each file once
+// however often its objects spawn. A file that did not load keeps -1 and is not tried again.
+// The handles belong to this table, not to the objects: they live until the battle's objects
+// are released, after every object that could draw them is gone. A display mode change deletes
+// every image the kit holds; a picture found gone then is read again for the objects to come.
+std::map<std::wstring, int> g_PictureByPath;
+std::vector<int> g_PicturesInLoadOrder;
+
+int BattlePicture(const wchar_t* path) {
+  auto [it, added] = g_PictureByPath.try_emplace(path, -1);
+  int w = 0, h = 0;
+  const bool gone = !added && it->second != -1 && g_EffectOutput.QueryImageSize(it->second, &w, &h) != 0;
+  if (added || gone) {
+    it->second = g_EffectOutput.LoadImageFile(path, 0);
+    if (it->second != -1) g_PicturesInLoadOrder.push_back(it->second);
+  }
+  return it->second;
+}
+
+void ForgetBattlePictures() {
+  g_PictureByPath.clear();
+  g_PicturesInLoadOrder.clear();
+}
 
 // Alpha as the blend parameter, or -1 when it is not a number in 0..1 (drawn as nothing).
 int BlendParam(float alpha) {
@@ -51,13 +78,6 @@ void ResetEffectObjectFrames(CEffectObject& object) {
   std::fill(std::begin(object.frames), std::end(object.frames), -1);
 }
 
-void FreeEffectObjectFrames(CEffectObject& object) {
-  for (int& handle : object.frames) {
-    if (handle != -1) g_EffectOutput.FreeGraphic(handle);
-    handle = -1;
-  }
-}
-
 void SpawnEffectObject(int side, const wchar_t* image, int frameCount, bool mirror,
                        EffectMover mover, const float* startXY, float angle) {
   CEffectObject o{};
@@ -82,7 +102,7 @@ void SpawnEffectObject(int side, const wchar_t* image, int frameCount, bool mirr
     const int n = std::swprintf(path, 260, i < 10 ? L".\\texture\\オブジェクト\\%ls0%d.bmp"
                                                   : L".\\texture\\オブジェクト\\%ls%d.bmp",
                                 image ? image : L"", i);
-    if (n > 0) o.frames[i] = g_EffectOutput.LoadImageFile(path, 0);
+    if (n > 0) o.frames[i] = BattlePicture(path);
   }
   if (g_InUpdatePass) {
     g_SpawnedDuringPass.push_back(o);
@@ -106,7 +126,6 @@ void UpdateEffectObjects() {
       ++o.age;
       ++i;
     } else {
-      FreeEffectObjectFrames(o);
       g_EffectObjects.erase(g_EffectObjects.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
@@ -150,11 +169,17 @@ void DrawEffectObjects() {
 void ClearEffectObjects() {
   g_EffectObjects.clear();
   g_SpawnedDuringPass.clear();
+  ForgetBattlePictures();
 }
 
 void ReleaseEffectObjects() {
-  for (CEffectObject& o : g_EffectObjects) FreeEffectObjectFrames(o);
+  // The objects go first: no picture is freed while an object still holds it.
   g_EffectObjects.clear();
-  for (CEffectObject& o : g_SpawnedDuringPass) FreeEffectObjectFrames(o);
   g_SpawnedDuringPass.clear();
+  for (int handle : g_PicturesInLoadOrder) g_EffectOutput.FreeGraphic(handle);
+  ForgetBattlePictures();
+}
+
+int EffectObjectPictureCount() {
+  return static_cast<int>(g_PictureByPath.size());
 }

@@ -30,22 +30,24 @@ struct CEffectObject {
   int frameIndex;   // index into frames, or band number in strip mode
   uint8_t mirror;   // drawn flipped; honoured on side 0 only
   int frameCount;
-  int frames[EFFECT_OBJECT_MAX_FRAMES];  // image handles, -1 none
+  int frames[EFFECT_OBJECT_MAX_FRAMES];  // the battle's shared picture handles, -1 none
 };
 
 extern std::vector<CEffectObject> g_EffectObjects;
 
-// Appends an object and loads its frames ".\texture\オブジェクト\<image>0N.bmp" (N < 10) or
-// "<image>N.bmp". startXY: two floats or null for (0, 0); an angle of 4 pi or more means none.
+// Appends an object whose frames are ".\texture\オブジェクト\<image>0N.bmp" (N < 10) or
+// "<image>N.bmp", each read the first time the battle needs it and shared afterwards.
+// startXY: two floats or null for (0, 0); an angle of 4 pi or more means none.
 void SpawnEffectObject(int side, const wchar_t* image, int frameCount, bool mirror,
                        EffectMover mover, const float* startXY, float angle);
 void UpdateEffectObjects();
 void DrawEffectObjects();
 void DrawEffectObjectStrip(const CEffectObject& object);
 void DrawEffectObjectBeam(const CEffectObject& object);
-// Empties the list without freeing images (battle start).
+// Empties the list and forgets the battle's pictures without freeing them (battle start).
 void ClearEffectObjects();
-// Frees every object's frames and empties the list (battle exit).
+// Empties the list, then frees every picture the battle's objects read (battle exit).
 void ReleaseEffectObjects();
-void FreeEffectObjectFrames(CEffectObject& object);
 void ResetEffectObjectFrames(CEffectObject& object);
+// Frame files the battle has read so far (those that failed to load included).
+int EffectObjectPictureCount();

@@ -75,7 +75,7 @@ TEST_F(EffectTest, UpdatePassAgesEveryObjectOnceEvenWhenOneBeforeItEnds) {
   EXPECT_EQ(2, g_EffectObjects[0].age);
   EXPECT_EQ(2, g_EffectObjects[1].age);
   EXPECT_EQ(L".\\texture\\オブジェクト\\c00.bmp", Rec().loaded[g_EffectObjects[1].frames[0] - 1]);
-  EXPECT_EQ(std::vector<int>{2}, Rec().freed) << "the ended object's frame is freed at once";
+  EXPECT_TRUE(Rec().freed.empty()) << "an ended object's picture stays for the battle";
 }
 
 TEST_F(EffectTest, ObjectWithoutMoverShowsItsSpawnValuesUntilAge64) {
@@ -112,6 +112,56 @@ TEST_F(EffectTest, SpawnsDuringTheUpdatePassJoinTheListAfterIt) {
   EXPECT_EQ(1, g_EffectObjects[1].age);
   EXPECT_EQ(0, g_EffectObjects[2].age) << "a child is not updated in the pass that spawned it";
   EXPECT_TRUE(g_EffectObjects[2].fresh);
+  EXPECT_EQ(3u, Rec().loaded.size()) << "the hundred children share one picture";
+  EXPECT_EQ(g_EffectObjects[2].frames[0], g_EffectObjects[101].frames[0]);
+}
+
+// A battle reads each frame file once: objects of the same picture share its handles, whether
+// spawned at once, after the first ones ended or during the update pass, and a file that does
+// not load is not tried again. The pictures are freed once each, in the order read, when the
+// battle's objects are released, never while an object holds one.
+TEST_F(EffectTest, EachPictureIsReadOnceABattleAndFreedOnlyAtTheRelease) {
+  Rec().missing.insert(L".\\texture\\オブジェクト\\shot02.bmp");
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 4; ++i) {
+      SpawnEffectObject(i % 2, L"shot", 3, i == 1, EndOnSecondCall, nullptr, kNoAngle);
+    }
+    SpawnEffectObject(0, L"parent", 1, false, SpawnMany, nullptr, kNoAngle);
+    UpdateEffectObjects();
+    UpdateEffectObjects();
+  }
+  EXPECT_EQ(5, Rec().loadCalls) << "shot00 to shot02, parent00 and child00";
+  EXPECT_EQ(5, EffectObjectPictureCount());
+  EXPECT_EQ(303u, g_EffectObjects.size());
+  const CEffectObject& child = g_EffectObjects.back();
+  EXPECT_EQ(L".\\texture\\オブジェクト\\child00.bmp", Rec().loaded.at(child.frames[0] - 1));
+  SpawnEffectObject(1, L"shot", 3, false, Keep, nullptr, kNoAngle);
+  EXPECT_EQ((std::vector<int>{1, 2, -1}),
+            std::vector<int>(g_EffectObjects.back().frames, g_EffectObjects.back().frames + 3));
+  EXPECT_TRUE(Rec().freed.empty());
+
+  ReleaseEffectObjects();
+  EXPECT_TRUE(g_EffectObjects.empty());
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), Rec().freed);
+  EXPECT_EQ(0, Rec().freedWhileHeld);
+  EXPECT_EQ(0, EffectObjectPictureCount());
+  // The next battle reads its pictures afresh.
+  SpawnEffectObject(0, L"shot", 1, false, Keep, nullptr, kNoAngle);
+  EXPECT_EQ(6, Rec().loadCalls);
+  EXPECT_EQ(5, g_EffectObjects.back().frames[0]);
+}
+
+// After a display mode change has deleted every image, a picture the battle read before is read
+// again for the objects spawned afterwards, then shared as before.
+TEST_F(EffectTest, APictureTheKitNoLongerHoldsIsReadAgain) {
+  SpawnEffectObject(0, L"wheel", 2, false, Keep, nullptr, kNoAngle);
+  Rec().gone = {1, 2};
+  SpawnEffectObject(0, L"wheel", 2, false, Keep, nullptr, kNoAngle);
+  SpawnEffectObject(1, L"wheel", 2, false, Keep, nullptr, kNoAngle);
+  EXPECT_EQ(4u, Rec().loaded.size());
+  EXPECT_EQ(3, g_EffectObjects[1].frames[0]);
+  EXPECT_EQ(4, g_EffectObjects[2].frames[1]);
+  EXPECT_EQ(L".\\texture\\オブジェクト\\wheel01.bmp", Rec().loaded[3]);
 }
 
 TEST_F(EffectTest, DrawSitsAtTheSideAnchorsAndMirrorsOnSideZeroOnly) {

@@ -1,5 +1,7 @@
 #include "effect_recorder.h"
 
+#include <algorithm>
+
 namespace effects_test {
 
 Recorder& Rec() {
@@ -9,15 +11,22 @@ Recorder& Rec() {
 
 const CEffectOutput kRecordingOutput = {
     .LoadImageFile = [](const wchar_t* path, int) -> int {
+      ++Rec().loadCalls;
       if (Rec().missing.count(path)) return -1;
       Rec().loaded.push_back(path);
       return static_cast<int>(Rec().loaded.size());
     },
     .FreeGraphic = [](int handle) -> int {
       Rec().freed.push_back(handle);
+      for (const CEffectObject& o : g_EffectObjects) {
+        if (std::find(std::begin(o.frames), std::end(o.frames), handle) != std::end(o.frames)) {
+          ++Rec().freedWhileHeld;
+        }
+      }
       return 0;
     },
-    .QueryImageSize = [](int, int* w, int* h) -> int {
+    .QueryImageSize = [](int handle, int* w, int* h) -> int {
+      if (Rec().gone.count(handle)) return -1;
       *w = Rec().imageW;
       *h = Rec().imageH;
       return 0;

@@ -27,7 +27,10 @@ struct DrawCall {
 struct Recorder {
   std::vector<std::wstring> loaded;  // paths, by handle - 1
   std::set<std::wstring> missing;    // paths that fail to load
+  int loadCalls = 0;                 // those that failed too
+  std::set<int> gone;                // handles that no longer exist (every image deleted)
   std::vector<int> freed;
+  int freedWhileHeld = 0;  // frees of a handle an effect object still held
   std::vector<DrawCall> draws;
   std::vector<std::pair<int, int>> blends;
   std::vector<std::wstring> sounds;

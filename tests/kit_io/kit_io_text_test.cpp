@@ -256,6 +256,32 @@ TEST_F(KitText, GlyphsTheFaceLacksComeFromTheFallbackFace) {
   EXPECT_EQ(MeasureStringWidth(L"ＢＧＭ♪★", -1, font) % 12, 0);
 }
 
+// The fallback file is large: a font opens it when a text first needs a glyph the primary face
+// lacks. Here it is put into the tree only after the font was made and had drawn text its own
+// face covers, and the font still finds it; a font whose text needed it while it was missing
+// draws that text in its own face, as a font without a fallback does.
+TEST_F(KitText, TheFallbackFaceOpensWhenAGlyphFirstNeedsIt) {
+  if (!hasFallback_) GTEST_SKIP() << "no fallback face on this machine";
+  const std::string fallback = tree_.Root() + "/font/fallback.ttf";
+  ASSERT_TRUE(std::filesystem::remove(fallback));
+  const int late = MakeFont(L"PixelMplus12 Regular", 24, 4, 0);
+  const int missing = MakeFont(L"PixelMplus12 Regular", 24, 4, 0);
+  ASSERT_NE(late, -1);
+  EXPECT_EQ(MeasureStringWidth(L"Navi", -1, late), 4 * 12);
+  const std::vector<uint32_t> own =
+      DrawOnCanvas([&] { EXPECT_EQ(DrawTextWithFont(2, 2, L"Navi", 0, late), 0); });
+  const int missingWidth = MeasureStringWidth(L"【Navi】", -1, missing);
+  const std::vector<uint32_t> withoutFallback =
+      DrawOnCanvas([&] { EXPECT_EQ(DrawTextWithFont(2, 2, L"【Navi】", 0, missing), 0); });
+  EXPECT_GT(Changed(withoutFallback).Width(), Changed(own).Width());
+
+  ASSERT_TRUE(tree_.CopyFrom(kFallbackSource, "font/fallback.ttf"));
+  EXPECT_EQ(MeasureStringWidth(L"【Navi】", -1, late), 2 * 24 + 4 * 12);
+  EXPECT_EQ(MeasureStringWidth(L"【Navi】", -1, missing), missingWidth);
+  const std::vector<uint32_t> lateText = DrawOnCanvas([&] { DrawTextWithFont(2, 2, L"【Navi】", 0, late); });
+  EXPECT_NE(lateText, withoutFallback);
+}
+
 TEST_F(KitText, FormattedTextAndFaces) {
   std::vector<uint32_t> pixels = DrawOnCanvas([&] {
     EXPECT_EQ(DrawTextFormatted(10, 10, PackScreenColor(0, 0, 0), "fps:%0.1f", 59.94), 0);

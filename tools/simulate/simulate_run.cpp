@@ -18,6 +18,8 @@
 #include "data/skill_table.h"
 #include "data/value_table.h"
 #include "platform/os/os.h"
+#include "skills/effects/effect_output.h"
+#include "skills/effects/effect_services.h"
 #include "skills/skill_scripts.h"
 
 namespace {
@@ -118,6 +120,8 @@ void PrepareSimulation() {
   BuildSkillTable();
   InstallSkillScripts();
   SetBattlePresentationOff(true);
+  // Nothing is drawn, so the effect objects' pictures are not read at all.
+  g_EffectOutput.LoadImageFile = [](const wchar_t*, int) { return -1; };
 }
 
 CSimBattleEnd RunPreparedBattle(int logBattle, int startMs, int maxTurns) {
@@ -142,6 +146,9 @@ CSimBattleEnd RunPreparedBattle(int logBattle, int startMs, int maxTurns) {
   }
   EndBattleLogBattle(end.winner);  // a draw by the turn limit; a result has ended it already
   end.turns = g_Battle.turn;
+  // The battle's effects end with it, as the scene's battle end ends them in play.
+  ReleaseEffectObjects();
+  ReleaseEffectAnimations();
   return end;
 }
 
