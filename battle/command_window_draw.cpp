@@ -73,9 +73,10 @@ void DrawSwitchList(const CCommandPhase& c) {
     const int type = GetCharacterType(card.characterId);
     const int icon = type >= 0 && type < 4 ? g_AttributeIconsSmall[type] : -1;
     DrawImage(kSwitchIconX, 351 + 24 * i, icon, 1);
-    const int levelWidth = MeasureStringWidth(level.c_str(), static_cast<int>(level.size()), g_Battle.mediumFont);
-    DrawPanelText(SwitchNameX(levelWidth, icon), 356 + 24 * i, GetCharacterName(card.characterId), g_Battle.mediumFont,
-                  grey);
+    const int levelWidth =
+        MeasureStringWidth(level.c_str(), static_cast<int>(level.size()), g_Battle.mediumFont);
+    DrawPanelText(SwitchNameX(levelWidth, icon), 356 + 24 * i, GetCharacterName(card.characterId),
+                  g_Battle.mediumFont, grey);
     wchar_t hp[32];
     std::swprintf(hp, 32, L"HP %3d", card.hp);
     DrawPanelText(500, 356 + 24 * i, hp, g_Battle.mediumFont, active || card.hp == 0);

@@ -218,7 +218,8 @@ constexpr int kArtLeft = 10, kArtTop = 10, kArtRightMargin = 10, kArtBottomMargi
 
 // The picture inside the art window: background, figures, the spark of a blow. Badges and text
 // come on top of it in PaintCardFace.
-Image PaintCardArt(const CardRow& row, const std::map<std::string, const CardRow*>& byId, int W, int H, bool hurt) {
+Image PaintCardArt(const CardRow& row, const std::map<std::string, const CardRow*>& byId, int W, int H,
+                   bool hurt) {
   uint64_t seed = HashString(row.id);
   Canvas art(W - kArtRightMargin - kArtLeft, H - kArtBottomMargin - kArtTop);
   PaintBackground(art, row.type, row.rarity, hurt, seed);
@@ -271,7 +272,8 @@ Image MirroredLeftToRight(const Image& src) {
 
 // The card around its art: rarity stars, the window's inner shadow, the frame, the name plate
 // and the rarity badge.
-Image PaintCardFace(BakeContext& ctx, const CardRow& row, const Image& artImage, int W, int H, const CardLooks& looks) {
+Image PaintCardFace(BakeContext& ctx, const CardRow& row, const Image& artImage, int W, int H,
+                    const CardLooks& looks) {
   Canvas card(W, H);
   const float band = 9;
   const int ax0 = kArtLeft, ay0 = kArtTop;
@@ -392,7 +394,8 @@ void GenerateCardPictures(const Recipe& r, BakeContext& ctx) {
     const CardRow& row = *cards[i / 2];
     bool hurt = i % 2;
     const Image art = PaintCardArt(row, byId, W, H, hurt);
-    parts[i].Emit(ExpandPattern(hurt ? hurtPicture : picture, row.id), EncodeBmp24(PaintCardFace(parts[i], row, art, W, H, looks)));
+    parts[i].Emit(ExpandPattern(hurt ? hurtPicture : picture, row.id),
+                  EncodeBmp24(PaintCardFace(parts[i], row, art, W, H, looks)));
     if (mirroredPicture.empty()) return;
     const Image face = PaintCardFace(parts[i], row, MirroredLeftToRight(art), W, H, looks);
     parts[i].Emit(ExpandPattern(hurt ? mirroredHurtPicture : mirroredPicture, row.id),
