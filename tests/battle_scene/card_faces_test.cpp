@@ -2,8 +2,6 @@
 // mirror image of side 1's, so that the two face each other, while the name plate and the
 // rarity badge of either card read the right way round in play, hurt, knocked out, through a
 // spin and in a dodge.
-#include <cstdlib>
-
 #include "battle/battle_camera.h"
 #include "battle/battle_field.h"
 #include "battle/card_motions.h"
@@ -11,58 +9,16 @@
 
 namespace {
 
+using scene_test::CBox;
 using scene_test::CPixels;
+using scene_test::CRegion;
+using scene_test::DrawnBox;
+using scene_test::kBadge;
+using scene_test::kFigure;
+using scene_test::kGround;
+using scene_test::kNamePlate;
+using scene_test::PictureDistance;
 using scene_test::ReadPixels;
-
-constexpr uint32_t kGround = 0xFF00FF;
-
-// Rectangles of a card picture (256 pixels square), end-exclusive.
-struct CRegion {
-  const char* name;
-  int x0, y0, x1, y1;
-};
-constexpr CRegion kNamePlate{"name plate", 24, 219, 232, 243};
-constexpr CRegion kBadge{"rarity badge", 17, 16, 41, 36};
-constexpr CRegion kFigure{"figure", 40, 40, 216, 200};
-
-struct CBox {
-  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // end-exclusive
-};
-
-// The screen rectangle the drawn card covers (the card faces the camera: its picture lies on
-// that rectangle, one way round or the other).
-CBox DrawnBox(const CPixels& drawn) {
-  CBox box;
-  for (int y = 0; y < drawn.h; ++y)
-    for (int x = 0; x < drawn.w; ++x) {
-      if (drawn.At(x, y) == kGround) continue;
-      box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x + 1);
-      box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y + 1);
-    }
-  return box;
-}
-
-// How far the drawing is from a region of the picture laid out on the card's rectangle, the
-// right way round or backwards: the mean difference per channel between each texel and the
-// drawn pixel where it would land.
-double Distance(const CPixels& drawn, const CBox& box, const CPixels& picture, const CRegion& r,
-                bool backwards) {
-  double sum = 0.0;
-  int count = 0;
-  const double w = box.x1 - box.x0, h = box.y1 - box.y0;
-  for (int ty = r.y0; ty < r.y1; ++ty)
-    for (int tx = r.x0; tx < r.x1; ++tx) {
-      const double fx = (tx + 0.5) / picture.w, fy = (ty + 0.5) / picture.h;
-      const int sx = static_cast<int>(backwards ? box.x1 - fx * w : box.x0 + fx * w);
-      const int sy = static_cast<int>(box.y0 + fy * h);
-      const uint32_t a = drawn.At(std::min(sx, drawn.w - 1), std::min(sy, drawn.h - 1)),
-                     b = picture.At(tx, ty);
-      for (int shift : {0, 8, 16})
-        sum += std::abs(static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255));
-      count += 3;
-    }
-  return sum / count;
-}
 
 class CardFaces : public scene_test::DrawingFixture {};
 
@@ -127,14 +83,14 @@ TEST_F(CardFaces, NamesAndBadgesReadTheRightWayRoundWhileSide0sFigureStaysMirror
           const std::string where = std::string(pose.name) + " pose, side " + std::to_string(side) + ", " +
                                     m.name + ", " + WideToUtf8(id);
           for (const CRegion& r : {kNamePlate, kBadge}) {
-            const double straight = Distance(drawn, box, picture, r, false);
-            const double backwards = Distance(drawn, box, picture, r, true);
+            const double straight = PictureDistance(drawn, box, picture, r, false);
+            const double backwards = PictureDistance(drawn, box, picture, r, true);
             EXPECT_LT(2.0 * straight, backwards) << r.name << " reads backwards: " << where;
           }
           // The figures face each other: side 0's is the mirror image of the picture.
           const bool mirroredFigure = (side == 0) != m.turned;
-          const double asPainted = Distance(drawn, box, picture, kFigure, false);
-          const double mirrored = Distance(drawn, box, picture, kFigure, true);
+          const double asPainted = PictureDistance(drawn, box, picture, kFigure, false);
+          const double mirrored = PictureDistance(drawn, box, picture, kFigure, true);
           if (mirroredFigure) {
             EXPECT_LT(mirrored, asPainted) << "figure: " << where;
           } else {
