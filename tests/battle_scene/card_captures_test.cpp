@@ -13,6 +13,7 @@
 #include "battle/battle_field.h"
 #include "drawing_fixture.h"
 #include "e2e/battle_input.h"
+#include "support/autoplay_pipe.h"
 
 namespace fs = std::filesystem;
 
@@ -22,16 +23,6 @@ using scene_test::CBox;
 using scene_test::CPixels;
 using scene_test::PictureDistance;
 using scene_test::ReadPixels;
-
-int Autoplay(const std::string& args, std::string* out) {
-  const std::string command = std::string(VELLAMOR_BIN_DIR) + "/vellamor-autoplay " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out->append(buffer, got);
-  return pclose(pipe);
-}
 
 class CardCaptures : public scene_test::DrawingFixture {
  protected:
@@ -82,11 +73,12 @@ TEST_F(CardCaptures, BothSidesNamesReadTheRightWayRoundInPlayAndAfterAHurt) {
   }
   const wchar_t* const ids[2] = {L"CHR_FENNORY", L"CHR_ZUBBI"};
   std::string out;
-  ASSERT_EQ(Autoplay("--data-home '" + home.string() +
-                         "' --local-battle 'CHR_FENNORY:20 vs CHR_ZUBBI:20' --frames 1600 " + "--input '" +
-                         input.string() + "' --report-effects --capture-every 10 --capture-dir '" +
-                         folder.string() + "'",
-                     &out),
+  ASSERT_EQ(test_support::RunAutoplay("--data-home '" + home.string() +
+                                          "' --local-battle 'CHR_FENNORY:20 vs CHR_ZUBBI:20' --frames 1600 " +
+                                          "--input '" + input.string() +
+                                          "' --report-effects --capture-every 10 --capture-dir '" +
+                                          folder.string() + "'",
+                                      &out),
             0)
       << out;
   fs::remove_all(home);
