@@ -1,7 +1,7 @@
 // Each side's card as the battle draws it, read back from the drawing: side 0's figure is the
 // mirror image of side 1's, so that the two face each other, while the name plate and the
 // rarity badge of either card read the right way round in play, hurt, knocked out, through a
-// spin and in a dodge.
+// spin, in a dodge and as it turns face up on entering.
 #include "battle/battle_camera.h"
 #include "battle/battle_field.h"
 #include "battle/card_motions.h"
@@ -37,6 +37,7 @@ TEST_F(CardFaces, NamesAndBadgesReadTheRightWayRoundWhileSide0sFigureStaysMirror
       {"spinning, third quarter", CARD_MOTION_ACT, 10, true, true},
       {"spinning, last quarter", CARD_MOTION_ACT, 14, false, true},
       {"dodging", CARD_MOTION_DODGE, 23, true, true},
+      {"turning face up as it enters", CARD_MOTION_ENTER, 105, false, true},
   };
   // The poses of play, and one close to the card, where a card squeezed by its spin still
   // shows its letters a pixel or more wide.
