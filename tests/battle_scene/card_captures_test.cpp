@@ -102,7 +102,10 @@ TEST_F(CardCaptures, BothSidesNamesReadTheRightWayRoundInPlayAndAfterAHurt) {
   CBox boxes[2][2];
   CPixels pictures[2];
   for (int side = 0; side < 2; ++side) {
-    for (int p = 0; p < 2; ++p) boxes[side][p] = RestingBox(side, ids[side], *poses[p].pose);
+    for (int p = 0; p < 2; ++p) {
+      boxes[side][p] = RestingBox(side, ids[side], *poses[p].pose);
+      ASSERT_GT(boxes[side][p].x1 - boxes[side][p].x0, 100) << poses[p].name << " pose, side " << side;
+    }
     pictures[side] = ReadPixels(GetCharacterTexture(ids[side], 0));
     ASSERT_EQ(pictures[side].w, 256);
   }
