@@ -10,6 +10,7 @@
 #include "battle/battle_flow.h"
 #include "battle/battle_records.h"
 #include "battle/battle_results.h"
+#include "battle/card_motions.h"
 #include "battle/online_supervision.h"
 #include "battle/popups.h"
 #include "battle/tutorial_guide.h"
@@ -80,6 +81,7 @@ void ReleaseBattleResources() {
   b.guidePortrait = 0;
   FreeModel(b.shadowModel);
   b.shadowModel = -1;
+  ReleaseMirroredCardFaces();
   for (int* font : {&b.smallFont, &b.mediumFont, &b.largeFont}) {
     ReleaseHandle(*font);
     *font = -1;

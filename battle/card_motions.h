@@ -45,3 +45,5 @@ float LeavingCardY(int frame);
 void DrawBattleCard(int side, const KitVector3* pos);
 void DrawCardEntering(int side, const KitVector3* pos);
 void DrawCardLeaving(int side, const KitVector3* pos);
+// Frees the mirrored card faces loaded for the battle's cards (the battle's end).
+void ReleaseMirroredCardFaces();

@@ -1,5 +1,8 @@
 // Each active card as a camera-facing picture 256 units square, posed by its motion.
+#include <array>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "battle/battle_sides.h"
 #include "battle/card_motions.h"
@@ -9,6 +12,33 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+
+// The mirrored faces of the cards drawn so far, by identifier: normal and hurt.
+std::map<std::wstring, std::array<int, 2>> g_MirroredCardFaces;
+
+// The face of the card to draw on a quad that shows its picture mirrored: the same art, its
+// name plate, badge and stars painted the other way round, so that no text reads backwards.
+int MirroredFace(const std::wstring& id, int variant) {
+  auto it = g_MirroredCardFaces.find(id);
+  if (it == g_MirroredCardFaces.end()) {
+    const std::wstring base = L".\\texture\\キャラクター\\" + id;
+    const std::array<int, 2> faces = {LoadImageFile((base + L"_00m.bmp").c_str(), 0),
+                                      LoadImageFile((base + L"_01m.bmp").c_str(), 0)};
+    it = g_MirroredCardFaces.emplace(id, faces).first;
+  }
+  return it->second[variant];
+}
+
+// Draws the picture on the quad, with its mirrored face wherever the quad turns the image's left
+// edge to the right: side 0 at rest, and either side for half of a spin.
+void DrawPicture(const KitVector3& pos, const CCardQuad& q, const wchar_t* id, int variant) {
+  int image = GetCharacterTexture(id, variant);  // -1 for an identifier the table does not know
+  if (image != -1 && q.x[1] < q.x[0]) {
+    const int mirrored = MirroredFace(id, variant);
+    if (mirrored != -1) image = mirrored;
+  }
+  DrawBillboardQuad(pos, q.x[0], q.y[0], q.x[1], q.y[1], q.x[2], q.y[2], q.x[3], q.y[3], image, 1);
+}
 
 void DrawQuad(const KitVector3& pos, const CCardQuad& q, int image) {
   DrawBillboardQuad(pos, q.x[0], q.y[0], q.x[1], q.y[1], q.x[2], q.y[2], q.x[3], q.y[3], image, 1);
@@ -20,12 +50,19 @@ KitVector3 RestingPlace(int side, float y) {
   return KitVector3{side == 0 ? -CARD_REST_X : CARD_REST_X, y, 0.0f};
 }
 
-int ActivePicture(int side, int variant) {
+void DrawActivePicture(int side, const KitVector3& pos, const CCardQuad& q, int variant) {
   const CBattleCard* card = GetActiveCard(side);
-  return card == nullptr ? -1 : GetCharacterTexture(card->characterId, variant);
+  if (card != nullptr) DrawPicture(pos, q, card->characterId, variant);
 }
 
 }  // namespace
+
+void ReleaseMirroredCardFaces() {
+  for (const auto& [id, faces] : g_MirroredCardFaces) {
+    for (int face : faces) FreeGraphic(face);
+  }
+  g_MirroredCardFaces.clear();
+}
 
 void DrawCardEntering(int side, const KitVector3* /*pos*/) {
   if (GetActiveCard(side) == nullptr) return;
@@ -46,7 +83,7 @@ void DrawCardEntering(int side, const KitVector3* /*pos*/) {
       w = static_cast<float>(t - 100) / 10.0f * CARD_HALF_SIZE;
       h = static_cast<float>(110 - t) / 10.0f * CARD_HALF_SIZE + CARD_HALF_SIZE;
     }
-    DrawQuad(RestingPlace(side, CARD_REST_Y), MakeCardQuad(side, w, h), ActivePicture(side, 0));
+    DrawActivePicture(side, RestingPlace(side, CARD_REST_Y), MakeCardQuad(side, w, h), 0);
   }
   SetBlendState(0, 255);
 }
@@ -58,7 +95,7 @@ void DrawCardLeaving(int side, const KitVector3* /*pos*/) {
   if (t < 10) {
     const float w = static_cast<float>(10 - t) / 10.0f * CARD_HALF_SIZE;
     const float h = static_cast<float>(t) / 10.0f * CARD_HALF_SIZE + CARD_HALF_SIZE;
-    DrawQuad(RestingPlace(side, CARD_REST_Y), MakeCardQuad(side, w, h), ActivePicture(side, 0));
+    DrawActivePicture(side, RestingPlace(side, CARD_REST_Y), MakeCardQuad(side, w, h), 0);
   }
   float w = CARD_HALF_SIZE, h = CARD_HALF_SIZE;
   if (t < 10) {
@@ -77,7 +114,6 @@ void DrawBattleCard(int side, const KitVector3* pos) {
   if (GetActiveCard(side) == nullptr) return;
 
   const bool hurtPicture = motion.kind == CARD_MOTION_HURT || motion.kind == CARD_MOTION_KNOCKED_OUT;
-  const int image = ActivePicture(side, hurtPicture ? 1 : 0);
   KitVector3 at = *pos;
   if (motion.kind == CARD_MOTION_HURT) {
     // The library's own generator, never the shared table: online lock-step is untouched.
@@ -95,6 +131,6 @@ void DrawBattleCard(int side, const KitVector3* pos) {
   }
   const int alpha = motion.kind == CARD_MOTION_KNOCKED_OUT ? KnockedOutAlpha(motion.frame) : 255;
   SetBlendState(1, alpha);
-  DrawQuad(at, quad, image);
+  DrawActivePicture(side, at, quad, hurtPicture ? 1 : 0);
   SetBlendState(0, 255);
 }

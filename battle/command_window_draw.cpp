@@ -15,6 +15,11 @@
 
 namespace {
 
+// The menus' windows hide what lies behind them: at the side poses the far card's name plate
+// stands right behind the top menu and the SP box, and through a see-through window it would
+// cross their words.
+constexpr int kMenuAlpha = 255;
+
 // The two words naming a skill kind in the cost box (empty for kinds without a box).
 void KindWords(int kind, const wchar_t** first, const wchar_t** second) {
   static const wchar_t* const kWords[SKILL_KIND_COUNT][2] = {
@@ -29,8 +34,8 @@ void KindWords(int kind, const wchar_t** first, const wchar_t** second) {
 
 void DrawTopMenu(const CCommandPhase& c) {
   const int x = c.side == 0 ? 400 : 0;
-  DrawFrameWindow(x, 288, 240, 48, 192);
-  DrawFrameWindow(x, 320, 240, 80, 192);
+  DrawFrameWindow(x, 288, 240, 48, kMenuAlpha);
+  DrawFrameWindow(x, 320, 240, 80, kMenuAlpha);
   DrawPanelText(x + 24, 300, L"What will you do?", g_Battle.mediumFont, false);
   for (int j = 0; j < c.topCount && j < COMMAND_TOP_ENTRIES; ++j) {
     const bool grey = j == 1 && g_Battle.sides[c.side].cardCount < 2;
@@ -39,20 +44,39 @@ void DrawTopMenu(const CCommandPhase& c) {
   if (c.menuState == MENU_TOP) DrawBlinkingCursor(1, x + 12, 332 + 24 * c.topCursor, c.timer);
 }
 
+constexpr int kSwitchLineX = 80;
+constexpr int kSwitchIconX = 157;
+
+// The name follows its level line, where the icon's gap leaves it, but never under the icon:
+// the gap of the font's wide space is narrower than the icon that stands in it.
+int SwitchNameX(int levelWidth, int icon) {
+  int iconWidth = 0, iconHeight = 0;
+  if (icon == -1 || QueryImageSize(icon, &iconWidth, &iconHeight) != 0) iconWidth = 0;
+  const int afterLevel = kSwitchLineX + levelWidth;
+  const int afterIcon = iconWidth > 0 ? kSwitchIconX + iconWidth + 2 : 0;
+  return afterLevel > afterIcon ? afterLevel : afterIcon;
+}
+
 void DrawSwitchList(const CCommandPhase& c) {
   const CBattleSide& s = g_Battle.sides[c.side];
-  DrawFrameWindow(40, 336, 560, 112, 192);
-  DrawFrameWindow(40, 304, 240, 48, 192);
+  DrawFrameWindow(40, 336, 560, 112, kMenuAlpha);
+  DrawFrameWindow(40, 304, 240, 48, kMenuAlpha);
   DrawPanelText(64, 316, L"Switch with who?", g_Battle.mediumFont, false);
   for (int i = 0; i < s.cardCount && i < BATTLE_PARTY_MAX; ++i) {
     const CBattleCard& card = s.cards[i];
     const bool active = i == s.activeCard;
+    const bool grey = active || card.hp == 0;
     wchar_t line[320];
     std::swprintf(line, 320, active ? L"★LV.%2d　" : L"　LV.%2d　", card.level);
-    const std::wstring text = std::wstring(line) + GetCharacterName(card.characterId);
-    DrawPanelText(80, 356 + 24 * i, text, g_Battle.mediumFont, active || card.hp == 0);
+    const std::wstring level(line);
+    DrawPanelText(kSwitchLineX, 356 + 24 * i, level, g_Battle.mediumFont, grey);
     const int type = GetCharacterType(card.characterId);
-    if (type >= 0 && type < 4) DrawImage(157, 351 + 24 * i, g_AttributeIconsSmall[type], 1);
+    const int icon = type >= 0 && type < 4 ? g_AttributeIconsSmall[type] : -1;
+    DrawImage(kSwitchIconX, 351 + 24 * i, icon, 1);
+    const int levelWidth =
+        MeasureStringWidth(level.c_str(), static_cast<int>(level.size()), g_Battle.mediumFont);
+    DrawPanelText(SwitchNameX(levelWidth, icon), 356 + 24 * i, GetCharacterName(card.characterId),
+                  g_Battle.mediumFont, grey);
     wchar_t hp[32];
     std::swprintf(hp, 32, L"HP %3d", card.hp);
     DrawPanelText(500, 356 + 24 * i, hp, g_Battle.mediumFont, active || card.hp == 0);
@@ -61,9 +85,9 @@ void DrawSwitchList(const CCommandPhase& c) {
 }
 
 void DrawSkillList(const CCommandPhase& c) {
-  DrawFrameWindow(32, 304, 480, 176, 192);
-  DrawFrameWindow(32, 272, 240, 48, 192);
-  DrawFrameWindow(384, 272, 128, 48, 192);
+  DrawFrameWindow(32, 304, 480, 176, kMenuAlpha);
+  DrawFrameWindow(32, 272, 240, 48, kMenuAlpha);
+  DrawFrameWindow(384, 272, 128, 48, kMenuAlpha);
   DrawPanelText(56, 284, L"Choose action!", g_Battle.mediumFont, false);
   wchar_t sp[32];
   std::swprintf(sp, 32, L"SP %2d", g_Battle.sides[c.side].sp);
@@ -75,7 +99,7 @@ void DrawSkillList(const CCommandPhase& c) {
   if (c.skillCursor < 0 || c.skillCursor >= c.skillCount || c.skillCursor >= COMMAND_SKILL_ENTRIES) return;
   const CSkillMenuEntry& entry = c.skillEntries[c.skillCursor];
   if (entry.cost <= 0) return;
-  DrawFrameWindow(496, 304, 128, 176, 192);
+  DrawFrameWindow(496, 304, 128, 176, kMenuAlpha);
   DrawPanelText(516, 336, L"Cost", g_Battle.mediumFont, false);
   DrawPanelText(556, 360, L"(  )", g_Battle.mediumFont, false);
   DrawPanelText(entry.cost > 9 ? 568 : 574, 360, std::to_wstring(entry.cost), g_Battle.mediumFont, false);
@@ -96,7 +120,9 @@ void DrawCommandWindow() {
   for (int side = 0; side < 2; ++side) DrawSideStatus(side, side == 0 ? 32 : 352, 32);
   const CCommandPhase& c = g_Battle.flow.command;
   if ((c.side == 0 || c.side == 1) && c.menuState >= MENU_TOP) {
-    DrawTopMenu(c);
+    // A submenu opens over the top menu and stands in for it: left underneath, the top menu's
+    // words would show through the submenu's windows, crossing its lines and cut at its edges.
+    if (c.menuState == MENU_TOP) DrawTopMenu(c);
     if (c.menuState == MENU_SWITCH) DrawSwitchList(c);
     if (c.menuState == MENU_SKILLS) DrawSkillList(c);
   }

@@ -348,7 +348,32 @@ TEST_F(GameContent, CardPicturesAreAllDifferentWithTransparentCorners) {
     EXPECT_NE(bmp.at(bmp.w / 2, bmp.h / 2), kKey) << name;
     EXPECT_NE(bmp.at(bmp.w / 2, 4), kKey) << name << ": the frame is opaque";
   }
-  EXPECT_EQ(cards, 208);
+  EXPECT_EQ(cards, 4 * 104);  // standing and hurt, each also as the face drawn mirrored
+}
+
+// The face drawn mirrored on side 0 keeps the card's art as it is, so that mirrored it faces the
+// other way, and holds the name plate the other way round, so that mirrored it reads as on the card.
+TEST_F(GameContent, MirroredCardFacesKeepTheArtAndTurnTheNamePlate) {
+  const std::map<std::string, Bytes> files = Files(folder_->Tree());
+  int faces = 0;
+  for (const auto& [name, bytes] : files) {
+    if (name.find("texture/キャラクター/") != 0 || !name.ends_with("m.bmp")) continue;
+    const auto card = files.find(name.substr(0, name.size() - 5) + ".bmp");
+    ASSERT_NE(card, files.end()) << name;
+    const Bmp face = ReadBmp(bytes), picture = ReadBmp(card->second);
+    ASSERT_EQ(face.w, picture.w) << name;
+    int artDiffers = 0, plateDiffers = 0;
+    // The middle of the art window (clear of the badge and the stars) and the name plate.
+    for (int y = 48; y < face.h - 56; ++y)
+      for (int x = 24; x < face.w - 24; ++x) artDiffers += face.at(x, y) != picture.at(x, y) ? 1 : 0;
+    for (int y = face.h - 38; y < face.h - 12; ++y)
+      for (int x = 20; x < face.w - 20; ++x)
+        plateDiffers += face.at(x, y) != picture.at(face.w - 1 - x, y) ? 1 : 0;
+    EXPECT_EQ(artDiffers, 0) << name;
+    EXPECT_EQ(plateDiffers, 0) << name;
+    ++faces;
+  }
+  EXPECT_EQ(faces, 2 * 104);
 }
 
 TEST_F(GameContent, FrameTilesAreOpaqueOnTheirMiddleLineAndTransparentOutside) {

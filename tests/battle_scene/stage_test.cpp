@@ -8,6 +8,7 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_state.h"
 #include "platform/os/os.h"
+#include "drawing_fixture.h"
 #include "scene_fixture.h"
 #include "shell/draw_helpers.h"
 
@@ -200,28 +201,7 @@ namespace {
 
 // The ground beside a resting card's feet, seen past the card's edge, from each camera pose:
 // darkened by the baked shadow close to the card, untouched well away from it.
-class StageDrawing : public SceneFixture {
- protected:
-  void SetUp() override {
-    SceneFixture::SetUp();
-    folder_ = OsGetProgramFolder();
-    OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
-    SetKitBackend(KIT_BACKEND_HEADLESS);
-    ASSERT_EQ(InitKit(), 0);
-    lookup_ = g_KnownCharacterLookup;
-    g_KnownCharacterLookup = IsKnownCharacter;  // as the game's entry installs it
-  }
-  void TearDown() override {
-    ReleaseCharacterTextures();
-    g_KnownCharacterLookup = lookup_;
-    ShutdownKit();
-    OsSetProgramFolder(folder_);
-    SceneFixture::TearDown();
-  }
-
-  std::wstring folder_;
-  bool (*lookup_)(const wchar_t*) = nullptr;
-};
+using StageDrawing = scene_test::DrawingFixture;
 
 uint32_t Grey(int level) { return static_cast<uint32_t>(level << 16 | level << 8 | level); }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/autoplay_pipe.h"
 #include "zbi_fixture.h"
 
 namespace {
@@ -39,16 +40,6 @@ bool PngSize(const std::string& path, int* w, int* h) {
   return true;
 }
 
-int Autoplay(const std::string& args, std::string* out) {
-  const std::string command = std::string(VELLAMOR_BIN_DIR) + "/vellamor-autoplay " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out->append(buffer, got);
-  return pclose(pipe);
-}
-
 TEST(ZbiCaptures, ThreeSkillsAreCapturedAtTheirBusiestFrames) {
   const CCaptureRun runs[] = {{"zubbi_fire", "CHR_GADDU:30 vs CHR_ZUBBI:20", 976},
                               {"pindra_robo", "CHR_GADDU:30 vs CHR_PINDRA_D:20", 992},
@@ -70,7 +61,7 @@ TEST(ZbiCaptures, ThreeSkillsAreCapturedAtTheirBusiestFrames) {
                              std::to_string(r.frame) + ":" + shot;
     done.push_back(std::async(std::launch::async, [args] {
       std::string out;
-      const int status = Autoplay(args, &out);
+      const int status = test_support::RunAutoplay(args, &out);
       return std::make_pair(status, out);
     }));
   }

@@ -1,6 +1,7 @@
 // Card pictures: for every card identifier two pictures, the card as it stands and the card
-// taking a blow. A card is a rounded frame whose material shows the rarity, a background
-// whose palette shows the type, the figure, rarity stars and a name plate.
+// taking a blow, and where the recipe asks, the same two as faces to be drawn mirrored. A card
+// is a rounded frame whose material shows the rarity, a background whose palette shows the
+// type, the figure, rarity stars and a name plate.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -212,14 +213,15 @@ void PaintStars(Canvas& cv, int rarity, float right, float cy) {
   }
 }
 
-Image PaintCard(BakeContext& ctx, const CardRow& row, const std::map<std::string, const CardRow*>& byId, int W, int H,
-                bool hurt, const CardLooks& looks) {
-  Canvas card(W, H);
+// The art window of a W x H card: its top-left corner, and its size.
+constexpr int kArtLeft = 10, kArtTop = 10, kArtRightMargin = 10, kArtBottomMargin = 44;
+
+// The picture inside the art window: background, figures, the spark of a blow. Badges and text
+// come on top of it in PaintCardFace.
+Image PaintCardArt(const CardRow& row, const std::map<std::string, const CardRow*>& byId, int W, int H,
+                   bool hurt) {
   uint64_t seed = HashString(row.id);
-  const float band = 9;
-  // Art window.
-  const int ax0 = 10, ay0 = 10, ax1 = W - 10, ay1 = H - 44;
-  Canvas art(ax1 - ax0, ay1 - ay0);
+  Canvas art(W - kArtRightMargin - kArtLeft, H - kArtBottomMargin - kArtTop);
   PaintBackground(art, row.type, row.rarity, hurt, seed);
   float fw = float(art.img.w), fh = float(art.img.h);
   std::vector<const CardRow*> members;
@@ -258,6 +260,26 @@ Image PaintCard(BakeContext& ctx, const CardRow& row, const std::map<std::string
     spark({fw * 0.76f, fh * 0.3f}, fw * 0.13f, rng.Range(0.0f, 0.35f));
     spark({fw * 0.86f, fh * 0.5f}, fw * 0.06f, rng.Range(0.0f, 0.35f));
   }
+  return art.img;
+}
+
+Image MirroredLeftToRight(const Image& src) {
+  Image out(src.w, src.h);
+  for (int y = 0; y < src.h; ++y)
+    for (int x = 0; x < src.w; ++x) out.at(x, y) = src.at(src.w - 1 - x, y);
+  return out;
+}
+
+// The card around its art: rarity stars, the window's inner shadow, the frame, the name plate
+// and the rarity badge.
+Image PaintCardFace(BakeContext& ctx, const CardRow& row, const Image& artImage, int W, int H,
+                    const CardLooks& looks) {
+  Canvas card(W, H);
+  const float band = 9;
+  const int ax0 = kArtLeft, ay0 = kArtTop;
+  Canvas art(artImage.w, artImage.h);
+  art.img = artImage;
+  const float fw = float(art.img.w), fh = float(art.img.h);
   PaintStars(art, row.rarity, fw - 14, 16);
   // Inner shadow of the window edge.
   for (int y = 0; y < art.img.h; ++y)
@@ -299,6 +321,13 @@ void GenerateCardPictures(const Recipe& r, BakeContext& ctx) {
   int W, H;
   r.GetSize("size", &W, &H);
   const std::string picture = r.Get("picture"), hurtPicture = r.Get("hurt_picture");
+  // The battle draws side 0's card mirrored, so that the two figures face each other. Its face
+  // for that is the mirror image of a card whose art alone is mirrored: drawn mirrored, the
+  // figure turns round while the name, badge and stars read and stand as on any other card.
+  const std::string mirroredPicture = r.GetOr("mirrored_picture", ""),
+                    mirroredHurtPicture = r.GetOr("mirrored_hurt_picture", "");
+  if (mirroredPicture.empty() != mirroredHurtPicture.empty())
+    throw BakeError("mirrored_picture and mirrored_hurt_picture come together");
   CardLooks looks;
   looks.name.font = r.Get("name_font");
   looks.name.package = r.GetOr("font_package", "");
@@ -364,8 +393,13 @@ void GenerateCardPictures(const Recipe& r, BakeContext& ctx) {
   ParallelFor(parts.size(), [&](size_t i) {
     const CardRow& row = *cards[i / 2];
     bool hurt = i % 2;
-    Image img = PaintCard(parts[i], row, byId, W, H, hurt, looks);
-    parts[i].Emit(ExpandPattern(hurt ? hurtPicture : picture, row.id), EncodeBmp24(img));
+    const Image art = PaintCardArt(row, byId, W, H, hurt);
+    parts[i].Emit(ExpandPattern(hurt ? hurtPicture : picture, row.id),
+                  EncodeBmp24(PaintCardFace(parts[i], row, art, W, H, looks)));
+    if (mirroredPicture.empty()) return;
+    const Image face = PaintCardFace(parts[i], row, MirroredLeftToRight(art), W, H, looks);
+    parts[i].Emit(ExpandPattern(hurt ? mirroredHurtPicture : mirroredPicture, row.id),
+                  EncodeBmp24(MirroredLeftToRight(face)));
   });
   for (auto& p : parts) ctx.Merge(std::move(p));
 }
