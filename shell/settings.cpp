@@ -103,6 +103,10 @@ std::wstring GetConfigPath() { return std::wstring(g_AppState.saveFolder) + L"/g
 
 bool ReadConfigFile() {
   std::vector<uint8_t> bytes;
+  return ReadConfigFile(bytes);
+}
+
+bool ReadConfigFile(std::vector<uint8_t>& bytes) {
   if (!HaveSaveFolder() || !OsReadFile(GetConfigPath(), bytes, GAME_CONFIG_MAX_FILE_BYTES)) return false;
   if (bytes.size() != GAME_CONFIG_FILE_SIZE) {
     OsLog("game.cfg: %zu bytes instead of %zu; read as far as it goes", bytes.size(), GAME_CONFIG_FILE_SIZE);
@@ -122,8 +126,15 @@ bool ApplyConfigBytes(const uint8_t* bytes, size_t size) {
 }
 
 bool LoadConfig() {
-  const bool firstStart = !ReadConfigFile();
+  std::vector<uint8_t> stored;
+  const bool firstStart = !ReadConfigFile(stored);
   StartConfig(firstStart);
+  // A file that already holds what would be written is left alone: the rewrite at every start
+  // only brings an older or damaged file up to date, and an unchanged one would cost two flushes.
+  uint8_t image[GAME_CONFIG_FILE_SIZE];
+  MakeConfigImage(image);
+  if (!firstStart && stored.size() == sizeof image && std::memcmp(stored.data(), image, sizeof image) == 0)
+    return firstStart;
   SaveConfig();
   return firstStart;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "save_folder_fixture.h"
@@ -91,6 +93,33 @@ TEST_F(SettingsFile, SecondStartPlaysWithTheBindingsOfTheFirst) {
   EXPECT_FALSE(LoadConfig());
   EXPECT_EQ(0, std::memcmp(first.padBindings, g_GameConfig.padBindings, sizeof first.padBindings));
   EXPECT_EQ(0, std::memcmp(first.keyBindings, g_GameConfig.keyBindings, sizeof first.keyBindings));
+}
+
+ino_t InodeOf(const std::filesystem::path& p) {
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(SettingsFile, AStartRewritesTheFileOnlyWhenItDiffersFromWhatWouldBeWritten) {
+  // The atomic write puts a new file in place, so an untouched file keeps its inode.
+  ASSERT_TRUE(LoadConfig());
+  const std::vector<uint8_t> written = ReadBytes(ConfigFile());
+  const auto first = InodeOf(ConfigFile());
+
+  std::memset(&g_GameConfig, 0, sizeof g_GameConfig);
+  EXPECT_FALSE(LoadConfig());
+  EXPECT_EQ(first, InodeOf(ConfigFile())) << "an unchanged file was written again";
+  EXPECT_EQ(written, ReadBytes(ConfigFile()));
+
+  // A file the start changes (an older version's display settings are replaced) is written.
+  std::vector<uint8_t> older = written;
+  PutLE32(older, 0, 1104);
+  WriteBytes(ConfigFile(), older);
+  const auto before = InodeOf(ConfigFile());
+  std::memset(&g_GameConfig, 0, sizeof g_GameConfig);
+  EXPECT_FALSE(LoadConfig());
+  EXPECT_NE(before, InodeOf(ConfigFile()));
+  EXPECT_EQ(1105, ReadBytes(ConfigFile())[0] | ReadBytes(ConfigFile())[1] << 8);
 }
 
 TEST_F(SettingsFile, VersionsLoadByTheirRules) {
