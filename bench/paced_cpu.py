@@ -11,8 +11,11 @@ included, from wait4), and the steady part: the process's CPU ticks read from /p
 --skip seconds on until its last sample before it ends (the loading of the start left out).
 The median over --runs runs is printed; nothing is asserted.
 
-    bench/paced_cpu.py [--autoplay build/bin/vellamor-autoplay] [--runs 3] [--battle-frames 1200]
-                       [--title-frames 600] [--skip 3] [--cpu N]
+    bench/paced_cpu.py [--autoplay build/bin/vellamor-autoplay] [--vs OTHER_AUTOPLAY] [--runs 3]
+                       [--battle-frames 1200] [--title-frames 600] [--skip 3] [--cpu N]
+
+With --vs a second build (another tree's vellamor-autoplay) runs in turn with the first, run
+for run, so that the two builds' figures are taken under the same load.
 """
 import argparse
 import os
@@ -76,6 +79,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--autoplay", default=os.path.join(here, "..", "build", "bin", "vellamor-autoplay"))
+    parser.add_argument("--vs", default=None, help="a second build's vellamor-autoplay, run in turn with the first")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--battle-frames", type=int, default=1200)
     parser.add_argument("--title-frames", type=int, default=600)
@@ -93,25 +97,31 @@ def main():
             "battle": ["--local-battle", LOCAL_SPEC, "--input", script, "--frames", str(args.battle_frames)],
             "title": ["--frames", str(args.title_frames)],
         }
-        print(f"{os.path.abspath(args.autoplay)}: {len(allowed)} processors, one-core runs on cpu {one_core}, "
-              f"{args.runs} runs each, steady part from {args.skip:g} s")
-        print(f"{'scene':8} {'threads':8} {'cpu s':>8} {'wall s':>8} {'cpu/wall':>9} {'steady':>8}  (medians)")
+        builds = [("A", os.path.abspath(args.autoplay))] + ([("B", os.path.abspath(args.vs))] if args.vs else [])
+        for label, path in builds:
+            print(f"{label}: {path}")
+        print(f"{len(allowed)} processors, one-core runs on cpu {one_core}, {args.runs} runs each, "
+              f"steady part from {args.skip:g} s")
+        print(f"{'scene':8} {'build':6} {'threads':8} {'cpu s':>8} {'wall s':>8} {'cpu/wall':>9} {'steady':>8}  (medians)")
         for name, scene in scenes.items():
-            results = {"default": [], "one": []}
+            results = {(label, kind): [] for label, _ in builds for kind in ("default", "one")}
             for run in range(args.runs):
-                for kind in ("default", "one"):
-                    home = os.path.join(folder, f"home-{name}-{kind}-{run}")
-                    command = [args.autoplay, "--data-home", home, "--pace", "16"] + scene
-                    if kind == "one":
-                        command = ["taskset", "-c", one_core] + command
-                    result = run_once(command, args.skip)
-                    if result["status"] != 0:
-                        print(f"{name} {kind}: exit {result['status']}", file=sys.stderr)
-                    results[kind].append(result)
-            for kind in ("one", "default"):
-                rs = results[kind]
-                med = lambda key: statistics.median(r[key] for r in rs if r[key] is not None)
-                print(f"{name:8} {kind:8} {med('cpu'):8.2f} {med('wall'):8.2f} {med('total'):9.3f} {med('steady'):8.3f}")
+                for label, path in builds:
+                    for kind in ("default", "one"):
+                        home = os.path.join(folder, f"home-{name}-{label}-{kind}-{run}")
+                        command = [path, "--data-home", home, "--pace", "16"] + scene
+                        if kind == "one":
+                            command = ["taskset", "-c", one_core] + command
+                        result = run_once(command, args.skip)
+                        if result["status"] != 0:
+                            print(f"{name} {label} {kind}: exit {result['status']}", file=sys.stderr)
+                        results[(label, kind)].append(result)
+            for label, _ in builds:
+                for kind in ("one", "default"):
+                    rs = results[(label, kind)]
+                    med = lambda key: statistics.median(r[key] for r in rs if r[key] is not None)
+                    print(f"{name:8} {label:6} {kind:8} {med('cpu'):8.2f} {med('wall'):8.2f} {med('total'):9.3f} "
+                          f"{med('steady'):8.3f}")
     return 0
 
 
