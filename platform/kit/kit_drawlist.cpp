@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -20,21 +19,20 @@ constexpr int kMinBandRows = 8;
 // About 160 KB of a 640-pixel target: with the pictures drawn over it, well inside a core's
 // second-level cache, and each command set up half as often as with bands of 32.
 constexpr int kSingleBandRows = 64;
-// Below this many target pixels touched a flush runs on the calling thread alone.
+// Below this many target pixels touched a flush runs on the calling thread alone, in one pass.
 constexpr int64_t kThreadedWork = 64 * 1024;
-// How long a thread of the pool spins for work before it sleeps: long enough to bridge the
-// flushes of one frame and, at full speed, the gap between frames.
-constexpr int kSpinMicroseconds = 1000;
+// With the machine's own thread count, each thread that draws a flush must have at least this
+// many target pixels to draw (a few milliseconds of work): waking a sleeping thread costs tens
+// of microseconds, and on a virtual machine sometimes milliseconds, while the busiest frame of
+// a battle touches under two million pixels in about a millisecond. Smaller flushes are drawn
+// on the calling thread; a present into a 4K window is shared out.
+constexpr int64_t kWorkPerThread = 4 * 1024 * 1024;
 
 // Worker threads that share the bands of one job at a time with the thread that asks. A band is
 // claimed from a counter that carries the job's number, so a worker that wakes late claims
 // nothing of a job that is over, and the asking thread waits for the bands to be done, not
-// for every worker to have woken.
-//
-// Waking a sleeping thread costs far more than a band of a small frame (tens of microseconds,
-// and on a virtual machine sometimes milliseconds), so a worker spins a short while for the next
-// job before it sleeps, the asking thread spins a short while for the last bands before it
-// sleeps, and a job wakes only the threads that do sleep.
+// for every worker to have woken. Between jobs every worker sleeps on a condition variable:
+// an idle pool costs nothing.
 class RasterPool {
  public:
   ~RasterPool() { Resize(0); }
@@ -44,62 +42,40 @@ class RasterPool {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
-      generation_.store(generation_.load() + 1);
+      ++generation_;
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
     threads_.clear();
     stop_ = false;
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this, start = generation_.load()] { Work(start); });
+    for (int i = 0; i < workers; ++i) threads_.emplace_back([this, start = generation_] { Work(start); });
   }
 
-  // Runs band(0) .. band(bands - 1), each once, on the workers and this thread.
-  void Run(int bands, const std::function<void(int)>& band) {
+  int Workers() const { return static_cast<int>(threads_.size()); }
+
+  // Runs band(0) .. band(bands - 1), each once, on this thread and up to `helpers` workers.
+  void Run(int bands, int helpers, const std::function<void(int)>& band) {
     uint64_t job;
-    bool wake;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      job = generation_.load() + 1;
+      job = ++generation_;
       job_ = &band;
       bands_ = bands;
       done_.store(0);
       next_.store(job << 32);
-      generation_.store(job);
-      wake = sleeping_ > 0;
     }
-    if (wake) wake_.notify_all();
+    if (helpers >= Workers()) {
+      wake_.notify_all();
+    } else {
+      for (int i = 0; i < helpers; ++i) wake_.notify_one();
+    }
     RunBands(job, band, bands);
-    if (!SpinUntil([&] { return done_.load() == bands; })) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      askerSleeps_ = true;
-      finished_.wait(lock, [&] { return done_.load() == bands; });
-      askerSleeps_ = false;
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&] { return done_.load() == bands; });
     job_ = nullptr;
   }
 
  private:
-  // Polls `ready` for up to kSpinMicroseconds; says whether it came true. After the first few
-  // microseconds it yields between polls, so on a machine with more runnable threads than cores
-  // the spinning gives way to threads with work.
-  template <typename Ready>
-  static bool SpinUntil(const Ready& ready) {
-    constexpr auto kSpin = std::chrono::microseconds(kSpinMicroseconds);
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 1;; ++i) {
-      if (ready()) return true;
-      if (i < 256) {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-        continue;
-      }
-      sched_yield();
-      if (i % 16 == 0 && std::chrono::steady_clock::now() - start > kSpin) return ready();
-    }
-  }
-
   // Claims and runs bands of job `job` until none is left.
   void RunBands(uint64_t job, const std::function<void(int)>& band, int bands) {
     for (;;) {
@@ -109,29 +85,23 @@ class RasterPool {
       band(static_cast<int>(value & 0xFFFFFFFFu));
       if (done_.fetch_add(1) + 1 == bands) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (askerSleeps_) finished_.notify_all();
+        finished_.notify_one();
       }
     }
   }
 
   void Work(uint64_t seen) {
     for (;;) {
-      SpinUntil([&] { return generation_.load() != seen; });
       const std::function<void(int)>* band;
       int bands;
       uint64_t job;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (generation_.load() == seen) {
-          ++sleeping_;
-          wake_.wait(lock, [&] { return generation_.load() != seen; });
-          --sleeping_;
-        }
-        seen = generation_.load();
+        wake_.wait(lock, [&] { return generation_ != seen; });
+        seen = job = generation_;
         if (stop_) return;
         band = job_;
         bands = bands_;
-        job = seen;
       }
       if (band) RunBands(job, *band, bands);
     }
@@ -140,11 +110,9 @@ class RasterPool {
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
-  // Written under mutex_; read without it only to spin.
-  std::atomic<uint64_t> generation_{0};
+  // Under mutex_.
+  uint64_t generation_ = 0;
   bool stop_ = false;
-  int sleeping_ = 0;          // workers waiting on wake_ (under mutex_)
-  bool askerSleeps_ = false;  // the asking thread waits on finished_ (under mutex_)
   const std::function<void(int)>* job_ = nullptr;
   int bands_ = 0;
   std::atomic<uint64_t> next_{0};
@@ -163,6 +131,7 @@ struct DrawList {
   std::vector<KitTrianglePlan> triangles;  // planned as they are recorded, drawn in every band they meet
   int64_t work = 0;  // target pixels the commands can touch, roughly
   int requestedThreads = 0;
+  int lastFlushThreads = 0;  // the threads that drew the last flush with draws in it
 };
 
 DrawList& List() {
@@ -294,6 +263,51 @@ void RunCommand(const DrawList& list, const KitDrawCommand& c, int bandLo, int b
   }
 }
 
+// Roughly how many target pixels a draw touches: its rows times the columns it can reach.
+int64_t DrawWork(const KitDrawCommand& c) {
+  const int rows = c.rowHi - c.rowLo;
+  double lo = c.target.clipX1, hi = c.target.clipX2;
+  switch (c.kind) {
+    case KIT_DRAW_FILL:
+      lo = c.x1, hi = c.x2;
+      break;
+    case KIT_DRAW_LINE:
+      return std::max<int64_t>(rows, std::abs(c.x2 - c.x1) + 1);
+    case KIT_DRAW_CONVEX:
+      lo = *std::min_element(c.xs, c.xs + c.count), hi = *std::max_element(c.xs, c.xs + c.count) + 1;
+      break;
+    case KIT_DRAW_IMAGE: {
+      // The source rectangle's corners in the target, through the inverse of the map.
+      const KitAffine& m = c.toSource;
+      const double det = m.a * m.e - m.b * m.d;
+      if (det == 0.0 || !std::isfinite(det)) break;
+      lo = 1e9, hi = -1e9;
+      for (const double u : {0.0, static_cast<double>(c.source.width)}) {
+        for (const double v : {0.0, static_cast<double>(c.source.height)}) {
+          const double x = (m.e * (u - m.c) - m.b * (v - m.f)) / det;
+          lo = std::min(lo, x), hi = std::max(hi, x + 1.0);
+        }
+      }
+      break;
+    }
+    case KIT_DRAW_TRIANGLES:
+      break;
+  }
+  const double cols = std::min<double>(hi, c.target.clipX2) - std::max<double>(lo, c.target.clipX1);
+  return cols > 0.0 ? static_cast<int64_t>(rows) * static_cast<int64_t>(std::ceil(cols)) : 0;
+}
+
+// The threads that draw a flush. A count set with KitSetRasterThreads is used for every flush
+// large enough to share; the machine's own count only as far as each thread gets
+// kWorkPerThread, so a frame that one core draws in a millisecond or two stays on the calling
+// thread and a large one is shared out.
+int FlushThreads(const DrawList& list) {
+  if (list.work < kThreadedWork) return 1;
+  if (list.requestedThreads > 0) return list.requestedThreads;
+  const int64_t shares = list.work / kWorkPerThread;
+  return shares <= 1 ? 1 : static_cast<int>(std::min<int64_t>(shares, MachineThreads()));
+}
+
 }  // namespace
 
 // Whether a draw overwrites every pixel of the target.
@@ -341,7 +355,7 @@ void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand comma
   command.rowLo = std::max(command.rowLo, command.target.clipY1);
   command.rowHi = std::min(command.rowHi, command.target.clipY2);
   if (command.rowLo >= command.rowHi || command.target.clipX1 >= command.target.clipX2) return;
-  list.work += static_cast<int64_t>(command.rowHi - command.rowLo) * (command.target.clipX2 - command.target.clipX1);
+  list.work += DrawWork(command);
   list.commands.push_back(command);
   if (keep) list.keep.push_back(std::move(keep));
 }
@@ -367,7 +381,8 @@ void KitFlushDraws() {
   }
   TrimCoveredFills(list);
   const int rows = list.target->height;
-  const int threads = KitRasterThreads();
+  const int threads = FlushThreads(list);
+  list.lastFlushThreads = threads;
   if (list.work < kThreadedWork) {
     for (const KitDrawCommand& c : list.commands) RunCommand(list, c, 0, rows);
   } else if (threads <= 1) {
@@ -377,10 +392,11 @@ void KitFlushDraws() {
       for (const KitDrawCommand& c : list.commands) RunCommand(list, c, lo, std::min(rows, lo + kSingleBandRows));
     }
   } else {
-    Pool().Resize(threads - 1);
+    // The pool is made for the most threads a flush may use; a smaller flush wakes fewer.
+    Pool().Resize(KitRasterThreads() - 1);
     const int bandRows = std::max(kMinBandRows, (rows + threads * kBandsPerThread - 1) / (threads * kBandsPerThread));
     const int bands = (rows + bandRows - 1) / bandRows;
-    Pool().Run(bands, [&](int b) {
+    Pool().Run(bands, threads - 1, [&](int b) {
       const int lo = b * bandRows, hi = std::min(rows, lo + bandRows);
       for (const KitDrawCommand& c : list.commands) RunCommand(list, c, lo, hi);
     });
@@ -471,6 +487,8 @@ void KitSetRasterThreads(int threads) {
   KitFlushDraws();
   List().requestedThreads = std::clamp(threads, 0, 64);
 }
+
+int KitLastFlushThreads() { return List().lastFlushThreads; }
 
 int KitRasterThreads() {
   const int requested = List().requestedThreads;

@@ -73,5 +73,10 @@ bool KitTakeGpuPresent(const std::shared_ptr<KitImage>& back, std::vector<KitPre
 void KitDropKeptBack();
 
 // Rasterizer threads: 0 follows the machine (the cores minus one, at most 8, 1 on one core).
+// That is the most a flush uses: with the machine's count a flush is shared out only as far as
+// each thread gets a few milliseconds of drawing, so a frame of the game draws on the calling
+// thread; a count set here is used for every flush large enough to share.
 void KitSetRasterThreads(int threads);
 int KitRasterThreads();
+// The threads that drew the last flush that had draws in it (tests).
+int KitLastFlushThreads();

@@ -130,7 +130,7 @@ struct KitTriangleEdge {
 };
 struct KitTrianglePlan {
   bool drawable;  // not degenerate; nothing else is set when it is false
-  double ymin, ymax;
+  double xmin, xmax, ymin, ymax;
   int rowFirst, rowEnd;
   double top, middle, bottom;  // the corners' rows, in order
   KitTriangleEdge along, upper, lower;  // top to bottom, top to middle, middle to bottom
@@ -147,6 +147,11 @@ void KitPlanTriangle(const KitScreenTriangle& triangle, KitTrianglePlan* plan);
 // band) costs only this test.
 inline bool KitTriangleMeetsRows(const KitTrianglePlan& plan, int rowLo, int rowHi) {
   return plan.drawable && plan.ymax + 1.0 > rowLo && plan.ymin - 1.0 < rowHi;
+}
+// Whether a planned triangle can reach columns [colLo, colHi): a span's ends lie between the
+// corners' columns (up to rounding far below a pixel), so one wholly to a side draws nothing.
+inline bool KitTriangleMeetsColumns(const KitTrianglePlan& plan, int colLo, int colHi) {
+  return plan.xmax + 1.0 > colLo && plan.xmin - 1.0 < colHi;
 }
 // KitRasterTriangle from the plan (KitRasterTriangle plans and draws).
 void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan, const KitTextureMode& texture,
@@ -167,11 +172,19 @@ struct KitSpanShader {
 // AVX2 shaders give the same pixels.
 void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
 void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
-// The AVX2 shader with its n pixels (n > 0) blended straight into dst as KitCompositeSpan would
-// blend them (srcOpaque: every pixel has alpha 255), eight at a time, with no span in between:
-// the one for a shader's texture and colour mode and a paint, chosen once for many spans.
-using KitShadeBlendFunction = void (*)(uint32_t* dst, const KitSpanShader& shader, const float* start, const float* step,
-                                       int n, const KitPaint& paint);
+// One span for the shader that blends as it shades: its first target pixel, its pixel count
+// (above 0) and its attributes at that pixel (KitShadeSpanAvx2's start).
+struct KitShadeRow {
+  alignas(16) float start[8];
+  uint32_t* out;
+  int n;
+};
+// The AVX2 shader with the pixels of each of `count` spans blended straight into the target as
+// KitCompositeSpan would blend them (srcOpaque: every pixel has alpha 255), eight at a time,
+// with no span in between, the spans sharing the steps and one set-up: the one for a shader's
+// texture and colour mode and a paint, chosen once for many spans.
+using KitShadeBlendFunction = void (*)(const KitShadeRow* rows, int count, const KitSpanShader& shader, const float* step,
+                                       const KitPaint& paint);
 KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const KitPaint& paint, bool srcOpaque);
 
 // Rows of a rotated filtered draw blended into the target by the AVX2 sampler as it samples

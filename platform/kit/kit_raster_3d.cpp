@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/kit/kit_raster.h"
 
@@ -194,6 +195,13 @@ void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan) {
   plan->drawable = std::fabs(det) > 1e-12 && std::isfinite(det);
   if (!plan->drawable) return;
   const double ymin = std::min({a.y, b.y, c.y}), ymax = std::max({a.y, b.y, c.y});
+  plan->xmin = std::min({a.x, b.x, c.x});
+  plan->xmax = std::max({a.x, b.x, c.x});
+  // Far out the edges' rounding could pass a pixel: such a triangle is never skipped by columns.
+  if (!(std::fabs(plan->xmin) < 1e6 && std::fabs(plan->xmax) < 1e6)) {
+    plan->xmin = -std::numeric_limits<double>::infinity();
+    plan->xmax = std::numeric_limits<double>::infinity();
+  }
   plan->ymin = ymin;
   plan->ymax = ymax;
   plan->rowFirst = static_cast<int>(std::clamp(std::floor(ymin), -1e9, 1e9));
@@ -256,7 +264,8 @@ void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan) {
 void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan, const KitTextureMode& texture,
                            bool bilinear, const KitPaint& paint) {
   // A triangle wholly above or below the rows being drawn (another band's) costs nothing.
-  if (!KitTriangleMeetsRows(plan, target.clipY1, target.clipY2)) return;
+  if (!KitTriangleMeetsRows(plan, target.clipY1, target.clipY2) || !KitTriangleMeetsColumns(plan, target.clipX1, target.clipX2))
+    return;
   KitSpanShader shader;
   shader.colour = plan.colour;
   std::copy(plan.factor, plan.factor + 4, shader.factor);
@@ -277,6 +286,10 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
   const KitShadeBlendFunction shadeBlend =
       KitSamplerPathInUse() == KIT_SAMPLER_AVX2 ? KitShadeBlendSpanAvx2(shader, paint, opaqueSpans) : nullptr;
   alignas(32) uint32_t buffer[kChunk + 8];
+  // With AVX2 the spans are gathered and shaded a batch at a time, sharing one set-up.
+  constexpr int kBatch = 64;
+  KitShadeRow batch[kBatch];
+  int batched = 0;
   const double top = plan.top, middle = plan.middle, bottom = plan.bottom;
   for (int y = rowFirst; y < rowEnd; ++y) {
     const double yc = y + 0.5;
@@ -292,7 +305,8 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
       // The attributes at the chunk's first pixel, value + gradX * dx + gradY * dy in double
       // precision, two at a time, then rounded to single.
       const __m128d dx = _mm_set1_pd(x + 0.5 - plan.ax);
-      alignas(16) float start[8];
+      alignas(16) float local[8];
+      float* start = shadeBlend ? batch[batched].start : local;
       for (int k = 0; k < 8; k += 4) {
         auto two = [&](int j) {
           const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_load_pd(plan.value + j), _mm_mul_pd(_mm_load_pd(plan.gradX + j), dx)),
@@ -302,13 +316,19 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
         _mm_store_ps(start + k, _mm_movelh_ps(two(k), two(k + 2)));
       }
       if (shadeBlend) {
-        shadeBlend(out + x, shader, start, plan.step, n, paint);
+        batch[batched].out = out + x;
+        batch[batched].n = n;
+        if (++batched == kBatch) {
+          shadeBlend(batch, batched, shader, plan.step, paint);
+          batched = 0;
+        }
       } else {
         KitShadeSpanSse2(shader, start, plan.step, buffer, n);
         KitCompositeSpan(out + x, buffer, n, paint, opaqueSpans);
       }
     }
   }
+  if (batched > 0) shadeBlend(batch, batched, shader, plan.step, paint);
 }
 
 void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& tri, const KitTextureMode& texture,

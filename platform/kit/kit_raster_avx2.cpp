@@ -294,20 +294,37 @@ inline __m256i ModulateByColour(__m256i pixels, __m256 b, __m256 g, __m256 r, __
 // pixels), then the last n % 8 to last (their offset, the pixels with the lanes past the end
 // clear, the lanes kept and how many). The lanes past the end are shaded like the others, from
 // attributes stepped on past the span (their texels are clamped inside the texture as any are).
-template <bool Textured, int Colour, typename Group, typename Last>
-[[gnu::always_inline]] inline void ShadeGroups(const KitSpanShader& shader, const float* start, const float* step, int n,
-                                               Group group, Last last) {
-  __m256 at[7], step8[7];
+// What the shader's loop needs that is the same for every span of a triangle: the steps, the
+// fixed colour factors and the texture's axes, made once for all of its rows.
+struct ShadeSetup {
+  __m256 step8[7];
+  __m256i fb, fg, fr, fa;
+  Texture texture;
+};
+
+inline ShadeSetup MakeShadeSetup(const KitSpanShader& shader, const float* step) {
+  ShadeSetup setup{{},
+                   _mm256_set1_epi32(shader.factor[0]),
+                   _mm256_set1_epi32(shader.factor[1]),
+                   _mm256_set1_epi32(shader.factor[2]),
+                   _mm256_set1_epi32(shader.factor[3]),
+                   Texture{MakeAxis(shader.width, shader.wrapU), MakeAxis(shader.height, shader.wrapV),
+                           _mm256_set1_epi32(shader.stride)}};
 #pragma GCC unroll 7
-  for (int k = 0; k < 7; ++k) {
-    at[k] = _mm256_set1_ps(start[k]);
-    step8[k] = _mm256_set1_ps(step[k]);
-  }
+  for (int k = 0; k < 7; ++k) setup.step8[k] = _mm256_set1_ps(step[k]);
+  return setup;
+}
+
+template <bool Textured, int Colour, typename Group, typename Last>
+[[gnu::always_inline]] inline void ShadeGroups(const KitSpanShader& shader, const ShadeSetup& setup, const float* start,
+                                               int n, Group group, Last last) {
+  __m256 at[7];
+#pragma GCC unroll 7
+  for (int k = 0; k < 7; ++k) at[k] = _mm256_set1_ps(start[k]);
   const __m256 lane = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
-  const __m256i fb = _mm256_set1_epi32(shader.factor[0]), fg = _mm256_set1_epi32(shader.factor[1]),
-                fr = _mm256_set1_epi32(shader.factor[2]), fa = _mm256_set1_epi32(shader.factor[3]);
-  const Texture texture{MakeAxis(shader.width, shader.wrapU), MakeAxis(shader.height, shader.wrapV),
-                        _mm256_set1_epi32(shader.stride)};
+  const __m256* step8 = setup.step8;
+  const __m256i fb = setup.fb, fg = setup.fg, fr = setup.fr, fa = setup.fa;
+  const Texture& texture = setup.texture;
   auto shade = [&](int i) __attribute__((always_inline)) {
     const __m256 offset = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
     auto attribute = [&](int k) { return _mm256_add_ps(at[k], _mm256_mul_ps(offset, step8[k])); };
@@ -335,7 +352,8 @@ template <bool Textured, int Colour, typename Group, typename Last>
 template <bool Textured, int Colour>
 [[gnu::flatten]] void ShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
   auto store = [out](int i, __m256i pixels) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels); };
-  ShadeGroups<Textured, Colour>(shader, start, step, n, store, [&](int i, __m256i pixels, __m256i, int) { store(i, pixels); });
+  ShadeGroups<Textured, Colour>(shader, MakeShadeSetup(shader, step), start, n, store,
+                                [&](int i, __m256i pixels, __m256i, int) { store(i, pixels); });
 }
 
 }  // namespace
@@ -592,14 +610,19 @@ namespace {
 
 // The 3D span shader's pixels blended into the target as they come, without a span between:
 // the pixels of KitShadeSpanAvx2 through KitBlendSpanAvx2's arithmetic (or the copy
-// KitCompositeSpan makes of an opaque source with a plain paint).
+// KitCompositeSpan makes of an opaque source with a plain paint), for all the rows of a
+// triangle with one set-up.
 template <bool Textured, int Colour, int Op, bool Plain>
-[[gnu::flatten]] void ShadeBlendSpan(uint32_t* dst, const KitSpanShader& shader, const float* start, const float* step, int n,
-                    const KitPaint& p) {
+[[gnu::flatten]] void ShadeBlendSpan(const KitShadeRow* rows, int count, const KitSpanShader& shader, const float* step,
+                                     const KitPaint& p) {
   const __m256i mul = PaintFactors(p);
-  ShadeGroups<Textured, Colour>(
-      shader, start, step, n, [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); },
-      [&](int i, __m256i pixels, __m256i keep, int rest) { BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul); });
+  const ShadeSetup setup = MakeShadeSetup(shader, step);
+  for (int r = 0; r < count; ++r) {
+    uint32_t* dst = rows[r].out;
+    ShadeGroups<Textured, Colour>(
+        shader, setup, rows[r].start, rows[r].n, [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); },
+        [&](int i, __m256i pixels, __m256i keep, int rest) { BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul); });
+  }
 }
 
 // The blend for a paint (and whether the source is opaque) as KitCompositeSpan chooses it.

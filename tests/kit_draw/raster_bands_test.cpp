@@ -553,6 +553,46 @@ TEST_F(RasterBands, AnImageFreedBeforeTheFlushStillDraws) {
   EXPECT_EQ(out.at(0, 0), Rgb(0, 0, 255));
 }
 
+// With the machine's own count, a frame of the game's size draws on the calling thread (the
+// pool's threads sleep through it) and only a flush of several milliseconds is shared out, with
+// the same pixels; a count that is set is used for every flush large enough to share.
+TEST_F(RasterBands, ThreadsDrawOnlyFlushesLargeEnoughToShare) {
+  const Sprites s = Load();
+  auto frame = [&](int target, int width, int height) {
+    SelectDrawTarget(target);
+    SetTextureFiltering(1);
+    DrawImageStretched(0, 0, width, height, s.wide, 0);
+    for (int i = 0; i < 40; ++i) {
+      SetBlendState(1 + i % 2, 90 + i * 4);
+      DrawImageRotated(30 + (i % 8) * 80, 30 + (i / 8) * 90, 0.7 + 0.1 * (i % 5), 0.3 * i, i % 3 ? s.keyed : s.soft, 1, 0);
+    }
+    SetBlendState(0, 255);
+    DrawImageStretched(width / 4, height / 4, width, height, s.wide, 0);
+    return Read(target);
+  };
+  KitSetRasterThreads(0);
+  const int canvas = MakeScreenImage(640, 480, 0);
+  frame(canvas, 640, 480);
+  EXPECT_EQ(KitLastFlushThreads(), 1);
+
+  const int huge = MakeScreenImage(3840, 2160, 0);
+  const Picture shared = frame(huge, 3840, 2160);
+  if (KitRasterThreads() > 1) {
+    EXPECT_GT(KitLastFlushThreads(), 1);
+  }
+  KitSetRasterThreads(1);
+  const Picture alone = frame(huge, 3840, 2160);
+  EXPECT_EQ(KitLastFlushThreads(), 1);
+  EXPECT_TRUE(shared.pixels == alone.pixels);
+
+  KitSetRasterThreads(3);
+  frame(canvas, 640, 480);
+  EXPECT_EQ(KitLastFlushThreads(), 3);
+  KitSetRasterThreads(0);
+  FreeGraphic(huge);
+  FreeGraphic(canvas);
+}
+
 TEST_F(RasterBands, MachineThreadCount) {
   KitSetRasterThreads(0);
   const int cores = static_cast<int>(std::thread::hardware_concurrency());

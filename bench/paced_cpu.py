@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Processor time per wall second of the game paced at 60 frames a second.
+
+Runs vellamor-autoplay headless with --pace 16 on two scenes, the busiest local battle (three
+cards a side, side 0 played by the steady attacking input) and the title menu, each at the
+rasterizer's default thread count and on one core (taskset: the kit then draws on one
+thread), the two runs interleaved so that the machine's other work touches both alike.
+
+Figures per run: the whole run's user + system seconds over its wall seconds (start-up
+included, from wait4), and the steady part: the process's CPU ticks read from /proc from
+--skip seconds on until its last sample before it ends (the loading of the start left out).
+The median over --runs runs is printed; nothing is asserted.
+
+    bench/paced_cpu.py [--autoplay build/bin/vellamor-autoplay] [--vs OTHER_AUTOPLAY] [--runs 3]
+                       [--battle-frames 1200] [--title-frames 600] [--skip 3] [--cpu N]
+
+With --vs a second build (another tree's vellamor-autoplay) runs in turn with the first, run
+for run, so that the two builds' figures are taken under the same load.
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+LOCAL_SPEC = "CHR_FENNORY:20,CHR_WIBBO:20,CHR_UDRIK:20 vs CHR_ZUBBI:20,CHR_JUVESSA:20,CHR_YVREK:20"
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def steady_attacking_input(start, until):
+    """The input of tests/e2e/battle_input.h's SteadyAttackingInput: every 45 frames Cancel, Up,
+    Decide, Down, Down, Decide, an attack that every command menu takes whenever it opens."""
+    lines = []
+    for f in range(start, until, 45):
+        for offset, key in ((0, "X"), (6, "Up"), (12, "Z"), (18, "Down"), (24, "Down"), (30, "Z")):
+            lines.append(f"{f + offset} key {key} down")
+            lines.append(f"{f + offset + 2} key {key} up")
+    return "\n".join(lines) + "\n"
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+def run_once(command, skip):
+    start = time.monotonic()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    first = last = None
+    while True:
+        pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+        if pid:
+            break
+        now = time.monotonic()
+        try:
+            ticks = cpu_ticks(process.pid)
+        except (OSError, IndexError, ValueError):
+            ticks = None
+        if ticks is not None and now - start >= skip:
+            if first is None:
+                first = (now, ticks)
+            last = (now, ticks)
+        time.sleep(0.1)
+    if not pid:
+        _, status, usage = os.wait4(process.pid, 0)
+    wall = time.monotonic() - start
+    total = (usage.ru_utime + usage.ru_stime) / wall
+    steady = None
+    if first and last and last[0] - first[0] > 1.0:
+        steady = (last[1] - first[1]) / TICK / (last[0] - first[0])
+    return {"status": os.waitstatus_to_exitcode(status), "wall": wall,
+            "cpu": usage.ru_utime + usage.ru_stime, "total": total, "steady": steady}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser.add_argument("--autoplay", default=os.path.join(here, "..", "build", "bin", "vellamor-autoplay"))
+    parser.add_argument("--vs", default=None, help="a second build's vellamor-autoplay, run in turn with the first")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--battle-frames", type=int, default=1200)
+    parser.add_argument("--title-frames", type=int, default=600)
+    parser.add_argument("--skip", type=float, default=3.0, help="seconds of start-up left out of the steady figure")
+    parser.add_argument("--cpu", type=int, default=None, help="the processor of the one-core runs")
+    args = parser.parse_args()
+
+    allowed = sorted(os.sched_getaffinity(0))
+    one_core = str(args.cpu if args.cpu is not None else allowed[-1])
+    with tempfile.TemporaryDirectory() as folder:
+        script = os.path.join(folder, "input.txt")
+        with open(script, "w") as out:
+            out.write(steady_attacking_input(60, args.battle_frames))
+        scenes = {
+            "battle": ["--local-battle", LOCAL_SPEC, "--input", script, "--frames", str(args.battle_frames)],
+            "title": ["--frames", str(args.title_frames)],
+        }
+        builds = [("A", os.path.abspath(args.autoplay))] + ([("B", os.path.abspath(args.vs))] if args.vs else [])
+        for label, path in builds:
+            print(f"{label}: {path}")
+        print(f"{len(allowed)} processors, one-core runs on cpu {one_core}, {args.runs} runs each, "
+              f"steady part from {args.skip:g} s")
+        print(f"{'scene':8} {'build':6} {'threads':8} {'cpu s':>8} {'wall s':>8} {'cpu/wall':>9} {'steady':>8}  (medians)")
+        for name, scene in scenes.items():
+            results = {(label, kind): [] for label, _ in builds for kind in ("default", "one")}
+            for run in range(args.runs):
+                for label, path in builds:
+                    for kind in ("default", "one"):
+                        home = os.path.join(folder, f"home-{name}-{label}-{kind}-{run}")
+                        command = [path, "--data-home", home, "--pace", "16"] + scene
+                        if kind == "one":
+                            command = ["taskset", "-c", one_core] + command
+                        result = run_once(command, args.skip)
+                        if result["status"] != 0:
+                            print(f"{name} {label} {kind}: exit {result['status']}", file=sys.stderr)
+                        results[(label, kind)].append(result)
+            for label, _ in builds:
+                for kind in ("one", "default"):
+                    rs = results[(label, kind)]
+                    med = lambda key: statistics.median(r[key] for r in rs if r[key] is not None)
+                    print(f"{name:8} {label:6} {kind:8} {med('cpu'):8.2f} {med('wall'):8.2f} {med('total'):9.3f} "
+                          f"{med('steady'):8.3f}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
