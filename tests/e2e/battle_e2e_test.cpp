@@ -259,6 +259,65 @@ TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
               delays[delays.size() / 2] / 1000.0, delays.back() / 1000.0, delays.size());
 }
 
+// The same two processes; side 1 leaves mid-battle with Esc and Yes. Its quit crosses the
+// connection and is answered at once, and side 0 is told its partner left: it wins, shows the
+// online result and goes back to the battle-test screen, without waiting for anything more
+// from a partner that is gone.
+TEST_F(BattleRun, AVersusTestPartnerWhoLeavesMidBattleIsToldToTheOtherMachine) {
+  const auto input = [](int side) {
+    std::ostringstream in;
+    const auto tap = [&in](int frame, const char* key) {
+      in << frame << " key " << key << " down\n" << frame + 2 << " key " << key << " up\n";
+    };
+    for (int i = 0; i < 2 + side; ++i) tap(15 + 5 * i, "Down");
+    tap(35, "Z");
+    for (int i = 0; i < 2 + side; ++i) tap(45 + 5 * i, "Down");
+    tap(65, "Z");
+    int frame = 75;
+    for (const char* part : {"127", "0", "0", "1"}) {
+      in << frame << " text " << part << "\n";
+      tap(frame + 3, "Return");
+      frame += 10;
+    }
+    if (side == 0) {
+      in << SteadyAttackingInput(400, 3400);
+    } else {
+      tap(700, "Escape");  // the exit dialog, on Yes
+      tap(730, "Z");
+    }
+    return in.str();
+  };
+  const std::string leaver = Write("side1.txt", input(1));
+  const std::string stayer = Write("side0.txt", input(0));
+  const auto run = [this](int side, const std::string& script) {
+    const std::string home = dir_ + "/home" + std::to_string(side);
+    return RunProgram(AutoplayPath(), {"--data-home", home, "--scene", "7", "--frames", "3600", "--pace", "8",
+                                       "--input", script, "--battle-log", home + "/battle.jsonl"});
+  };
+  std::future<CRunResult> side1 = std::async(std::launch::async, [&] { return run(1, leaver); });
+  const CRunResult side0 = run(0, stayer);
+  const CRunResult left = side1.get();
+  ASSERT_EQ(side0.status, 0) << side0.output;
+  ASSERT_EQ(left.status, 0) << left.output;
+  const std::regex handOver("battle winner=(-?\\d+) turns=(\\d+) scene=7 ");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(left.output, m, handOver)) << "the leaver is back on the battle-test screen: " << left.output;
+  ASSERT_TRUE(std::regex_search(side0.output, m, handOver)) << "the partner is back on its screen too: " << side0.output;
+  EXPECT_EQ(m[1], "0") << "the one who stayed wins";
+  // The stayer's battle reached its result; the leaver's ended before it.
+  const auto lastRecord = [this](int side) {
+    std::ifstream in(dir_ + "/home" + std::to_string(side) + "/battle.jsonl");
+    std::string line, last;
+    while (std::getline(in, line))
+      if (!line.empty()) last = line;
+    return last;
+  };
+  const std::string stayed = lastRecord(0);
+  EXPECT_NE(stayed.find("\"ev\":\"end\""), std::string::npos) << stayed;
+  EXPECT_NE(stayed.find("\"winner\":0"), std::string::npos) << stayed;
+  EXPECT_EQ(lastRecord(1).find("\"ev\":\"end\""), std::string::npos) << lastRecord(1);
+}
+
 TEST_F(BattleRun, TheSameInputGivesTheSameBattleFrames) {
   std::string first[3];
   for (int run = 0; run < 2; ++run) {

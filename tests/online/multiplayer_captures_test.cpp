@@ -95,14 +95,14 @@ TEST_F(MultiplayerCaptures, TheFirstVisit) {
 TEST_F(MultiplayerCaptures, TheLostConnectionAndTheFailedSearch) {
   EnterMenu();
   TypeOutTalk();
-  ShowLostConnection(L"Steam Client not running.");
+  ShowLostConnection(L"Can't reach the lobby service at 127.0.0.1:41105.");
   auto lost = Capture("multiplayer_lost_connection.png");
   EXPECT_TRUE(Has(lost, kWhite, 64, 208, 576, 236));   // the title
   EXPECT_TRUE(Has(lost, kWhite, 64, 238, 576, 266));   // the message
   EXPECT_TRUE(Has(lost, kWhite, 290, 296, 350, 324));  // "OK"
 
   g_Multiplayer.subState = MP_SUBSTATE_LIST_STEAM_FAILED;
-  g_Multiplayer.errorText = L"Not logged on to Steam.";
+  g_Multiplayer.errorText = L"Not logged on to the lobby service.";
   auto failed = Capture("multiplayer_list_failed.png");
   EXPECT_TRUE(Has(failed, kWhite, 64, 208, 576, 266));
   EXPECT_FALSE(Has(failed, kWhite, 290, 296, 350, 324));  // no button
