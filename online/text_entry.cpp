@@ -501,8 +501,9 @@ void DrawTextEntry() {
   }
   if (inGrid) {
     for (int32_t b = 0; b < 4; ++b) {
-      DrawTextWithFont(264 + 64 * b, 350, kButtonLabels[b], white, t.font, 0);
-      if (t.cell == GLYPH_BUTTON_LEFT + b) DrawBlinkingCursor(2, 240 + 64 * b, 342, t.stateTimer);
+      // Under the grid in its window, raised with it over the talk box's text.
+      DrawTextWithFont(264 + 64 * b, Y + 80, kButtonLabels[b], white, t.font, 0);
+      if (t.cell == GLYPH_BUTTON_LEFT + b) DrawBlinkingCursor(2, 240 + 64 * b, Y + 72, t.stateTimer);
     }
   }
 
