@@ -327,7 +327,7 @@ void DrawMessageDialog(const wchar_t* title) {
   DarkenMultiplayerScreen();
   DrawFrameWindow(64, 192, 512, 96, 192);
   DrawCentredMenuText(214, title);
-  DrawCentredMenuText(242, M.errorText);
+  DrawCentredFittingText(242, M.errorText, 488);
 }
 
 bool AnyOverlayOpen() {

@@ -106,6 +106,13 @@ TEST_F(MultiplayerCaptures, TheLostConnectionAndTheFailedSearch) {
   auto failed = Capture("multiplayer_list_failed.png");
   EXPECT_TRUE(Has(failed, kWhite, 64, 208, 576, 266));
   EXPECT_FALSE(Has(failed, kWhite, 290, 296, 350, 324));  // no button
+
+  // A longer address still keeps the message inside the dialog's window.
+  ShowLostConnection(L"Can't reach the lobby service at 192.168.100.200:41105.");
+  auto lan = Capture("multiplayer_lost_connection_lan.png");
+  EXPECT_TRUE(Has(lan, kWhite, 72, 238, 568, 266));
+  EXPECT_FALSE(Has(lan, kWhite, 0, 238, 72, 266));
+  EXPECT_FALSE(Has(lan, kWhite, 568, 238, 640, 266));
 }
 
 // The notice of a profile that could not be saved, over the menu.
