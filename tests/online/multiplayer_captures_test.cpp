@@ -6,6 +6,7 @@
 #include "capture_kit.h"
 #include "multiplayer_fixture.h"
 #include "online/multiplayer_state.h"
+#include "online/text_entry.h"
 #include "story/notice_popup.h"
 
 namespace {
@@ -83,6 +84,19 @@ TEST_F(MultiplayerCaptures, TheFirstVisit) {
   ASSERT_EQ(g_Multiplayer.subState, MP_SUBSTATE_FIRST_NAME);
   auto name = Capture("multiplayer_first_name.png");
   EXPECT_TRUE(Has(name, kWhite, 0, 0, 640, 300));  // the entry's glyphs
+  // The alphabet grid with its buttons' hints: they stay in the entry's window, off the talk
+  // box and its text below.
+  g_TextEntry.state = TEXT_ENTRY_GRID;
+  g_TextEntry.page = GLYPH_PAGE_ALPHABET;
+  g_TextEntry.cell = GLYPH_BUTTON_LEFT;
+  auto grid = Capture("multiplayer_first_name_alphabet.png");
+  EXPECT_TRUE(Has(grid, kWhite, 250, 280, 530, 310));  // "Left Right Space Erase"
+  int crossed = 0;
+  for (int y = 322; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) crossed += At(grid, x, y) != At(name, x, y);
+  EXPECT_EQ(crossed, 0);
+  g_TextEntry.state = TEXT_ENTRY_MENU;
+  g_TextEntry.page = -1;
 
   CloseEntry(L"Tavi");
   Step();
