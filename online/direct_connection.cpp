@@ -162,7 +162,8 @@ bool IsDirectConnectionLost() { return g_DirectConnectionOpen == 1 && g_Lost; }
 
 void InstallDirectBattleLink() {
   g_BattleLink = CBattleLink{SendLinkBytes, ReceiveLinkBytes};
-  g_BattleSupervisionLink = CBattleSupervisionLink{SendQuitLinkBytes, ReadQuitLinkBytes, PartnerDeparted, nullptr};
+  g_BattleSupervisionLink =
+      CBattleSupervisionLink{SendQuitLinkBytes, ReadQuitLinkBytes, PartnerDeparted, nullptr};
 }
 
 void InstallBattleEndLink() { g_BattleEndLink = CBattleEndLink{CloseDirectConnection}; }

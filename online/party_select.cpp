@@ -154,8 +154,8 @@ void DrawList() {
 
 }  // namespace
 
-void DrawCardFaceBesideLabels(int x1, int y1, int x2, int y2, int texture, int shownBottom, int labelX, int labelY,
-                              int lineStep, const std::vector<std::wstring>& labels, int font) {
+void DrawCardFaceBesideLabels(int x1, int y1, int x2, int y2, int texture, int shownBottom, int labelX,
+                              int labelY, int lineStep, const std::vector<std::wstring>& labels, int font) {
   int right = labelX;
   for (const std::wstring& label : labels)
     right = std::max(right, labelX + MeasureStringWidth(label.c_str(), static_cast<int>(label.size()), font));

@@ -79,8 +79,8 @@ void DrawPartySelect();
 // picture, its rarity badge say, runs through them. Rows from shownBottom down are left out too:
 // a face drawn over that part (the next of a column of faces) would leave this one showing in
 // its label corner.
-void DrawCardFaceBesideLabels(int x1, int y1, int x2, int y2, int texture, int shownBottom, int labelX, int labelY,
-                              int lineStep, const std::vector<std::wstring>& labels, int font);
+void DrawCardFaceBesideLabels(int x1, int y1, int x2, int y2, int texture, int shownBottom, int labelX,
+                              int labelY, int lineStep, const std::vector<std::wstring>& labels, int font);
 // Writes the slots into the output party and closes.
 void FinishPartySelect();
 // True when no slot other than the given one holds a card of the candidate's character; a slot

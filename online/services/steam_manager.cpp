@@ -186,7 +186,8 @@ std::wstring LobbyServiceAddressText(const CSteamIdentity& identity) {
 }
 
 std::wstring UnreachableServiceText() {
-  return L"Can't reach the lobby service at " + LobbyServiceAddressText(SteamClient_Current()->Identity()) + L".";
+  return L"Can't reach the lobby service at " + LobbyServiceAddressText(SteamClient_Current()->Identity()) +
+         L".";
 }
 
 bool CheckSteamStatus(std::wstring& message) {

@@ -88,7 +88,9 @@ std::string VersusSetUpInput(int side) {
 // parallel, or another build's) would meet each other. Held while a pair of games runs.
 class CMatchPortLock {
  public:
-  CMatchPortLock() : fd_(open((fs::temp_directory_path() / "vellamor-battle-test-port.lock").c_str(), O_RDWR | O_CREAT, 0666)) {
+  CMatchPortLock()
+      : fd_(open((fs::temp_directory_path() / "vellamor-battle-test-port.lock").c_str(), O_RDWR | O_CREAT,
+                 0666)) {
     if (fd_ >= 0) flock(fd_, LOCK_EX);
   }
   ~CMatchPortLock() {
@@ -256,7 +258,8 @@ TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
     // Commands until frame 6280: a run of misses can take the battle to its sixth turn or more.
     // Each side's menu opens when the other's die has stopped, at a frame that depends on both
     // machines' timing, so side 0 attacks with the input that chooses whenever the menu opens.
-    return VersusSetUpInput(side) + (side == 0 ? SteadyAttackingInput(400, 6280) : PlayerInput(400) + PlayerInput(3340));
+    return VersusSetUpInput(side) +
+           (side == 0 ? SteadyAttackingInput(400, 6280) : PlayerInput(400) + PlayerInput(3340));
   };
   const std::string listener = Write("side1.txt", input(1));
   const std::string connector = Write("side0.txt", input(0));
@@ -292,7 +295,9 @@ TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
 // from a partner that is gone.
 TEST_F(BattleRun, AVersusTestPartnerWhoLeavesMidBattleIsToldToTheOtherMachine) {
   // Side 1 opens the exit dialog (on Yes) in the battle's first turn and takes it.
-  const std::string leaver = Write("side1.txt", VersusSetUpInput(1) + "700 key Escape down\n702 key Escape up\n730 key Z down\n732 key Z up\n");
+  const std::string leaver =
+      Write("side1.txt",
+            VersusSetUpInput(1) + "700 key Escape down\n702 key Escape up\n730 key Z down\n732 key Z up\n");
   const std::string stayer = Write("side0.txt", VersusSetUpInput(0) + SteadyAttackingInput(400, 3400));
   const CMatchPortLock lock;
   const auto run = [this](int side, const std::string& script) {
@@ -307,8 +312,10 @@ TEST_F(BattleRun, AVersusTestPartnerWhoLeavesMidBattleIsToldToTheOtherMachine) {
   ASSERT_EQ(left.status, 0) << left.output;
   const std::regex handOver("battle winner=(-?\\d+) turns=(\\d+) scene=7 ");
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(left.output, m, handOver)) << "the leaver is back on the battle-test screen: " << left.output;
-  ASSERT_TRUE(std::regex_search(side0.output, m, handOver)) << "the partner is back on its screen too: " << side0.output;
+  ASSERT_TRUE(std::regex_search(left.output, m, handOver))
+      << "the leaver is back on the battle-test screen: " << left.output;
+  ASSERT_TRUE(std::regex_search(side0.output, m, handOver))
+      << "the partner is back on its screen too: " << side0.output;
   EXPECT_EQ(m[1], "0") << "the one who stayed wins";
   // The versus battle (the log's first) reached its result on the stayer's machine, with the
   // stayer as the winner; the leaver's ended before it. (The stayer's taps go on into battles

@@ -25,9 +25,12 @@ TEST_F(NetworkTest, CreatingALobby) {
     EResult result;
     const wchar_t* text;
   } failures[] = {
-      {k_EResultFail, L"The lobby service had an internal error."},  {k_EResultNoConnection, L"No connection to the lobby service."},
-      {k_EResultAccessDenied, L"No rights to create lobby."}, {k_EResultTimeout, L"No response from the lobby service."},
-      {k_EResultLimitExceeded, L"Too many created lobbies."}, {k_EResultInvalidPassword, L"Unknown lobby service error."},
+      {k_EResultFail, L"The lobby service had an internal error."},
+      {k_EResultNoConnection, L"No connection to the lobby service."},
+      {k_EResultAccessDenied, L"No rights to create lobby."},
+      {k_EResultTimeout, L"No response from the lobby service."},
+      {k_EResultLimitExceeded, L"Too many created lobbies."},
+      {k_EResultInvalidPassword, L"Unknown lobby service error."},
       {k_EResultNone, L"Unknown lobby service error."},
   };
   for (const Case& c : failures) {

@@ -100,6 +100,6 @@ TEST(PlayerTexts, TheServiceAddressIsTheIdentityFilesOne) {
     identity.servicePort = c.port;
     EXPECT_EQ(LobbyServiceAddressText(identity), c.text) << c.host;
   }
-  EXPECT_EQ(UnreachableServiceText(),
-            L"Can't reach the lobby service at " + LobbyServiceAddressText(SteamClient_Current()->Identity()) + L".");
+  EXPECT_EQ(UnreachableServiceText(), L"Can't reach the lobby service at " +
+                                          LobbyServiceAddressText(SteamClient_Current()->Identity()) + L".");
 }
