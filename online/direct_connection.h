@@ -26,5 +26,7 @@ bool ReceiveDirectMessage(uint8_t message[BATTLE_PACKET_SIZE]);
 bool IsDirectConnectionLost();
 // Every online battle's end closes the direct connection (a lobby battle has none open).
 void InstallBattleEndLink();
-// The battle's link to the other machine goes over the direct connection.
+// The battle's link to the other machine goes over the direct connection, its quit handshake
+// too: the partner's quit is answered and the partner leaves the battle at once, as does a
+// partner whose connection closed; the battle then shows its online result.
 void InstallDirectBattleLink();

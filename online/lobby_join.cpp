@@ -268,7 +268,7 @@ void SetJoinedRoomMemberHandler(LobbyMemberCountHandler handler) { g_JoinedRoomM
 
 CJoinRefusal JoinRefusalOf(int result) {
   switch (result) {
-    case JOIN_ALREADY_IN_LOBBY: return {L"SteamID already in lobby.", true, false};
+    case JOIN_ALREADY_IN_LOBBY: return {L"Your player id is already in this lobby.", true, false};
     case JOIN_REQUESTER_OLDER: return {L"Lobby is using newer game version.", false, false};
     case JOIN_REQUESTER_NEWER: return {L"Lobby is using older game version.", false, false};
     case JOIN_LOBBY_FULL: return {L"Lobby is full.", false, false};
@@ -288,7 +288,7 @@ const wchar_t* LobbyEnterErrorText(int response) {
 
 const wchar_t* JoinConnectFailText(int code) {
   switch (code) {
-    case 3: return L"The lobby owner isn't connected to Steam.";
+    case 3: return L"The lobby owner isn't connected to the lobby service.";
     case 4: return L"The lobby owner isn't responding.";
     default: return L"Unknown error.";
   }

@@ -66,7 +66,7 @@ void DrawFailureDialog(const wchar_t* heading) {
   DarkenMultiplayerScreen();
   DrawFrameWindow(64, 192, 512, 96, 192);
   DrawCentredMenuText(214, heading);
-  DrawCentredMenuText(242, M.errorText);
+  DrawCentredFittingText(242, M.errorText, 488);
 }
 
 // ---- the create form and the creation ----

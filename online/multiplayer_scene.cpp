@@ -327,7 +327,7 @@ void DrawMessageDialog(const wchar_t* title) {
   DarkenMultiplayerScreen();
   DrawFrameWindow(64, 192, 512, 96, 192);
   DrawCentredMenuText(214, title);
-  DrawCentredMenuText(242, M.errorText);
+  DrawCentredFittingText(242, M.errorText, 488);
 }
 
 bool AnyOverlayOpen() {
@@ -554,7 +554,7 @@ void DrawMultiplayerScene() {
   }
   if (s == MP_SUBSTATE_LIST_STEAM_FAILED) DrawMessageDialog(L"Failed to retrieve lobby list:");
   if (s == MP_SUBSTATE_LOST) {
-    DrawMessageDialog(L"Connection to Steam was lost.");
+    DrawMessageDialog(L"Connection to the lobby service was lost.");
     DrawFrameWindow(256, 288, 128, 48, 192);
     DrawCentredMenuText(300, L"OK");
     DrawBlinkingCursor(1, 276, 296, M.stateTimer);

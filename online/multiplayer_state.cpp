@@ -70,6 +70,15 @@ void DrawCentredMenuText(int y, const std::wstring& text) {
                    PackScreenColor(0, 0, 0));
 }
 
+void DrawCentredFittingText(int y, const std::wstring& text, int maxWidth) {
+  const int n = static_cast<int>(text.size());
+  if (MeasureStringWidth(text.c_str(), n, g_Multiplayer.menuFont) <= maxWidth)
+    return DrawCentredMenuText(y, text);
+  const int font = g_Multiplayer.chatFont;
+  DrawTextWithFont(320 - MeasureStringWidth(text.c_str(), n, font) / 2, y + 2, text.c_str(),
+                   PackScreenColor(255, 255, 255), font, PackScreenColor(0, 0, 0));
+}
+
 void SaveProfileOrTell() {
   if (!SaveNetworkProfile()) ShowNotice(L"The profile could not be saved.", 448, 320, 240);
 }

@@ -100,6 +100,9 @@ void RebuildPasswordMask(const std::wstring& password, wchar_t* mask);
 // white text with a black edge in the menu font, centred on x 320.
 void DarkenMultiplayerScreen();
 void DrawCentredMenuText(int y, const std::wstring& text);
+// The same for a text that may be long (one naming the service's address, say): in the chat
+// font when the menu font would be wider than maxWidth, so it stays inside its window.
+void DrawCentredFittingText(int y, const std::wstring& text, int maxWidth);
 
 // Writes network.sav. When it cannot be written the profile holds for this run and the player
 // is told so in the notice that the scene updates and draws over its screens.

@@ -122,11 +122,15 @@ void DrawSlot(int c) {
   DrawFrameWindow(32, 48 + 128 * c, 256, 128, 192);
   const CPartySelectSlot& slot = S.slots[c];
   if (IsFilled(slot)) {
-    DrawImageStretched(96, 48 + 128 * c, 224, 176 + 128 * c, GetCharacterTexture(slot.characterId, 0), 1);
+    const std::wstring level = L"LV. " + PadNumber(slot.level, 2);
+    const std::wstring name = GetCharacterName(slot.characterId);
+    // The face keeps inside the slot's frame: 112 pixels square, 8 in from its top and bottom.
+    DrawCardFaceBesideLabels(104, 56 + 128 * c, 216, 168 + 128 * c, GetCharacterTexture(slot.characterId, 0),
+                             168 + 128 * c, 80, 62 + 128 * c, 14, {level, name}, S.font);
     const int type = GetCharacterType(slot.characterId);
     if (type >= 0 && type < 4) DrawImage(44, 60 + 128 * c, g_AttributeIcons[type], 1);
-    Text(80, 62 + 128 * c, L"LV. " + PadNumber(slot.level, 2), White());
-    Text(80, 76 + 128 * c, GetCharacterName(slot.characterId), White());
+    Text(80, 62 + 128 * c, level, White());
+    Text(80, 76 + 128 * c, name, White());
   } else {
     CentredText(160, 106 + 128 * c, L"Empty", White());
   }
@@ -149,6 +153,25 @@ void DrawList() {
 }
 
 }  // namespace
+
+void DrawCardFaceBesideLabels(int x1, int y1, int x2, int y2, int texture, int shownBottom, int labelX,
+                              int labelY, int lineStep, const std::vector<std::wstring>& labels, int font) {
+  int right = labelX;
+  for (const std::wstring& label : labels)
+    right = std::max(right, labelX + MeasureStringWidth(label.c_str(), static_cast<int>(label.size()), font));
+  const int lines = static_cast<int>(labels.size());
+  const int bottom = labelY + lineStep * std::max(lines - 1, 0) + GetFontLineHeight(font);
+  // One pixel of edge and one of room on each side.
+  const int clearRight = std::clamp(right + 2, x1, x2);
+  const int clearBottom = std::clamp(bottom + 2, y1, y2);
+  // The face in two parts, right of the labels and below them.
+  const int shown = std::clamp(shownBottom, y1, y2);
+  SetClipRect(clearRight, y1, x2, shown);
+  DrawImageStretched(x1, y1, x2, y2, texture, 1);
+  SetClipRect(x1, clearBottom, clearRight, shown);
+  DrawImageStretched(x1, y1, x2, y2, texture, 1);
+  ResetClipRect();
+}
 
 bool IsRarityAllowed(int cardRarityRule, int rarity) {
   switch (cardRarityRule) {

@@ -289,7 +289,8 @@ void DrawAvatarSelect() {
 
   DrawFrameWindow(32, 48, 256, 128, 192);
   if (cursor >= 0) {
-    DrawImageStretched(96, 48, 224, 176, GetCharacterTexture(g_SaveData.cards[cursor].id, 0), 1);
+    // Inside the frame, as the party selection's slots hold theirs.
+    DrawImageStretched(104, 56, 216, 168, GetCharacterTexture(g_SaveData.cards[cursor].id, 0), 1);
   } else {
     const wchar_t* empty = L"Empty";
     DrawTextWithFont(160 - MeasureStringWidth(empty, 5, menuFont) / 2, 106, empty, white, menuFont, black);

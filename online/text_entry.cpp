@@ -1,5 +1,7 @@
 #include "online/text_entry.h"
 
+#include <algorithm>
+
 #include "platform/kit/kit.h"
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
@@ -75,6 +77,47 @@ void CursorRight() {
 
 bool Pressed(int32_t state) { return state == AS_PRESSED; }
 
+// Typed characters go into the slots at the cursor: a glyph, a space, or a backspace erasing.
+// Enter ends the typing: true when it came (what follows it is left).
+bool TypeCharacters(const std::wstring& text) {
+  CTextEntryState& t = g_TextEntry;
+  for (wchar_t c : text) {
+    const int32_t s = t.textCursor;
+    if (c == 13) return true;
+    if (c == L' ') {
+      t.codes[s] = GLYPH_BLANK;
+      CursorRight();
+    } else if (c == 8) {
+      if (s == t.glyphCount - 1 && t.codes[s] != GLYPH_BLANK) {
+        t.codes[s] = GLYPH_BLANK;
+      } else if (s > 0) {
+        t.codes[s - 1] = GLYPH_BLANK;
+        --t.textCursor;
+      }
+    } else {
+      int32_t index = 0;
+      if (FindGlyph(c, index)) {
+        t.codes[s] = index * 10;
+        CursorRight();
+      }
+    }
+  }
+  return false;
+}
+
+// The menu and the grid take typed characters too. Characters that came with an action's press
+// in the same update are that key's (Z deciding, say), not typing, and are dropped; so is
+// Enter, which may be a deciding key.
+void TypeOutsideTyping() {
+  if (!g_KeyBuffer) return;
+  const CActionStates& a = g_TextEntry.actions;
+  std::wstring text = g_KeyBuffer->TakeText();
+  for (int32_t s : {a.up, a.down, a.left, a.right, a.decide, a.cancel, a.pause})
+    if (Pressed(s)) return;
+  text.erase(std::remove(text.begin(), text.end(), L'\r'), text.end());
+  TypeCharacters(text);
+}
+
 void StepMenu() {
   CTextEntryState& t = g_TextEntry;
   const CActionStates& a = t.actions;
@@ -89,7 +132,6 @@ void StepMenu() {
   const bool decide = Pressed(a.decide);
   if (decide && t.menuCursor == TEXT_MENU_FREE_TYPE) {
     g_KeyBuffer->Clear();
-    g_KeyBuffer->Enable();
     for (int32_t i = 0; i < TEXT_ENTRY_MAX_GLYPHS; ++i) t.savedCodes[i] = t.codes[i];
     SetState(TEXT_ENTRY_TYPING);
     return;
@@ -167,34 +209,12 @@ void StepTyping() {
     t.textCursor = SlotAfterLastGlyph();
     SetState(TEXT_ENTRY_MENU);
     t.page = -1;
-    g_KeyBuffer->Disable();
   }
-  for (wchar_t c : text) {
-    const int32_t s = t.textCursor;
-    if (c == L' ') {
-      t.codes[s] = GLYPH_BLANK;
-      CursorRight();
-    } else if (c == 8) {
-      if (s == t.glyphCount - 1 && t.codes[s] != GLYPH_BLANK) {
-        t.codes[s] = GLYPH_BLANK;
-      } else if (s > 0) {
-        t.codes[s - 1] = GLYPH_BLANK;
-        --t.textCursor;
-      }
-    } else if (c == 13) {
-      SetState(TEXT_ENTRY_MENU);
-      t.menuCursor = (AnySlotHasGlyph() || t.allowEmpty) ? TEXT_MENU_OK : TEXT_MENU_FREE_TYPE;
-      t.page = -1;
-      g_KeyBuffer->Disable();
-      PlaySoundEffect(kDecideSound, true, false);
-      break;
-    } else {
-      int32_t index = 0;
-      if (FindGlyph(c, index)) {
-        t.codes[s] = index * 10;
-        CursorRight();
-      }
-    }
+  if (TypeCharacters(text)) {
+    SetState(TEXT_ENTRY_MENU);
+    t.menuCursor = (AnySlotHasGlyph() || t.allowEmpty) ? TEXT_MENU_OK : TEXT_MENU_FREE_TYPE;
+    t.page = -1;
+    PlaySoundEffect(kDecideSound, true, false);
   }
 }
 
@@ -351,6 +371,11 @@ void OpenTextEntry(int32_t textCapacity, wchar_t* textOut, int32_t* codesInOut, 
   t.raised = raised ? 1 : 0;
   t.font = MakeFont(L"PixelMplus12 Regular", 12, 2, 1);
   BuildGlyphTable();
+  // Typing is taken in every state of the entry, the menu and the grid too.
+  if (g_KeyBuffer) {
+    g_KeyBuffer->Clear();
+    g_KeyBuffer->Enable();
+  }
 }
 
 void SetTextEntryAllowEmpty(bool allow) { g_TextEntry.allowEmpty = allow ? 1 : 0; }
@@ -370,9 +395,11 @@ void StepTextEntry() {
     case TEXT_ENTRY_MENU:
       if (t.frames > 9) StepMenu();
       if (!t.active) return;
+      if (t.state == TEXT_ENTRY_MENU) TypeOutsideTyping();
       break;
     case TEXT_ENTRY_GRID:
       if (t.frames > 9) StepGrid();
+      TypeOutsideTyping();
       break;
     case TEXT_ENTRY_TYPING:
       StepTyping();
@@ -407,6 +434,7 @@ void CloseTextEntry() {
   ReleaseHandle(t.font);
   t.font = -1;
   t.active = 0;
+  if (g_KeyBuffer) g_KeyBuffer->Disable();
 }
 
 void DrawTextEntry() {
@@ -473,8 +501,9 @@ void DrawTextEntry() {
   }
   if (inGrid) {
     for (int32_t b = 0; b < 4; ++b) {
-      DrawTextWithFont(264 + 64 * b, 350, kButtonLabels[b], white, t.font, 0);
-      if (t.cell == GLYPH_BUTTON_LEFT + b) DrawBlinkingCursor(2, 240 + 64 * b, 342, t.stateTimer);
+      // Under the grid in its window, raised with it over the talk box's text.
+      DrawTextWithFont(264 + 64 * b, Y + 80, kButtonLabels[b], white, t.font, 0);
+      if (t.cell == GLYPH_BUTTON_LEFT + b) DrawBlinkingCursor(2, 240 + 64 * b, Y + 72, t.stateTimer);
     }
   }
 

@@ -4,6 +4,8 @@
 #include "online/services/steam_leaderboards.h"
 #include "platform/os/os.h"
 #include "platform/steam/steam_api.h"
+#include "platform/steam/steam_client.h"
+#include "platform/wire/lobby_protocol.h"
 
 CSteamManager* g_SteamManager = nullptr;
 
@@ -176,17 +178,29 @@ int CSteamManager::GetRequiredExp(int level) const {
   return sum;
 }
 
+std::wstring LobbyServiceAddressText(const CSteamIdentity& identity) {
+  const std::string& host = identity.serviceHost;
+  const uint16_t port = identity.servicePort != 0 ? identity.servicePort : lobby::kDefaultPort;
+  const bool v6 = host.find(':') != std::string::npos;
+  return Utf8ToWide((v6 ? "[" + host + "]" : host) + ":" + std::to_string(port));
+}
+
+std::wstring UnreachableServiceText() {
+  return L"Can't reach the lobby service at " + LobbyServiceAddressText(SteamClient_Current()->Identity()) +
+         L".";
+}
+
 bool CheckSteamStatus(std::wstring& message) {
   if (!SteamAPI_IsSteamRunning()) {
-    message = L"Steam Client not running.";
+    message = UnreachableServiceText();
     return false;
   }
   if (!g_SteamManager || (!g_SteamManager->IsInitialized() && !g_SteamManager->Initialize())) {
-    message = L"Steam API not initialized.";
+    message = L"Couldn't log on to the lobby service.";
     return false;
   }
   if (!g_SteamManager->IsLoggedOn()) {
-    message = L"Not logged on to Steam.";
+    message = L"Not logged on to the lobby service.";
     return false;
   }
   return true;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/steam/steam_identity.h"
+
 class CSteamAchStats;
 class CSteamLeaderboards;
 
@@ -102,8 +104,14 @@ class CSteamManager {
 
 extern CSteamManager* g_SteamManager;
 
-// Whether Steam can be used now: the client runs, the manager is started (a start is tried again
-// while it is not, so a player who starts Steam after the game can still go online) and the
-// user is logged on. Otherwise false with the reason in message: "Steam Client not running.",
-// "Steam API not initialized." or "Not logged on to Steam."; on success message is unchanged.
+// Whether the lobby service can be used now: it answers, the manager is started (a start is
+// tried again while it is not, so a player whose service comes up after the game can still go
+// online) and the user is logged on. Otherwise false with the reason in message (the
+// unreachable text below, "Couldn't log on to the lobby service." or "Not logged on to the
+// lobby service."); on success message is unchanged.
 bool CheckSteamStatus(std::wstring& message);
+// The service's address from the identity file, "host:port" ("[v6]:port"), the default port
+// when the file names none.
+std::wstring LobbyServiceAddressText(const CSteamIdentity& identity);
+// "Can't reach the lobby service at <address>." with the current user's address.
+std::wstring UnreachableServiceText();

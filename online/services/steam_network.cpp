@@ -24,12 +24,12 @@ std::string CutUtf8(std::string text, size_t max) {
 
 const wchar_t* LobbyCreateErrorText(EResult result) {
   switch (result) {
-    case k_EResultFail: return L"Unknown internal Steam error.";
-    case k_EResultNoConnection: return L"No connection to Steam.";
+    case k_EResultFail: return L"The lobby service had an internal error.";
+    case k_EResultNoConnection: return L"No connection to the lobby service.";
     case k_EResultAccessDenied: return L"No rights to create lobby.";
-    case k_EResultTimeout: return L"No response from Steam server.";
+    case k_EResultTimeout: return L"No response from the lobby service.";
     case k_EResultLimitExceeded: return L"Too many created lobbies.";
-    default: return L"Unknown Steam error.";
+    default: return L"Unknown lobby service error.";
   }
 }
 

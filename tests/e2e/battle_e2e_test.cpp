@@ -3,6 +3,10 @@
 // frames. The captures are kept under build/captures/battle/ to be looked at.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -59,6 +63,45 @@ std::string PlayerInput(int from = 60) {
   for (int f = from; f < from + 2940; f += 45) in << f << " key Z down\n" << f + 2 << " key Z up\n";
   return in.str();
 }
+
+// The battle-test screen's versus set-up of a side: its menu row, its party (side 0 party02,
+// side 1 party03) and the partner's address typed in the four modal inputs.
+std::string VersusSetUpInput(int side) {
+  std::ostringstream in;
+  const auto tap = [&in](int frame, const char* key) {
+    in << frame << " key " << key << " down\n" << frame + 2 << " key " << key << " up\n";
+  };
+  for (int i = 0; i < 2 + side; ++i) tap(15 + 5 * i, "Down");
+  tap(35, "Z");
+  for (int i = 0; i < 2 + side; ++i) tap(45 + 5 * i, "Down");
+  tap(65, "Z");
+  int frame = 75;
+  for (const char* part : {"127", "0", "0", "1"}) {
+    in << frame << " text " << part << "\n";
+    tap(frame + 3, "Return");
+    frame += 10;
+  }
+  return in.str();
+}
+
+// The battle-test screen listens on one fixed port: two versus runs at once (tests run in
+// parallel, or another build's) would meet each other. Held while a pair of games runs.
+class CMatchPortLock {
+ public:
+  CMatchPortLock()
+      : fd_(open((fs::temp_directory_path() / "vellamor-battle-test-port.lock").c_str(), O_RDWR | O_CREAT,
+                 0666)) {
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~CMatchPortLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  CMatchPortLock(const CMatchPortLock&) = delete;
+  CMatchPortLock& operator=(const CMatchPortLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -212,28 +255,15 @@ TEST_F(BattleRun, ALocalBattleStartedFromTheBattleTestScreenReturnsToIt) {
 // frame-timed input while the busier one catches up.
 TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
   const auto input = [](int side) {
-    std::ostringstream in;
-    const auto tap = [&in](int frame, const char* key) {
-      in << frame << " key " << key << " down\n" << frame + 2 << " key " << key << " up\n";
-    };
-    for (int i = 0; i < 2 + side; ++i) tap(15 + 5 * i, "Down");  // the menu row of the side
-    tap(35, "Z");
-    for (int i = 0; i < 2 + side; ++i) tap(45 + 5 * i, "Down");  // party02 or party03
-    tap(65, "Z");
-    int frame = 75;
-    for (const char* part : {"127", "0", "0", "1"}) {  // the four modal inputs of the address
-      in << frame << " text " << part << "\n";
-      tap(frame + 3, "Return");
-      frame += 10;
-    }
     // Commands until frame 6280: a run of misses can take the battle to its sixth turn or more.
     // Each side's menu opens when the other's die has stopped, at a frame that depends on both
     // machines' timing, so side 0 attacks with the input that chooses whenever the menu opens.
-    in << (side == 0 ? SteadyAttackingInput(400, 6280) : PlayerInput(400) + PlayerInput(3340));
-    return in.str();
+    return VersusSetUpInput(side) +
+           (side == 0 ? SteadyAttackingInput(400, 6280) : PlayerInput(400) + PlayerInput(3340));
   };
   const std::string listener = Write("side1.txt", input(1));
   const std::string connector = Write("side0.txt", input(0));
+  const CMatchPortLock lock;
   std::future<CRunResult> side1 = std::async(std::launch::async, [&] {
     return RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home1", "--scene", "7", "--frames", "6400", "--pace", "8",
                                        "--report-turns", "--input", listener});
@@ -257,6 +287,47 @@ TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
   const std::vector<long long>& delays = timing.delays;
   std::printf("from the later command to the resolution over a direct connection on loopback: median %.1f ms, max %.1f ms (%zu)\n",
               delays[delays.size() / 2] / 1000.0, delays.back() / 1000.0, delays.size());
+}
+
+// The same two processes; side 1 leaves mid-battle with Esc and Yes. Its quit crosses the
+// connection and is answered at once, and side 0 is told its partner left: it wins, shows the
+// online result and goes back to the battle-test screen, without waiting for anything more
+// from a partner that is gone.
+TEST_F(BattleRun, AVersusTestPartnerWhoLeavesMidBattleIsToldToTheOtherMachine) {
+  // Side 1 opens the exit dialog (on Yes) in the battle's first turn and takes it.
+  const std::string leaver =
+      Write("side1.txt",
+            VersusSetUpInput(1) + "700 key Escape down\n702 key Escape up\n730 key Z down\n732 key Z up\n");
+  const std::string stayer = Write("side0.txt", VersusSetUpInput(0) + SteadyAttackingInput(400, 3400));
+  const CMatchPortLock lock;
+  const auto run = [this](int side, const std::string& script) {
+    const std::string home = dir_ + "/home" + std::to_string(side);
+    return RunProgram(AutoplayPath(), {"--data-home", home, "--scene", "7", "--frames", "3600", "--pace", "8",
+                                       "--input", script, "--battle-log", home + "/battle.jsonl"});
+  };
+  std::future<CRunResult> side1 = std::async(std::launch::async, [&] { return run(1, leaver); });
+  const CRunResult side0 = run(0, stayer);
+  const CRunResult left = side1.get();
+  ASSERT_EQ(side0.status, 0) << side0.output;
+  ASSERT_EQ(left.status, 0) << left.output;
+  const std::regex handOver("battle winner=(-?\\d+) turns=(\\d+) scene=7 ");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(left.output, m, handOver))
+      << "the leaver is back on the battle-test screen: " << left.output;
+  ASSERT_TRUE(std::regex_search(side0.output, m, handOver))
+      << "the partner is back on its screen too: " << side0.output;
+  EXPECT_EQ(m[1], "0") << "the one who stayed wins";
+  // The versus battle (the log's first) reached its result on the stayer's machine, with the
+  // stayer as the winner; the leaver's ended before it. (The stayer's taps go on into battles
+  // of the battle-test menu afterwards.)
+  const auto versusEnd = [this](int side) {
+    std::ifstream in(dir_ + "/home" + std::to_string(side) + "/battle.jsonl");
+    for (std::string line; std::getline(in, line);)
+      if (line.find("{\"ev\":\"end\",\"battle\":0,") == 0) return line;
+    return std::string();
+  };
+  EXPECT_NE(versusEnd(0).find("\"winner\":0,"), std::string::npos) << versusEnd(0);
+  EXPECT_EQ(versusEnd(1), "");
 }
 
 TEST_F(BattleRun, TheSameInputGivesTheSameBattleFrames) {

@@ -75,9 +75,14 @@ class OnlineE2e : public ::testing::Test {
         << "vellamor-lobbyd did not start";
     BuildCharacterTable();
   }
+  // The test's folder, the captures with it, is kept when the test failed, to be looked at.
   void TearDown() override {
     service_.Stop(5000);
-    fs::remove_all(dir_);
+    if (HasFailure()) {
+      std::printf("kept for a look: %s\n", dir_.c_str());
+    } else {
+      fs::remove_all(dir_);
+    }
   }
 
   // A data home with the player's identity on the test's service and a slot of three common
@@ -258,8 +263,7 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   // Once the second battle is behind them, both games are closed.
   for (CPlayer* p : {&host, &guest}) p->input.text << "after battle\n300 close\n";
 
-  const fs::path shots = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online" / "e2e";
-  fs::remove_all(shots);
+  const fs::path shots = fs::path(dir_) / "captures";
   host.shots = {{menu - 10, "menu"}, {h - 20, "create_form"}, {h + 40, "room_created"}, {chat, "chat"},
                 {party + 90, "party"}, {party + battle - 150, "versus"}, {party + battle + 400, "battle"}};
   guest.shots = {{list, "list"}, {refused, "wrong_password"}, {chat, "chat"}, {party + battle + 400, "battle"}};

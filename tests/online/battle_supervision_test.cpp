@@ -253,7 +253,7 @@ TEST_F(SupervisionTest, TheSteamCheckEvery2000Ms) {
   CheckSteamDuringBattle();
   EXPECT_TRUE(g_Battle.finished);
   EXPECT_EQ(g_Battle.exitReason, 2);
-  EXPECT_EQ(g_Battle.exitMessage, L"Steam Client not running.");
+  EXPECT_EQ(g_Battle.exitMessage, L"Can't reach the lobby service at 127.0.0.1:41105.");
   EXPECT_EQ(g_LobbySession.lastSteamCheck, static_cast<int64_t>(FakeMs()));  // shared with the lobby room
   g_SteamManager = nullptr;
 }
@@ -262,7 +262,7 @@ TEST_F(SupervisionTest, SteamStatusTexts) {
   std::wstring message = L"unchanged";
   g_SteamManager = nullptr;
   EXPECT_FALSE(CheckSteamStatus(message));
-  EXPECT_EQ(message, L"Steam API not initialized.");
+  EXPECT_EQ(message, L"Couldn't log on to the lobby service.");
   {
     CSteamManager manager;
     g_SteamManager = &manager;
@@ -273,7 +273,7 @@ TEST_F(SupervisionTest, SteamStatusTexts) {
     hub.SetServiceUp(false);
     Run(ALICE);
     EXPECT_FALSE(CheckSteamStatus(message));
-    EXPECT_EQ(message, L"Steam Client not running.");
+    EXPECT_EQ(message, L"Can't reach the lobby service at 127.0.0.1:41105.");
     g_SteamManager = nullptr;
   }
 }
@@ -329,7 +329,7 @@ TEST_F(SceneUpdateTest, APendingQuitHoldsTheSteamCheck) {
   g_Battle.finished = 0;
   UpdateBattleScene();
   EXPECT_EQ(g_Battle.exitReason, 2);
-  EXPECT_EQ(g_Battle.exitMessage, L"Steam API not initialized.");
+  EXPECT_EQ(g_Battle.exitMessage, L"Couldn't log on to the lobby service.");
 }
 
 TEST_F(SceneUpdateTest, OnlyAnOnlineBattleAnswersAQuit) {

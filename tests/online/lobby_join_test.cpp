@@ -318,7 +318,7 @@ TEST_F(JoinerTest, RefusalsShowTheirTextsAndLeaveTheLobby) {
     const wchar_t* text;
     bool retry;
     bool password;
-  } cases[] = {{JOIN_ALREADY_IN_LOBBY, L"SteamID already in lobby.", true, false},
+  } cases[] = {{JOIN_ALREADY_IN_LOBBY, L"Your player id is already in this lobby.", true, false},
                {JOIN_REQUESTER_OLDER, L"Lobby is using newer game version.", false, false},
                {JOIN_REQUESTER_NEWER, L"Lobby is using older game version.", false, false},
                {JOIN_LOBBY_FULL, L"Lobby is full.", false, false},
@@ -450,7 +450,7 @@ TEST_F(JoinerTest, ConnectFailuresWhileWaiting) {
   const struct {
     uint8_t code;
     const wchar_t* text;
-  } cases[] = {{3, L"The lobby owner isn't connected to Steam."},
+  } cases[] = {{3, L"The lobby owner isn't connected to the lobby service."},
                {4, L"The lobby owner isn't responding."},
                {1, L"Unknown error."}};
   for (const auto& c : cases) {

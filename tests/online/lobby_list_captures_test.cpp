@@ -163,7 +163,7 @@ TEST_F(LobbyListCaptures, TheCreationsProgressAndFailure) {
   EXPECT_FALSE(Has(creating, kWhite, 0, 0, 640, 210));
 
   g_Multiplayer.subState = MP_SUBSTATE_CREATE_FAILED;
-  g_Multiplayer.errorText = L"No connection to Steam.";
+  g_Multiplayer.errorText = L"No connection to the lobby service.";
   auto failed = Capture("create_failed.png", [] { DrawCreateLobbyProgress(); });
   EXPECT_TRUE(Has(failed, kWhite, 64, 200, 576, 230));
   EXPECT_TRUE(Has(failed, kWhite, 64, 238, 576, 270));

@@ -671,7 +671,7 @@ TEST_F(CreateTest, ARefusedCreationShowsSteamsReason) {
   Run(ALICE);
   Step();
   EXPECT_EQ(g_Multiplayer.subState, MP_SUBSTATE_CREATE_FAILED);
-  EXPECT_EQ(g_Multiplayer.errorText, L"No connection to Steam.");
+  EXPECT_EQ(g_Multiplayer.errorText, L"No connection to the lobby service.");
   EXPECT_EQ(Count(kFailureSound), 1);
   Steps(200);
   EXPECT_EQ(g_Multiplayer.subState, MP_SUBSTATE_CREATE_FAILED);

@@ -4,7 +4,9 @@
 // and the exit question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <string>
 
 #include "capture_kit.h"
 #include "data/network_profile.h"
@@ -180,6 +182,42 @@ TEST_F(RoomCaptures, TheHandshakeOverlaysAndTheVsScreen) {
   g_Multiplayer.subState = MP_SUBSTATE_ROOM_PARTY;
   auto choosing = Capture("room_choosing.png");
   EXPECT_FALSE(Has(choosing, kWhite, 0, 0, 640, 480));  // the party selection draws itself
+}
+
+// Each member's level and name on the VS screen read as the labels drawn alone: every pixel of
+// their box (edge and a pixel around it included) is that of the same screen drawn without the
+// card pictures, so no picture, rarity badge or neighbour's face runs through them.
+TEST_F(RoomCaptures, TheVsScreensLabelsAreNotCoveredByTheCardPictures) {
+  g_Multiplayer.subState = MP_SUBSTATE_ROOM_VS;
+  const auto vs = Capture("room_vs.png");
+  ReleaseCharacterTextures();
+  g_KnownCharacterLookup = [](const wchar_t*) { return false; };  // no picture file is named
+  const auto alone = Capture("room_vs_labels_alone.png");
+  g_KnownCharacterLookup = IsKnownCharacter;
+  ReleaseCharacterTextures();
+  EXPECT_NE(At(vs, 160, 174), At(alone, 160, 174));  // the pictures are there in the first
+
+  const int font = g_Multiplayer.smallFont;
+  const int rows[3] = {174, 284, 394};
+  for (int panel = 0; panel < 2; ++panel) {
+    const CBattleParty& party = g_LobbySession.slots[panel].party;
+    const int centre = 160 + 320 * panel;
+    for (int i = 0; i < 3; ++i) {
+      const int level = party.levels[i];
+      const std::wstring labels[2] = {(level < 10 ? L"LV.  " : L"LV. ") + std::to_wstring(level),
+                                      GetCharacterName(party.characterIds[i])};
+      int right = 0;
+      for (const std::wstring& t : labels)
+        right = std::max(right, MeasureStringWidth(t.c_str(), static_cast<int>(t.size()), font));
+      const int x0 = centre - 77, y0 = rows[i] - 61;
+      const int x1 = centre - 76 + right + 2, y1 = rows[i] - 46 + GetFontLineHeight(font) + 2;
+      ASSERT_TRUE(HasWhite(alone, x0, y0, x1, y1)) << "the labels are drawn";
+      int covered = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) covered += At(vs, x, y) != At(alone, x, y);
+      EXPECT_EQ(covered, 0) << "panel " << panel << ", member " << i;
+    }
+  }
 }
 
 TEST_F(RoomCaptures, TheExitQuestion) {

@@ -6,6 +6,7 @@
 #include "capture_kit.h"
 #include "multiplayer_fixture.h"
 #include "online/multiplayer_state.h"
+#include "online/text_entry.h"
 #include "story/notice_popup.h"
 
 namespace {
@@ -83,6 +84,19 @@ TEST_F(MultiplayerCaptures, TheFirstVisit) {
   ASSERT_EQ(g_Multiplayer.subState, MP_SUBSTATE_FIRST_NAME);
   auto name = Capture("multiplayer_first_name.png");
   EXPECT_TRUE(Has(name, kWhite, 0, 0, 640, 300));  // the entry's glyphs
+  // The alphabet grid with its buttons' hints: they stay in the entry's window, off the talk
+  // box and its text below.
+  g_TextEntry.state = TEXT_ENTRY_GRID;
+  g_TextEntry.page = GLYPH_PAGE_ALPHABET;
+  g_TextEntry.cell = GLYPH_BUTTON_LEFT;
+  auto grid = Capture("multiplayer_first_name_alphabet.png");
+  EXPECT_TRUE(Has(grid, kWhite, 250, 280, 530, 310));  // "Left Right Space Erase"
+  int crossed = 0;
+  for (int y = 322; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) crossed += At(grid, x, y) != At(name, x, y);
+  EXPECT_EQ(crossed, 0);
+  g_TextEntry.state = TEXT_ENTRY_MENU;
+  g_TextEntry.page = -1;
 
   CloseEntry(L"Tavi");
   Step();
@@ -95,17 +109,24 @@ TEST_F(MultiplayerCaptures, TheFirstVisit) {
 TEST_F(MultiplayerCaptures, TheLostConnectionAndTheFailedSearch) {
   EnterMenu();
   TypeOutTalk();
-  ShowLostConnection(L"Steam Client not running.");
+  ShowLostConnection(L"Can't reach the lobby service at 127.0.0.1:41105.");
   auto lost = Capture("multiplayer_lost_connection.png");
   EXPECT_TRUE(Has(lost, kWhite, 64, 208, 576, 236));   // the title
   EXPECT_TRUE(Has(lost, kWhite, 64, 238, 576, 266));   // the message
   EXPECT_TRUE(Has(lost, kWhite, 290, 296, 350, 324));  // "OK"
 
   g_Multiplayer.subState = MP_SUBSTATE_LIST_STEAM_FAILED;
-  g_Multiplayer.errorText = L"Not logged on to Steam.";
+  g_Multiplayer.errorText = L"Not logged on to the lobby service.";
   auto failed = Capture("multiplayer_list_failed.png");
   EXPECT_TRUE(Has(failed, kWhite, 64, 208, 576, 266));
   EXPECT_FALSE(Has(failed, kWhite, 290, 296, 350, 324));  // no button
+
+  // A longer address still keeps the message inside the dialog's window.
+  ShowLostConnection(L"Can't reach the lobby service at 192.168.100.200:41105.");
+  auto lan = Capture("multiplayer_lost_connection_lan.png");
+  EXPECT_TRUE(Has(lan, kWhite, 72, 238, 568, 266));
+  EXPECT_FALSE(Has(lan, kWhite, 0, 238, 72, 266));
+  EXPECT_FALSE(Has(lan, kWhite, 568, 238, 640, 266));
 }
 
 // The notice of a profile that could not be saved, over the menu.

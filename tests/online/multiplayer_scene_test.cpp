@@ -227,13 +227,13 @@ TEST_F(MultiplayerTest, CreateAndJoinGoOnWithSteamAndShowTheFailureWithout) {
   m.menuCursor = 0;
   Step({&A::decide});
   EXPECT_EQ(m.subState, MP_SUBSTATE_CREATE_FAILED);
-  EXPECT_EQ(m.errorText, L"Steam Client not running.");
+  EXPECT_EQ(m.errorText, L"Can't reach the lobby service at 127.0.0.1:41105.");
   m.subState = MP_SUBSTATE_MENU;
   m.errorText.clear();
   m.menuCursor = 1;
   Step({&A::decide});
   EXPECT_EQ(m.subState, MP_SUBSTATE_LIST_STEAM_FAILED);
-  EXPECT_EQ(m.errorText, L"Steam Client not running.");
+  EXPECT_EQ(m.errorText, L"Can't reach the lobby service at 127.0.0.1:41105.");
 }
 
 TEST_F(MultiplayerTest, ThePeriodicCheckOnlyUpdatesTheStatus) {
@@ -271,11 +271,11 @@ TEST_F(MultiplayerTest, ABattleEndedBySteamShowsTheLostConnectionUntilAFreshPres
   SaveProfile(L"Mira");
   g_AppState.previousScene = SCENE_BATTLE;
   g_AppState.battleExitKind = 2;
-  g_AppState.battleExitMessage = L"Not logged on to Steam.";
+  g_AppState.battleExitMessage = L"Not logged on to the lobby service.";
   EnterAndZoom();
   CMultiplayerState& m = g_Multiplayer;
   EXPECT_EQ(m.subState, MP_SUBSTATE_LOST);
-  EXPECT_EQ(m.errorText, L"Not logged on to Steam.");
+  EXPECT_EQ(m.errorText, L"Not logged on to the lobby service.");
   EXPECT_EQ(m.steamOnline, 0);
   EXPECT_EQ(g_AppState.battleExitKind, 0);
   EXPECT_TRUE(g_AppState.battleExitMessage.empty());
@@ -299,7 +299,7 @@ TEST_F(MultiplayerTest, TheLobbyRoomsLostConnectionLeavesTheRoom) {
   m.actions.pause = AS_PRESSED;
   const uint64_t tick = m.steamCheckTick;
   Advance(500);
-  ShowLostConnection(L"Steam Client not running.");
+  ShowLostConnection(L"Can't reach the lobby service at 127.0.0.1:41105.");
   EXPECT_EQ(m.subState, MP_SUBSTATE_LOST);
   EXPECT_EQ(m.stateTimer, 0);
   EXPECT_EQ(m.steamOnline, 0);

@@ -25,10 +25,13 @@ TEST_F(NetworkTest, CreatingALobby) {
     EResult result;
     const wchar_t* text;
   } failures[] = {
-      {k_EResultFail, L"Unknown internal Steam error."},  {k_EResultNoConnection, L"No connection to Steam."},
-      {k_EResultAccessDenied, L"No rights to create lobby."}, {k_EResultTimeout, L"No response from Steam server."},
-      {k_EResultLimitExceeded, L"Too many created lobbies."}, {k_EResultInvalidPassword, L"Unknown Steam error."},
-      {k_EResultNone, L"Unknown Steam error."},
+      {k_EResultFail, L"The lobby service had an internal error."},
+      {k_EResultNoConnection, L"No connection to the lobby service."},
+      {k_EResultAccessDenied, L"No rights to create lobby."},
+      {k_EResultTimeout, L"No response from the lobby service."},
+      {k_EResultLimitExceeded, L"Too many created lobbies."},
+      {k_EResultInvalidPassword, L"Unknown lobby service error."},
+      {k_EResultNone, L"Unknown lobby service error."},
   };
   for (const Case& c : failures) {
     g_Network->ResetLobbyState();
@@ -49,7 +52,7 @@ TEST_F(NetworkTest, ACreationTheServiceCannotAnswer) {
   hub.SetServiceUp(false);
   Run(ALICE);
   EXPECT_EQ(g_Network->GetCreateState(), LOBBY_CREATE_FAILED);
-  EXPECT_EQ(g_Network->GetErrorText(), L"No connection to Steam.");
+  EXPECT_EQ(g_Network->GetErrorText(), L"No connection to the lobby service.");
   // Without Steam, leaving still resets the states.
   g_Network->JoinLobby(Id(BOB));
   g_Network->LeaveLobby();

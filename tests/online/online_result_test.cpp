@@ -57,13 +57,13 @@ TEST_F(OnlineResultTest, TheCountersOfTheGameTypeAreCountedAndSaved) {
     g_AppState.battleExitMessage.clear();
     g_Battle.exitReason = c.exitReason;
     g_Battle.winner = c.winner;
-    g_Battle.exitMessage = c.exitReason == 2 ? L"Not logged on to Steam." : L"";
+    g_Battle.exitMessage = c.exitReason == 2 ? L"Not logged on to the lobby service." : L"";
     EndBattle();
     EXPECT_EQ(g_AppState.scene, SCENE_MULTIPLAYER);
     EXPECT_EQ(g_AppState.previousScene, SCENE_BATTLE);
     EXPECT_EQ(g_AppState.sceneInitPending, 1);
     EXPECT_EQ(g_AppState.battleExitKind, c.exitKind);
-    EXPECT_EQ(g_AppState.battleExitMessage, c.exitReason == 2 ? L"Not logged on to Steam." : L"");
+    EXPECT_EQ(g_AppState.battleExitMessage, c.exitReason == 2 ? L"Not logged on to the lobby service." : L"");
     const CNetworkProfile disk = ProfileOnDisk();
     EXPECT_EQ(disk.onlineGames[GAME_TYPE_LV10], c.games) << c.exitReason << " " << c.winner;
     EXPECT_EQ(disk.onlineWins[GAME_TYPE_LV10], c.wins) << c.exitReason << " " << c.winner;

@@ -135,7 +135,7 @@ TEST_F(TalkTest, ManualTypingKeepsBlanksInsideAndDropsThemAtTheEnd) {
   Type(L"\rxyz");  // Enter finishes; what follows it is ignored
   EXPECT_EQ(g_TextEntry.state, TEXT_ENTRY_MENU);
   EXPECT_EQ(g_TextEntry.menuCursor, TEXT_MENU_OK);
-  EXPECT_FALSE(g_KeyBuffer->enabled);
+  EXPECT_TRUE(g_KeyBuffer->enabled);  // the menu takes typing too
   EXPECT_EQ(g_TextEntry.codes[4], -1);
   Entry({&CActionStates::decide});
   EXPECT_FALSE(g_TextEntry.active);
@@ -185,6 +185,36 @@ TEST_F(TalkTest, EscapeFromTypingRestoresTheCodes) {
   EXPECT_EQ(g_TextEntry.codes[1], -1);
   EXPECT_EQ(g_TextEntry.codes[2], -1);
   EXPECT_EQ(g_TextEntry.textCursor, 1);
+}
+
+// "Use keyboard to type." holds in every state: the menu and the grid take typed characters
+// into the slots, while a character that came with an action's press (a letter key bound to
+// Decide, say) and Enter are that key's and are dropped. Closing stops the typing.
+TEST_F(TalkTest, TypingIsTakenInTheMenuAndTheGridButNotWithAnActionsPress) {
+  wchar_t text[256] = L"";
+  OpenTextEntry(256, text, nullptr, 8, true, L"Player name", false);
+  EXPECT_TRUE(g_KeyBuffer->enabled);
+  Type(L"ab");  // at once, before the menu takes its keys
+  EXPECT_EQ(g_TextEntry.codes[0], 1400);
+  EXPECT_EQ(g_TextEntry.codes[1], 1410);
+  Settle();
+  g_KeyBuffer->AppendChar(L'z');
+  Entry({&CActionStates::down});  // the press's own character
+  EXPECT_EQ(g_TextEntry.codes[2], -1);
+  EXPECT_EQ(g_TextEntry.menuCursor, TEXT_MENU_ALPHABET);
+  Type(L"\r");  // Enter in the menu types nothing and decides nothing
+  EXPECT_EQ(g_TextEntry.state, TEXT_ENTRY_MENU);
+  Entry({&CActionStates::decide});  // the alphabet grid
+  ASSERT_EQ(g_TextEntry.state, TEXT_ENTRY_GRID);
+  Type(L"c\b\bd");
+  EXPECT_EQ(g_TextEntry.codes[1], 1430);
+  EXPECT_EQ(g_TextEntry.textCursor, 2);
+  Entry({&CActionStates::cancel});  // back on Alphabet
+  Entry({&CActionStates::up});
+  Entry({&CActionStates::up});  // round to OK
+  Entry({&CActionStates::decide});
+  EXPECT_FALSE(g_TextEntry.active);
+  EXPECT_STREQ(text, L"ad");
   EXPECT_FALSE(g_KeyBuffer->enabled);
 }
 
