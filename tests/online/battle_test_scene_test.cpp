@@ -259,9 +259,11 @@ class VersusTest : public BattleTestScreen {
   }
   // Updates (with a little real time for loopback) until the state changes or the count runs out.
   static void UpdateWhile(int32_t state, int most) {
+    // A millisecond between updates: on a loaded machine the other end of a loopback connection
+    // may need real time to be seen, while the screen's own time-outs count updates.
     for (int i = 0; i < most && g_BattleTest.state == state; ++i) {
       Update();
-      if (i % 10 == 0) usleep(1000);
+      usleep(1000);
     }
   }
   std::vector<uint8_t> ReceiveWhole(int handle) {
