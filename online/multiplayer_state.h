@@ -100,6 +100,9 @@ void RebuildPasswordMask(const std::wstring& password, wchar_t* mask);
 // white text with a black edge in the menu font, centred on x 320.
 void DarkenMultiplayerScreen();
 void DrawCentredMenuText(int y, const std::wstring& text);
+// A text that another machine chose (a player's or a lobby's name), cut so that it takes at
+// most maxWidth pixels in the font: the longest start that fits with "..." after it.
+std::wstring FitTextToWidth(const std::wstring& text, int font, int maxWidth);
 
 // Writes network.sav. When it cannot be written the profile holds for this run and the player
 // is told so in the notice that the scene updates and draws over its screens.
