@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "data/save_data.h"
 #include "data/save_slots.h"
 #include "battle_input.h"
+#include "bench/lobbyd_client.h"
 #include "game_process.h"
 #include "turn_timing.h"
 #include "platform/os/os.h"
@@ -304,6 +306,121 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   const fs::path hostSave = host.home / "Quillmoor" / "Vellamor!", guestSave = guest.home / "Quillmoor" / "Vellamor!";
   EXPECT_EQ(OnlineCounters(hostSave, 5), std::make_pair(2, 2));
   EXPECT_EQ(OnlineCounters(guestSave, 5), std::make_pair(2, 0));
+}
+
+
+// A third account of the lobby: it joins the first lobby it finds and then, until told to stop,
+// sends its owner message after message on a channel the game never reads, on the battle's
+// channel and on the join request's, and reads nothing of what it is sent.
+struct CFlooder {
+  std::atomic<bool> stop{false};
+  std::atomic<bool> joined{false};
+  uint64_t sent = 0;
+
+  void Run(uint16_t port) {
+    lobbyd_bench::RawClient c;
+    if (!c.Connect(port) || !c.LogOn(41099, "Mallory")) return;
+    uint64_t lobbyId = 0, owner = 0;
+    std::vector<uint8_t> body;
+    while (!stop && lobbyId == 0) {
+      lobby::LobbyListRequest list;
+      list.call = 1;
+      list.distance = 3;
+      c.Send(lobby::EncodeLobbyListRequest(list));
+      if (!c.WaitFor(lobby::S_LOBBY_LIST, body, 2000)) continue;
+      lobby::Reader r(body.data(), body.size());
+      r.U64();
+      const uint32_t n = r.Count(lobby::kMaxLobbyListResults);
+      lobby::LobbySnapshot row;
+      if (n > 0 && lobby::ReadSnapshot(r, row)) lobbyId = row.id, owner = row.owner;
+      if (lobbyId == 0) poll(nullptr, 0, 100);
+    }
+    if (lobbyId == 0) return;
+    lobby::Writer join(lobby::C_JOIN_LOBBY);
+    join.U64(2);
+    join.U64(lobbyId);
+    c.Send(join.Frame());
+    if (!c.WaitFor(lobby::S_LOBBY_ENTER, body, 5000)) return;
+    joined = true;
+    const std::vector<uint8_t> big(lobby::kMaxP2PPayload, 0x5A), battle(872, 0x07), request(800, 0x07);
+    auto send = [&](int channel, const std::vector<uint8_t>& data) {
+      lobby::Writer w(lobby::C_P2P_SEND);
+      w.U64(owner);
+      w.I32(channel);
+      w.U8(2);
+      w.Blob(data.data(), data.size());
+      c.Queue(w.Frame());
+      ++sent;
+    };
+    // More than the whole queue of the old game at once, then a steady stream.
+    for (int i = 0; i < 600; ++i) send(77, big);
+    while (!stop && !c.broken) {
+      if (c.out.size() - c.outPos < 4 * 1024 * 1024) {
+        send(77, big);
+        send(P2P_BATTLE_CHANNEL, battle);
+        send(P2P_JOIN_CHANNEL, request);
+      }
+      c.Flush();
+      c.Read();
+      while (c.decoder.Next(body)) {
+      }
+      poll(nullptr, 0, 5);
+    }
+    c.Close();
+  }
+  static constexpr int P2P_BATTLE_CHANNEL = 0;
+  static constexpr int P2P_JOIN_CHANNEL = 100;
+};
+
+TEST_F(OnlineE2e, AThirdMembersFloodNeitherKeepsTheGuestOutNorHoldsUpTheBattle) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "too long under the sanitizers";
+#endif
+  CPlayer host{"Aster", 41001, 'a', 30}, guest{"Bryn", 41002, 'b', 1};
+  Prepare(host);
+  Prepare(guest);
+  const int menu = std::max(FirstVisit(host.input, "Aster"), FirstVisit(guest.input, "Bryn"));
+  // The host creates a public lobby on the form's defaults; the flooder joins it as soon as it is
+  // listed, long before the guest looks for it.
+  const int h = host.input.Taps(menu, {"Z", "Z"});
+  int g = guest.input.Taps(menu, {"Down"});
+  g = guest.input.Taps(h + 300, {"Z"});  // "Join game": the search
+  g = guest.input.Taps(g + 60, {"Z"});   // the lobby's row
+  // The host answers join requests every 100 updates, and the flood it reads slows its frames
+  // down: the guest's "Ready" comes well after its join should be through.
+  const int room = g + 200;
+  guest.input.Tap(room + 300, "Z");  // "Ready"
+  StartGame(host.input, room + 360);
+  for (CPlayer* p : {&host, &guest}) p->input.text << "after party\n";
+  ChooseParty(host.input, 30, true);
+  const int battle = ChooseParty(guest.input, 30, false) + 430;
+  host.input.text << SteadyAttackingInput(battle, battle + 9000);
+  guest.input.text << SteadyAttackingInput(battle, battle + 9000);
+  for (CPlayer* p : {&host, &guest}) p->input.text << "after battle\n300 close\n";
+
+  CFlooder flooder;
+  auto flooding = std::async(std::launch::async, [&] { flooder.Run(service_.Port()); });
+  const fs::path shots = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online" / "e2e_flood";
+  fs::remove_all(shots);
+  guest.shots = {{room + 10, "room"}};
+  Play(host, guest, 12000, shots);
+  flooder.stop = true;
+  flooding.get();
+  std::printf("the third member sent %llu messages\n", static_cast<unsigned long long>(flooder.sent));
+  ASSERT_TRUE(flooder.joined) << "the third member never got into the lobby";
+
+  // Both games played the battle to its end and handed over to the room alike.
+  const std::regex handOver("battle winner=(-?\\d+) turns=(\\d+) scene=5");
+  std::smatch m[2];
+  for (int i = 0; i < 2; ++i) {
+    const CPlayer& p = i == 0 ? host : guest;
+    ASSERT_EQ(p.run.status, 0) << p.persona << ": " << p.run.output;
+    ASSERT_TRUE(std::regex_search(p.run.output, m[i], handOver)) << p.persona << " finished no battle: " << p.run.output;
+  }
+  EXPECT_EQ(m[0].str(), m[1].str());
+  const std::vector<std::string> records = BattleRecords(host.home / "battle.jsonl", 0);
+  ASSERT_GT(records.size(), 5u);
+  EXPECT_EQ(records, BattleRecords(guest.home / "battle.jsonl", 0));
 }
 
 }  // namespace
