@@ -20,6 +20,7 @@
 #include "data/network_profile.h"
 #include "data/save_data.h"
 #include "data/save_slots.h"
+#include "online/lobby_messages.h"
 #include "battle_input.h"
 #include "bench/lobbyd_client.h"
 #include "game_process.h"
@@ -102,23 +103,25 @@ class OnlineE2e : public ::testing::Test {
   // Both games at once, for `frames` frames each; a capture every 60 frames of each under
   // shots/<persona>/, and each player's named frames as shots/<persona>_<name>.png.
   void Play(CPlayer& a, CPlayer& b, int frames, const fs::path& shots) {
-    std::vector<std::vector<std::string>> args;
-    for (CPlayer* p : {&a, &b}) {
-      const std::string input = (p->home / "input.txt").string();
-      std::ofstream(input) << p->input.text.str();
-      const fs::path every = shots / p->persona;
-      fs::create_directories(every);
-      args.push_back({"--data-home", p->home.string(), "--frames", std::to_string(frames), "--pace",
-                      std::to_string(kPaceMs), "--input", input, "--battle-log", (p->home / "battle.jsonl").string(), "--report-turns",
-                      "--capture-every", "60", "--capture-dir", every.string()});
-      for (const auto& [frame, name] : p->shots) {
-        args.back().push_back("--capture");
-        args.back().push_back(std::to_string(frame) + ":" + (shots / (std::string(p->persona) + "_" + name + ".png")).string());
-      }
-    }
+    const std::vector<std::string> args[2] = {Arguments(a, frames, shots), Arguments(b, frames, shots)};
     auto other = std::async(std::launch::async, [&] { return RunProgram(AutoplayPath(), args[1]); });
     a.run = RunProgram(AutoplayPath(), args[0]);
     b.run = other.get();
+  }
+  // The autoplay's arguments for one player's game, its input written out.
+  static std::vector<std::string> Arguments(CPlayer& p, int frames, const fs::path& shots) {
+    const std::string input = (p.home / "input.txt").string();
+    std::ofstream(input) << p.input.text.str();
+    const fs::path every = shots / p.persona;
+    fs::create_directories(every);
+    std::vector<std::string> args = {"--data-home", p.home.string(), "--frames", std::to_string(frames), "--pace",
+                                     std::to_string(kPaceMs), "--input", input, "--battle-log", (p.home / "battle.jsonl").string(),
+                                     "--report-turns", "--capture-every", "60", "--capture-dir", every.string()};
+    for (const auto& [frame, name] : p.shots) {
+      args.push_back("--capture");
+      args.push_back(std::to_string(frame) + ":" + (shots / (std::string(p.persona) + "_" + name + ".png")).string());
+    }
+    return args;
   }
 
   std::string dir_;
@@ -309,6 +312,41 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
 }
 
 
+// A bare account on the service joins the first lobby listed; the lobby's owner, 0 when none came
+// before stop was set.
+uint64_t JoinFirstLobby(lobbyd_bench::RawClient& c, const std::atomic<bool>& stop) {
+  uint64_t lobbyId = 0, owner = 0;
+  std::vector<uint8_t> body;
+  while (!stop && lobbyId == 0) {
+    lobby::LobbyListRequest list;
+    list.call = 1;
+    list.distance = 3;
+    c.Send(lobby::EncodeLobbyListRequest(list));
+    if (!c.WaitFor(lobby::S_LOBBY_LIST, body, 2000)) continue;
+    lobby::Reader r(body.data(), body.size());
+    r.U64();
+    const uint32_t n = r.Count(lobby::kMaxLobbyListResults);
+    lobby::LobbySnapshot row;
+    if (n > 0 && lobby::ReadSnapshot(r, row)) lobbyId = row.id, owner = row.owner;
+    if (lobbyId == 0) poll(nullptr, 0, 100);
+  }
+  if (lobbyId == 0) return 0;
+  lobby::Writer join(lobby::C_JOIN_LOBBY);
+  join.U64(2);
+  join.U64(lobbyId);
+  c.Send(join.Frame());
+  return c.WaitFor(lobby::S_LOBBY_ENTER, body, 5000) ? owner : 0;
+}
+
+void SendP2P(lobbyd_bench::RawClient& c, uint64_t to, int channel, const uint8_t* data, size_t size) {
+  lobby::Writer w(lobby::C_P2P_SEND);
+  w.U64(to);
+  w.I32(channel);
+  w.U8(2);
+  w.Blob(data, size);
+  c.Queue(w.Frame());
+}
+
 // A third account of the lobby: it joins the first lobby it finds and then, until told to stop,
 // sends its owner message after message on a channel the game never reads, on the battle's
 // channel and on the join request's, and reads nothing of what it is sent.
@@ -320,36 +358,14 @@ struct CFlooder {
   void Run(uint16_t port) {
     lobbyd_bench::RawClient c;
     if (!c.Connect(port) || !c.LogOn(41099, "Mallory")) return;
-    uint64_t lobbyId = 0, owner = 0;
-    std::vector<uint8_t> body;
-    while (!stop && lobbyId == 0) {
-      lobby::LobbyListRequest list;
-      list.call = 1;
-      list.distance = 3;
-      c.Send(lobby::EncodeLobbyListRequest(list));
-      if (!c.WaitFor(lobby::S_LOBBY_LIST, body, 2000)) continue;
-      lobby::Reader r(body.data(), body.size());
-      r.U64();
-      const uint32_t n = r.Count(lobby::kMaxLobbyListResults);
-      lobby::LobbySnapshot row;
-      if (n > 0 && lobby::ReadSnapshot(r, row)) lobbyId = row.id, owner = row.owner;
-      if (lobbyId == 0) poll(nullptr, 0, 100);
-    }
-    if (lobbyId == 0) return;
-    lobby::Writer join(lobby::C_JOIN_LOBBY);
-    join.U64(2);
-    join.U64(lobbyId);
-    c.Send(join.Frame());
-    if (!c.WaitFor(lobby::S_LOBBY_ENTER, body, 5000)) return;
+    const uint64_t owner = JoinFirstLobby(c, stop);
+    if (owner == 0) return;
     joined = true;
-    const std::vector<uint8_t> big(lobby::kMaxP2PPayload, 0x5A), battle(872, 0x07), request(800, 0x07);
+    std::vector<uint8_t> body;
+    const std::vector<uint8_t> big(lobby::kMaxP2PPayload, 0x5A), battle(BATTLE_PACKET_SIZE, 0x07),
+        request(PLAYER_INFO_PACKET_SIZE, 0x07);
     auto send = [&](int channel, const std::vector<uint8_t>& data) {
-      lobby::Writer w(lobby::C_P2P_SEND);
-      w.U64(owner);
-      w.I32(channel);
-      w.U8(2);
-      w.Blob(data.data(), data.size());
-      c.Queue(w.Frame());
+      SendP2P(c, owner, channel, data.data(), data.size());
       ++sent;
     };
     // More than the whole queue of the old game at once, then a steady stream.
@@ -357,8 +373,8 @@ struct CFlooder {
     while (!stop && !c.broken) {
       if (c.out.size() - c.outPos < 4 * 1024 * 1024) {
         send(77, big);
-        send(P2P_BATTLE_CHANNEL, battle);
-        send(P2P_JOIN_CHANNEL, request);
+        send(P2P_BATTLE, battle);
+        send(P2P_JOIN_REQUEST, request);
       }
       c.Flush();
       c.Read();
@@ -368,8 +384,6 @@ struct CFlooder {
     }
     c.Close();
   }
-  static constexpr int P2P_BATTLE_CHANNEL = 0;
-  static constexpr int P2P_JOIN_CHANNEL = 100;
 };
 
 TEST_F(OnlineE2e, AThirdMembersFloodNeitherKeepsTheGuestOutNorHoldsUpTheBattle) {
@@ -421,6 +435,110 @@ TEST_F(OnlineE2e, AThirdMembersFloodNeitherKeepsTheGuestOutNorHoldsUpTheBattle) 
   const std::vector<std::string> records = BattleRecords(host.home / "battle.jsonl", 0);
   ASSERT_GT(records.size(), 5u);
   EXPECT_EQ(records, BattleRecords(guest.home / "battle.jsonl", 0));
+}
+
+// A guest that is only the protocol: it joins the first lobby, asks to join the room, gets
+// ready, sends its party for the host's start, and from the go signal on says nothing more.
+struct CSilentGuest {
+  std::atomic<bool> stop{false};
+  uint64_t goAtUs = 0, calledOffAtUs = 0;
+  std::string failure;
+
+  // The next message on the channel from `from`, others skipped; false at stop.
+  bool Next(lobbyd_bench::RawClient& c, uint64_t from, int channel, std::vector<uint8_t>& data) {
+    std::vector<uint8_t> body;
+    while (!stop) {
+      if (!c.WaitFor(lobby::S_P2P_MESSAGE, body, 500)) {
+        if (c.broken) return false;
+        continue;
+      }
+      lobby::Reader r(body.data(), body.size());
+      const uint64_t sender = r.U64();
+      const int32_t got = r.I32();
+      data = r.Blob(lobby::kMaxP2PPayload);
+      if (r.Done() && sender == from && got == channel) {
+        data.resize(std::max<size_t>(data.size(), P2PChannelSize(channel)));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Run(uint16_t port) {
+    lobbyd_bench::RawClient c;
+    if (!c.Connect(port) || !c.LogOn(41098, "Quiet")) return void(failure = "no log-on");
+    const uint64_t host = JoinFirstLobby(c, stop);
+    if (host == 0) return void(failure = "no lobby");
+    CPlayerInfoPacket request{};
+    request.version = LOBBY_PROTOCOL_VERSION;
+    request.player.steamId = c.user;
+    request.player.index = -1;
+    std::wcscpy(request.player.name, L"Quiet");
+    request.player.level = 1;
+    uint8_t info[PLAYER_INFO_PACKET_SIZE];
+    SerializePlayerInfoPacket(request, info);
+    SendP2P(c, host, P2P_JOIN_REQUEST, info, sizeof info);
+    std::vector<uint8_t> data;
+    CJoinReplyPacket reply;
+    if (!Next(c, host, P2P_JOIN_REPLY, data) || !ParseJoinReplyPacket(data.data(), &reply) || reply.result != 1)
+      return void(failure = "no room");
+    uint8_t ready[READY_PACKET_SIZE];
+    SerializeReadyPacket(CReadyPacket{STATUS_READY}, ready);
+    SendP2P(c, host, P2P_READY, ready, sizeof ready);
+    c.Flush();
+    CLobbySettingsPacket start{};
+    do {
+      if (!Next(c, host, P2P_LOBBY_SETTINGS, data)) return void(failure = "no start");
+    } while (!ParseLobbySettingsPacket(data.data(), &start) || start.kind != LOBBY_SETTINGS_START);
+    CPartyMessage party{};
+    party.seed = start.seed;
+    party.party.cardCount = 3;
+    const wchar_t* ids[3] = {L"CHR_ZUBBI", L"CHR_FENNORY", L"CHR_UDRIK"};
+    for (int i = 0; i < 3; ++i) {
+      std::wcscpy(party.party.characterIds[i], ids[i]);
+      party.party.levels[i] = 1;
+    }
+    uint8_t bytes[BATTLE_PACKET_SIZE];
+    SerializePartyMessage(party, bytes);
+    SendP2P(c, host, P2P_PARTY, bytes, sizeof bytes);
+    c.Flush();
+    if (!Next(c, host, P2P_START, data)) return void(failure = "no go signal");
+    goAtUs = lobbyd_bench::NowUs();
+    // Silence from here: the host's answer to it is all that is awaited.
+    CPartyMessage message;
+    while (Next(c, host, P2P_PARTY, data)) {
+      if (ParsePartyMessage(data.data(), &message) && message.cancel && message.seed == start.seed) {
+        calledOffAtUs = lobbyd_bench::NowUs();
+        return;
+      }
+    }
+    failure = "the start was never called off";
+  }
+};
+
+TEST_F(OnlineE2e, AGuestSilentAtTheGoSignalIsGivenUpAndTheHostIsBackInTheRoom) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "too long under the sanitizers";
+#endif
+  CPlayer host{"Aster", 41001, 'a', 30};
+  Prepare(host);
+  const int menu = FirstVisit(host.input, "Aster");
+  const int h = host.input.Taps(menu, {"Z", "Z"});  // a public lobby on the form's defaults
+  StartGame(host.input, h + 200);
+  host.input.text << "after party\n";
+  ChooseParty(host.input, 30, true);
+  CSilentGuest guest;
+  auto answering = std::async(std::launch::async, [&] { guest.Run(service_.Port()); });
+  const fs::path shots = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online" / "e2e_silent";
+  fs::remove_all(shots);
+  host.run = RunProgram(AutoplayPath(), Arguments(host, 6000, shots));
+  guest.stop = true;
+  answering.get();
+  ASSERT_EQ(host.run.status, 0) << host.run.output;
+  ASSERT_NE(guest.goAtUs, 0u) << guest.failure;
+  ASSERT_NE(guest.calledOffAtUs, 0u) << guest.failure;
+  std::printf("the host called the start off %.1f s after its go signal (at twice the game's pace)\n",
+              (guest.calledOffAtUs - guest.goAtUs) / 1e6);
 }
 
 }  // namespace
