@@ -68,6 +68,8 @@ struct CPlayer {
   CRunResult run{};
 };
 
+int FirstVisit(CScript& in, const char* name);
+
 class OnlineE2e : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,6 +100,14 @@ class OnlineE2e : public ::testing::Test {
     for (const wchar_t* id : {L"CHR_ZUBBI", L"CHR_FENNORY", L"CHR_UDRIK"}) ASSERT_TRUE(AddCard(id, false, p.level, 0));
     for (int i = 0; i < 3; ++i) g_SaveData.partyKeys[i] = g_SaveData.cards[i].key;
     ASSERT_TRUE(SaveSlot(0));
+  }
+
+  // Both players' data homes and their first visits to the multiplayer scene; the frame by which
+  // both are at its menu.
+  int PrepareBoth(CPlayer& host, CPlayer& guest) {
+    Prepare(host);
+    Prepare(guest);
+    return std::max(FirstVisit(host.input, host.persona), FirstVisit(guest.input, guest.persona));
   }
 
   // Both games at once, for `frames` frames each; a capture every 60 frames of each under
@@ -205,9 +215,7 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   // The host's level-30 characters make the first battle short; the form's defaults follow the
   // best card: "Free Tier" (game type 5) and common cards.
   CPlayer host{"Aster", 41001, 'a', 30}, guest{"Bryn", 41002, 'b', 1};
-  Prepare(host);
-  Prepare(guest);
-  const int menu = std::max(FirstVisit(host.input, "Aster"), FirstVisit(guest.input, "Bryn"));
+  const int menu = PrepareBoth(host, guest);
 
   // The host creates a lobby with a password: the form opens on "Create game"; up to
   // "Lobby pass:", the password typed, down again and create.
@@ -368,11 +376,14 @@ struct CFlooder {
       SendP2P(c, owner, channel, data.data(), data.size());
       ++sent;
     };
-    // More than the whole queue of the old game at once, then a steady stream.
-    for (int i = 0; i < 600; ++i) send(77, big);
+    // At first 6.4 MB a second on the unread channel, more than the old game's whole queue
+    // before the guest comes; then a steady stream. It stays below what the service queues for
+    // a connection that reads slowly, so the host's own connection is not what gives way.
+    const uint64_t startUs = lobbyd_bench::NowUs();
     while (!stop && !c.broken) {
-      if (c.out.size() - c.outPos < 4 * 1024 * 1024) {
-        send(77, big);
+      if (c.out.size() - c.outPos < 256 * 1024) {
+        const bool burst = lobbyd_bench::NowUs() - startUs < 3000000;
+        for (int i = 0; i < (burst ? 2 : 1); ++i) send(77, big);
         send(P2P_BATTLE, battle);
         send(P2P_JOIN_REQUEST, request);
       }
@@ -380,7 +391,7 @@ struct CFlooder {
       c.Read();
       while (c.decoder.Next(body)) {
       }
-      poll(nullptr, 0, 5);
+      poll(nullptr, 0, 10);
     }
     c.Close();
   }
@@ -391,14 +402,12 @@ TEST_F(OnlineE2e, AThirdMembersFloodNeitherKeepsTheGuestOutNorHoldsUpTheBattle) 
   GTEST_SKIP() << "too long under the sanitizers";
 #endif
   CPlayer host{"Aster", 41001, 'a', 30}, guest{"Bryn", 41002, 'b', 1};
-  Prepare(host);
-  Prepare(guest);
-  const int menu = std::max(FirstVisit(host.input, "Aster"), FirstVisit(guest.input, "Bryn"));
+  const int menu = PrepareBoth(host, guest);
   // The host creates a public lobby on the form's defaults; the flooder joins it as soon as it is
   // listed, long before the guest looks for it.
   const int h = host.input.Taps(menu, {"Z", "Z"});
   int g = guest.input.Taps(menu, {"Down"});
-  g = guest.input.Taps(h + 300, {"Z"});  // "Join game": the search
+  g = guest.input.Taps(h + 600, {"Z"});  // "Join game": the search
   g = guest.input.Taps(g + 60, {"Z"});   // the lobby's row
   // The host answers join requests every 100 updates, and the flood it reads slows its frames
   // down: the guest's "Ready" comes well after its join should be through.

@@ -16,12 +16,7 @@ class P2PQueueTest : public HubTest {
   // Bob hosts, Alice and Carol are members whose sessions Bob accepted.
   void SetUp() override {
     HubTest::SetUp();
-    const CSteamID lobby = CreateLobby(BOB);
-    ASSERT_EQ(Join(ALICE, lobby), k_EChatRoomEnterResponseSuccess);
-    ASSERT_EQ(Join(CAROL, lobby), k_EChatRoomEnterResponseSuccess);
-    hub.RunAll();
-    hub.Use(BOB);
-    for (int u : {ALICE, CAROL}) SteamNetworking()->AcceptP2PSessionWithUser(Id(u));
+    LobbyWithAcceptedMembers(BOB, {ALICE, CAROL});
   }
 
   std::vector<std::string> TextsFrom(int user, int channel, int sender) {
