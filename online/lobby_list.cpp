@@ -31,7 +31,7 @@ constexpr int kCreateFailedShown = 200;
 constexpr int kSearchTimeout = 999;    // updates the search may take
 constexpr int kSearchFailedShown = 199;
 constexpr int kListRowsShown = 9;
-constexpr int kListNameWidth = 220;  // from the name column to short of the status column
+constexpr int kListNameWidth = 220;    // from the name column to short of the status column
 constexpr int kMenuJoinGame = 1;       // the scene's menu entries the screens return to
 constexpr int kMenuCreateGame = 0;
 

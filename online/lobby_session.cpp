@@ -231,8 +231,8 @@ bool IsSessionPeer(CSteamID sender) {
 
 void InstallLobbyChannels() {
   if (!g_Network) return;
-  g_Network->SetReadChannels({P2P_BATTLE, P2P_JOIN_REQUEST, P2P_JOIN_REPLY, P2P_READY, P2P_LOBBY_SETTINGS, P2P_PARTY,
-                              P2P_START, P2P_CHAT, P2P_STATS, P2P_KEEP_ALIVE, P2P_QUIT});
+  g_Network->SetReadChannels({P2P_BATTLE, P2P_JOIN_REQUEST, P2P_JOIN_REPLY, P2P_READY, P2P_LOBBY_SETTINGS,
+                              P2P_PARTY, P2P_START, P2P_CHAT, P2P_STATS, P2P_KEEP_ALIVE, P2P_QUIT});
 }
 
 void UpdateMatchOpponent() {

@@ -71,7 +71,9 @@ void DrawCentredMenuText(int y, const std::wstring& text) {
 }
 
 std::wstring FitTextToWidth(const std::wstring& text, int font, int maxWidth) {
-  auto width = [font](const std::wstring& t) { return MeasureStringWidth(t.c_str(), static_cast<int>(t.size()), font); };
+  auto width = [font](const std::wstring& t) {
+    return MeasureStringWidth(t.c_str(), static_cast<int>(t.size()), font);
+  };
   if (width(text) <= maxWidth) return text;
   // The widths grow with the length, so the longest start that fits is found by halving.
   size_t fits = 0, tooLong = text.size();

@@ -414,7 +414,8 @@ SteamAPICall_t CSteamClient::NewCall(CallKind kind) {
 bool CSteamClient::TakesFrom(int channel, uint64_t sender) const {
   if (!m_openSessions.count(sender)) return false;
   if (!m_readChannels.empty() && !m_readChannels.count(channel)) return false;
-  if (m_channelPeer.IsValid() && m_peerChannels.count(channel)) return sender == m_channelPeer.ConvertToUint64();
+  if (m_channelPeer.IsValid() && m_peerChannels.count(channel))
+    return sender == m_channelPeer.ConvertToUint64();
   return true;
 }
 
@@ -427,10 +428,11 @@ void CSteamClient::QueueIncoming(CSteamID from, int channel, std::vector<uint8_t
   }
   SenderQueue& q = m_incoming[channel].senders[sender];
   size_t& senderBytes = m_incomingBytesBySender[sender];
-  if (q.packets.size() >= kMaxWaitingMessagesPerChannel || q.bytes + data.size() > kMaxWaitingBytesPerChannel ||
+  if (q.packets.size() >= kMaxWaitingMessagesPerChannel ||
+      q.bytes + data.size() > kMaxWaitingBytesPerChannel ||
       senderBytes + data.size() > kMaxWaitingBytesPerSender) {
-    OsLog("steam: message from %u on channel %d dropped: too much waiting from that sender", from.GetAccountID(),
-          channel);
+    OsLog("steam: message from %u on channel %d dropped: too much waiting from that sender",
+          from.GetAccountID(), channel);
     if (q.packets.empty()) m_incoming[channel].senders.erase(sender);
     if (senderBytes == 0) m_incomingBytesBySender.erase(sender);
     return;
@@ -459,7 +461,8 @@ CSteamClient::Packet CSteamClient::TakeFrom(int channel, uint64_t sender) {
   const size_t size = packet.data.size();
   it->second.bytes -= size;
   auto total = m_incomingBytesBySender.find(sender);
-  if (total != m_incomingBytesBySender.end() && (total->second -= size) == 0) m_incomingBytesBySender.erase(total);
+  if (total != m_incomingBytesBySender.end() && (total->second -= size) == 0)
+    m_incomingBytesBySender.erase(total);
   if (it->second.packets.empty()) c.senders.erase(it);
   c.lastServed = sender;
   return packet;

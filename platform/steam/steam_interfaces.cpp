@@ -376,7 +376,8 @@ void ISteamNetworking::SetP2PChannelPeer(CSteamID peer, const int* channels, int
   for (int i = 0; channels && i < count; ++i) m_client->m_peerChannels.insert(channels[i]);
   const std::set<int>& only = m_client->m_peerChannels;
   const uint64_t kept = peer.ConvertToUint64();
-  m_client->DropIncoming([&only, kept](int channel, uint64_t sender) { return only.count(channel) && sender != kept; });
+  m_client->DropIncoming(
+      [&only, kept](int channel, uint64_t sender) { return only.count(channel) && sender != kept; });
 }
 
 // ---- ISteamUserStats ----

@@ -124,12 +124,25 @@ class OnlineE2e : public ::testing::Test {
     std::ofstream(input) << p.input.text.str();
     const fs::path every = shots / p.persona;
     fs::create_directories(every);
-    std::vector<std::string> args = {"--data-home", p.home.string(), "--frames", std::to_string(frames), "--pace",
-                                     std::to_string(kPaceMs), "--input", input, "--battle-log", (p.home / "battle.jsonl").string(),
-                                     "--report-turns", "--capture-every", "60", "--capture-dir", every.string()};
+    std::vector<std::string> args = {"--data-home",
+                                     p.home.string(),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--pace",
+                                     std::to_string(kPaceMs),
+                                     "--input",
+                                     input,
+                                     "--battle-log",
+                                     (p.home / "battle.jsonl").string(),
+                                     "--report-turns",
+                                     "--capture-every",
+                                     "60",
+                                     "--capture-dir",
+                                     every.string()};
     for (const auto& [frame, name] : p.shots) {
       args.push_back("--capture");
-      args.push_back(std::to_string(frame) + ":" + (shots / (std::string(p.persona) + "_" + name + ".png")).string());
+      args.push_back(std::to_string(frame) + ":" +
+                     (shots / (std::string(p.persona) + "_" + name + ".png")).string());
     }
     return args;
   }
@@ -319,7 +332,6 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   EXPECT_EQ(OnlineCounters(guestSave, 5), std::make_pair(2, 0));
 }
 
-
 // A bare account on the service joins the first lobby listed; the lobby's owner, 0 when none came
 // before stop was set.
 uint64_t JoinFirstLobby(lobbyd_bench::RawClient& c, const std::atomic<bool>& stop) {
@@ -438,7 +450,8 @@ TEST_F(OnlineE2e, AThirdMembersFloodNeitherKeepsTheGuestOutNorHoldsUpTheBattle) 
   for (int i = 0; i < 2; ++i) {
     const CPlayer& p = i == 0 ? host : guest;
     ASSERT_EQ(p.run.status, 0) << p.persona << ": " << p.run.output;
-    ASSERT_TRUE(std::regex_search(p.run.output, m[i], handOver)) << p.persona << " finished no battle: " << p.run.output;
+    ASSERT_TRUE(std::regex_search(p.run.output, m[i], handOver))
+        << p.persona << " finished no battle: " << p.run.output;
   }
   EXPECT_EQ(m[0].str(), m[1].str());
   const std::vector<std::string> records = BattleRecords(host.home / "battle.jsonl", 0);
@@ -489,7 +502,8 @@ struct CSilentGuest {
     SendP2P(c, host, P2P_JOIN_REQUEST, info, sizeof info);
     std::vector<uint8_t> data;
     CJoinReplyPacket reply;
-    if (!Next(c, host, P2P_JOIN_REPLY, data) || !ParseJoinReplyPacket(data.data(), &reply) || reply.result != 1)
+    if (!Next(c, host, P2P_JOIN_REPLY, data) || !ParseJoinReplyPacket(data.data(), &reply) ||
+        reply.result != 1)
       return void(failure = "no room");
     uint8_t ready[READY_PACKET_SIZE];
     SerializeReadyPacket(CReadyPacket{STATUS_READY}, ready);
