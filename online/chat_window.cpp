@@ -1,6 +1,7 @@
 #include "online/chat_window.h"
 
 #include "online/chat.h"
+#include "online/multiplayer_state.h"
 #include "platform/kit/kit.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
@@ -14,6 +15,7 @@ constexpr int TEXT_INSET = 10;     // past the left padding
 constexpr int LOWEST_LINE = 26;    // above the bottom padding
 constexpr int ARROW_INSET = 18;
 constexpr int CARET_BLINK = 32;
+constexpr int SENDER_WIDTH = 160;
 constexpr double ARROW_UP = 4.7123889804;
 constexpr double ARROW_DOWN = 1.5707963268;
 const wchar_t* const NAME_SEPARATOR = L": ";
@@ -30,7 +32,8 @@ void Add(CChatPanelLayout& layout, int x, int y, const std::wstring& text, int c
 // The name and ": " at (x, y) when there is a name; x moves past them.
 void AddSender(CChatPanelLayout& layout, int& x, int y, const std::wstring& sender, int colour, int font) {
   if (sender.empty()) return;
-  const std::wstring label = sender + NAME_SEPARATOR;
+  // Another machine's long name leaves room for the line's text.
+  const std::wstring label = FitTextToWidth(sender, font, SENDER_WIDTH) + NAME_SEPARATOR;
   Add(layout, x, y, label, colour);
   x += Width(label, font);
 }
@@ -108,6 +111,10 @@ void DrawChatPanel(CQMR_Chat& chat, bool typing, int blinkTimer) {
   if (layout.moreBelow)
     DrawImageRotated(r.right - ARROW_INSET, r.bottom - ARROW_INSET, 1.0, ARROW_DOWN, g_CursorImages[2], 1, 0);
   const unsigned edge = PackScreenColor(0, 0, 0);
+  // A line with another machine's long name in it ends at the panel's padding.
+  const CUIRect pad = p.GetPadding();
+  SetClipRect(r.left + pad.left, r.top, r.right - pad.right, r.bottom);
   for (const CChatPanelText& t : layout.texts)
     DrawTextWithFont(t.x, t.y, t.text.c_str(), static_cast<unsigned>(t.colour), p.GetFont(), edge);
+  ResetClipRect();
 }

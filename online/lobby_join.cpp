@@ -14,6 +14,8 @@
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
 
+const wchar_t* const PEER_TIMEOUT_TEXT = L"Timeout connecting to user.";
+
 namespace {
 
 const wchar_t* const kFailureSound = L".\\sound\\システム用\\A5_04140（合成失敗）.wav";
@@ -100,6 +102,7 @@ void EnterJoinedRoom(const CJoinReplyPacket& reply) {
   s.chat.AddSystemText(L"Joined lobby " + s.lobbyName + L"!");
   s.chat.AddSystemText(L"Press Enter to write messages in chat.");
   s.chat.AddPeer(s.hostId);
+  UpdateMatchOpponent();
   if (g_Network->GetLobby()) g_Network->GetLobby()->SetMemberCountHandler(g_JoinedRoomMemberHandler);
   SetSceneSubState(JOIN_SUBSTATE_ROOM);
   J.menuCursor = 0;
@@ -126,7 +129,7 @@ void UpdateWaiting() {
   }
   if (J.stateTimer >= JOIN_TIMEOUT_UPDATES) {
     LeaveJoinedLobby();
-    ShowError(L"Timeout connecting to user.", true, false);
+    ShowError(PEER_TIMEOUT_TEXT, true, false);
   }
 }
 

@@ -21,6 +21,8 @@ enum LobbyJoinSubState {
 };
 
 constexpr int JOIN_TIMEOUT_UPDATES = 1000;
+// What the player is told when the other machine's answer did not come in time.
+extern const wchar_t* const PEER_TIMEOUT_TEXT;
 constexpr int JOIN_REQUEST_INTERVAL = 100;  // host updates between two looks at the requests
 constexpr int LOBBY_EDIT_GLYPHS = 10;
 constexpr int LOBBY_PASSWORD_ROOM = 256;

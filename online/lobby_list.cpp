@@ -31,6 +31,7 @@ constexpr int kCreateFailedShown = 200;
 constexpr int kSearchTimeout = 999;    // updates the search may take
 constexpr int kSearchFailedShown = 199;
 constexpr int kListRowsShown = 9;
+constexpr int kListNameWidth = 220;    // from the name column to short of the status column
 constexpr int kMenuJoinGame = 1;       // the scene's menu entries the screens return to
 constexpr int kMenuCreateGame = 0;
 
@@ -335,9 +336,7 @@ void DrawListRows(bool active) {
                                                      : White();
     const int y = 100 + 28 * i;
     // A long name stops short of the status column.
-    SetClipRect(52, y, 278, y + 28);
-    DrawMenuText(52, y, e.name, colour);
-    ResetClipRect();
+    DrawMenuText(52, y, FitTextToWidth(e.name, M.menuFont, kListNameWidth), colour);
     DrawMenuText(282, y, StatusText(e), colour);
     DrawMenuText(378, y, GameTypeName(MetadataNumber(e.gameType)), colour);
     DrawMenuText(508, y, CardRarityRuleName(MetadataNumber(e.cardRarity)), colour);

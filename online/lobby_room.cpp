@@ -420,14 +420,38 @@ void UpdatePartiesKnown() {
 }
 
 // The client moves on when the host's signal comes and sends it back; the host when it is back.
+// A peer that stays silent is given up after the join's time-out, and Cancel gives it up at once:
+// both call the start off, which brings the other machine back to the room too.
+void GiveUpGoWait() {
+  CallOffStart(true);
+  // A signal that came unread must not start the next start at once.
+  uint8_t signal[SIGNAL_PACKET_SIZE];
+  CSteamID sender;
+  while (ReadPeerMessage(P2P_START, signal, sizeof signal, &sender)) {
+  }
+}
+
 void UpdateGoWait() {
+  const CActionStates& in = M.actions;
+  if (Pressed(in.cancel) || Pressed(in.pause)) {
+    GiveUpGoWait();
+    Sound(kConfirmSound);
+    return;
+  }
+  if (ReadPartyMessage(false) == PARTY_READ_ENDED) return;
   uint8_t signal[SIGNAL_PACKET_SIZE];
   CSteamID sender;
   if (ReadPeerMessage(P2P_START, signal, sizeof signal, &sender)) {
     M.peerDataReceived = 1;
     if (!S.isHost) SendToPeers(signal, sizeof signal, P2P_START);
   }
-  if (!M.peerDataReceived) return;
+  if (!M.peerDataReceived) {
+    if (M.stateTimer < JOIN_TIMEOUT_UPDATES) return;
+    OsLog("The other player's go signal did not come: the start is called off.");
+    GiveUpGoWait();
+    RefuseWithText(PEER_TIMEOUT_TEXT);
+    return;
+  }
   Sound(kGoSound);
   SetSceneSubState(MP_SUBSTATE_ROOM_VS);
 }
@@ -500,6 +524,7 @@ void ScrollChat() {
 
 void UpdateLobbyRoom() {
   if (!CheckSteamNow()) return;
+  UpdateMatchOpponent();
   if (std::all_of(std::begin(S.slots), std::end(S.slots), IsOccupied)) UpdateKeepAlive();
   if (S.isHost) PollJoinRequests();
   if (S.isHost) PollHostMessages();

@@ -16,6 +16,11 @@
 namespace {
 
 constexpr int kWindowAlpha = 192;
+// The room other machines' names may take: a player's centred in the panel clear of its "P1"
+// box, a player's after "P2:" in the VS header, the lobby's to the menu window's edge.
+constexpr int kPanelNameWidth = 140;
+constexpr int kVersusNameWidth = 166;
+constexpr int kLobbyNameWidth = 228;
 
 CMultiplayerState& M = g_Multiplayer;
 CLobbySession& S = g_LobbySession;
@@ -72,7 +77,8 @@ void DrawPlayerCard(const CPlayerSlot& slot, int centre) {
   // The name goes over the portrait's top edge, so it is drawn last to stay readable.
   if (slot.avatarId[0] != L'\0')
     DrawImageStretched(centre - 64, 144, centre + 64, 272, GetCharacterTexture(slot.avatarId, 0), 1);
-  CentredText(centre, 130, slot.name, White(), M.menuFont);
+  // Between the "P1" box and the panel's right edge.
+  CentredText(centre, 130, FitTextToWidth(slot.name, M.menuFont, kPanelNameWidth), White(), M.menuFont);
   const bool ready = slot.readyStatus == STATUS_READY;
   CentredText(centre, 266, ready ? L"Ready" : L"Not ready", ready ? Green(true) : Red(true), M.menuFont);
   if (slot.level < 1 || slot.onlineGames < 0 || slot.onlineWins < 0) return;
@@ -92,7 +98,7 @@ void DrawPlayerPanel(int index) {
   if (versus) {
     Window(centre - 128, 56, 256, 48);
     Text(centre - 100, 70, index == 0 ? L"P1:" : L"P2:", White(), M.chatFont);
-    Text(centre - 50, 70, slot.name, White(), M.chatFont);
+    Text(centre - 50, 70, FitTextToWidth(slot.name, M.chatFont, kVersusNameWidth), White(), M.chatFont);
     Window(centre - 128, 92, 256, 368);
   } else {
     Window(centre - 128, 112, 256, 256);
@@ -133,7 +139,7 @@ void DrawMenu() {
   Text(72, 437, L"Cards: ", hostOnly, font);
   if (IsValidCardRarity(S.cardRarity)) Text(148, 437, CardRarityRuleName(S.cardRarity), hostOnly, font);
   Text(294, 381, L"Lobby:", hostOnly, font);
-  Text(370, 381, S.lobbyName, hostOnly, font);
+  Text(370, 381, FitTextToWidth(S.lobbyName, font, kLobbyNameWidth), hostOnly, font);
   Text(294, 409, L"Pass:", hostOnly, font);
   Text(370, 409, M.passwordMask, hostOnly, font);
   Text(542, 437, L"Exit", plain, font);

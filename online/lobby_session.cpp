@@ -146,6 +146,7 @@ void ResetSession() {
   for (CPlayerSlot& slot : s.slots) ResetPlayerSlot(slot);
   s.chat.ClearMessages();
   s.chat.ClearPeers();
+  UpdateMatchOpponent();
 }
 
 void RemovePlayerSlot(int slot) {
@@ -153,6 +154,7 @@ void RemovePlayerSlot(int slot) {
   CPlayerSlot& s = g_LobbySession.slots[slot];
   if (s.steamId.IsValid() && g_Network) g_Network->ClosePeerSession(s.steamId);
   ResetPlayerSlot(s);
+  UpdateMatchOpponent();
 }
 
 CPlayerSlot MakePlayerSlot(CSteamID id, int index, int readyStatus, const std::wstring& name,
@@ -225,6 +227,25 @@ bool IsSessionPeer(CSteamID sender) {
   for (int i = 0; i < SESSION_SLOTS; ++i)
     if (i != s.ownSlot && s.slots[i].steamId == sender) return true;
   return false;
+}
+
+void InstallLobbyChannels() {
+  if (!g_Network) return;
+  g_Network->SetReadChannels({P2P_BATTLE, P2P_JOIN_REQUEST, P2P_JOIN_REPLY, P2P_READY, P2P_LOBBY_SETTINGS,
+                              P2P_PARTY, P2P_START, P2P_CHAT, P2P_STATS, P2P_KEEP_ALIVE, P2P_QUIT});
+}
+
+void UpdateMatchOpponent() {
+  const CLobbySession& s = g_LobbySession;
+  if (!g_Network) return;
+  CSteamID opponent;
+  if (OccupiedSlots() == SESSION_SLOTS) {
+    for (int i = 0; i < SESSION_SLOTS; ++i)
+      if (i != s.ownSlot) opponent = s.isHost ? s.slots[i].steamId : s.hostId;
+  }
+  // A join request stays open to every member, so a third one is told the lobby is full.
+  g_Network->SetMatchOpponent(opponent, {P2P_BATTLE, P2P_JOIN_REPLY, P2P_READY, P2P_LOBBY_SETTINGS, P2P_PARTY,
+                                         P2P_START, P2P_CHAT, P2P_STATS, P2P_KEEP_ALIVE, P2P_QUIT});
 }
 
 bool SendToPeers(const void* data, uint32_t size, int channel) {

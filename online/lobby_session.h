@@ -65,6 +65,11 @@ void SetupLobbyChat();
 // Whether a message from sender belongs to the session: on a client the host only, on the host
 // the player of the other slot only.
 bool IsSessionPeer(CSteamID sender);
+// Tells Steam the channels the game reads, so a message on any other is dropped as it arrives.
+void InstallLobbyChannels();
+// Once both slots are taken, every channel but the join request's takes messages from the
+// other slot's player only, in the room and through the battle; a free slot lifts the rule.
+void UpdateMatchOpponent();
 // One reliable message on the channel: from a client to the host, from the host to every other
 // occupied slot. The last send's result, false when nothing was sent.
 bool SendToPeers(const void* data, uint32_t size, int channel);

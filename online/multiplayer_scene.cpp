@@ -405,6 +405,7 @@ void EnterMultiplayerScene() {
   M.chatFont = MakeFont(L"PixelMplus10 Regular", 16, 2, 1);
   M.backgroundImage = LoadImageFile(kBackground);
   g_AppState.sceneInitPending = 0;
+  InstallLobbyChannels();
   RequestBgm(kSceneTune, BGM_LOOP | BGM_STOP_NOW);
   M.errorText.clear();
   M.lobbyList = nullptr;

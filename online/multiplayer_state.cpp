@@ -79,6 +79,20 @@ void DrawCentredFittingText(int y, const std::wstring& text, int maxWidth) {
                    PackScreenColor(255, 255, 255), font, PackScreenColor(0, 0, 0));
 }
 
+std::wstring FitTextToWidth(const std::wstring& text, int font, int maxWidth) {
+  auto width = [font](const std::wstring& t) {
+    return MeasureStringWidth(t.c_str(), static_cast<int>(t.size()), font);
+  };
+  if (width(text) <= maxWidth) return text;
+  // The widths grow with the length, so the longest start that fits is found by halving.
+  size_t fits = 0, tooLong = text.size();
+  while (tooLong - fits > 1) {
+    const size_t mid = (fits + tooLong) / 2;
+    (width(text.substr(0, mid) + L"...") <= maxWidth ? fits : tooLong) = mid;
+  }
+  return text.substr(0, fits) + L"...";
+}
+
 void SaveProfileOrTell() {
   if (!SaveNetworkProfile()) ShowNotice(L"The profile could not be saved.", 448, 320, 240);
 }

@@ -103,6 +103,9 @@ void DrawCentredMenuText(int y, const std::wstring& text);
 // The same for a text that may be long (one naming the service's address, say): in the chat
 // font when the menu font would be wider than maxWidth, so it stays inside its window.
 void DrawCentredFittingText(int y, const std::wstring& text, int maxWidth);
+// A text that another machine chose (a player's or a lobby's name), cut so that it takes at
+// most maxWidth pixels in the font: the longest start that fits with "..." after it.
+std::wstring FitTextToWidth(const std::wstring& text, int font, int maxWidth);
 
 // Writes network.sav. When it cannot be written the profile holds for this run and the player
 // is told so in the notice that the scene updates and draws over its screens.

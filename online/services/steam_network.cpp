@@ -49,6 +49,7 @@ void CQMRSteamNetwork::CreateLobby() {
     DebugLog("CreateLobby: no matchmaking interface.");
     return;
   }
+  ApplyChannelRules();
   m_createCall.Set(SteamMatchmaking()->CreateLobby(k_ELobbyTypePublic, LOBBY_MEMBERS), this,
                    &CQMRSteamNetwork::OnLobbyCreated);
 }
@@ -60,6 +61,7 @@ void CQMRSteamNetwork::JoinLobby(CSteamID lobby) {
     DebugLog("JoinLobby: no matchmaking interface.");
     return;
   }
+  ApplyChannelRules();
   m_joinCall.Set(SteamMatchmaking()->JoinLobby(lobby), this, &CQMRSteamNetwork::OnLobbyEnter);
 }
 
@@ -108,6 +110,26 @@ bool CQMRSteamNetwork::ReadPacket(void* buffer, uint32_t bufferSize, uint32_t& s
 bool CQMRSteamNetwork::ClosePeerSession(CSteamID peer) {
   if (!SteamAPI_IsSteamRunning() || !SteamNetworking() || !SteamFriends() || !peer.IsValid()) return false;
   return SteamNetworking()->CloseP2PSessionWithUser(peer);
+}
+
+void CQMRSteamNetwork::SetReadChannels(std::vector<int> channels) {
+  m_readChannels = std::move(channels);
+  ApplyChannelRules();
+}
+
+void CQMRSteamNetwork::SetMatchOpponent(CSteamID opponent, std::vector<int> channels) {
+  if (!opponent.IsValid()) channels.clear();
+  if (opponent == m_opponent && channels == m_opponentChannels) return;
+  m_opponent = opponent.IsValid() ? opponent : CSteamID();
+  m_opponentChannels = std::move(channels);
+  ApplyChannelRules();
+}
+
+void CQMRSteamNetwork::ApplyChannelRules() {
+  if (!SteamNetworking()) return;
+  SteamNetworking()->SetP2PReadChannels(m_readChannels.data(), static_cast<int>(m_readChannels.size()));
+  SteamNetworking()->SetP2PChannelPeer(m_opponent, m_opponentChannels.data(),
+                                       static_cast<int>(m_opponentChannels.size()));
 }
 
 void CQMRSteamNetwork::OnLobbyCreated(LobbyCreated_t* result, bool) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "online/services/steam_lobby.h"
 #include "online/services/steam_lobby_browser.h"
@@ -60,6 +61,11 @@ class CQMRSteamNetwork {
   // bufferSize bytes of it (the rest is lost); size and sender are those of the message.
   bool ReadPacket(void* buffer, uint32_t bufferSize, uint32_t& size, CSteamID& sender, int channel);
   bool ClosePeerSession(CSteamID peer);
+  // The channels the game reads: a message on any other is dropped as it arrives.
+  void SetReadChannels(std::vector<int> channels);
+  // While a match has its two players: on these channels only the opponent's messages are
+  // taken. An invalid opponent lifts the rule.
+  void SetMatchOpponent(CSteamID opponent, std::vector<int> channels);
   void SetConnectFailHandler(P2PConnectFailHandler handler) { m_connectFailHandler = handler; }
 
   void OnLobbyCreated(LobbyCreated_t* result, bool ioFailure);
@@ -78,6 +84,12 @@ class CQMRSteamNetwork {
   std::wstring m_errorText;
   std::unique_ptr<CSteamLobby> m_lobby;
   std::unique_ptr<CSteamLobbyBrowser> m_browser;
+  // Told to Steam when set and again before every lobby creation or entry, as Steam may have
+  // started in between.
+  void ApplyChannelRules();
+  std::vector<int> m_readChannels;
+  CSteamID m_opponent;
+  std::vector<int> m_opponentChannels;
   P2PConnectFailHandler m_connectFailHandler = nullptr;
   bool m_createAbandoned = false;
   bool m_joinAbandoned = false;

@@ -99,9 +99,12 @@ class ISteamMatchmaking {
 class ISteamNetworking {
  public:
   // Reliable and in order per channel, through the service, to a member of a lobby this user
-  // is in. The first message to a user who has not accepted this one raises the receiver's
-  // P2PSessionRequest_t; unanswered, the request expires and the sender gets
-  // P2PSessionConnectFail_t (4 timeout; 3 when the receiver is not online).
+  // is in. What arrives is taken only from users whose session this user accepted (or sent
+  // to); each sender has a bounded share of every channel's queue (beyond it, its messages are
+  // dropped with a log line), and the reads of a channel take the senders in turn. The first
+  // message to a user who has not accepted this one raises the receiver's P2PSessionRequest_t;
+  // unanswered, the request expires and the sender gets P2PSessionConnectFail_t (4 timeout; 3
+  // when the receiver is not online).
   bool SendP2PPacket(CSteamID remote, const void* data, uint32_t size, EP2PSend sendType, int channel = 0);
   bool IsP2PPacketAvailable(uint32_t* size, int channel = 0);
   // Copies at most destSize bytes (the rest of a longer message is lost); *size is the number
@@ -110,6 +113,13 @@ class ISteamNetworking {
   bool AcceptP2PSessionWithUser(CSteamID remote);
   // Ends the session both ways and drops what waits from that user.
   bool CloseP2PSessionWithUser(CSteamID remote);
+
+  // Two calls of this layer's own, for a game that knows its traffic. Whatever they turn away
+  // is dropped on arrival (with a log line), and so is what already waits.
+  // The channels the game reads; none given (the start): every channel.
+  void SetP2PReadChannels(const int* channels, int count);
+  // On these channels only peer's messages are taken; an invalid peer lifts the rule.
+  void SetP2PChannelPeer(CSteamID peer, const int* channels, int count);
 
  private:
   friend class CSteamClient;

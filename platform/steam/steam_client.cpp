@@ -17,7 +17,11 @@ constexpr uint32_t kKeepAliveMs = 5000;
 constexpr uint32_t kSilenceLimitMs = 20000;
 constexpr size_t kReadChunk = 256 * 1024;
 constexpr size_t kMaxFramesPerPump = 20000;
-constexpr size_t kMaxIncomingBytes = 16 * 1024 * 1024;
+// What one sender may have waiting: per channel, and on all channels together. Honest peers
+// have a handful of messages waiting at most; the accept rule bounds the number of senders.
+constexpr size_t kMaxWaitingBytesPerChannel = 1024 * 1024;
+constexpr size_t kMaxWaitingMessagesPerChannel = 2048;
+constexpr size_t kMaxWaitingBytesPerSender = 4 * 1024 * 1024;
 constexpr size_t kMaxKnownLobbies = 2000;
 
 // A transport for a player whose identity file cannot be used: the service is never there.
@@ -218,7 +222,7 @@ void CSteamClient::Shutdown() {
   m_callResults.clear();
   m_events.clear();
   m_incoming.clear();
-  m_incomingBytes = 0;
+  m_incomingBytesBySender.clear();
   m_statsReceived = false;
   m_stats.clear();
   m_achievements.clear();
@@ -231,6 +235,7 @@ void CSteamClient::ForgetServiceState() {
   m_lobbies.clear();
   m_lastList.clear();
   m_sessionRequests.clear();
+  m_openSessions.clear();
   for (FriendInfo& f : m_friendList) {
     f.online = false;
     f.app = 0;
@@ -402,6 +407,81 @@ SteamAPICall_t CSteamClient::NewCall(CallKind kind) {
   SteamAPICall_t call = m_nextCall++;
   m_pendingCalls[call] = kind;
   return call;
+}
+
+// ---- peer-to-peer queues ----
+
+bool CSteamClient::TakesFrom(int channel, uint64_t sender) const {
+  if (!m_openSessions.count(sender)) return false;
+  if (!m_readChannels.empty() && !m_readChannels.count(channel)) return false;
+  if (m_channelPeer.IsValid() && m_peerChannels.count(channel))
+    return sender == m_channelPeer.ConvertToUint64();
+  return true;
+}
+
+void CSteamClient::QueueIncoming(CSteamID from, int channel, std::vector<uint8_t> data) {
+  const uint64_t sender = from.ConvertToUint64();
+  if (!TakesFrom(channel, sender)) {
+    OsLog("steam: message from %u on channel %d dropped: not taken from that sender on that channel",
+          from.GetAccountID(), channel);
+    return;
+  }
+  SenderQueue& q = m_incoming[channel].senders[sender];
+  size_t& senderBytes = m_incomingBytesBySender[sender];
+  if (q.packets.size() >= kMaxWaitingMessagesPerChannel ||
+      q.bytes + data.size() > kMaxWaitingBytesPerChannel ||
+      senderBytes + data.size() > kMaxWaitingBytesPerSender) {
+    OsLog("steam: message from %u on channel %d dropped: too much waiting from that sender",
+          from.GetAccountID(), channel);
+    if (q.packets.empty()) m_incoming[channel].senders.erase(sender);
+    if (senderBytes == 0) m_incomingBytesBySender.erase(sender);
+    return;
+  }
+  q.bytes += data.size();
+  senderBytes += data.size();
+  q.packets.push_back(Packet{from, std::move(data)});
+}
+
+CSteamClient::SenderQueue* CSteamClient::NextSender(int channel, uint64_t* sender) {
+  auto c = m_incoming.find(channel);
+  if (c == m_incoming.end() || c->second.senders.empty()) return nullptr;
+  // The first sender after the one served last, in id order and round again.
+  auto it = c->second.senders.upper_bound(c->second.lastServed);
+  if (it == c->second.senders.end()) it = c->second.senders.begin();
+  *sender = it->first;
+  return &it->second;
+}
+
+CSteamClient::Packet CSteamClient::TakeFrom(int channel, uint64_t sender) {
+  ChannelQueue& c = m_incoming[channel];
+  auto it = c.senders.find(sender);
+  if (it == c.senders.end() || it->second.packets.empty()) return Packet{};
+  Packet packet = std::move(it->second.packets.front());
+  it->second.packets.pop_front();
+  const size_t size = packet.data.size();
+  it->second.bytes -= size;
+  auto total = m_incomingBytesBySender.find(sender);
+  if (total != m_incomingBytesBySender.end() && (total->second -= size) == 0)
+    m_incomingBytesBySender.erase(total);
+  if (it->second.packets.empty()) c.senders.erase(it);
+  c.lastServed = sender;
+  return packet;
+}
+
+void CSteamClient::DropIncoming(const std::function<bool(int, uint64_t)>& drop) {
+  for (auto c = m_incoming.begin(); c != m_incoming.end();) {
+    for (auto q = c->second.senders.begin(); q != c->second.senders.end();) {
+      if (!drop(c->first, q->first)) {
+        ++q;
+        continue;
+      }
+      auto total = m_incomingBytesBySender.find(q->first);
+      if (total != m_incomingBytesBySender.end() && (total->second -= q->second.bytes) == 0)
+        m_incomingBytesBySender.erase(total);
+      q = c->second.senders.erase(q);
+    }
+    c = c->second.senders.empty() ? m_incoming.erase(c) : std::next(c);
+  }
 }
 
 // ---- the copy of the service's state ----
@@ -625,13 +705,7 @@ void CSteamClient::Process(const std::vector<uint8_t>& body) {
       int32_t channel = r.I32();
       std::vector<uint8_t> data = r.Blob(lobby::kMaxP2PPayload);
       if (!r.Done()) break;
-      if (m_incomingBytes + data.size() > kMaxIncomingBytes) {
-        OsLog("steam: incoming queue full, message from %llu on channel %d dropped",
-              static_cast<unsigned long long>(from), channel);
-        return;
-      }
-      m_incomingBytes += data.size();
-      m_incoming[channel].push_back(Packet{CSteamID(from), std::move(data)});
+      QueueIncoming(CSteamID(from), channel, std::move(data));
       return;
     }
     case lobby::S_P2P_SESSION_REQUEST: {
@@ -690,7 +764,7 @@ void CSteamClient::Process(const std::vector<uint8_t>& body) {
           row.achieved = a.achieved != 0;
           row.displayName = a.displayName;
           row.description = a.description;
-          row.hidden = a.hidden ? "1" : "0";
+          row.hidden.assign(1, a.hidden ? '1' : '0');
         }
       }
       Post(UserStatsReceived_t{k_VellamorAppId, static_cast<EResult>(result), GetSteamID()});

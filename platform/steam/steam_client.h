@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -195,10 +196,33 @@ class CSteamClient {
   std::vector<FriendInfo> m_friendList;
   lobby::LobbyListRequest m_listFilters;
 
-  // Peer-to-peer.
-  std::map<int, std::deque<Packet>> m_incoming;
-  size_t m_incomingBytes = 0;
+  // Peer-to-peer. Each channel keeps one queue per sender and reads take the senders in turn,
+  // so what one sender queues bounds only its own share and delays nobody else's messages.
+  struct SenderQueue {
+    std::deque<Packet> packets;
+    size_t bytes = 0;
+  };
+  struct ChannelQueue {
+    std::map<uint64_t, SenderQueue> senders;
+    uint64_t lastServed = 0;  // the sender of the last message read
+  };
+  void QueueIncoming(CSteamID from, int channel, std::vector<uint8_t> data);
+  // The sender whose message the channel's next read takes; null when nothing waits.
+  SenderQueue* NextSender(int channel, uint64_t* sender);
+  Packet TakeFrom(int channel, uint64_t sender);  // the sender's next message on the channel
+  // Drops every waiting message for which drop(channel, sender) holds.
+  void DropIncoming(const std::function<bool(int, uint64_t)>& drop);
+  // Whether a message from the sender on the channel is taken: a session this user opened and
+  // a channel it reads, from the channel's one peer where it has one.
+  bool TakesFrom(int channel, uint64_t sender) const;
+
+  std::map<int, ChannelQueue> m_incoming;
+  std::map<uint64_t, size_t> m_incomingBytesBySender;
   std::set<uint64_t> m_sessionRequests;  // users whose request this user has not answered
+  std::set<uint64_t> m_openSessions;     // users whose messages this user takes
+  std::set<int> m_readChannels;          // empty: every channel is read
+  CSteamID m_channelPeer;                // when valid, the only sender of m_peerChannels
+  std::set<int> m_peerChannels;
 
   // Stats of this user.
   bool m_statsReceived = false;

@@ -314,23 +314,24 @@ bool ISteamNetworking::SendP2PPacket(CSteamID remote, const void* data, uint32_t
   w.Blob(data, size);
   // Sending opens the session from this side: the remote user's answers are accepted.
   m_client->m_sessionRequests.erase(remote.ConvertToUint64());
-  return m_client->SendFrame(w.Frame());
+  if (!m_client->SendFrame(w.Frame())) return false;
+  m_client->m_openSessions.insert(remote.ConvertToUint64());
+  return true;
 }
 
 bool ISteamNetworking::IsP2PPacketAvailable(uint32_t* size, int channel) {
-  auto it = m_client->m_incoming.find(channel);
-  if (it == m_client->m_incoming.end() || it->second.empty()) return false;
-  if (size) *size = static_cast<uint32_t>(it->second.front().data.size());
+  uint64_t sender = 0;
+  CSteamClient::SenderQueue* q = m_client->NextSender(channel, &sender);
+  if (!q) return false;
+  if (size) *size = static_cast<uint32_t>(q->packets.front().data.size());
   return true;
 }
 
 bool ISteamNetworking::ReadP2PPacket(void* dest, uint32_t destSize, uint32_t* size, CSteamID* remote,
                                      int channel) {
-  auto it = m_client->m_incoming.find(channel);
-  if (it == m_client->m_incoming.end() || it->second.empty()) return false;
-  CSteamClient::Packet packet = std::move(it->second.front());
-  it->second.pop_front();
-  m_client->m_incomingBytes -= packet.data.size();
+  uint64_t sender = 0;
+  if (!m_client->NextSender(channel, &sender)) return false;
+  CSteamClient::Packet packet = m_client->TakeFrom(channel, sender);
   uint32_t n = std::min<uint32_t>(destSize, static_cast<uint32_t>(packet.data.size()));
   if (n && dest) std::memcpy(dest, packet.data.data(), n);
   if (!dest) n = 0;
@@ -344,25 +345,39 @@ bool ISteamNetworking::AcceptP2PSessionWithUser(CSteamID remote) {
   bool wasRequested = m_client->m_sessionRequests.erase(remote.ConvertToUint64()) > 0;
   lobby::Writer w(lobby::C_P2P_ACCEPT);
   w.U64(remote.ConvertToUint64());
-  return m_client->SendFrame(w.Frame()) && wasRequested;
+  if (!m_client->SendFrame(w.Frame())) return false;
+  m_client->m_openSessions.insert(remote.ConvertToUint64());
+  return wasRequested;
 }
 
 bool ISteamNetworking::CloseP2PSessionWithUser(CSteamID remote) {
   if (!m_client->IsLoggedOn() || !remote.IsValid()) return false;
-  m_client->m_sessionRequests.erase(remote.ConvertToUint64());
-  for (auto& [channel, queue] : m_client->m_incoming) {
-    for (auto it = queue.begin(); it != queue.end();) {
-      if (it->from == remote) {
-        m_client->m_incomingBytes -= it->data.size();
-        it = queue.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
+  const uint64_t user = remote.ConvertToUint64();
+  m_client->m_sessionRequests.erase(user);
+  m_client->m_openSessions.erase(user);
+  m_client->DropIncoming([user](int, uint64_t sender) { return sender == user; });
   lobby::Writer w(lobby::C_P2P_CLOSE);
-  w.U64(remote.ConvertToUint64());
+  w.U64(user);
   return m_client->SendFrame(w.Frame());
+}
+
+void ISteamNetworking::SetP2PReadChannels(const int* channels, int count) {
+  m_client->m_readChannels.clear();
+  for (int i = 0; channels && i < count; ++i) m_client->m_readChannels.insert(channels[i]);
+  const std::set<int>& read = m_client->m_readChannels;
+  if (read.empty()) return;
+  m_client->DropIncoming([&read](int channel, uint64_t) { return !read.count(channel); });
+}
+
+void ISteamNetworking::SetP2PChannelPeer(CSteamID peer, const int* channels, int count) {
+  m_client->m_channelPeer = peer.IsValid() ? peer : CSteamID();
+  m_client->m_peerChannels.clear();
+  if (!peer.IsValid()) return;
+  for (int i = 0; channels && i < count; ++i) m_client->m_peerChannels.insert(channels[i]);
+  const std::set<int>& only = m_client->m_peerChannels;
+  const uint64_t kept = peer.ConvertToUint64();
+  m_client->DropIncoming(
+      [&only, kept](int channel, uint64_t sender) { return only.count(channel) && sender != kept; });
 }
 
 // ---- ISteamUserStats ----

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,9 @@
 #include "data/network_profile.h"
 #include "data/save_data.h"
 #include "data/save_slots.h"
+#include "online/lobby_messages.h"
 #include "battle_input.h"
+#include "bench/lobbyd_client.h"
 #include "game_process.h"
 #include "turn_timing.h"
 #include "platform/os/os.h"
@@ -65,6 +68,8 @@ struct CPlayer {
   CRunResult run{};
 };
 
+int FirstVisit(CScript& in, const char* name);
+
 class OnlineE2e : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,26 +107,49 @@ class OnlineE2e : public ::testing::Test {
     ASSERT_TRUE(SaveSlot(0));
   }
 
+  // Both players' data homes and their first visits to the multiplayer scene; the frame by which
+  // both are at its menu.
+  int PrepareBoth(CPlayer& host, CPlayer& guest) {
+    Prepare(host);
+    Prepare(guest);
+    return std::max(FirstVisit(host.input, host.persona), FirstVisit(guest.input, guest.persona));
+  }
+
   // Both games at once, for `frames` frames each; a capture every 60 frames of each under
   // shots/<persona>/, and each player's named frames as shots/<persona>_<name>.png.
   void Play(CPlayer& a, CPlayer& b, int frames, const fs::path& shots) {
-    std::vector<std::vector<std::string>> args;
-    for (CPlayer* p : {&a, &b}) {
-      const std::string input = (p->home / "input.txt").string();
-      std::ofstream(input) << p->input.text.str();
-      const fs::path every = shots / p->persona;
-      fs::create_directories(every);
-      args.push_back({"--data-home", p->home.string(), "--frames", std::to_string(frames), "--pace",
-                      std::to_string(kPaceMs), "--input", input, "--battle-log", (p->home / "battle.jsonl").string(), "--report-turns",
-                      "--capture-every", "60", "--capture-dir", every.string()});
-      for (const auto& [frame, name] : p->shots) {
-        args.back().push_back("--capture");
-        args.back().push_back(std::to_string(frame) + ":" + (shots / (std::string(p->persona) + "_" + name + ".png")).string());
-      }
-    }
+    const std::vector<std::string> args[2] = {Arguments(a, frames, shots), Arguments(b, frames, shots)};
     auto other = std::async(std::launch::async, [&] { return RunProgram(AutoplayPath(), args[1]); });
     a.run = RunProgram(AutoplayPath(), args[0]);
     b.run = other.get();
+  }
+  // The autoplay's arguments for one player's game, its input written out.
+  static std::vector<std::string> Arguments(CPlayer& p, int frames, const fs::path& shots) {
+    const std::string input = (p.home / "input.txt").string();
+    std::ofstream(input) << p.input.text.str();
+    const fs::path every = shots / p.persona;
+    fs::create_directories(every);
+    std::vector<std::string> args = {"--data-home",
+                                     p.home.string(),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--pace",
+                                     std::to_string(kPaceMs),
+                                     "--input",
+                                     input,
+                                     "--battle-log",
+                                     (p.home / "battle.jsonl").string(),
+                                     "--report-turns",
+                                     "--capture-every",
+                                     "60",
+                                     "--capture-dir",
+                                     every.string()};
+    for (const auto& [frame, name] : p.shots) {
+      args.push_back("--capture");
+      args.push_back(std::to_string(frame) + ":" +
+                     (shots / (std::string(p.persona) + "_" + name + ".png")).string());
+    }
+    return args;
   }
 
   std::string dir_;
@@ -205,9 +233,7 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   // The host's level-30 characters make the first battle short; the form's defaults follow the
   // best card: "Free Tier" (game type 5) and common cards.
   CPlayer host{"Aster", 41001, 'a', 30}, guest{"Bryn", 41002, 'b', 1};
-  Prepare(host);
-  Prepare(guest);
-  const int menu = std::max(FirstVisit(host.input, "Aster"), FirstVisit(guest.input, "Bryn"));
+  const int menu = PrepareBoth(host, guest);
 
   // The host creates a lobby with a password: the form opens on "Create game"; up to
   // "Lobby pass:", the password typed, down again and create.
@@ -308,6 +334,238 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   const fs::path hostSave = host.home / "Quillmoor" / "Vellamor!", guestSave = guest.home / "Quillmoor" / "Vellamor!";
   EXPECT_EQ(OnlineCounters(hostSave, 5), std::make_pair(2, 2));
   EXPECT_EQ(OnlineCounters(guestSave, 5), std::make_pair(2, 0));
+}
+
+// A bare account on the service joins the first lobby listed; the lobby's owner, 0 when none came
+// before stop was set.
+uint64_t JoinFirstLobby(lobbyd_bench::RawClient& c, const std::atomic<bool>& stop) {
+  uint64_t lobbyId = 0, owner = 0;
+  std::vector<uint8_t> body;
+  while (!stop && lobbyId == 0) {
+    lobby::LobbyListRequest list;
+    list.call = 1;
+    list.distance = 3;
+    c.Send(lobby::EncodeLobbyListRequest(list));
+    if (!c.WaitFor(lobby::S_LOBBY_LIST, body, 2000)) continue;
+    lobby::Reader r(body.data(), body.size());
+    r.U64();
+    const uint32_t n = r.Count(lobby::kMaxLobbyListResults);
+    lobby::LobbySnapshot row;
+    if (n > 0 && lobby::ReadSnapshot(r, row)) lobbyId = row.id, owner = row.owner;
+    if (lobbyId == 0) poll(nullptr, 0, 100);
+  }
+  if (lobbyId == 0) return 0;
+  lobby::Writer join(lobby::C_JOIN_LOBBY);
+  join.U64(2);
+  join.U64(lobbyId);
+  c.Send(join.Frame());
+  return c.WaitFor(lobby::S_LOBBY_ENTER, body, 5000) ? owner : 0;
+}
+
+void SendP2P(lobbyd_bench::RawClient& c, uint64_t to, int channel, const uint8_t* data, size_t size) {
+  lobby::Writer w(lobby::C_P2P_SEND);
+  w.U64(to);
+  w.I32(channel);
+  w.U8(2);
+  w.Blob(data, size);
+  c.Queue(w.Frame());
+}
+
+// A third account of the lobby: it joins the first lobby it finds and then, until told to stop,
+// sends its owner message after message on a channel the game never reads, on the battle's
+// channel and on the join request's, and reads nothing of what it is sent.
+struct CFlooder {
+  std::atomic<bool> stop{false};
+  std::atomic<bool> joined{false};
+  uint64_t sent = 0;
+
+  void Run(uint16_t port) {
+    lobbyd_bench::RawClient c;
+    if (!c.Connect(port) || !c.LogOn(41099, "Mallory")) return;
+    const uint64_t owner = JoinFirstLobby(c, stop);
+    if (owner == 0) return;
+    joined = true;
+    std::vector<uint8_t> body;
+    const std::vector<uint8_t> big(lobby::kMaxP2PPayload, 0x5A), battle(BATTLE_PACKET_SIZE, 0x07),
+        request(PLAYER_INFO_PACKET_SIZE, 0x07);
+    auto send = [&](int channel, const std::vector<uint8_t>& data) {
+      SendP2P(c, owner, channel, data.data(), data.size());
+      ++sent;
+    };
+    // At first 6.4 MB a second on the unread channel, more than the old game's whole queue
+    // before the guest comes; then a steady stream. It stays below what the service queues for
+    // a connection that reads slowly, so the host's own connection is not what gives way.
+    const uint64_t startUs = lobbyd_bench::NowUs();
+    while (!stop && !c.broken) {
+      if (c.out.size() - c.outPos < 256 * 1024) {
+        const bool burst = lobbyd_bench::NowUs() - startUs < 3000000;
+        for (int i = 0; i < (burst ? 2 : 1); ++i) send(77, big);
+        send(P2P_BATTLE, battle);
+        send(P2P_JOIN_REQUEST, request);
+      }
+      c.Flush();
+      c.Read();
+      while (c.decoder.Next(body)) {
+      }
+      poll(nullptr, 0, 10);
+    }
+    c.Close();
+  }
+};
+
+TEST_F(OnlineE2e, AThirdMembersFloodNeitherKeepsTheGuestOutNorHoldsUpTheBattle) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "too long under the sanitizers";
+#endif
+  CPlayer host{"Aster", 41001, 'a', 30}, guest{"Bryn", 41002, 'b', 1};
+  const int menu = PrepareBoth(host, guest);
+  // The host creates a public lobby on the form's defaults; the flooder joins it as soon as it is
+  // listed, long before the guest looks for it.
+  const int h = host.input.Taps(menu, {"Z", "Z"});
+  int g = guest.input.Taps(menu, {"Down"});
+  g = guest.input.Taps(h + 600, {"Z"});  // "Join game": the search
+  g = guest.input.Taps(g + 60, {"Z"});   // the lobby's row
+  // The host answers join requests every 100 updates, and the flood it reads slows its frames
+  // down: the guest's "Ready" comes well after its join should be through.
+  const int room = g + 200;
+  guest.input.Tap(room + 300, "Z");  // "Ready"
+  StartGame(host.input, room + 360);
+  for (CPlayer* p : {&host, &guest}) p->input.text << "after party\n";
+  ChooseParty(host.input, 30, true);
+  const int battle = ChooseParty(guest.input, 30, false) + 430;
+  host.input.text << SteadyAttackingInput(battle, battle + 9000);
+  guest.input.text << SteadyAttackingInput(battle, battle + 9000);
+  for (CPlayer* p : {&host, &guest}) p->input.text << "after battle\n300 close\n";
+
+  CFlooder flooder;
+  auto flooding = std::async(std::launch::async, [&] { flooder.Run(service_.Port()); });
+  const fs::path shots = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online" / "e2e_flood";
+  fs::remove_all(shots);
+  guest.shots = {{room + 10, "room"}};
+  Play(host, guest, 12000, shots);
+  flooder.stop = true;
+  flooding.get();
+  std::printf("the third member sent %llu messages\n", static_cast<unsigned long long>(flooder.sent));
+  ASSERT_TRUE(flooder.joined) << "the third member never got into the lobby";
+
+  // Both games played the battle to its end and handed over to the room alike.
+  const std::regex handOver("battle winner=(-?\\d+) turns=(\\d+) scene=5");
+  std::smatch m[2];
+  for (int i = 0; i < 2; ++i) {
+    const CPlayer& p = i == 0 ? host : guest;
+    ASSERT_EQ(p.run.status, 0) << p.persona << ": " << p.run.output;
+    ASSERT_TRUE(std::regex_search(p.run.output, m[i], handOver))
+        << p.persona << " finished no battle: " << p.run.output;
+  }
+  EXPECT_EQ(m[0].str(), m[1].str());
+  const std::vector<std::string> records = BattleRecords(host.home / "battle.jsonl", 0);
+  ASSERT_GT(records.size(), 5u);
+  EXPECT_EQ(records, BattleRecords(guest.home / "battle.jsonl", 0));
+}
+
+// A guest that is only the protocol: it joins the first lobby, asks to join the room, gets
+// ready, sends its party for the host's start, and from the go signal on says nothing more.
+struct CSilentGuest {
+  std::atomic<bool> stop{false};
+  uint64_t goAtUs = 0, calledOffAtUs = 0;
+  std::string failure;
+
+  // The next message on the channel from `from`, others skipped; false at stop.
+  bool Next(lobbyd_bench::RawClient& c, uint64_t from, int channel, std::vector<uint8_t>& data) {
+    std::vector<uint8_t> body;
+    while (!stop) {
+      if (!c.WaitFor(lobby::S_P2P_MESSAGE, body, 500)) {
+        if (c.broken) return false;
+        continue;
+      }
+      lobby::Reader r(body.data(), body.size());
+      const uint64_t sender = r.U64();
+      const int32_t got = r.I32();
+      data = r.Blob(lobby::kMaxP2PPayload);
+      if (r.Done() && sender == from && got == channel) {
+        data.resize(std::max<size_t>(data.size(), P2PChannelSize(channel)));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Run(uint16_t port) {
+    lobbyd_bench::RawClient c;
+    if (!c.Connect(port) || !c.LogOn(41098, "Quiet")) return void(failure = "no log-on");
+    const uint64_t host = JoinFirstLobby(c, stop);
+    if (host == 0) return void(failure = "no lobby");
+    CPlayerInfoPacket request{};
+    request.version = LOBBY_PROTOCOL_VERSION;
+    request.player.steamId = c.user;
+    request.player.index = -1;
+    std::wcscpy(request.player.name, L"Quiet");
+    request.player.level = 1;
+    uint8_t info[PLAYER_INFO_PACKET_SIZE];
+    SerializePlayerInfoPacket(request, info);
+    SendP2P(c, host, P2P_JOIN_REQUEST, info, sizeof info);
+    std::vector<uint8_t> data;
+    CJoinReplyPacket reply;
+    if (!Next(c, host, P2P_JOIN_REPLY, data) || !ParseJoinReplyPacket(data.data(), &reply) ||
+        reply.result != 1)
+      return void(failure = "no room");
+    uint8_t ready[READY_PACKET_SIZE];
+    SerializeReadyPacket(CReadyPacket{STATUS_READY}, ready);
+    SendP2P(c, host, P2P_READY, ready, sizeof ready);
+    c.Flush();
+    CLobbySettingsPacket start{};
+    do {
+      if (!Next(c, host, P2P_LOBBY_SETTINGS, data)) return void(failure = "no start");
+    } while (!ParseLobbySettingsPacket(data.data(), &start) || start.kind != LOBBY_SETTINGS_START);
+    CPartyMessage party{};
+    party.seed = start.seed;
+    party.party.cardCount = 3;
+    const wchar_t* ids[3] = {L"CHR_ZUBBI", L"CHR_FENNORY", L"CHR_UDRIK"};
+    for (int i = 0; i < 3; ++i) {
+      std::wcscpy(party.party.characterIds[i], ids[i]);
+      party.party.levels[i] = 1;
+    }
+    uint8_t bytes[BATTLE_PACKET_SIZE];
+    SerializePartyMessage(party, bytes);
+    SendP2P(c, host, P2P_PARTY, bytes, sizeof bytes);
+    c.Flush();
+    if (!Next(c, host, P2P_START, data)) return void(failure = "no go signal");
+    goAtUs = lobbyd_bench::NowUs();
+    // Silence from here: the host's answer to it is all that is awaited.
+    CPartyMessage message;
+    while (Next(c, host, P2P_PARTY, data)) {
+      if (ParsePartyMessage(data.data(), &message) && message.cancel && message.seed == start.seed) {
+        calledOffAtUs = lobbyd_bench::NowUs();
+        return;
+      }
+    }
+    failure = "the start was never called off";
+  }
+};
+
+TEST_F(OnlineE2e, AGuestSilentAtTheGoSignalIsGivenUpAndTheHostIsBackInTheRoom) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "too long under the sanitizers";
+#endif
+  CPlayer host{"Aster", 41001, 'a', 30};
+  Prepare(host);
+  const int menu = FirstVisit(host.input, "Aster");
+  const int h = host.input.Taps(menu, {"Z", "Z"});  // a public lobby on the form's defaults
+  StartGame(host.input, h + 200);
+  host.input.text << "after party\n";
+  ChooseParty(host.input, 30, true);
+  CSilentGuest guest;
+  auto answering = std::async(std::launch::async, [&] { guest.Run(service_.Port()); });
+  const fs::path shots = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online" / "e2e_silent";
+  fs::remove_all(shots);
+  host.run = RunProgram(AutoplayPath(), Arguments(host, 6000, shots));
+  guest.stop = true;
+  answering.get();
+  ASSERT_EQ(host.run.status, 0) << host.run.output;
+  ASSERT_NE(guest.goAtUs, 0u) << guest.failure;
+  ASSERT_NE(guest.calledOffAtUs, 0u) << guest.failure;
+  std::printf("the host called the start off %.1f s after its go signal (at twice the game's pace)\n",
+              (guest.calledOffAtUs - guest.goAtUs) / 1e6);
 }
 
 }  // namespace

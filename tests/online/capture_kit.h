@@ -71,6 +71,14 @@ struct CCaptureKit {
         if (At(p, x, y) == colour) return true;
     return false;
   }
+  // Whether two captures are alike in the box.
+  static bool Same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0, int x1,
+                   int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (At(a, x, y) != At(b, x, y)) return false;
+    return true;
+  }
   static bool HasWhite(const std::vector<uint32_t>& p, int x0, int y0, int x1, int y1) {
     return Has(p, 0xFFFFFF, x0, y0, x1, y1);
   }

@@ -182,6 +182,7 @@ TEST_F(P2PChatTest, LinesGoToEveryPeerAsChatPackets) {
 
 TEST_F(P2PChatTest, ReadsArePacedAndTakeOneLineFromPeersOnly) {
   // Bob's line carries another name; the chat shows the name of Bob's slot.
+  // Steam takes the senders of a channel in turn: Bob's first line, Carol's, Bob's second.
   SendRaw(BOB, ALICE, Packet(L"Admin", L"first"), P2P_CHAT);
   SendRaw(BOB, ALICE, Packet(L"Admin", L"second\t!"), P2P_CHAT);
   SendRaw(CAROL, ALICE, Packet(L"Carol", L"from a stranger"), P2P_CHAT);
@@ -194,9 +195,9 @@ TEST_F(P2PChatTest, ReadsArePacedAndTakeOneLineFromPeersOnly) {
   Advance(50);
   EXPECT_EQ(Chat().ReceiveMessages(), -2);
   Advance(50);
-  EXPECT_EQ(Chat().ReceiveMessages(), 0);
+  EXPECT_EQ(Chat().ReceiveMessages(), -1);  // Carol's: consumed, not shown
+  EXPECT_EQ(ReadNext(), 0);
   EXPECT_EQ(Chat().GetMessages().back().GetText(), L"second!");
-  EXPECT_EQ(ReadNext(), -1);  // Carol's: consumed, not shown
   EXPECT_EQ(Chat().GetMessageCount(), base + 2);
   EXPECT_EQ(ReadNext(), -1);  // nothing waits
 }

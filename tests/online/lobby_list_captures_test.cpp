@@ -40,13 +40,6 @@ class LobbyListCaptures : public CaptureTest {
     g_Multiplayer = CMultiplayerState{};
     CaptureTest::TearDown();
   }
-  static bool Same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0, int x1,
-                   int y1) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (At(a, x, y) != At(b, x, y)) return false;
-    return true;
-  }
   // The box of list row i (its text, right of the cursor) and of its cursor.
   static int RowTop(int i) { return 100 + 28 * i; }
 
@@ -79,6 +72,21 @@ TEST_F(LobbyListCaptures, TheListWithEachStatus) {
   EXPECT_FALSE(Same(list, onExit, 20, RowTop(1) - 6, 50, RowTop(2) - 6));
   EXPECT_TRUE(Same(list, onExit, 20, RowTop(0) - 6, 50, RowTop(1) - 6));
   EXPECT_FALSE(Same(list, onExit, 20, 436, 50, 464));
+}
+
+TEST_F(LobbyListCaptures, ALongNameFromAHostStaysInItsColumn) {
+  const std::wstring longName(63, L'W');
+  rows = {Row(L"Den", L"1", L"1", L"3", L"4"), Row(L"Den", L"2", L"1", L"3", L"4")};
+  g_Multiplayer.lobbyList = &rows;
+  g_Multiplayer.subState = MP_SUBSTATE_LIST;
+  g_Multiplayer.menuCursor = LIST_CURSOR_EXIT;
+  auto plain = Capture("lobby_list_short_names.png", [] { DrawLobbyList(); });
+  for (CLobbyEntry& e : rows) e.name = longName;
+  auto wide = Capture("lobby_list_long_names.png", [] { DrawLobbyList(); });
+  for (int i : {0, 1}) {
+    EXPECT_FALSE(Same(plain, wide, 52, RowTop(i), 278, RowTop(i + 1))) << i;  // the name is there
+    EXPECT_TRUE(Same(plain, wide, 278, RowTop(i), 640, RowTop(i + 1))) << i;  // and nothing else moved
+  }
 }
 
 TEST_F(LobbyListCaptures, ALongListKeepsTheCursorsRowInView) {

@@ -220,6 +220,43 @@ TEST_F(RoomCaptures, TheVsScreensLabelsAreNotCoveredByTheCardPictures) {
   }
 }
 
+TEST_F(RoomCaptures, APeersLongNameStaysInsideItsPanel) {
+  // The client's view: the host's 63-character name and lobby name, drawn beside a short one.
+  CLobbySession& s = g_LobbySession;
+  s.isHost = false;
+  s.ownSlot = 1;
+  std::wcscpy(s.slots[0].name, L"Al");
+  s.lobbyName = L"Den";
+  const auto plainRoom = Capture("room_short_names.png");
+  g_Multiplayer.subState = MP_SUBSTATE_ROOM_VS;
+  const auto plainVs = Capture("room_vs_short_names.png");
+  const std::wstring longName(NAME_CHARS - 1, L'W');
+  std::wcscpy(s.slots[0].name, longName.c_str());
+  s.lobbyName = longName;
+  s.chat.AddSystemText(longName + L" has joined the lobby!");
+  CQMR_Chat_Presentation& p = s.chat.GetPresentation();
+  s.chat.AddMessage(CQMR_ChatMessage(L"hello", longName, p.GetTextColor(), p.GetNameColor()), false);
+  g_Multiplayer.subState = MP_SUBSTATE_ROOM;
+  const auto room = Capture("room_long_names.png");
+  g_Multiplayer.subState = MP_SUBSTATE_ROOM_VS;
+  const auto vs = Capture("room_vs_long_names.png");
+
+  // The chat's lines end inside the chat panel.
+  EXPECT_FALSE(Same(plainRoom, room, 40, 10, 596, 110));
+  EXPECT_TRUE(Same(plainRoom, room, 600, 30, 640, 118));
+  // The panel's name row changes between its "P1" box and its right edge only.
+  EXPECT_FALSE(Same(plainRoom, room, 88, 126, 288, 154));
+  EXPECT_TRUE(Same(plainRoom, room, 0, 126, 88, 154));
+  EXPECT_TRUE(Same(plainRoom, room, 286, 126, 640, 154));
+  // The lobby's name stops short of the menu window's edge.
+  EXPECT_FALSE(Same(plainRoom, room, 370, 378, 600, 404));
+  EXPECT_TRUE(Same(plainRoom, room, 600, 378, 640, 404));
+  // The VS header: after "P1:" up to its window's edge.
+  EXPECT_FALSE(Same(plainVs, vs, 110, 60, 286, 100));
+  EXPECT_TRUE(Same(plainVs, vs, 0, 60, 108, 100));
+  EXPECT_TRUE(Same(plainVs, vs, 286, 60, 640, 100));
+}
+
 TEST_F(RoomCaptures, TheExitQuestion) {
   const auto room = Capture("room_host.png");
   g_Multiplayer.subState = MP_SUBSTATE_ROOM_EXIT;

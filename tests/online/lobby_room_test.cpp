@@ -70,6 +70,12 @@ class LobbyRoom : public RoomTest {
     On(m, [&] { g_Multiplayer.menuCursor = item; });
   }
   // Both machines through the party exchange: each confirms its party and waits for the other's.
+  // The parties exchanged, then 128 updates of Alice's and bobUpdates of Bob's.
+  void ExchangePartiesAndWait(int bobUpdates) {
+    ExchangeParties();
+    Steps(alice, 128);
+    Steps(bob, bobUpdates);
+  }
   void ExchangeParties() {
     StartBoth();
     Choose(bob, kBobParty);
@@ -411,6 +417,38 @@ TEST_F(LobbyRoom, CancellingTheStart) {
   Step(bob);
   EXPECT_EQ(SubState(bob), MP_SUBSTATE_ROOM);
   EXPECT_EQ(g_Bgm.requestedPath, ROOM_LOBBY_BGM);
+}
+
+TEST_F(LobbyRoom, TheGoWaitEndsWhenThePeerStaysSilentOrOnCancel) {
+  // Bob stops once the parties are known: Alice's go signal gets no answer.
+  ExchangePartiesAndWait(0);
+  ASSERT_EQ(SubState(alice), MP_SUBSTATE_ROOM_GO_WAIT);
+  Steps(alice, JOIN_TIMEOUT_UPDATES - 1);
+  EXPECT_EQ(SubState(alice), MP_SUBSTATE_ROOM_GO_WAIT);
+  Steps(alice, 2);
+  EXPECT_EQ(SubState(alice), MP_SUBSTATE_ROOM);
+  EXPECT_EQ(LastChatLine(alice), PEER_TIMEOUT_TEXT);
+  EXPECT_TRUE(SoundPlayed(ROOM_FAILURE_SOUND));
+  EXPECT_TRUE(Joinable());
+  // Bob, back, finds the start called off.
+  Step(bob);
+  EXPECT_EQ(SubState(bob), MP_SUBSTATE_ROOM);
+
+  // Cancel leaves the wait at once, on the client with the host's go signal unread, and the
+  // host waiting for its answer goes back too.
+  ExchangePartiesAndWait(128);
+  ASSERT_EQ(SubState(alice), MP_SUBSTATE_ROOM_GO_WAIT);
+  ASSERT_EQ(SubState(bob), MP_SUBSTATE_ROOM_GO_WAIT);
+  Press(bob, &CActionStates::cancel);
+  EXPECT_EQ(SubState(bob), MP_SUBSTATE_ROOM);
+  Step(alice);
+  EXPECT_EQ(SubState(alice), MP_SUBSTATE_ROOM);
+
+  // The next start runs its whole way: the unread signal of the last one is not its go.
+  ExchangePartiesAndWait(130);
+  EXPECT_EQ(SubState(bob), MP_SUBSTATE_ROOM_VS);
+  Step(alice);
+  EXPECT_EQ(SubState(alice), MP_SUBSTATE_ROOM_VS);
 }
 
 TEST_F(LobbyRoom, TheExitQuestion) {

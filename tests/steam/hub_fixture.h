@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,17 @@ class HubTest : public ::testing::Test {
     EXPECT_TRUE(created.got.has_value());
     if (!created.got || created.got->m_eResult != k_EResultOK) return CSteamID();
     return CSteamID(created.got->m_ulSteamIDLobby);
+  }
+
+  // host's public lobby with the members in it, every member's session accepted by the host,
+  // who is left current.
+  CSteamID LobbyWithAcceptedMembers(int host, std::initializer_list<int> members) {
+    const CSteamID lobby = CreateLobby(host);
+    for (int u : members) EXPECT_EQ(Join(u, lobby), k_EChatRoomEnterResponseSuccess);
+    hub.RunAll();
+    hub.Use(host);
+    for (int u : members) SteamNetworking()->AcceptP2PSessionWithUser(Id(u));
+    return lobby;
   }
 
   // user asks to join; the enter response (0 when nothing came).

@@ -251,12 +251,7 @@ TEST_F(HubTest, TheNewOwnerMayWriteTheLobbyInsideTheDepartureCallback) {
 }
 
 TEST_F(HubTest, MessagesKeepTheirOrderPerChannelAndTheTrueSender) {
-  const CSteamID lobby = CreateLobby(BOB);
-  ASSERT_EQ(Join(ALICE, lobby), k_EChatRoomEnterResponseSuccess);
-  ASSERT_EQ(Join(CAROL, lobby), k_EChatRoomEnterResponseSuccess);
-  hub.RunAll();
-  hub.Use(BOB);
-  for (int u : {ALICE, CAROL}) SteamNetworking()->AcceptP2PSessionWithUser(Id(u));
+  LobbyWithAcceptedMembers(BOB, {ALICE, CAROL});
 
   for (int i = 0; i < 40; ++i) {
     ASSERT_TRUE(Send(ALICE, BOB, "a" + std::to_string(i), i % 2 ? 106 : 0));
