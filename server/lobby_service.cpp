@@ -896,7 +896,11 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
   m_sessionPeers[c.user].insert(to);
   ++m_relayed;
   if (s.accepted) {
-    Send(*target, w.Frame());
+    if (!m_output.SendRelayed(target->id, c.user, w.Frame())) {
+      LogRefusal("relay dropped", "relay dropped: user " + U(c.user) + " sends to user " + U(to) +
+                                      " faster than it reads");
+      --m_relayed;
+    }
     return;
   }
   if (s.held.size() >= m_config.maxHeldMessages || s.heldBytes + data.size() > m_config.maxHeldBytes) {

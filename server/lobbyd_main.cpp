@@ -25,6 +25,7 @@
 #include <cstring>
 #include <algorithm>
 #include <ctime>
+#include <deque>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -79,6 +80,7 @@ struct Limits {
   int ipv6Prefix = 64;                           // IPv6 peers are counted by this prefix
   size_t maxOutputBytes = 4 * 1024 * 1024;       // queued for one connection that does not read
   size_t maxOutputTotal = 256 * 1024 * 1024;     // queued for all connections together
+  size_t relayShare = 512 * 1024;                // relayed from one sender, queued for one connection
   uint32_t logonFrameBytes = 8 * 1024;           // largest frame before logon
   size_t maxPendingBytes = 64 * 1024 * 1024;     // of unfinished frames, all connections together
   uint64_t partialFrameMs = 10000;               // to finish a frame once it has begun
@@ -93,6 +95,16 @@ struct Connection {
   std::vector<uint8_t> out;
   size_t outPos = 0;
   size_t Queued() const { return out.size() - outPos; }
+  // Relayed messages still queued, by sender: where each ends in the stream and its size.
+  struct RelayMark {
+    uint64_t end;
+    uint64_t sender;
+    size_t size;
+  };
+  uint64_t queuedEver = 0;  // bytes ever queued for it
+  uint64_t sentEver = 0;    // bytes ever written to it
+  std::deque<RelayMark> relayMarks;
+  std::unordered_map<uint64_t, size_t> relayQueued;
   bool closing = false;   // the service is done with it: flush, then close
   bool overflow = false;  // the peer does not read: drop it
   bool writing = false;   // EPOLLOUT armed
@@ -195,8 +207,25 @@ class CDaemon : public lobby::IServiceOutput {
     }
     if (c.out.empty()) m_dirty.push_back(id);
     c.out.insert(c.out.end(), frame.begin(), frame.end());
+    c.queuedEver += frame.size();
     m_outputTotal += frame.size();
     if (m_outputTotal > m_limits.maxOutputTotal) ShedOutput();
+  }
+
+  bool SendRelayed(lobby::ConnId id, uint64_t fromUser, const std::vector<uint8_t>& frame) override {
+    auto it = m_conns.find(id);
+    if (it == m_conns.end() || it->second.overflow) return true;  // the receiver is going anyway
+    Connection& c = it->second;
+    size_t& share = c.relayQueued[fromUser];
+    if (share + frame.size() > m_limits.relayShare) return false;
+    Send(id, frame);
+    // Send may have dropped the receiver (its own limit, or the cap for all), which lets go of
+    // its marks; look it up again.
+    it = m_conns.find(id);
+    if (it == m_conns.end() || it->second.overflow) return true;
+    it->second.relayQueued[fromUser] += frame.size();
+    it->second.relayMarks.push_back({it->second.queuedEver, fromUser, frame.size()});
+    return true;
   }
 
   void Close(lobby::ConnId id) override {
@@ -240,6 +269,8 @@ class CDaemon : public lobby::IServiceOutput {
     c.out.clear();
     c.out.shrink_to_fit();
     c.outPos = 0;
+    c.relayMarks.clear();
+    c.relayQueued.clear();
     m_dirty.push_back(id);
   }
 
@@ -440,6 +471,13 @@ class CDaemon : public lobby::IServiceOutput {
       if (n > 0) {
         c.outPos += static_cast<size_t>(n);
         m_outputTotal -= static_cast<size_t>(n);
+        c.sentEver += static_cast<uint64_t>(n);
+        while (!c.relayMarks.empty() && c.relayMarks.front().end <= c.sentEver) {
+          auto share = c.relayQueued.find(c.relayMarks.front().sender);
+          if (share != c.relayQueued.end() && (share->second -= c.relayMarks.front().size) == 0)
+            c.relayQueued.erase(share);
+          c.relayMarks.pop_front();
+        }
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
@@ -545,6 +583,9 @@ const LimitOption kLimitOptions[] = {
     {"--max-output", "bytes queued for a client that does not read before it is dropped (4 MiB)", 1ull << 32},
     {"--max-output-total",
      "bytes queued for all clients together; past it the most queued go first (256 MiB)", 1ull << 40},
+    {"--relay-share",
+     "bytes relayed from one sender that may wait for one client; more from it are dropped (512 KiB)",
+     1ull << 32},
     {"--logon-frame", "largest frame before logon, bytes (8192)", lobby::kMaxFrameBody},
     {"--max-pending", "bytes of unfinished frames held for all connections together (64 MiB)", 1ull << 34},
     {"--frame-deadline-ms", "time to finish a frame once it has begun (10000)", 3600000},
@@ -602,6 +643,7 @@ bool SetLimit(const std::string& name, uint64_t v, Limits& limits, lobby::Servic
   else if (name == "--ipv6-prefix") limits.ipv6Prefix = static_cast<int>(v);
   else if (name == "--max-output") limits.maxOutputBytes = v;
   else if (name == "--max-output-total") limits.maxOutputTotal = v;
+  else if (name == "--relay-share") limits.relayShare = v;
   else if (name == "--logon-frame") limits.logonFrameBytes = static_cast<uint32_t>(v);
   else if (name == "--max-pending") limits.maxPendingBytes = v;
   else if (name == "--frame-deadline-ms") limits.partialFrameMs = v;

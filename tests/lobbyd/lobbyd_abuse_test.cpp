@@ -590,6 +590,88 @@ TEST_F(LobbydAbuse, OutputForAllConnectionsTogetherIsCapped) {
   EXPECT_NE(ReadText(dir_ + "/lobbyd.log").find("for all connections"), std::string::npos);
 }
 
+// A member who sends faster than another reads fills only its own share of what waits for the
+// reader: its excess is dropped, the reader stays connected and another member's messages, sent
+// behind the flood, all arrive in order.
+TEST_F(LobbydAbuse, AFloodingMemberCannotGetTheReaderDroppedNorCrowdOutAnother) {
+  StartService({});
+  RawClient& reader = Connect(Address(28, 1));
+  RawClient& flooder = Connect(Address(28, 2));
+  RawClient& friendly = Connect(Address(28, 3));
+  ASSERT_EQ(Hello(reader, User(17001)), k_EResultOK);
+  ASSERT_EQ(Hello(flooder, User(17002)), k_EResultOK);
+  ASSERT_EQ(Hello(friendly, User(17003)), k_EResultOK);
+  const uint64_t id = CreateLobby(reader, k_ELobbyTypePublic, 8);
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(Join(flooder, id));
+  ASSERT_TRUE(Join(friendly, id));
+  for (RawClient* from : {&flooder, &friendly}) {
+    lobby::Writer accept(lobby::C_P2P_ACCEPT);
+    accept.U64(from->user);
+    reader.Send(accept.Frame());
+  }
+  ASSERT_TRUE(Pings(reader));
+  const auto message = [&](const RawClient& to, int32_t channel, const std::vector<uint8_t>& data) {
+    lobby::Writer w(lobby::C_P2P_SEND);
+    w.U64(to.user);
+    w.I32(channel);
+    w.U8(k_EP2PSendReliable);
+    w.Blob(data.data(), data.size());
+    return w.Frame();
+  };
+
+  // About 25 MB, far past what the sockets between hold and the reader's 4 MiB, never read.
+  constexpr int kFlood = 800;
+  const std::vector<uint8_t> flood = message(reader, 77, std::vector<uint8_t>(32000, 0x5A));
+  for (int i = 0; i < kFlood && !flooder.broken; ++i) {
+    flooder.Queue(flood);
+    if (i % 16 != 15) continue;
+    flooder.Flush();
+    pollfd p{flooder.fd, POLLIN, 0};
+    poll(&p, 1, 1);
+    flooder.Read();
+    std::vector<uint8_t> body;
+    while (flooder.decoder.Next(body)) {
+    }
+  }
+  flooder.Flush();
+  ASSERT_TRUE(Pings(flooder));
+  constexpr int kFriendly = 5;
+  for (int i = 0; i < kFriendly; ++i) friendly.Send(message(reader, 0, {static_cast<uint8_t>('0' + i)}));
+  ASSERT_TRUE(Pings(friendly));
+
+  // Read now: everything is there up to the answer to a ping, the friend's messages in order.
+  lobby::Writer ping(lobby::C_PING);
+  ping.U64(79);
+  reader.Send(ping.Frame());
+  int flooded = 0;
+  std::string friendlyText;
+  bool ponged = false;
+  std::vector<uint8_t> body;
+  for (const uint64_t deadline = NowUs() + 30'000'000; !ponged && NowUs() < deadline;) {
+    while (!ponged && reader.decoder.Next(body)) {
+      const uint16_t type = static_cast<uint16_t>(body[0] | (body[1] << 8));
+      if (type == lobby::S_PONG) ponged = true;
+      if (type != lobby::S_P2P_MESSAGE) continue;
+      lobby::Reader r(body.data(), body.size());
+      const uint64_t from = r.U64();
+      r.I32();
+      const std::vector<uint8_t> data = r.Blob(lobby::kMaxP2PPayload);
+      if (from == flooder.user) ++flooded;
+      if (from == friendly.user) friendlyText.append(data.begin(), data.end());
+    }
+    if (ponged) break;
+    pollfd p{reader.fd, POLLIN, 0};
+    poll(&p, 1, 20);
+    ASSERT_TRUE(reader.Read()) << "the reader was dropped after " << flooded << " flooded messages";
+  }
+  ASSERT_TRUE(ponged) << flooded << " flooded messages and \"" << friendlyText << "\" read";
+  EXPECT_EQ(friendlyText, "01234");
+  EXPECT_GT(flooded, 0);
+  EXPECT_LT(flooded, kFlood) << "the flood's excess is dropped";
+  EXPECT_NE(ReadText(dir_ + "/lobbyd.log").find("faster than it reads"), std::string::npos);
+}
+
 TEST_F(LobbydAbuse, TheLogHoldsEventsButNotRelaysAndIsOpenedAgainOnHangUp) {
   const std::string log = dir_ + "/service.log";
   StartService({"--log", log});
