@@ -1,12 +1,11 @@
 #include "skills/cmn/cmn_scripts.h"
 
-#include <iterator>
-
 #include "battle/battle_sides.h"
 #include "battle/card_motions.h"
 #include "battle/outcome.h"
 #include "battle/popups.h"
 #include "shell/audio.h"
+#include "skills/cmn/skill_list.h"
 #include "skills/cmn/skill_timeline.h"
 
 namespace {
@@ -45,29 +44,6 @@ const CScriptEvent kFumble[] = {
 
 // clang-format on
 
-template <size_t N>
-bool Run(const CScriptEvent (&events)[N], int until, CActionContext* action) {
-  return RunScriptTimeline(events, static_cast<int>(N), until, action);
-}
-
-}  // namespace
-
-bool SkillScript_CMN_GUARD(CActionContext* action) {
-  return Run(kGuard, 128, action);
-}
-
-bool SkillScript_CMN_AVOID(CActionContext* action) {
-  return Run(kAvoid, 128, action);
-}
-
-bool SkillScript_CMN_RUNAWAY(CActionContext* action) {
-  return Run(kRunAway, 128, action);
-}
-
-bool SkillScript_CMN_FUMBLE(CActionContext* action) {
-  return Run(kFumble, 128, action);
-}
-
 // The old card leaves at f32, the new one is put into play at f144, and once the switch is over
 // (f257) the new card's entry skills are queued at the switch's priority level.
 bool SkillScript_CMN_CHANGE(CActionContext* action) {
@@ -87,3 +63,20 @@ bool SkillScript_CMN_CHANGE(CActionContext* action) {
   QueueEntryTriggers(action);
   return false;
 }
+
+}  // namespace
+
+// Every identifier of the group and what runs it (skills/cmn/skill_list.h). The commands end at
+// 128, sooner than the skills; a card that cannot move (SKL_CMN_STAN) plays the run-away script.
+#define SKILL_GROUP CMN
+// clang-format off
+#define CMN_SKILLS(TABLE, CODE, SHARED, NONE) \
+  TABLE(AVOID, kAvoid, 128)                   \
+  CODE(CHANGE)                                \
+  TABLE(FUMBLE, kFumble, 128)                 \
+  TABLE(GUARD, kGuard, 128)                   \
+  TABLE(RUNAWAY, kRunAway, 128)               \
+  SHARED(STAN, RUNAWAY)
+// clang-format on
+
+SKILL_GROUP_LIST(CmnSkillScripts, CMN_SKILLS)

@@ -155,8 +155,3 @@ inline CScriptTable Join(std::initializer_list<CScriptTable> parts) {
   for (const CScriptTable& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
 }
-
-// Runs the table's events of the current frame; true while the frame is at most `until`.
-inline bool RunScriptTable(const CScriptTable& table, CActionContext* action, int until = 192) {
-  return RunScriptTimeline(table.data(), static_cast<int>(table.size()), until, action);
-}

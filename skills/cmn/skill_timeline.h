@@ -2,6 +2,8 @@
 // the resolution's phase timer, run by one interpreter. Events of one frame run in table order.
 #pragma once
 
+#include <span>
+
 #include "battle/battle_records.h"
 #include "skills/effects/effect_services.h"
 
@@ -168,10 +170,14 @@ constexpr CScriptEvent ScriptSp(int frame, int gate, int side, int amount) {
           gate, nullptr, 0.0f, 0, 0};
 }
 
-// Runs a whole table on the current frame; true while the frame is at most `until`.
-template <size_t N>
-bool RunScriptTable(const CScriptEvent (&events)[N], int until, CActionContext* action) {
-  return RunScriptTimeline(events, static_cast<int>(N), until, action);
+// Every table script is busy through this frame; the common commands end sooner.
+constexpr int kScriptBusyUntil = 192;
+
+// Runs the table's events of the current frame; true while the frame is at most `until`. A
+// table is an array of events or a vector of them (std::span takes both).
+inline bool RunScriptTable(std::span<const CScriptEvent> events, CActionContext* action,
+                           int until = kScriptBusyUntil) {
+  return RunScriptTimeline(events.data(), static_cast<int>(events.size()), until, action);
 }
 
 // The five-point pattern: the k-th point (k = 0..4) at the angle k*4*pi/5, so that consecutive

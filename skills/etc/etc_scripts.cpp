@@ -8,6 +8,7 @@
 #include "battle/popups.h"
 #include "battle/side_statuses.h"
 #include "shell/audio.h"
+#include "skills/cmn/skill_list.h"
 #include "skills/cmn/skill_timeline.h"
 #include "skills/effects/effect_services.h"
 
@@ -493,8 +494,6 @@ const CScriptEvent kYemmKnuckle[] = {
 
 // clang-format on
 
-constexpr int kUntil = 192;
-
 // Brings a side's active card down to 1 HP: the damage popup, the hurt pose, the HP. A side with
 // no card in play is left alone and shows nothing; false then.
 bool BringActiveCardToOneHp(int side) {
@@ -521,60 +520,10 @@ void SpawnFeatherRing(int side) {
   PlaySoundEffect(kBitCall);
 }
 
-}  // namespace
-
-bool SkillScript_ETC_BODRATTACK(CActionContext* action) {
-  return RunScriptTable(kThreeStrikes, kUntil, action);
-}
-
-bool SkillScript_ETC_BODRBULLET(CActionContext* action) {
-  return RunScriptTable(kBodrBullet, kUntil, action);
-}
-
-bool SkillScript_ETC_BODRNUBBOATTACK(CActionContext* action) {
-  return RunScriptTable(kBodrNubboAttack, kUntil, action);
-}
-
-bool SkillScript_ETC_BODRNUBBORUSH(CActionContext* action) {
-  return RunScriptTable(kBodrNubboRush, kUntil, action);
-}
-
-bool SkillScript_ETC_CLASHSTRIKE(CActionContext* action) {
-  return RunScriptTable(kClashStrike, kUntil, action);
-}
-
-bool SkillScript_ETC_COMBINATION(CActionContext* action) {
-  return RunScriptTable(kCombination, kUntil, action);
-}
-
-bool SkillScript_ETC_COMBINATION_H(CActionContext* action) {
-  return RunScriptTable(kCombinationH, kUntil, action);
-}
-
-bool SkillScript_ETC_DWARFRUSH(CActionContext* action) {
-  return RunScriptTable(kDwarfRush, kUntil, action);
-}
-
-bool SkillScript_ETC_DWARFTACKLE(CActionContext* action) {
-  return RunScriptTable(kDwarfTackle, kUntil, action);
-}
-
-bool SkillScript_ETC_FZNALONE(CActionContext* action) {
-  return RunScriptTable(kFznAlone, kUntil, action);
-}
-
-bool SkillScript_ETC_FZNDRIVER(CActionContext* action) {
-  return RunScriptTable(kFznDriver, kUntil, action);
-}
-
-bool SkillScript_ETC_FZNGOURMET(CActionContext* action) {
-  return RunScriptTable(kFznGourmet, kUntil, action);
-}
-
 // On SUCCESS the foe's card is left at 1 HP instead of the kind's outcome; whatever the result,
 // the user pays with its skill-point penalty.
 bool SkillScript_ETC_FZNPOWER(CActionContext* action) {
-  const bool busy = RunScriptTable(kFznPower, kUntil, action);
+  const bool busy = RunScriptTable(kFznPower, action);
   if (ScriptFrame() != 128) return busy;
   const int side = action->side;
   if (action->result == ACTION_RESULT_SUCCESS) {
@@ -592,7 +541,7 @@ bool SkillScript_ETC_FZNPOWER(CActionContext* action) {
 
 // On SUCCESS both active cards are left at 1 HP, the foe's first, each with its banner.
 bool SkillScript_ETC_FZNSTARGAZER(CActionContext* action) {
-  const bool busy = RunScriptTable(kFznStargazer, kUntil, action);
+  const bool busy = RunScriptTable(kFznStargazer, action);
   if (ScriptFrame() != 128) return busy;
   if (action->result != ACTION_RESULT_SUCCESS) {
     RunScriptOutcome(APPLIER, action);
@@ -604,35 +553,11 @@ bool SkillScript_ETC_FZNSTARGAZER(CActionContext* action) {
   return busy;
 }
 
-bool SkillScript_ETC_FZNZAPPER(CActionContext* action) {
-  return RunScriptTable(kFznZapper, kUntil, action);
-}
-
-bool SkillScript_ETC_GONKOWARP(CActionContext* action) {
-  return RunScriptTable(kGonkoWarp, kUntil, action);
-}
-
-bool SkillScript_ETC_HEROCLASH(CActionContext* action) {
-  return RunScriptTable(kHeroClash, kUntil, action);
-}
-
-bool SkillScript_ETC_HZLEND(CActionContext* action) {
-  return RunScriptTable(kHzlEnd, kUntil, action);
-}
-
-bool SkillScript_ETC_HZLFLOWER(CActionContext* action) {
-  return RunScriptTable(kHzlFlower, kUntil, action);
-}
-
-bool SkillScript_ETC_HZLSTAR(CActionContext* action) {
-  return RunScriptTable(kHzlStar, kUntil, action);
-}
-
 // The ring of feathers at f32 (after the act pose), then the table; the screen turns white from
 // f72 to full strength on f128, the frame of the damage, and clears by f144.
 bool SkillScript_ETC_JOVUEND(CActionContext* action) {
   const int frame = ScriptFrame();
-  const bool busy = RunScriptTable(kJovuEnd, kUntil, action);
+  const bool busy = RunScriptTable(kJovuEnd, action);
   if (frame == 32) SpawnFeatherRing(action->side);
   if (frame >= 72 && frame <= 128) {
     g_Battle.screenFlash = static_cast<float>(frame - 72) / 56.0f;
@@ -642,74 +567,51 @@ bool SkillScript_ETC_JOVUEND(CActionContext* action) {
   return busy;
 }
 
-bool SkillScript_ETC_NUBBOATTACK(CActionContext* action) {
-  return RunScriptTable(kThreeStrikes, kUntil, action);
-}
+}  // namespace
 
-bool SkillScript_ETC_NUBBORUSH(CActionContext* action) {
-  return RunScriptTable(kNubboRush, kUntil, action);
-}
+// Every identifier of the group and what runs it (skills/cmn/skill_list.h).
+#define SKILL_GROUP ETC
+// clang-format off
+#define ETC_SKILLS(TABLE, CODE, SHARED, NONE) \
+  TABLE(BODRATTACK, kThreeStrikes)            \
+  TABLE(BODRBULLET, kBodrBullet)              \
+  TABLE(BODRNUBBOATTACK, kBodrNubboAttack)    \
+  TABLE(BODRNUBBORUSH, kBodrNubboRush)        \
+  TABLE(CLASHSTRIKE, kClashStrike)            \
+  TABLE(COMBINATION, kCombination)            \
+  TABLE(COMBINATION_H, kCombinationH)         \
+  TABLE(DWARFRUSH, kDwarfRush)                \
+  TABLE(DWARFTACKLE, kDwarfTackle)            \
+  TABLE(FZNALONE, kFznAlone)                  \
+  TABLE(FZNDRIVER, kFznDriver)                \
+  TABLE(FZNGOURMET, kFznGourmet)              \
+  CODE(FZNPOWER)                              \
+  CODE(FZNSTARGAZER)                          \
+  TABLE(FZNZAPPER, kFznZapper)                \
+  TABLE(GONKOWARP, kGonkoWarp)                \
+  TABLE(HEROCLASH, kHeroClash)                \
+  TABLE(HZLEND, kHzlEnd)                      \
+  TABLE(HZLFLOWER, kHzlFlower)                \
+  TABLE(HZLSTAR, kHzlStar)                    \
+  CODE(JOVUEND)                               \
+  TABLE(NUBBOATTACK, kThreeStrikes)           \
+  TABLE(NUBBORUSH, kNubboRush)                \
+  TABLE(OXMDBNKNUCKLE, kKnuckle)              \
+  TABLE(OXMDBNKNUCKLE_HY, kOxmDbnKnuckleHy)   \
+  TABLE(OXMDBNPOWER, kOxmDbnPower)            \
+  TABLE(OXMDROSSAMIN, kOxmDrossamin)          \
+  TABLE(OXMKNUCKLE, kKnuckle)                 \
+  TABLE(OXMKNUCKLE_HY, kOxmKnuckleHy)         \
+  TABLE(PRETTYRUSH, kPrettyRush)              \
+  TABLE(RABBITSLASH, kRabbitSlash)            \
+  TABLE(ROBOBEAM, kRoboBeam)                  \
+  TABLE(ROBOTHUNDER, kRoboThunder)            \
+  TABLE(RUNABOUT, kRunAbout)                  \
+  TABLE(STONELNUCKLE, kStoneKnuckle)          \
+  TABLE(TRIPLEDICE, kTripleDice)              \
+  TABLE(YEMMDICE, kYemmDice)                  \
+  TABLE(YEMMHERO, kYemmHero)                  \
+  TABLE(YEMMKNUCKLE, kYemmKnuckle)
+// clang-format on
 
-bool SkillScript_ETC_OXMDBNKNUCKLE(CActionContext* action) {
-  return RunScriptTable(kKnuckle, kUntil, action);
-}
-
-bool SkillScript_ETC_OXMDBNKNUCKLE_HY(CActionContext* action) {
-  return RunScriptTable(kOxmDbnKnuckleHy, kUntil, action);
-}
-
-bool SkillScript_ETC_OXMDBNPOWER(CActionContext* action) {
-  return RunScriptTable(kOxmDbnPower, kUntil, action);
-}
-
-bool SkillScript_ETC_OXMDROSSAMIN(CActionContext* action) {
-  return RunScriptTable(kOxmDrossamin, kUntil, action);
-}
-
-bool SkillScript_ETC_OXMKNUCKLE(CActionContext* action) {
-  return RunScriptTable(kKnuckle, kUntil, action);
-}
-
-bool SkillScript_ETC_OXMKNUCKLE_HY(CActionContext* action) {
-  return RunScriptTable(kOxmKnuckleHy, kUntil, action);
-}
-
-bool SkillScript_ETC_PRETTYRUSH(CActionContext* action) {
-  return RunScriptTable(kPrettyRush, kUntil, action);
-}
-
-bool SkillScript_ETC_RABBITSLASH(CActionContext* action) {
-  return RunScriptTable(kRabbitSlash, kUntil, action);
-}
-
-bool SkillScript_ETC_ROBOBEAM(CActionContext* action) {
-  return RunScriptTable(kRoboBeam, kUntil, action);
-}
-
-bool SkillScript_ETC_ROBOTHUNDER(CActionContext* action) {
-  return RunScriptTable(kRoboThunder, kUntil, action);
-}
-
-bool SkillScript_ETC_RUNABOUT(CActionContext* action) {
-  return RunScriptTable(kRunAbout, kUntil, action);
-}
-
-bool SkillScript_ETC_STONELNUCKLE(CActionContext* action) {
-  return RunScriptTable(kStoneKnuckle, kUntil, action);
-}
-
-bool SkillScript_ETC_TRIPLEDICE(CActionContext* action) {
-  return RunScriptTable(kTripleDice, kUntil, action);
-}
-
-bool SkillScript_ETC_YEMMDICE(CActionContext* action) {
-  return RunScriptTable(kYemmDice, kUntil, action);
-}
-
-bool SkillScript_ETC_YEMMHERO(CActionContext* action) {
-  return RunScriptTable(kYemmHero, kUntil, action);
-}
-
-bool SkillScript_ETC_YEMMKNUCKLE(CActionContext* action) {
-  return RunScriptTable(kYemmKnuckle, kUntil, action);
-}
+SKILL_GROUP_LIST(EtcSkillScripts, ETC_SKILLS)

@@ -1,6 +1,7 @@
 #include "skills/fnr/fnr_scripts.h"
 
 #include "shell/audio.h"
+#include "skills/cmn/skill_list.h"
 #include "skills/cmn/skill_timeline.h"
 #include "skills/effects/effect_services.h"
 
@@ -589,8 +590,6 @@ const CScriptEvent kTentacle[] = {
 
 // clang-format on
 
-constexpr int kUntil = 192;
-
 // Seven bits leave the user in a fan: the i-th at base + step*i (screen angles), mirrored as
 // pi - a when the acting side is 0.
 void SpawnSevenBits(int side, EffectMover mover, float base, float step) {
@@ -606,153 +605,31 @@ void SpawnStormBits(int side) {
   SpawnSevenBits(side, MoveSpreadThenAim, -kPi / 2.0f, -2.0f * kPi / 7.0f);
 }
 
-}  // namespace
-
-bool SkillScript_FNR_ACCELERATOR(CActionContext* action) {
-  return RunScriptTable(kAccelerator, kUntil, action);
-}
-
-bool SkillScript_FNR_AVALANCHE(CActionContext* action) {
-  return RunScriptTable(kAvalanche, kUntil, action);
-}
-
-bool SkillScript_FNR_BIBANG(CActionContext* action) {
-  return RunScriptTable(kBigBang, kUntil, action);
-}
-
-bool SkillScript_FNR_BIBANG_BOOT(CActionContext* action) {
-  return RunScriptTable(kBigBangBoot, kUntil, action);
-}
-
-bool SkillScript_FNR_DESTRUCTRAY(CActionContext* action) {
-  return RunScriptTable(kDestructRay, kUntil, action);
-}
-
-bool SkillScript_FNR_EARTHLIGHT(CActionContext* action) {
-  return RunScriptTable(kEarthLight, kUntil, action);
-}
-
-bool SkillScript_FNR_FORMING(CActionContext* action) {
-  return RunScriptTable(kForming, kUntil, action);
-}
-
 bool SkillScript_FNR_GIMMORABIT(CActionContext* action) {
   if (ScriptFrame() == 48) SpawnSevenBits(action->side, MoveSpreadOut, -kPi / 2.0f, 2.0f * kPi / 7.0f);
-  return RunScriptTable(kGimmoraBit, kUntil, action);
-}
-
-bool SkillScript_FNR_GODKNOWS(CActionContext* action) {
-  return RunScriptTable(kGodKnows, kUntil, action);
-}
-
-bool SkillScript_FNR_ICEMIRROR(CActionContext* action) {
-  return RunScriptTable(kIceMirror, kUntil, action);
-}
-
-bool SkillScript_FNR_ICICLE(CActionContext* action) {
-  return RunScriptTable(kIcicle, kUntil, action);
+  return RunScriptTable(kGimmoraBit, action);
 }
 
 bool SkillScript_FNR_LAUNCHER(CActionContext* action) {
-  RunScriptTable(kLauncherShow, kUntil, action);
-  return RunScriptTable(kAttackFrame, kUntil, action);
-}
-
-bool SkillScript_FNR_LOCKON(CActionContext* action) {
-  return RunScriptTable(kLockOn, kUntil, action);
-}
-
-bool SkillScript_FNR_MEZZUNTOKKEN(CActionContext* action) {
-  return RunScriptTable(kMezzunTokken, kUntil, action);
-}
-
-bool SkillScript_FNR_PHOTONRIFLE(CActionContext* action) {
-  return RunScriptTable(kPhotonRifle, kUntil, action);
-}
-
-bool SkillScript_FNR_RIFLE(CActionContext* action) {
-  return RunScriptTable(kRifle, kUntil, action);
-}
-
-bool SkillScript_FNR_RIFLE_H(CActionContext* action) {
-  return RunScriptTable(kRifleH, kUntil, action);
-}
-
-bool SkillScript_FNR_ROBOBALL(CActionContext* action) {
-  return RunScriptTable(kRoboBall, kUntil, action);
-}
-
-bool SkillScript_FNR_ROBOFINGER(CActionContext* action) {
-  return RunScriptTable(kRoboFinger, kUntil, action);
-}
-
-bool SkillScript_FNR_ROBOKNUCKLE(CActionContext* action) {
-  return RunScriptTable(kRoboKnuckle, kUntil, action);
-}
-
-bool SkillScript_FNR_ROBONEEDLE(CActionContext* action) {
-  return RunScriptTable(kRoboNeedle, kUntil, action);
-}
-
-bool SkillScript_FNR_ROBOPUNCH(CActionContext* action) {
-  return RunScriptTable(kRoboPunch, kUntil, action);
-}
-
-bool SkillScript_FNR_ROBOWHEEL(CActionContext* action) {
-  return RunScriptTable(kRoboWheel, kUntil, action);
-}
-
-bool SkillScript_FNR_SEAWIND(CActionContext* action) {
-  return RunScriptTable(kSeaWind, kUntil, action);
+  RunScriptTable(kLauncherShow, action);
+  return RunScriptTable(kAttackFrame, action);
 }
 
 // The lances and the missiles together, on the same frames.
 bool SkillScript_FNR_SHINYRAIN(CActionContext* action) {
-  RunScriptTable(kUlminaLanceShow, kUntil, action);
-  RunScriptTable(kLauncherShow, kUntil, action);
-  return RunScriptTable(kAttackFrame, kUntil, action);
-}
-
-bool SkillScript_FNR_SNOWTHAW(CActionContext* action) {
-  return RunScriptTable(kSnowThaw, kUntil, action);
-}
-
-bool SkillScript_FNR_SNOWTHAW_HOLD(CActionContext* action) {
-  return RunScriptTable(kSnowThawHold, kUntil, action);
-}
-
-bool SkillScript_FNR_SNOWWHITE(CActionContext* action) {
-  return RunScriptTable(kSnowWhite, kUntil, action);
+  RunScriptTable(kUlminaLanceShow, action);
+  RunScriptTable(kLauncherShow, action);
+  return RunScriptTable(kAttackFrame, action);
 }
 
 bool SkillScript_FNR_SPRINGSTORM(CActionContext* action) {
   if (ScriptFrame() == 48) SpawnStormBits(action->side);
-  return RunScriptTable(kSpringStorm, kUntil, action);
-}
-
-bool SkillScript_FNR_STARBELL(CActionContext* action) {
-  return RunScriptTable(kStarBell, kUntil, action);
-}
-
-bool SkillScript_FNR_SUNLIGHT(CActionContext* action) {
-  return RunScriptTable(kSunlight, kUntil, action);
-}
-
-bool SkillScript_FNR_SWORD(CActionContext* action) {
-  return RunScriptTable(kSword, kUntil, action);
+  return RunScriptTable(kSpringStorm, action);
 }
 
 bool SkillScript_FNR_TENTACLE(CActionContext* action) {
   if (ScriptFrame() == 48) SpawnStormBits(action->side);
-  return RunScriptTable(kTentacle, kUntil, action);
-}
-
-bool SkillScript_FNR_TUKKAMOR(CActionContext* action) {
-  return RunScriptTable(kTukkamor, kUntil, action);
-}
-
-bool SkillScript_FNR_ULMINABEAM(CActionContext* action) {
-  return RunScriptTable(kUlminaBeam, kUntil, action);
+  return RunScriptTable(kTentacle, action);
 }
 
 // Four chains stand up on the foe's card, each tilted from upright by its own small angle; the
@@ -761,7 +638,7 @@ bool SkillScript_FNR_ULMINACHAIN(CActionContext* action) {
   static const float kOffsets[4] = {64.0f, -32.0f, -64.0f, 32.0f};
   static const float kTilts[4] = {-0.2f, 0.1f, 0.2f, -0.1f};
   const int frame = ScriptFrame();
-  const bool busy = RunScriptTable(kUlminaChain, kUntil, action);
+  const bool busy = RunScriptTable(kUlminaChain, action);
   for (int i = 0; i < 4; ++i) {
     if (frame != 48 + 8 * i) continue;
     const float xy[2] = {kOffsets[i], 0.0f};
@@ -774,34 +651,61 @@ bool SkillScript_FNR_ULMINACHAIN(CActionContext* action) {
 }
 
 bool SkillScript_FNR_ULMINALANCE(CActionContext* action) {
-  RunScriptTable(kUlminaLanceShow, kUntil, action);
-  return RunScriptTable(kAttackFrame, kUntil, action);
+  RunScriptTable(kUlminaLanceShow, action);
+  return RunScriptTable(kAttackFrame, action);
 }
 
-bool SkillScript_FNR_ULMINALANCE_HY(CActionContext* action) {
-  return RunScriptTable(kUlminaLanceHy, kUntil, action);
-}
+}  // namespace
 
-bool SkillScript_FNR_ZENKBEAM(CActionContext* action) {
-  return RunScriptTable(kZenkBeam, kUntil, action);
-}
+// Every identifier of the group and what runs it (skills/cmn/skill_list.h).
+#define SKILL_GROUP FNR
+// clang-format off
+#define FNR_SKILLS(TABLE, CODE, SHARED, NONE) \
+  TABLE(ACCELERATOR, kAccelerator)            \
+  TABLE(AVALANCHE, kAvalanche)                \
+  TABLE(BIBANG, kBigBang)                     \
+  TABLE(BIBANG_BOOT, kBigBangBoot)            \
+  NONE(DASH)                                  \
+  TABLE(DESTRUCTRAY, kDestructRay)            \
+  TABLE(EARTHLIGHT, kEarthLight)              \
+  TABLE(FORMING, kForming)                    \
+  CODE(GIMMORABIT)                            \
+  TABLE(GODKNOWS, kGodKnows)                  \
+  TABLE(ICEMIRROR, kIceMirror)                \
+  TABLE(ICICLE, kIcicle)                      \
+  CODE(LAUNCHER)                              \
+  TABLE(LOCKON, kLockOn)                      \
+  TABLE(MEZZUNTOKKEN, kMezzunTokken)          \
+  TABLE(PHOTONRIFLE, kPhotonRifle)            \
+  TABLE(RIFLE, kRifle)                        \
+  TABLE(RIFLE_H, kRifleH)                     \
+  TABLE(ROBOBALL, kRoboBall)                  \
+  TABLE(ROBOFINGER, kRoboFinger)              \
+  TABLE(ROBOKNUCKLE, kRoboKnuckle)            \
+  TABLE(ROBONEEDLE, kRoboNeedle)              \
+  TABLE(ROBOPUNCH, kRoboPunch)                \
+  TABLE(ROBOWHEEL, kRoboWheel)                \
+  TABLE(SEAWIND, kSeaWind)                    \
+  CODE(SHINYRAIN)                             \
+  TABLE(SNOWTHAW, kSnowThaw)                  \
+  TABLE(SNOWTHAW_HOLD, kSnowThawHold)         \
+  TABLE(SNOWWHITE, kSnowWhite)                \
+  CODE(SPRINGSTORM)                           \
+  TABLE(STARBELL, kStarBell)                  \
+  TABLE(SUNLIGHT, kSunlight)                  \
+  TABLE(SWORD, kSword)                        \
+  CODE(TENTACLE)                              \
+  TABLE(TUKKAMOR, kTukkamor)                  \
+  TABLE(ULMINABEAM, kUlminaBeam)              \
+  CODE(ULMINACHAIN)                           \
+  CODE(ULMINALANCE)                           \
+  TABLE(ULMINALANCE_HY, kUlminaLanceHy)       \
+  TABLE(ZENKBEAM, kZenkBeam)                  \
+  TABLE(ZENKDIRECT_RG, kZenkDirectRg)         \
+  TABLE(ZENKFLAME, kZenkFlame)                \
+  TABLE(ZENKFLAME_RG, kZenkFlameRg)           \
+  TABLE(ZENKRUSH, kZenkRush)                  \
+  TABLE(ZENKRUSH_RG, kZenkRushRg)
+// clang-format on
 
-bool SkillScript_FNR_ZENKDIRECT_RG(CActionContext* action) {
-  return RunScriptTable(kZenkDirectRg, kUntil, action);
-}
-
-bool SkillScript_FNR_ZENKFLAME(CActionContext* action) {
-  return RunScriptTable(kZenkFlame, kUntil, action);
-}
-
-bool SkillScript_FNR_ZENKFLAME_RG(CActionContext* action) {
-  return RunScriptTable(kZenkFlameRg, kUntil, action);
-}
-
-bool SkillScript_FNR_ZENKRUSH(CActionContext* action) {
-  return RunScriptTable(kZenkRush, kUntil, action);
-}
-
-bool SkillScript_FNR_ZENKRUSH_RG(CActionContext* action) {
-  return RunScriptTable(kZenkRushRg, kUntil, action);
-}
+SKILL_GROUP_LIST(FnrSkillScripts, FNR_SKILLS)

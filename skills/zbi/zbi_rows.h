@@ -171,9 +171,4 @@ inline const wchar_t* const kA5_05169 = L".\\sound\\戦闘用\\pelnofu\\A5_05169
 inline const wchar_t* const kA5_12365 = L".\\sound\\戦闘用\\pelnofu\\A5_12365（悪魔）.wav";
 inline const wchar_t* const kA5_13403 = L".\\sound\\戦闘用\\pelnofu\\A5_13403（血）.wav";
 
-// Runs a script's rows on the common timeline; every script of the group is busy through 192.
-inline bool Run(const Rows& rows, CActionContext* action) {
-  return RunScriptTimeline(rows.data(), static_cast<int>(rows.size()), 192, action);
-}
-
 }  // namespace zbi

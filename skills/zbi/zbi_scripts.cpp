@@ -1,11 +1,14 @@
-// The attack scripts of the group: the presentation from 48 to 112, the damage at 128, and for
-// two of them a chance status on a hit.
+// The skill scripts of the group ZBI, written as rows of the common timeline, and the list that
+// binds every identifier of the group to its table.
+#include "skills/cmn/skill_list.h"
 #include "skills/effects/effect_services.h"
 #include "skills/zbi/zbi_rows.h"
 #include "skills/zbi/zbi_scripts.h"
 
 using namespace zbi;
 
+// The attacks: the presentation from 48 to 112, the damage at 128, and for two of them a chance
+// status on a hit.
 namespace {
 
 // clang-format off
@@ -532,53 +535,207 @@ const Rows kZubbiSword = Sword();
 
 }  // namespace
 
+// The support skills and the heal: the applier of the skill's kind (or the heal) at 128, and on
+// success the status, SP and banner each one gives.
+namespace {
+
+constexpr int OK = SCRIPT_GATE_SUCCESS;
+
 // clang-format off
-bool SkillScript_ZBI_AOAKACRASH(CActionContext* a) { return Run(kAoakaCrash, a); }
-bool SkillScript_ZBI_AOAKAROLL(CActionContext* a) { return Run(kAoakaRoll, a); }
-bool SkillScript_ZBI_AOAKARUSH(CActionContext* a) { return Run(kAoakaRush, a); }
-bool SkillScript_ZBI_CANDY(CActionContext* a) { return Run(kCandy, a); }
-bool SkillScript_ZBI_CANDY_HY(CActionContext* a) { return Run(kCandyHy, a); }
-bool SkillScript_ZBI_CASTOFF(CActionContext* a) { return Run(kCastOff, a); }
-bool SkillScript_ZBI_CD(CActionContext* a) { return Run(kCd, a); }
-bool SkillScript_ZBI_CDBOX(CActionContext* a) { return Run(kCdBox, a); }
-bool SkillScript_ZBI_COOK(CActionContext* a) { return Run(kCook, a); }
-bool SkillScript_ZBI_DARTS(CActionContext* a) { return Run(kDarts, a); }
-bool SkillScript_ZBI_DISH(CActionContext* a) { return Run(kDish, a); }
-bool SkillScript_ZBI_GREMBAMACHINE(CActionContext* a) { return Run(kGrembaMachine, a); }
-bool SkillScript_ZBI_HIYOKOBIG(CActionContext* a) { return Run(kHiyokoBig, a); }
-bool SkillScript_ZBI_HIYOKORUSH(CActionContext* a) { return Run(kHiyokoRush, a); }
-bool SkillScript_ZBI_KAERUSAN(CActionContext* a) { return Run(kKaeruSan, a); }
-bool SkillScript_ZBI_KNUCKLE(CActionContext* a) { return Run(kKnuckle, a); }
-bool SkillScript_ZBI_LAUNCHER(CActionContext* a) { return Run(kLauncher, a); }
-bool SkillScript_ZBI_LAUNCHERBALL(CActionContext* a) { return Run(kLauncherBall, a); }
-bool SkillScript_ZBI_LION(CActionContext* a) { return Run(kLion, a); }
-bool SkillScript_ZBI_MASTERBEAM(CActionContext* a) { return Run(kMasterBeam, a); }
-bool SkillScript_ZBI_MASTERBULLET(CActionContext* a) { return Run(kMasterBullet, a); }
-bool SkillScript_ZBI_MERRYXMAS(CActionContext* a) { return Run(kMerryXmas, a); }
-bool SkillScript_ZBI_PANDASAN(CActionContext* a) { return Run(kPandaSan, a); }
-bool SkillScript_ZBI_PINDRAROBO(CActionContext* a) { return Run(kPindraRobo, a); }
-bool SkillScript_ZBI_PLASMA(CActionContext* a) { return Run(kPlasma, a); }
-bool SkillScript_ZBI_PLASMAKNIFE(CActionContext* a) { return Run(kPlasmaKnife, a); }
-bool SkillScript_ZBI_PRESENT(CActionContext* a) { return Run(kPresent, a); }
-bool SkillScript_ZBI_RABBIT(CActionContext* a) { return Run(kRabbit, a); }
-bool SkillScript_ZBI_ROCK(CActionContext* a) { return Run(kRock, a); }
-bool SkillScript_ZBI_ROSEPETAL(CActionContext* a) { return Run(kRosePetal, a); }
-bool SkillScript_ZBI_ROSETHORN(CActionContext* a) { return Run(kRoseThorn, a); }
-bool SkillScript_ZBI_SCALPEL(CActionContext* a) { return Run(kScalpel, a); }
-bool SkillScript_ZBI_SCALPEL_HY(CActionContext* a) { return Run(kScalpelHy, a); }
-bool SkillScript_ZBI_SNOWRABBIT(CActionContext* a) { return Run(kSnowRabbit, a); }
-bool SkillScript_ZBI_TBEBALL(CActionContext* a) { return Run(kTbeBall, a); }
-bool SkillScript_ZBI_TBEIMPACT(CActionContext* a) { return Run(kTbeImpact, a); }
-bool SkillScript_ZBI_TBEKNIFE(CActionContext* a) { return Run(kTbeKnife, a); }
-bool SkillScript_ZBI_USHIKAERU(CActionContext* a) { return Run(kUshiKaeru, a); }
-bool SkillScript_ZBI_USHISAN(CActionContext* a) { return Run(kUshiSan, a); }
-bool SkillScript_ZBI_VEGETABLECHOP(CActionContext* a) { return Run(kVegetableChop, a); }
-bool SkillScript_ZBI_WHITEXMAS(CActionContext* a) { return Run(kWhiteXmas, a); }
-bool SkillScript_ZBI_ZUBBICATAPULT(CActionContext* a) { return Run(kZubbiCatapult, a); }
-bool SkillScript_ZBI_ZUBBIFIRE(CActionContext* a) { return Run(kZubbiFire, a); }
-bool SkillScript_ZBI_ZUBBIFRONT(CActionContext* a) { return Run(kZubbiFront, a); }
-bool SkillScript_ZBI_ZUBBIGSHOT_N(CActionContext* a) { return Run(kZubbiGShotN, a); }
-bool SkillScript_ZBI_ZUBBIGSHOT_W(CActionContext* a) { return Run(kZubbiGShotW, a); }
-bool SkillScript_ZBI_ZUBBISUPPIN(CActionContext* a) { return Run(kZubbiSuppin, a); }
-bool SkillScript_ZBI_ZUBBISWORD(CActionContext* a) { return Run(kZubbiSword, a); }
+
+const Rows kBatou = {
+    Act(),
+    Obj(48, OWN, L"zubbi\\vituperate", 1, MoverBob, {64, -16}),
+    Snd(48, kBeep12),
+    Applier(),
+    Status(OK, OWN, L"SKL_ZBI_BATOU", 3, {.statFlags = ScriptStatUpUp(CARD_STAT_ATTACK)}),
+    Banner(OK, OWN, L"Insults enemy, attack up!"),
+};
+
+const Rows kCage = {
+    Act(),
+    Obj(48, OWN, L"zubbi\\cage", 1, MoverJumpStompQuake),
+    Snd(48, kA5_05169),
+    Applier(),
+    Status(OK, FOE, L"SKL_ZBI_CAGE", 3),
+    Banner(OK, FOE, L"Trapped in cage, immobilized!"),
+};
+
+const Rows kIceCream = {
+    Act(),
+    Anim(64, FOE, 59, Star(72, 0), 2.0f),
+    Anim(72, FOE, 58, Star(72, 1), 2.0f),
+    Anim(80, FOE, 62, Star(72, 2), 2.0f),
+    Anim(88, FOE, 60, Star(72, 3), 2.0f),
+    Anim(96, FOE, 61, Star(72, 4), 2.0f),
+    Snd(48, kSynthSweep2),
+    Snd(64, kBom06), Snd(72, kBom06), Snd(80, kBom06), Snd(88, kBom06), Snd(96, kBom06),
+    Applier(),
+    Sp(OK, FOE, -6),
+    Banner(OK, FOE, L"Damages SP!"),
+};
+
+const Rows kInjection = {
+    Act(),
+    Obj(48, OWN, L"zubbi\\syringe", 2, MoverJumpStompHome),
+    Anim(64, OWN, 45, {0, 0}, 2.0f),
+    Snd(56, kA5_04116),
+    Snd(64, kA5_13403),
+    Applier(),
+    Status(OK, OWN, L"SKL_ZBI_INJECTION", 3),
+    Sp(OK, OWN, 10),
+    Banner(OK, OWN, L"SP Bonus!"),
+};
+
+const Rows kIziwaru = {
+    Act(),
+    Anim(64, FOE, 72, {0, -64}, 3.0f),
+    Snd(80, kA5_12365),
+    Applier(),
+    Status(OK, FOE, L"SKL_ZBI_IZIWARU", -1,
+           {.statFlags = ScriptStatDown(CARD_STAT_DEFENSE) | ScriptStatDown(CARD_STAT_SPEED) |
+                         ScriptStatDown(CARD_STAT_DEXTERITY)}),
+    Banner(OK, FOE, L"Heart shattered, abilities down!"),
+};
+
+const Rows kMasterEyes = {
+    Act(),
+    Anim(64, OWN, 41, {64, 0}, 2.0f),
+    Snd(64, kA5_03063),
+    Applier(),
+    Status(OK, FOE, L"SKL_ZBI_MASTEREYES", 3),
+    Banner(OK, FOE, L"Immobilized by sharp glare!"),
+};
+
+const Rows kParty = {
+    Act(),
+    Anim(64, OWN, 22, {0, -32}, 2.0f),
+    Snd(64, kA5_03092),
+    Heal(),
+};
+
+const Rows kPindraHyper = {
+    Act(),
+    Anim(64, OWN, 93, {0, 0}, 4.0f),
+    Snd(64, kFls),
+    Applier(),
+    Status(OK, OWN, L"SKL_ZBI_PINDRAHYPER", 3, {.spPerTurn = 3}),
+    Banner(OK, OWN, L"SP Bonus!"),
+};
+
+const Rows kUsaRoom = {
+    Act(),
+    Anim(64, OWN, 27, {0, 0}, 2.0f),
+    Snd(64, kA5_03093),
+    Applier(),
+    Status(OK, OWN, L"SKL_ZBI_USAROOM", 2, {.spPerTurn = 5}),
+    Banner(OK, OWN, L"SP Bonus!"),
+};
+
+const Rows kWarudakumi = {
+    Act(),
+    Anim(64, FOE, 31, {0, 0}, 2.0f),
+    Snd(64, kSmoke00), Snd(80, kSmoke00), Snd(96, kSmoke00),
+    Applier(),
+    Status(OK, FOE, L"SKL_ZBI_WARUDAKUMI", -1, {.statFlags = ScriptStatDown(CARD_STAT_SPEED)}),
+    Banner(OK, FOE, L"Startled by smoke bomb, speed down!"),
+};
+
+const Rows kZubbiGlove = {
+    Act(),
+    Anim(64, OWN, 95, {0, 0}, 4.0f),
+    Anim(96, OWN, 25, {0, 0}, 2.0f),
+    Snd(64, kFls),
+    Snd(96, kWebKirarin),
+    Applier(),
+    Status(OK, OWN, L"SKL_ZBI_ZUBBIGLOVE", 4),
+    Banner(OK, OWN, L"Love for pudding reduces damage!"),
+};
+
+// Six bits circle the card from six evenly spaced starts.
+Rows Orbit() {
+  Rows rows = {Act()};
+  for (int i = 0; i < 6; ++i) rows.push_back(Obj(48, OWN, L"zubbi\\usabit", 1, MoverCircleSelf, {}, Around(i, 6)));
+  for (int f = 64; f <= 106; f += 6) rows.push_back(Snd(f, kA5_01002));
+  rows.push_back(Applier());
+  rows.push_back(Status(OK, OWN, L"SKL_ZBI_ZUBBIORBIT", 4, {.statFlags = ScriptStatUp(CARD_STAT_DEFENSE)}));
+  rows.push_back(Banner(OK, OWN, L"On guard, defense up!"));
+  return rows;
+}
+const Rows kZubbiOrbit = Orbit();
+
 // clang-format on
+
+}  // namespace
+
+// Every identifier of the group and what runs it (skills/cmn/skill_list.h). SKL_ZBI_NIAGARA of
+// the skill table is left out: the battle finds no entry for it at all.
+#define SKILL_GROUP ZBI
+// clang-format off
+#define ZBI_SKILLS(TABLE, CODE, SHARED, NONE) \
+  TABLE(AOAKACRASH, kAoakaCrash)              \
+  TABLE(AOAKAROLL, kAoakaRoll)                \
+  TABLE(AOAKARUSH, kAoakaRush)                \
+  TABLE(BATOU, kBatou)                        \
+  TABLE(CAGE, kCage)                          \
+  TABLE(CANDY, kCandy)                        \
+  TABLE(CANDY_HY, kCandyHy)                   \
+  TABLE(CASTOFF, kCastOff)                    \
+  TABLE(CD, kCd)                              \
+  TABLE(CDBOX, kCdBox)                        \
+  TABLE(COOK, kCook)                          \
+  TABLE(DARTS, kDarts)                        \
+  TABLE(DISH, kDish)                          \
+  TABLE(GREMBAMACHINE, kGrembaMachine)        \
+  TABLE(HIYOKOBIG, kHiyokoBig)                \
+  TABLE(HIYOKORUSH, kHiyokoRush)              \
+  TABLE(ICECREAM, kIceCream)                  \
+  TABLE(INJECTION, kInjection)                \
+  TABLE(IZIWARU, kIziwaru)                    \
+  TABLE(KAERUSAN, kKaeruSan)                  \
+  TABLE(KNUCKLE, kKnuckle)                    \
+  TABLE(LAUNCHER, kLauncher)                  \
+  TABLE(LAUNCHERBALL, kLauncherBall)          \
+  TABLE(LION, kLion)                          \
+  TABLE(MASTERBEAM, kMasterBeam)              \
+  TABLE(MASTERBULLET, kMasterBullet)          \
+  TABLE(MASTEREYES, kMasterEyes)              \
+  TABLE(MERRYXMAS, kMerryXmas)                \
+  NONE(ODEKUMBRELLA)                          \
+  TABLE(PANDASAN, kPandaSan)                  \
+  TABLE(PARTY, kParty)                        \
+  TABLE(PINDRAHYPER, kPindraHyper)            \
+  TABLE(PINDRAROBO, kPindraRobo)              \
+  TABLE(PLASMA, kPlasma)                      \
+  TABLE(PLASMAKNIFE, kPlasmaKnife)            \
+  TABLE(PRESENT, kPresent)                    \
+  TABLE(RABBIT, kRabbit)                      \
+  TABLE(ROCK, kRock)                          \
+  TABLE(ROSEPETAL, kRosePetal)                \
+  TABLE(ROSETHORN, kRoseThorn)                \
+  TABLE(SCALPEL, kScalpel)                    \
+  TABLE(SCALPEL_HY, kScalpelHy)               \
+  TABLE(SNOWRABBIT, kSnowRabbit)              \
+  TABLE(TBEBALL, kTbeBall)                    \
+  TABLE(TBEIMPACT, kTbeImpact)                \
+  TABLE(TBEKNIFE, kTbeKnife)                  \
+  TABLE(USAROOM, kUsaRoom)                    \
+  TABLE(USHIKAERU, kUshiKaeru)                \
+  TABLE(USHISAN, kUshiSan)                    \
+  TABLE(VEGETABLECHOP, kVegetableChop)        \
+  TABLE(WARUDAKUMI, kWarudakumi)              \
+  TABLE(WHITEXMAS, kWhiteXmas)                \
+  NONE(XMAS)                                  \
+  TABLE(ZUBBICATAPULT, kZubbiCatapult)        \
+  NONE(ZUBBICHAINSAW)                         \
+  TABLE(ZUBBIFIRE, kZubbiFire)                \
+  TABLE(ZUBBIFRONT, kZubbiFront)              \
+  TABLE(ZUBBIGLOVE, kZubbiGlove)              \
+  TABLE(ZUBBIGSHOT_N, kZubbiGShotN)           \
+  TABLE(ZUBBIGSHOT_W, kZubbiGShotW)           \
+  TABLE(ZUBBIORBIT, kZubbiOrbit)              \
+  TABLE(ZUBBISUPPIN, kZubbiSuppin)            \
+  TABLE(ZUBBISWORD, kZubbiSword)
+// clang-format on
+
+SKILL_GROUP_LIST(ZbiSkillScripts, ZBI_SKILLS)
