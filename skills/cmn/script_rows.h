@@ -61,6 +61,10 @@ struct CScriptRow {
     e.statFlags |= flags;
     return *this;
   }
+  CScriptRow& Uses(int uses) {
+    e.uses = uses;
+    return *this;
+  }
   CScriptRow& SpPerTurn(int sp) {
     e.spPerTurn = sp;
     return *this;
@@ -135,6 +139,13 @@ inline CScriptRow Banner(int frame, const wchar_t* text) {
 inline CScriptRow Chance(int frame, int percent) {
   CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_CHANCE);
   row.e.value = percent;
+  return row;
+}
+
+// AddSkillPoints of `amount`, or SubtractSkillPoints when it is below 0.
+inline CScriptRow Sp(int frame, int amount) {
+  CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_SP);
+  row.e.value = amount;
   return row;
 }
 
