@@ -5,6 +5,7 @@
 #include "battle/outcome.h"
 #include "battle/popups.h"
 #include "shell/audio.h"
+#include "skills/cmn/script_rows.h"
 #include "skills/cmn/skill_list.h"
 #include "skills/cmn/skill_timeline.h"
 
@@ -15,31 +16,31 @@ const wchar_t* const kCardEntrySound = L".\\sound\\戦闘用\\match\\vk4_power00
 const wchar_t* const kFumbleSound = L".\\sound\\戦闘用\\dreffin\\混乱2.wav";
 
 // clang-format off
-//                     frame kind                   side        id                  value stack x     y     scale  mirror text
-const CScriptEvent kGuard[] = {
-    {32,  SCRIPT_EVENT_MOTION,    SCRIPT_OWN, CARD_MOTION_ACT,    0,    0,    0.0f, 0.0f, 0.0f,  false, nullptr},
-    {64,  SCRIPT_EVENT_ANIMATION, SCRIPT_OWN, 18,                 0,    0,    0.0f, 0.0f, 1.5f,  false, nullptr},
-    {64,  SCRIPT_EVENT_SOUND,     SCRIPT_OWN, 0,                  0,    0,    0.0f, 0.0f, 0.0f,  false, kSetSound},
-    {128, SCRIPT_EVENT_STATUS,    SCRIPT_OWN, 0,                  1,    0,    0.0f, 0.0f, 0.0f,  false, L"SKL_CMN_GUARD"},
-    {128, SCRIPT_EVENT_BANNER,    SCRIPT_OWN, 0,                  0,    0,    0.0f, 0.0f, 0.0f,  false, L"Damage received decreased!"},
+
+const CScriptTable kGuard = {
+    Motion(32),
+    Anim(64, 18, 1.5f),
+    Snd(64, kSetSound),
+    Status(128, L"SKL_CMN_GUARD").Turns(1),
+    Banner(128, L"Damage received decreased!"),
 };
 
-const CScriptEvent kAvoid[] = {
-    {32,  SCRIPT_EVENT_MOTION,    SCRIPT_OWN, CARD_MOTION_ACT,    0,    0,    0.0f, 0.0f, 0.0f,  false, nullptr},
-    {64,  SCRIPT_EVENT_ANIMATION, SCRIPT_OWN, 19,                 0,    0,    0.0f, 0.0f, 1.5f,  false, nullptr},
-    {64,  SCRIPT_EVENT_SOUND,     SCRIPT_OWN, 0,                  0,    0,    0.0f, 0.0f, 0.0f,  false, kSetSound},
-    {128, SCRIPT_EVENT_STATUS,    SCRIPT_OWN, 0,                  1,    0,    0.0f, 0.0f, 0.0f,  false, L"SKL_CMN_AVOID"},
-    {128, SCRIPT_EVENT_BANNER,    SCRIPT_OWN, 0,                  0,    0,    0.0f, 0.0f, 0.0f,  false, L"Evade increased!"},
+const CScriptTable kAvoid = {
+    Motion(32),
+    Anim(64, 19, 1.5f),
+    Snd(64, kSetSound),
+    Status(128, L"SKL_CMN_AVOID").Turns(1),
+    Banner(128, L"Evade increased!"),
 };
 
-const CScriptEvent kRunAway[] = {
-    {32,  SCRIPT_EVENT_MOTION,    SCRIPT_OWN, CARD_MOTION_ACT,    0,    0,    0.0f, 0.0f, 0.0f,  false, nullptr},
+const CScriptTable kRunAway = {
+    Motion(32),
 };
 
-const CScriptEvent kFumble[] = {
-    {32,  SCRIPT_EVENT_MOTION,    SCRIPT_OWN, CARD_MOTION_ACT,    0,    0,    0.0f, 0.0f, 0.0f,  false, nullptr},
-    {32,  SCRIPT_EVENT_POPUP,     SCRIPT_OWN, POPUP_FUMBLE,       0,    0,    0.0f, 0.0f, 0.0f,  false, nullptr},
-    {32,  SCRIPT_EVENT_SOUND,     SCRIPT_OWN, 0,                  0,    0,    0.0f, 0.0f, 0.0f,  false, kFumbleSound},
+const CScriptTable kFumble = {
+    Motion(32),
+    Popup(32, POPUP_FUMBLE),
+    Snd(32, kFumbleSound),
 };
 
 // clang-format on

@@ -135,6 +135,14 @@ inline CScriptRow Banner(int frame, const wchar_t* text) {
   return row;
 }
 
+// ShowBattlePopup of popup kind `kind` showing `value`.
+inline CScriptRow Popup(int frame, int kind, int value = 0) {
+  CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_POPUP);
+  row.e.id = kind;
+  row.e.value = value;
+  return row;
+}
+
 // RollPercent(percent), drawn only when its own gate passes; SCRIPT_GATE_CHANCE rows follow it.
 inline CScriptRow Chance(int frame, int percent) {
   CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_CHANCE);
