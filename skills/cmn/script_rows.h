@@ -14,6 +14,11 @@
 #include "battle/card_motions.h"
 #include "skills/cmn/skill_timeline.h"
 
+// An offset from a side's anchor: x toward the other side, y downward.
+struct CScriptPoint {
+  float x, y;
+};
+
 struct CScriptRow {
   CScriptEvent e;
 
@@ -24,6 +29,18 @@ struct CScriptRow {
   CScriptRow& At(float x, float y) {
     e.x = x;
     e.y = y;
+    return *this;
+  }
+  CScriptRow& At(CScriptPoint p) {
+    e.x = p.x;
+    e.y = p.y;
+    return *this;
+  }
+  // An object's start offset; at the side's anchor (0, 0) the object is spawned with no start
+  // position, which leaves the start to its mover.
+  CScriptRow& Start(CScriptPoint p) {
+    At(p);
+    if (p.x == 0.0f && p.y == 0.0f) e.flags |= SCRIPT_FLAG_NO_START;
     return *this;
   }
   // Offset (cx + r cos a, cy + r sin a): the items that stand on a circle.
