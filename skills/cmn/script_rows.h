@@ -178,8 +178,17 @@ inline CScriptRow Damage() {
   return Outcome(128, SCRIPT_OUTCOME_DAMAGE);
 }
 
+inline CScriptRow Heal() {
+  return Outcome(128, SCRIPT_OUTCOME_HEAL);
+}
+
 inline CScriptRow Applier() {
   return Outcome(128, SCRIPT_OUTCOME_APPLIER);
+}
+
+// The kind's applier; a kind without one fails the action.
+inline CScriptRow ApplierOrFailure() {
+  return Outcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE);
 }
 
 // A script's events in table order. Parts that several scripts share are tables of their own,

@@ -85,7 +85,7 @@ const CScriptTable kThreeStrikes = {
     Snd(72, kHit004),
     Anim(80, 2, 1.0f).Foe().At(-32.0f, 32.0f),
     Snd(80, kHit004),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kBodrBullet = {
@@ -93,7 +93,7 @@ const CScriptTable kBodrBullet = {
     Anim(64, 58, 1.0f).Foe(),
     Snd(64, kLaser02),
     Snd(88, kBom06),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kBodrNubboAttack = {
@@ -102,7 +102,7 @@ const CScriptTable kBodrNubboAttack = {
     Snd(64, kHit14b),
     Anim(80, 2, 1.5f).Foe().At(-48.0f, 48.0f),
     Snd(80, kHit14b),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kBodrNubboRush = {
@@ -122,7 +122,7 @@ const CScriptTable kBodrNubboRush = {
     Snd(80, kHit14b),
     Snd(88, kHit14b),
     Snd(96, kHit14b),
-    Outcome(128, DAMAGE),
+    Damage(),
     Status(128, L"SKL_ETC_BODRNUBBORUSH").Foe().Stat(DEFENSE_DOWN).Stack(1).If(HIT),
     Banner(128, kDefenseTrampled).Foe().If(HIT),
 };
@@ -137,7 +137,7 @@ const CScriptTable kClashStrike = {
     Snd(80, kHit004),
     Anim(96, 36, 2.0f).Foe().At(-32.0f, 0.0f),
     Snd(96, kRockfall),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kCombination = {
@@ -148,7 +148,7 @@ const CScriptTable kCombination = {
     Snd(80, kHit005),
     Anim(96, 8, 2.0f).Foe(),
     Snd(96, kSlashWeak),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kCombinationH = {
@@ -162,7 +162,7 @@ const CScriptTable kCombinationH = {
     Snd(80, kHit004),
     Anim(88, 13, 1.0f).Foe().At(56.0f, 32.0f),
     Snd(88, kHit004),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kDwarfRush = {
@@ -179,21 +179,21 @@ const CScriptTable kDwarfRush = {
     Snd(96, kHit005),
     Anim(104, 2, 1.5f).Foe().At(-32.0f, 0.0f),
     Snd(104, kHit005),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kDwarfTackle = {
     Motion(32),
     Anim(64, 2, 1.0f).Foe(),
     Snd(64, kHit005),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kFznAlone = {
     Motion(32),
     Anim(64, 29, 1.5f),
     Snd(64, kShield),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"SKL_ETC_FZNALONE").Stack(1).Uses(2).If(SUCCESS),
     Banner(128, L"Covered self in shell of solitude!").If(SUCCESS),
 };
@@ -202,14 +202,14 @@ const CScriptTable kFznDriver = {
     Motion(32),
     Anim(64, 12, 1.5f).Foe(),
     Snd(64, kHit005),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kFznGourmet = {
     Motion(32),
     Anim(64, 23, 2.0f).At(0.0f, -32.0f),
     Snd(64, kHealMagic),
-    Outcome(128, HEAL),
+    Heal(),
 };
 
 // The presentation of the magic that leaves the foe at 1 HP; the outcome is code.
@@ -240,7 +240,7 @@ const CScriptTable kFznZapper = {
     Snd(64, kSwingHard),
     Anim(96, 7, 3.0f).Foe(),
     Snd(96, kSlashStrong),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kGonkoWarp = {
@@ -255,7 +255,7 @@ const CScriptTable kGonkoWarp = {
     Snd(72, kWarp),
     Obj(80, kGonko, 1, MoveFlashSmall).At(ScriptStarX(4, 80.0f), ScriptStarY(4, 80.0f)),
     Snd(80, kWarp),
-    Outcome(128, APPLIER),
+    Applier(),
     Banner(128, L"Extreme focus gained!").If(SUCCESS),
     Status(128, L"SKL_ETC_GONKOWARP").Turns(4).Stat(DEXTERITY_UPUP).Stack(1).If(SUCCESS),
 };
@@ -268,14 +268,14 @@ const CScriptTable kHeroClash = {
     Snd(80, kSwing30c),
     Anim(80, 2, 1.5f).Foe(),
     Snd(80, kHit14b),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kHzlEnd = {
     Motion(32),
     Anim(64, 24, 2.0f).At(0.0f, -32.0f),
     Snd(64, kHealMagic),
-    Outcome(128, HEAL),
+    Heal(),
 };
 
 const CScriptTable kHzlFlower = {
@@ -288,7 +288,7 @@ const CScriptTable kHzlFlower = {
     Anim(84, 73, 2.5f).Foe().At(ScriptStarX(2, 48.0f), ScriptStarY(2, 48.0f, -32.0f)),
     Anim(94, 73, 2.5f).Foe().At(ScriptStarX(3, 48.0f), ScriptStarY(3, 48.0f, -32.0f)),
     Anim(104, 73, 2.5f).Foe().At(ScriptStarX(4, 48.0f), ScriptStarY(4, 48.0f, -32.0f)),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"SKL_ETC_HZLFLOWER").Foe().Turns(3).Stat(DEFENSE_DOWNDOWN).Stack(1).If(SUCCESS),
     Banner(128, L"Surprised by scent, defense down!").Foe().If(SUCCESS),
     Chance(128, 30).If(SUCCESS),
@@ -307,7 +307,7 @@ const CScriptTable kHzlStar = {
     Obj(68, kStarBlue, 4, MoveFallingStarBlue).Foe().At(288.0f, -240.0f),
     Obj(72, kStarPink, 4, MoveFallingStarPink).Foe().At(224.0f, -240.0f),
     Obj(76, kStarGreen, 4, MoveFallingStarGreen).Foe().At(320.0f, -240.0f),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 // The boss's finisher after its ring of feathers (code): the beam, its sound and the damage.
@@ -316,7 +316,7 @@ const CScriptTable kJovuEnd = {
     Obj(64, kHzlLaser, 4, MoveBeamFlash).At(320.0f, 0.0f),
     Snd(64, kHyper),
     Snd(80, kBossBeam),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kNubboRush = {
@@ -330,7 +330,7 @@ const CScriptTable kNubboRush = {
     Snd(80, kHit004),
     Snd(88, kHit004),
     Snd(96, kHit004),
-    Outcome(128, DAMAGE),
+    Damage(),
     Status(128, L"SKL_ETC_NUBBORUSH").Foe().Stat(DEFENSE_DOWN).Stack(1).If(HIT),
     Banner(128, kDefenseTrampled).Foe().If(HIT),
 };
@@ -340,7 +340,7 @@ const CScriptTable kKnuckle = {
     Motion(32),
     Anim(64, 13, 1.0f).Foe().At(48.0f, 0.0f),
     Snd(64, kHit005),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kOxmDbnKnuckleHy = {
@@ -363,14 +363,14 @@ const CScriptTable kOxmDbnKnuckleHy = {
     Snd(80, kHit004Outside),
     Snd(80, kHit004),
     Snd(80, kFinisher),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kOxmDbnPower = {
     Motion(32),
     Anim(64, 96, 4.0f),
     Snd(64, kHyperFlash),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"SKL_ETC_OXMDBNPOWER").Foe().Turns(4).Stat(DEFENSE_DOWNDOWN | SPEED_DOWNDOWN).Stack(1).If(SUCCESS),
     Banner(128, L"Extreme pressure, abilities down!").Foe().If(SUCCESS),
 };
@@ -379,7 +379,7 @@ const CScriptTable kOxmDrossamin = {
     Motion(32),
     Anim(64, 77, 2.0f).Foe(),
     Snd(64, kElectricChain),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"SKL_ETC_OXMDROSSAMIN").Foe().Turns(4).Stat(DEXTERITY_DOWNDOWN).Stack(1).If(SUCCESS),
     Banner(128, L"Dazed and unable to focus!").Foe().If(SUCCESS),
 };
@@ -396,7 +396,7 @@ const CScriptTable kOxmKnuckleHy = {
     Snd(76, kHit004),
     Anim(80, 13, 0.75f).Foe().At(ScriptStarX(4, 48.0f, 32.0f), ScriptStarY(4, 48.0f)),
     Snd(80, kHit004),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kPrettyRush = {
@@ -404,7 +404,7 @@ const CScriptTable kPrettyRush = {
     Anim(64, 4, 1.5f).Foe(),
     Snd(64, kRend),
     Snd(80, kRend),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kRabbitSlash = {
@@ -413,7 +413,7 @@ const CScriptTable kRabbitSlash = {
     Snd(64, kSwing),
     Anim(96, 8, 2.0f).Foe(),
     Snd(96, kSlashWeak),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kRoboBeam = {
@@ -421,7 +421,7 @@ const CScriptTable kRoboBeam = {
     Anim(64, 62, 1.0f).Foe(),
     Snd(64, kLaser02),
     Snd(88, kBom06),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 // The recoil of the thunder punch is dealt by the damage itself, which flags it.
@@ -429,7 +429,7 @@ const CScriptTable kRoboThunder = {
     Motion(32),
     Anim(64, 2, 1.0f).Foe(),
     Snd(64, kHit004),
-    Outcome(128, DAMAGE),
+    Damage(),
     Banner(128, L"Parts detached!").If(SPECIAL),
 };
 
@@ -437,7 +437,7 @@ const CScriptTable kRunAbout = {
     Motion(32),
     Anim(64, 39, 1.5f),
     Snd(64, kHyper),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"SKL_ETC_RUNABOUT").Turns(3).Stack(1).If(SUCCESS),
     Banner(128, kActFirst).If(SUCCESS),
 };
@@ -448,7 +448,7 @@ const CScriptTable kStoneKnuckle = {
     Snd(64, kHit005),
     Anim(80, 35, 2.0f).Foe().At(-16.0f, -32.0f),
     Snd(80, kRockfall),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 // The third die is thrown without the throw sound; every die's bounces sound by themselves.
@@ -465,7 +465,7 @@ const CScriptTable kTripleDice = {
     Snd(80, kHit004),
     Anim(88, 2, 1.0f).Foe().At(-24.0f, -24.0f),
     Snd(88, kHit004),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kYemmDice = {
@@ -474,14 +474,14 @@ const CScriptTable kYemmDice = {
     Snd(48, kJump),
     Anim(72, 2, 1.0f).Foe(),
     Snd(72, kHit004),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kYemmHero = {
     Motion(32),
     Anim(64, 38, 1.5f),
     Snd(64, kHyper),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"SKL_ETC_YEMMHERO").Turns(3).Stack(1).If(SUCCESS),
     Banner(128, kActFirst).If(SUCCESS),
 };
@@ -490,7 +490,7 @@ const CScriptTable kYemmKnuckle = {
     Motion(32),
     Anim(64, 13, 1.5f).Foe().At(32.0f, 0.0f),
     Snd(64, kHit14b),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 // clang-format on

@@ -73,14 +73,14 @@ const wchar_t kPindraRoboImage[] = L"zubbi\\pindra_robo";
 // The act pose and the damage of an attack whose presentation is a table of its own.
 const CScriptTable kAttackFrame = {
     Motion(32),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kAccelerator = {
     Motion(32),
     Anim(64, 37, 1.5f),
     Snd(64, kHyper),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"SKL_FNR_ACCELERATOR").Turns(4).Stack(1).If(SUCCESS),
     Banner(128, L"Pre-emptive attack!").If(SUCCESS),
 };
@@ -89,7 +89,7 @@ const CScriptTable kAvalanche = {
     Motion(32),
     Anim(64, 43, 2.0f).Foe(),
     Snd(64, kIceB),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kBigBang = {
@@ -97,7 +97,7 @@ const CScriptTable kBigBang = {
     Anim(64, 46, 2.5f).Foe(),
     Snd(64, kCharge),
     Snd(80, kExplosion),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 // Charging only: no outcome popup, the status makes next turn's command the big bang.
@@ -119,7 +119,7 @@ const CScriptTable kDestructRay = {
     Snd(100, kBom06),
     Anim(104, 65, 1.5f).Foe().At(-64.0f, 48.0f),
     Snd(104, kBom06),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 // The banner comes before the status here.
@@ -127,7 +127,7 @@ const CScriptTable kEarthLight = {
     Motion(32),
     Anim(64, 89, 3.0f),
     Snd(64, kTwinkle),
-    Outcome(128, APPLIER),
+    Applier(),
     Banner(128, L"Planet's energy increases abilities!").If(SUCCESS),
     Status(128, L"SKL_FNR_EARTHLIGHT").Turns(6).Stat(ATTACK_UPUP | DEFENSE_UPUP | SPEED_UPUP).Stack(1).If(SUCCESS),
 };
@@ -137,7 +137,7 @@ const CScriptTable kForming = {
     Motion(32),
     Anim(64, 91, 3.0f),
     Snd(64, kHealMagic),
-    Outcome(128, HEAL),
+    Heal(),
 };
 
 const CScriptTable kGodKnows = {
@@ -160,7 +160,7 @@ const CScriptTable kGodKnows = {
     Anim(96, 7, 2.0f).Foe().At(-64.0f * kScriptStarSin[4], 64.0f * kScriptStarCos[4]),
     Anim(96, 7, 2.0f).Foe().At(-64.0f * kScriptStarSin[4], 64.0f * kScriptStarCos[4]).Mirrored(),
     Snd(96, kSlashWeak),
-    Outcome(128, DAMAGE),
+    Damage(),
     Chance(128, 50).If(HIT),
     Status(128, L"SKL_FNR_GODKNOWS").Foe().Stat(DEFENSE_DOWN).Stack(1).If(CHANCE),
     Banner(128, L"Took a hard beating, defense down!").Foe().If(CHANCE),
@@ -170,13 +170,13 @@ const CScriptTable kUlminaBeam = {
     Motion(32),
     Anim(64, 87, 5.0f).Foe().At(96.0f, 0.0f),
     Snd(64, kStrongBeam),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 // Everything but the chains, whose tilt depends on the acting side (code).
 const CScriptTable kUlminaChain = {
     Motion(32),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"SKL_FNR_ULMINACHAIN").Foe().Turns(3).Stack(1).If(SUCCESS),
     Banner(128, L"Chained!").Foe().If(SUCCESS),
 };
@@ -221,14 +221,14 @@ const CScriptTable kUlminaLanceHy = {
     Anim(96, 7, 1.0f).Foe().At(ScriptStarX(4, 64.0f), ScriptStarY(4, 32.0f)),
     Anim(96, 7, 1.0f).Foe().At(ScriptStarX(4, 64.0f), ScriptStarY(4, 32.0f)).Mirrored(),
     Snd(96, kSlashWeak),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kIceMirror = {
     Motion(32),
     Anim(64, 28, 1.5f),
     Snd(64, kShield),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"SKL_FNR_ICEMIRROR").Turns(1).Stack(1).If(SUCCESS),
     Banner(128, L"Deflecting enemy's bullet attacks!").If(SUCCESS),
 };
@@ -237,7 +237,7 @@ const CScriptTable kIcicle = {
     Motion(32),
     Anim(64, 42, 2.0f).Foe(),
     Snd(64, kIceA),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kZenkBeam = {
@@ -258,7 +258,7 @@ const CScriptTable kZenkBeam = {
     Snd(80, kSlashWeak),
     Anim(88, 7, 1.0f).Foe().Mirrored(),
     Snd(88, kSlashWeak),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kZenkDirectRg = {
@@ -269,14 +269,14 @@ const CScriptTable kZenkDirectRg = {
     Snd(80, kHit005),
     Anim(96, 14, 2.0f).Foe().At(-64.0f, 0.0f),
     Snd(96, kBomb),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kZenkFlame = {
     Motion(32),
     Anim(64, 47, 2.0f).Foe().At(0.0f, -32.0f),
     Snd(64, kFire),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"SKL_FNR_ZENKFLAME").Foe().Turns(4).Stat(DEFENSE_DOWN).Stack(1).If(SUCCESS),
     Banner(128, L"Heat! Defense decreased!").Foe().If(SUCCESS),
 };
@@ -292,7 +292,7 @@ const CScriptTable kZenkFlameRg = {
     Snd(88, kFire),
     Anim(96, 47, 1.5f).At(-32.0f, -48.0f),
     Anim(96, 47, 1.5f).Foe().At(-32.0f, -48.0f),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"SKL_FNR_ZENKFLAME_RG_ME").Turns(4).Stat(DEFENSE_DOWN).Stack(1),
     Banner(128, L"Self heat!"),
     Status(128, L"SKL_FNR_ZENKFLAME_RG_YOU").Foe().Turns(4).Stat(DEFENSE_DOWNDOWN).Stack(1).If(SUCCESS),
@@ -305,7 +305,7 @@ const CScriptTable kZenkRush = {
     Snd(64, kHit004),
     Snd(80, kHit004),
     Snd(96, kHit004),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kZenkRushRg = {
@@ -316,7 +316,7 @@ const CScriptTable kZenkRushRg = {
     Snd(80, kHit005),
     Anim(96, 2, 1.5f).Foe().At(-64.0f, 0.0f),
     Snd(96, kHit005),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kLauncherShow = {
@@ -334,7 +334,7 @@ const CScriptTable kLockOn = {
     Motion(32),
     Anim(64, 17, 1.5f),
     Snd(64, kSet),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"SKL_FNR_LOCKON").Turns(4).Stat(DEXTERITY_UPUP).Stack(1).If(SUCCESS),
     Banner(128, L"Dexterity increased!").If(SUCCESS),
 };
@@ -345,7 +345,7 @@ const CScriptTable kTukkamor = {
     Snd(64, kHit004),
     Anim(72, 14, 1.5f).Foe(),
     Snd(72, kBomb),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 // Everything but the seven bits, whose angles depend on the acting side (code).
@@ -353,7 +353,7 @@ const CScriptTable kGimmoraBit = {
     Motion(32),
     Anim(64, 20, 1.5f),
     Snd(64, kSet),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"SKL_FNR_GIMMORABIT").Turns(4).Stat(DEXTERITY_UPUP | DEFENSE_DOWN).Stack(1).If(SUCCESS),
     Banner(128, L"Traded defense for dexterity!").If(SUCCESS),
 };
@@ -364,7 +364,7 @@ const CScriptTable kPhotonRifle = {
     Snd(48, kShot),
     Anim(64, 65, 1.5f).Foe(),
     Snd(64, kBom06),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kRifle = {
@@ -373,7 +373,7 @@ const CScriptTable kRifle = {
     Snd(48, kShot),
     Anim(64, 66, 1.5f).Foe(),
     Snd(64, kBom06),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kRifleH = {
@@ -382,7 +382,7 @@ const CScriptTable kRifleH = {
     Snd(48, kBeam),
     Anim(72, 66, 2.0f).Foe(),
     Snd(72, kBom06),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kRoboBall = {
@@ -392,7 +392,7 @@ const CScriptTable kRoboBall = {
     Anim(64, 62, 1.0f).Foe(),
     Snd(64, kLaser02),
     Snd(84, kBom06),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kRoboFinger = {
@@ -403,7 +403,7 @@ const CScriptTable kRoboFinger = {
     Snd(64, kSwingHard),
     Anim(76, 12, 2.0f).Foe().At(0.0f, -32.0f),
     Snd(76, kHit14b),
-    Outcome(128, DAMAGE),
+    Damage(),
     Chance(128, 25).If(HIT),
     Status(128, L"SKL_FNR_ROBOFINGER").Foe().Turns(3).Stack(1).If(CHANCE),
     Banner(128, L"Staggered and immobilized!").Foe().If(CHANCE),
@@ -417,7 +417,7 @@ const CScriptTable kRoboKnuckle = {
     Snd(64, kSwingHard),
     Anim(76, 13, 2.0f).Foe().At(64.0f, 0.0f),
     Snd(76, kHit14b),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kRoboNeedle = {
@@ -430,7 +430,7 @@ const CScriptTable kRoboNeedle = {
     Snd(102, kHit004),
     Anim(108, 2, 1.0f).Foe().At(-64.0f, 0.0f),
     Snd(108, kHit004),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kRoboPunch = {
@@ -439,7 +439,7 @@ const CScriptTable kRoboPunch = {
     Snd(64, kSwingHard),
     Anim(76, 13, 2.0f).Foe().At(64.0f, 0.0f),
     Snd(76, kHit14b),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kRoboWheel = {
@@ -450,7 +450,7 @@ const CScriptTable kRoboWheel = {
     Snd(96, kSwing30c),
     Anim(96, 2, 1.5f).Foe(),
     Snd(96, kHit005),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kSeaWind = {
@@ -463,14 +463,14 @@ const CScriptTable kSeaWind = {
     Snd(100, kBom06),
     Anim(104, 66, 3.0f).Foe().At(-64.0f, 48.0f),
     Snd(104, kBom06),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kMezzunTokken = {
     Motion(32),
     Anim(64, 33, 3.0f).Foe(),
     Snd(64, kElectricChain),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"SKL_FNR_MEZZUNTOKKEN").Foe().Turns(3).Stack(1).If(SUCCESS),
     Banner(128, L"Actions sealed!").Foe().If(SUCCESS),
 };
@@ -482,7 +482,7 @@ const CScriptTable kSnowThaw = {
     Anim(96, 8, 3.0f).Foe(),
     Anim(96, 8, 3.0f).Foe().Mirrored(),
     Snd(96, kSlashStrong),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 // Queued by the engine beside a thaw; the status is named without the skill's prefix.
@@ -490,7 +490,7 @@ const CScriptTable kSnowThawHold = {
     Motion(32),
     Anim(64, 16, 1.5f),
     Snd(64, kSet),
-    Outcome(128, APPLIER),
+    Applier(),
     Status(128, L"FNR_SNOWTHAW_HOLD").Turns(1).Stat(DEFENSE_UPUP).Stack(1).If(SUCCESS),
 };
 
@@ -504,7 +504,7 @@ const CScriptTable kSnowWhite = {
     Snd(96, kSlashWeak),
     Anim(108, 8, 2.0f).Foe().Mirrored(),
     Snd(108, kSlashWeak),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 // Everything but the seven bits (code).
@@ -522,7 +522,7 @@ const CScriptTable kSpringStorm = {
     Snd(88, kBom06),
     Snd(96, kBom06),
     Snd(104, kBom06),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kStarBell = {
@@ -542,7 +542,7 @@ const CScriptTable kStarBell = {
     Snd(104, kBom06),
     Snd(114, kBom06),
     Snd(124, kBom06),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 const CScriptTable kSunlight = {
@@ -558,7 +558,7 @@ const CScriptTable kSunlight = {
     Snd(88, kBom06),
     Anim(96, 66, 2.75f).Foe().At(-64.0f, -48.0f),
     Snd(96, kBom06),
-    Outcome(128, DAMAGE),
+    Damage(),
     Chance(128, 50).If(HIT),
     Status(128, L"SKL_FNR_SUNLIGHT").Foe().Stat(SPEED_DOWN).Stack(1).If(CHANCE),
     Banner(128, L"Movement slowed!").Foe().If(CHANCE),
@@ -570,7 +570,7 @@ const CScriptTable kSword = {
     Snd(64, kSwing),
     Anim(96, 8, 2.0f).Foe(),
     Snd(96, kSlashWeak),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 // Everything but the seven bits (code).
@@ -586,7 +586,7 @@ const CScriptTable kTentacle = {
     Snd(96, kBom06),
     Anim(104, 67, 0.75f).Foe().At(ScriptStarX(4, 64.0f), ScriptStarY(4, 64.0f)),
     Snd(104, kBom06),
-    Outcome(128, DAMAGE),
+    Damage(),
 };
 
 // clang-format on

@@ -547,7 +547,7 @@ const CScriptTable kBatou = {
     Motion(32),
     Obj(48, L"zubbi\\vituperate", 1, MoverBob).Start({64, -16}),
     Snd(48, kBeep12),
-    Outcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE),
+    ApplierOrFailure(),
     Status(128, L"SKL_ZBI_BATOU").Turns(3).Stack(1).Stat(ScriptStatUpUp(CARD_STAT_ATTACK)).If(OK),
     Banner(128, L"Insults enemy, attack up!").If(OK),
 };
@@ -556,7 +556,7 @@ const CScriptTable kCage = {
     Motion(32),
     Obj(48, L"zubbi\\cage", 1, MoverJumpStompQuake).Start({}),
     Snd(48, kA5_05169),
-    Outcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE),
+    ApplierOrFailure(),
     Status(128, L"SKL_ZBI_CAGE").Foe().Turns(3).Stack(1).If(OK),
     Banner(128, L"Trapped in cage, immobilized!").Foe().If(OK),
 };
@@ -570,7 +570,7 @@ const CScriptTable kIceCream = {
     Anim(96, 61, 2.0f).Foe().At(Star(72, 4)),
     Snd(48, kSynthSweep2),
     Snd(64, kBom06), Snd(72, kBom06), Snd(80, kBom06), Snd(88, kBom06), Snd(96, kBom06),
-    Outcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE),
+    ApplierOrFailure(),
     Sp(128, -6).Foe().If(OK),
     Banner(128, L"Damages SP!").Foe().If(OK),
 };
@@ -581,7 +581,7 @@ const CScriptTable kInjection = {
     Anim(64, 45, 2.0f),
     Snd(56, kA5_04116),
     Snd(64, kA5_13403),
-    Outcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE),
+    ApplierOrFailure(),
     Status(128, L"SKL_ZBI_INJECTION").Turns(3).Stack(1).If(OK),
     Sp(128, 10).If(OK),
     Banner(128, L"SP Bonus!").If(OK),
@@ -591,7 +591,7 @@ const CScriptTable kIziwaru = {
     Motion(32),
     Anim(64, 72, 3.0f).Foe().At({0, -64}),
     Snd(80, kA5_12365),
-    Outcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE),
+    ApplierOrFailure(),
     Status(128, L"SKL_ZBI_IZIWARU").Foe().Stack(1).Stat(ScriptStatDown(CARD_STAT_DEFENSE) | ScriptStatDown(CARD_STAT_SPEED) |
                          ScriptStatDown(CARD_STAT_DEXTERITY)).If(OK),
     Banner(128, L"Heart shattered, abilities down!").Foe().If(OK),
@@ -601,7 +601,7 @@ const CScriptTable kMasterEyes = {
     Motion(32),
     Anim(64, 41, 2.0f).At({64, 0}),
     Snd(64, kA5_03063),
-    Outcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE),
+    ApplierOrFailure(),
     Status(128, L"SKL_ZBI_MASTEREYES").Foe().Turns(3).Stack(1).If(OK),
     Banner(128, L"Immobilized by sharp glare!").Foe().If(OK),
 };
@@ -610,14 +610,14 @@ const CScriptTable kParty = {
     Motion(32),
     Anim(64, 22, 2.0f).At({0, -32}),
     Snd(64, kA5_03092),
-    Outcome(128, SCRIPT_OUTCOME_HEAL),
+    Heal(),
 };
 
 const CScriptTable kPindraHyper = {
     Motion(32),
     Anim(64, 93, 4.0f),
     Snd(64, kFls),
-    Outcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE),
+    ApplierOrFailure(),
     Status(128, L"SKL_ZBI_PINDRAHYPER").Turns(3).Stack(1).SpPerTurn(3).If(OK),
     Banner(128, L"SP Bonus!").If(OK),
 };
@@ -626,7 +626,7 @@ const CScriptTable kUsaRoom = {
     Motion(32),
     Anim(64, 27, 2.0f),
     Snd(64, kA5_03093),
-    Outcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE),
+    ApplierOrFailure(),
     Status(128, L"SKL_ZBI_USAROOM").Turns(2).Stack(1).SpPerTurn(5).If(OK),
     Banner(128, L"SP Bonus!").If(OK),
 };
@@ -635,7 +635,7 @@ const CScriptTable kWarudakumi = {
     Motion(32),
     Anim(64, 31, 2.0f).Foe(),
     Snd(64, kSmoke00), Snd(80, kSmoke00), Snd(96, kSmoke00),
-    Outcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE),
+    ApplierOrFailure(),
     Status(128, L"SKL_ZBI_WARUDAKUMI").Foe().Stack(1).Stat(ScriptStatDown(CARD_STAT_SPEED)).If(OK),
     Banner(128, L"Startled by smoke bomb, speed down!").Foe().If(OK),
 };
@@ -646,7 +646,7 @@ const CScriptTable kZubbiGlove = {
     Anim(96, 25, 2.0f),
     Snd(64, kFls),
     Snd(96, kWebKirarin),
-    Outcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE),
+    ApplierOrFailure(),
     Status(128, L"SKL_ZBI_ZUBBIGLOVE").Turns(4).Stack(1).If(OK),
     Banner(128, L"Love for pudding reduces damage!").If(OK),
 };
@@ -656,7 +656,7 @@ CScriptTable Orbit() {
   CScriptTable rows = {Motion(32)};
   for (int i = 0; i < 6; ++i) rows.push_back(Obj(48, L"zubbi\\usabit", 1, MoverCircleSelf).Start({}).Angle(Around(i, 6)));
   for (int f = 64; f <= 106; f += 6) rows.push_back(Snd(f, kA5_01002));
-  rows.push_back(Outcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE));
+  rows.push_back(ApplierOrFailure());
   rows.push_back(Status(128, L"SKL_ZBI_ZUBBIORBIT").Turns(4).Stack(1).Stat(ScriptStatUp(CARD_STAT_DEFENSE)).If(OK));
   rows.push_back(Banner(128, L"On guard, defense up!").If(OK));
   return rows;
