@@ -1,13 +1,15 @@
 // The skill-script registry: the map that finds a skill's frame-timed script by its identifier
 // and the table of outcome appliers by skill kind that the scripts call at their apply frame.
 //
-// The registry knows the 253 identifiers and which script serves each (by the script's name);
-// the scripts themselves live above the battle engine and are installed by name before the
-// first battle (SetInstalledSkillScripts), so the engine never links to them directly.
+// The skills and their scripts live above the battle engine: each group lists its identifiers
+// with the name of the script that serves each and that script, and the lists are installed
+// before the first battle (SetInstalledSkillScripts), so the engine never links to them
+// directly. A battle start registers every installed identifier, finding its script by name.
 #pragma once
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "battle/battle_records.h"
 #include "data/skill_table.h"
@@ -17,31 +19,25 @@ using SkillScript = bool (*)(CActionContext*);
 // Makes an action's decided outcome happen on the field.
 using OutcomeApplier = void (*)(CActionContext*);
 
-// A script as the higher layer installs it: its name ("SkillScript_FNR_SWORD") and function.
-struct CSkillScriptEntry {
-  const wchar_t* name;
-  SkillScript script;
-};
-
-// An identifier of the registration table and the name of the script that serves it (null:
-// registered with no script).
+// An identifier as its group lists it: the name of the script that serves it (null: registered
+// with no script, the placeholder runs) and that script.
 struct CSkillScriptBinding {
   const wchar_t* skillId;
   const wchar_t* scriptName;
+  SkillScript script;
 };
 
-constexpr int SKILL_SCRIPT_BINDING_COUNT = 253;
-extern const CSkillScriptBinding g_SkillScriptBindings[SKILL_SCRIPT_BINDING_COUNT];
-
+// The installed bindings, in the order they were given.
+extern std::vector<CSkillScriptBinding> g_SkillScriptBindings;
 extern std::map<std::wstring, SkillScript> g_SkillScripts;
 extern OutcomeApplier g_OutcomeAppliers[SKILL_KIND_COUNT];
 
-// Replaces the installed scripts (the table is copied). Scripts not installed are registered
-// with no script and run UnimplementedSkillScript.
-void SetInstalledSkillScripts(const CSkillScriptEntry* entries, int count);
+// Replaces the installed bindings (the list is copied) and with them the scripts by name; a name
+// bound more than once keeps its first script. Identifiers not listed get no map entry.
+void SetInstalledSkillScripts(const CSkillScriptBinding* bindings, int count);
 // The installed script of that name, null when there is none.
 SkillScript FindInstalledSkillScript(const wchar_t* name);
-// Refills g_SkillScripts from the registration table and rewrites g_OutcomeAppliers.
+// Refills g_SkillScripts from the installed bindings and rewrites g_OutcomeAppliers.
 void RegisterSkillScripts();
 // The script registered for the identifier; null when it is missing or registered with none.
 SkillScript FindSkillScript(const wchar_t* skillId);

@@ -84,8 +84,7 @@ struct Busy {
 
 std::vector<Busy> FiveBusiest() {
   std::vector<Busy> best;
-  for (int i = 0; i < SKILL_SCRIPT_BINDING_COUNT; ++i) {
-    const CSkillScriptBinding& b = g_SkillScriptBindings[i];
+  for (const CSkillScriptBinding& b : g_SkillScriptBindings) {
     const std::wstring id = b.skillId;
     if (!b.scriptName || (id.rfind(L"SKL_ETC_", 0) != 0 && id.rfind(L"SKL_FNR_", 0) != 0)) continue;
     const SkillScript script = FindSkillScript(b.skillId);

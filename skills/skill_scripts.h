@@ -1,5 +1,5 @@
-// Every skill script the game holds, handed to the battle's registry by name.
+// Every skill script the game holds: the groups' lists, handed to the battle's registry.
 #pragma once
 
-// Installs the scripts of every group; once at start-up, before the first battle.
+// Installs the list of every group; once at start-up, before the first battle.
 void InstallSkillScripts();

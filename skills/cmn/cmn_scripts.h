@@ -1,11 +1,10 @@
 // The scripts of the common commands: defend, evade, switch, run away (also the command of a
-// card that cannot move) and the fumble that every failed action plays.
+// card that cannot move) and the fumble that every failed action plays, listed by identifier.
 #pragma once
 
-#include "battle/battle_records.h"
+#include <span>
 
-bool SkillScript_CMN_GUARD(CActionContext* action);
-bool SkillScript_CMN_AVOID(CActionContext* action);
-bool SkillScript_CMN_CHANGE(CActionContext* action);
-bool SkillScript_CMN_RUNAWAY(CActionContext* action);
-bool SkillScript_CMN_FUMBLE(CActionContext* action);
+#include "battle/skill_registry.h"
+
+// Every identifier of the group with the script that serves it, as the registry installs them.
+std::span<const CSkillScriptBinding> CmnSkillScripts();

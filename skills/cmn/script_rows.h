@@ -14,6 +14,11 @@
 #include "battle/card_motions.h"
 #include "skills/cmn/skill_timeline.h"
 
+// An offset from a side's anchor: x toward the other side, y downward.
+struct CScriptPoint {
+  float x, y;
+};
+
 struct CScriptRow {
   CScriptEvent e;
 
@@ -24,6 +29,18 @@ struct CScriptRow {
   CScriptRow& At(float x, float y) {
     e.x = x;
     e.y = y;
+    return *this;
+  }
+  CScriptRow& At(CScriptPoint p) {
+    e.x = p.x;
+    e.y = p.y;
+    return *this;
+  }
+  // An object's start offset; at the side's anchor (0, 0) the object is spawned with no start
+  // position, which leaves the start to its mover.
+  CScriptRow& Start(CScriptPoint p) {
+    At(p);
+    if (p.x == 0.0f && p.y == 0.0f) e.flags |= SCRIPT_FLAG_NO_START;
     return *this;
   }
   // Offset (cx + r cos a, cy + r sin a): the items that stand on a circle.
@@ -59,6 +76,10 @@ struct CScriptRow {
   }
   CScriptRow& Stat(int flags) {
     e.statFlags |= flags;
+    return *this;
+  }
+  CScriptRow& Uses(int uses) {
+    e.uses = uses;
     return *this;
   }
   CScriptRow& SpPerTurn(int sp) {
@@ -131,6 +152,14 @@ inline CScriptRow Banner(int frame, const wchar_t* text) {
   return row;
 }
 
+// ShowBattlePopup of popup kind `kind` showing `value`.
+inline CScriptRow Popup(int frame, int kind, int value = 0) {
+  CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_POPUP);
+  row.e.id = kind;
+  row.e.value = value;
+  return row;
+}
+
 // RollPercent(percent), drawn only when its own gate passes; SCRIPT_GATE_CHANCE rows follow it.
 inline CScriptRow Chance(int frame, int percent) {
   CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_CHANCE);
@@ -138,12 +167,28 @@ inline CScriptRow Chance(int frame, int percent) {
   return row;
 }
 
+// AddSkillPoints of `amount`, or SubtractSkillPoints when it is below 0.
+inline CScriptRow Sp(int frame, int amount) {
+  CScriptRow row = ScriptRow(frame, SCRIPT_EVENT_SP);
+  row.e.value = amount;
+  return row;
+}
+
 inline CScriptRow Damage() {
   return Outcome(128, SCRIPT_OUTCOME_DAMAGE);
 }
 
+inline CScriptRow Heal() {
+  return Outcome(128, SCRIPT_OUTCOME_HEAL);
+}
+
 inline CScriptRow Applier() {
   return Outcome(128, SCRIPT_OUTCOME_APPLIER);
+}
+
+// The kind's applier; a kind without one fails the action.
+inline CScriptRow ApplierOrFailure() {
+  return Outcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE);
 }
 
 // A script's events in table order. Parts that several scripts share are tables of their own,
@@ -154,9 +199,4 @@ inline CScriptTable Join(std::initializer_list<CScriptTable> parts) {
   CScriptTable all;
   for (const CScriptTable& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
-}
-
-// Runs the table's events of the current frame; true while the frame is at most `until`.
-inline bool RunScriptTable(const CScriptTable& table, CActionContext* action, int until = 192) {
-  return RunScriptTimeline(table.data(), static_cast<int>(table.size()), until, action);
 }

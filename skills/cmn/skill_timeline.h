@@ -2,6 +2,8 @@
 // the resolution's phase timer, run by one interpreter. Events of one frame run in table order.
 #pragma once
 
+#include <span>
+
 #include "battle/battle_records.h"
 #include "skills/effects/effect_services.h"
 
@@ -121,57 +123,17 @@ int ScriptFrame();
 using ScriptEventObserver = void (*)(const CScriptEvent& event, int side, const CActionContext& action);
 void SetScriptEventObserver(ScriptEventObserver observer);
 
-// Row builders, so that a script's table reads one event a line like the row it comes from.
 // An object spawned without an angle passes 6*pi, which leaves its angle 0.
 constexpr float kScriptNoAngle = 6.0f * 3.14159265f;
 
-constexpr CScriptEvent ScriptAct(int frame) {
-  return {frame, SCRIPT_EVENT_MOTION, SCRIPT_OWN, CARD_MOTION_ACT, 0, 0, 0.0f, 0.0f, 0.0f, false, nullptr,
-          SCRIPT_GATE_ALWAYS, nullptr, 0.0f, 0, 0};
-}
-constexpr CScriptEvent ScriptAnim(int frame, int side, int id, float scale, float x = 0.0f, float y = 0.0f,
-                                  bool mirror = false) {
-  return {frame, SCRIPT_EVENT_ANIMATION, side, id, 0, 0, x, y, scale, mirror, nullptr,
-          SCRIPT_GATE_ALWAYS, nullptr, 0.0f, 0, 0};
-}
-constexpr CScriptEvent ScriptSound(int frame, const wchar_t* path) {
-  return {frame, SCRIPT_EVENT_SOUND, SCRIPT_OWN, 0, 0, 0, 0.0f, 0.0f, 0.0f, false, path,
-          SCRIPT_GATE_ALWAYS, nullptr, 0.0f, 0, 0};
-}
-constexpr CScriptEvent ScriptObject(int frame, int side, const wchar_t* image, int frames, EffectMover mover,
-                                    float x = 0.0f, float y = 0.0f, float angle = kScriptNoAngle,
-                                    bool mirror = true) {
-  return {frame, SCRIPT_EVENT_OBJECT, side, frames, 0, 0, x, y, 0.0f, mirror, image,
-          SCRIPT_GATE_ALWAYS, mover, angle, 0, 0};
-}
-constexpr CScriptEvent ScriptOutcome(int frame, int outcome) {
-  return {frame, SCRIPT_EVENT_OUTCOME, SCRIPT_OWN, outcome, 0, 0, 0.0f, 0.0f, 0.0f, false, nullptr,
-          SCRIPT_GATE_ALWAYS, nullptr, 0.0f, 0, 0};
-}
-constexpr CScriptEvent ScriptChance(int frame, int gate, int percent) {
-  return {frame, SCRIPT_EVENT_CHANCE, SCRIPT_OWN, 0, percent, 0, 0.0f, 0.0f, 0.0f, false, nullptr,
-          gate, nullptr, 0.0f, 0, 0};
-}
-// turns -1: no limit.
-constexpr CScriptEvent ScriptStatus(int frame, int gate, int side, const wchar_t* name, int turns, int statFlags,
-                                    int stack, int uses = 0) {
-  return {frame, SCRIPT_EVENT_STATUS, side, 0, turns, stack, 0.0f, 0.0f, 0.0f, false, name,
-          gate, nullptr, 0.0f, statFlags, uses};
-}
-constexpr CScriptEvent ScriptBanner(int frame, int gate, int side, const wchar_t* text) {
-  return {frame, SCRIPT_EVENT_BANNER, side, 0, 0, 0, 0.0f, 0.0f, 0.0f, false, text,
-          gate, nullptr, 0.0f, 0, 0};
-}
-// amount < 0 takes SP away.
-constexpr CScriptEvent ScriptSp(int frame, int gate, int side, int amount) {
-  return {frame, SCRIPT_EVENT_SP, side, 0, amount, 0, 0.0f, 0.0f, 0.0f, false, nullptr,
-          gate, nullptr, 0.0f, 0, 0};
-}
+// Every table script is busy through this frame; the common commands end sooner.
+constexpr int kScriptBusyUntil = 192;
 
-// Runs a whole table on the current frame; true while the frame is at most `until`.
-template <size_t N>
-bool RunScriptTable(const CScriptEvent (&events)[N], int until, CActionContext* action) {
-  return RunScriptTimeline(events, static_cast<int>(N), until, action);
+// Runs the table's events of the current frame; true while the frame is at most `until`. A
+// table is an array of events or a vector of them (std::span takes both).
+inline bool RunScriptTable(std::span<const CScriptEvent> events, CActionContext* action,
+                           int until = kScriptBusyUntil) {
+  return RunScriptTimeline(events.data(), static_cast<int>(events.size()), until, action);
 }
 
 // The five-point pattern: the k-th point (k = 0..4) at the angle k*4*pi/5, so that consecutive

@@ -8,6 +8,8 @@
 #include "battle/popups.h"
 #include "battle/side_statuses.h"
 #include "shell/audio.h"
+#include "skills/cmn/script_rows.h"
+#include "skills/cmn/skill_list.h"
 #include "skills/cmn/skill_timeline.h"
 #include "skills/effects/effect_services.h"
 
@@ -75,425 +77,423 @@ const wchar_t kHeavyDamage[] = L"Sustained heavy damage!";
 // clang-format off
 
 // Three strikes on the foe from three sides (also the plain attack of the little fighters).
-const CScriptEvent kThreeStrikes[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 2, 1.0f, 32.0f, -32.0f),
-    ScriptSound(64, kHit004),
-    ScriptAnim(72, FOE, 2, 1.0f),
-    ScriptSound(72, kHit004),
-    ScriptAnim(80, FOE, 2, 1.0f, -32.0f, 32.0f),
-    ScriptSound(80, kHit004),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kThreeStrikes = {
+    Motion(32),
+    Anim(64, 2, 1.0f).Foe().At(32.0f, -32.0f),
+    Snd(64, kHit004),
+    Anim(72, 2, 1.0f).Foe(),
+    Snd(72, kHit004),
+    Anim(80, 2, 1.0f).Foe().At(-32.0f, 32.0f),
+    Snd(80, kHit004),
+    Damage(),
 };
 
-const CScriptEvent kBodrBullet[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 58, 1.0f),
-    ScriptSound(64, kLaser02),
-    ScriptSound(88, kBom06),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kBodrBullet = {
+    Motion(32),
+    Anim(64, 58, 1.0f).Foe(),
+    Snd(64, kLaser02),
+    Snd(88, kBom06),
+    Damage(),
 };
 
-const CScriptEvent kBodrNubboAttack[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 2, 1.5f, 48.0f, -48.0f),
-    ScriptSound(64, kHit14b),
-    ScriptAnim(80, FOE, 2, 1.5f, -48.0f, 48.0f),
-    ScriptSound(80, kHit14b),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kBodrNubboAttack = {
+    Motion(32),
+    Anim(64, 2, 1.5f).Foe().At(48.0f, -48.0f),
+    Snd(64, kHit14b),
+    Anim(80, 2, 1.5f).Foe().At(-48.0f, 48.0f),
+    Snd(80, kHit14b),
+    Damage(),
 };
 
-const CScriptEvent kBodrNubboRush[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kNubboYellow, 2, MoveHopForward),
-    ScriptObject(48, OWN, kSeagull, 2, MoveSwoopAcrossFast),
-    ScriptSound(48, kFlutter),
-    ScriptObject(56, OWN, kNubboGreen, 2, MoveHopForward),
-    ScriptObject(56, OWN, kSeagull, 2, MoveSwoopAcrossFast),
-    ScriptObject(64, OWN, kNubboPink, 2, MoveHopForward),
-    ScriptObject(64, OWN, kSeagull, 2, MoveSwoopAcrossFast),
-    ScriptObject(72, OWN, kNubboBlue, 2, MoveHopForward),
-    ScriptObject(72, OWN, kSeagull, 2, MoveSwoopAcrossFast),
-    ScriptAnim(72, FOE, 1, 2.0f, 0.0f, -64.0f),
-    ScriptSound(72, kHit14b),
-    ScriptAnim(80, FOE, 1, 2.0f),
-    ScriptSound(80, kHit14b),
-    ScriptSound(88, kHit14b),
-    ScriptSound(96, kHit14b),
-    ScriptOutcome(128, DAMAGE),
-    ScriptStatus(128, HIT, FOE, L"SKL_ETC_BODRNUBBORUSH", NO_LIMIT, DEFENSE_DOWN, 1),
-    ScriptBanner(128, HIT, FOE, kDefenseTrampled),
+const CScriptTable kBodrNubboRush = {
+    Motion(32),
+    Obj(48, kNubboYellow, 2, MoveHopForward),
+    Obj(48, kSeagull, 2, MoveSwoopAcrossFast),
+    Snd(48, kFlutter),
+    Obj(56, kNubboGreen, 2, MoveHopForward),
+    Obj(56, kSeagull, 2, MoveSwoopAcrossFast),
+    Obj(64, kNubboPink, 2, MoveHopForward),
+    Obj(64, kSeagull, 2, MoveSwoopAcrossFast),
+    Obj(72, kNubboBlue, 2, MoveHopForward),
+    Obj(72, kSeagull, 2, MoveSwoopAcrossFast),
+    Anim(72, 1, 2.0f).Foe().At(0.0f, -64.0f),
+    Snd(72, kHit14b),
+    Anim(80, 1, 2.0f).Foe(),
+    Snd(80, kHit14b),
+    Snd(88, kHit14b),
+    Snd(96, kHit14b),
+    Damage(),
+    Status(128, L"SKL_ETC_BODRNUBBORUSH").Foe().Stat(DEFENSE_DOWN).Stack(1).If(HIT),
+    Banner(128, kDefenseTrampled).Foe().If(HIT),
 };
 
-const CScriptEvent kClashStrike[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 13, 1.0f, 16.0f, 0.0f),
-    ScriptSound(64, kHit004),
-    ScriptAnim(72, FOE, 13, 1.0f, 64.0f, -32.0f),
-    ScriptSound(72, kHit004),
-    ScriptAnim(80, FOE, 13, 1.0f, 56.0f, 32.0f),
-    ScriptSound(80, kHit004),
-    ScriptAnim(96, FOE, 36, 2.0f, -32.0f, 0.0f),
-    ScriptSound(96, kRockfall),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kClashStrike = {
+    Motion(32),
+    Anim(64, 13, 1.0f).Foe().At(16.0f, 0.0f),
+    Snd(64, kHit004),
+    Anim(72, 13, 1.0f).Foe().At(64.0f, -32.0f),
+    Snd(72, kHit004),
+    Anim(80, 13, 1.0f).Foe().At(56.0f, 32.0f),
+    Snd(80, kHit004),
+    Anim(96, 36, 2.0f).Foe().At(-32.0f, 0.0f),
+    Snd(96, kRockfall),
+    Damage(),
 };
 
-const CScriptEvent kCombination[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 51, 1.5f),
-    ScriptSound(64, kSwing),
-    ScriptAnim(80, FOE, 13, 1.0f, 48.0f, 0.0f),
-    ScriptSound(80, kHit005),
-    ScriptAnim(96, FOE, 8, 2.0f),
-    ScriptSound(96, kSlashWeak),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kCombination = {
+    Motion(32),
+    Anim(64, 51, 1.5f).Foe(),
+    Snd(64, kSwing),
+    Anim(80, 13, 1.0f).Foe().At(48.0f, 0.0f),
+    Snd(80, kHit005),
+    Anim(96, 8, 2.0f).Foe(),
+    Snd(96, kSlashWeak),
+    Damage(),
 };
 
-const CScriptEvent kCombinationH[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 4, 1.5f),
-    ScriptSound(64, kRend),
-    ScriptAnim(72, FOE, 13, 1.0f, 16.0f, 0.0f),
-    ScriptSound(72, kHit004),
-    ScriptAnim(80, FOE, 13, 1.0f, 64.0f, -32.0f),
-    ScriptSound(80, kRend),
-    ScriptSound(80, kHit004),
-    ScriptAnim(88, FOE, 13, 1.0f, 56.0f, 32.0f),
-    ScriptSound(88, kHit004),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kCombinationH = {
+    Motion(32),
+    Anim(64, 4, 1.5f).Foe(),
+    Snd(64, kRend),
+    Anim(72, 13, 1.0f).Foe().At(16.0f, 0.0f),
+    Snd(72, kHit004),
+    Anim(80, 13, 1.0f).Foe().At(64.0f, -32.0f),
+    Snd(80, kRend),
+    Snd(80, kHit004),
+    Anim(88, 13, 1.0f).Foe().At(56.0f, 32.0f),
+    Snd(88, kHit004),
+    Damage(),
 };
 
-const CScriptEvent kDwarfRush[] = {
-    ScriptAct(32),
-    ScriptObject(32, OWN, kDwarf, 2, MoveGlideThenCharge, 192.0f, 0.0f),
-    ScriptSound(32, kBitCall),
-    ScriptObject(40, OWN, kDwarf, 2, MoveGlideThenCharge, 128.0f, 0.0f),
-    ScriptSound(40, kBitCall),
-    ScriptObject(48, OWN, kDwarf, 2, MoveGlideThenCharge, 64.0f, 0.0f),
-    ScriptSound(48, kBitCall),
-    ScriptAnim(88, FOE, 2, 1.5f, -32.0f, 0.0f),
-    ScriptSound(88, kHit005),
-    ScriptAnim(96, FOE, 2, 1.5f, 32.0f, 0.0f),
-    ScriptSound(96, kHit005),
-    ScriptAnim(104, FOE, 2, 1.5f, -32.0f, 0.0f),
-    ScriptSound(104, kHit005),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kDwarfRush = {
+    Motion(32),
+    Obj(32, kDwarf, 2, MoveGlideThenCharge).At(192.0f, 0.0f),
+    Snd(32, kBitCall),
+    Obj(40, kDwarf, 2, MoveGlideThenCharge).At(128.0f, 0.0f),
+    Snd(40, kBitCall),
+    Obj(48, kDwarf, 2, MoveGlideThenCharge).At(64.0f, 0.0f),
+    Snd(48, kBitCall),
+    Anim(88, 2, 1.5f).Foe().At(-32.0f, 0.0f),
+    Snd(88, kHit005),
+    Anim(96, 2, 1.5f).Foe().At(32.0f, 0.0f),
+    Snd(96, kHit005),
+    Anim(104, 2, 1.5f).Foe().At(-32.0f, 0.0f),
+    Snd(104, kHit005),
+    Damage(),
 };
 
-const CScriptEvent kDwarfTackle[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 2, 1.0f),
-    ScriptSound(64, kHit005),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kDwarfTackle = {
+    Motion(32),
+    Anim(64, 2, 1.0f).Foe(),
+    Snd(64, kHit005),
+    Damage(),
 };
 
-const CScriptEvent kFznAlone[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 29, 1.5f),
-    ScriptSound(64, kShield),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, SUCCESS, OWN, L"SKL_ETC_FZNALONE", NO_LIMIT, NONE, 1, 2),
-    ScriptBanner(128, SUCCESS, OWN, L"Covered self in shell of solitude!"),
+const CScriptTable kFznAlone = {
+    Motion(32),
+    Anim(64, 29, 1.5f),
+    Snd(64, kShield),
+    Applier(),
+    Status(128, L"SKL_ETC_FZNALONE").Stack(1).Uses(2).If(SUCCESS),
+    Banner(128, L"Covered self in shell of solitude!").If(SUCCESS),
 };
 
-const CScriptEvent kFznDriver[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 12, 1.5f),
-    ScriptSound(64, kHit005),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kFznDriver = {
+    Motion(32),
+    Anim(64, 12, 1.5f).Foe(),
+    Snd(64, kHit005),
+    Damage(),
 };
 
-const CScriptEvent kFznGourmet[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 23, 2.0f, 0.0f, -32.0f),
-    ScriptSound(64, kHealMagic),
-    ScriptOutcome(128, HEAL),
+const CScriptTable kFznGourmet = {
+    Motion(32),
+    Anim(64, 23, 2.0f).At(0.0f, -32.0f),
+    Snd(64, kHealMagic),
+    Heal(),
 };
 
 // The presentation of the magic that leaves the foe at 1 HP; the outcome is code.
-const CScriptEvent kFznPower[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 78, 3.0f),
-    ScriptSound(64, kTwinkle),
-    ScriptSound(80, kFinisher),
+const CScriptTable kFznPower = {
+    Motion(32),
+    Anim(64, 78, 3.0f).Foe(),
+    Snd(64, kTwinkle),
+    Snd(80, kFinisher),
 };
 
 // Stars fall by turns on the foe's card and on the user's; the outcome is code.
-const CScriptEvent kFznStargazer[] = {
-    ScriptAct(32),
-    ScriptObject(48, FOE, kStarOrange, 4, MoveFallingStarOrange, 272.0f, -240.0f),
-    ScriptSound(48, kStarGlitter),
-    ScriptObject(52, OWN, kStarOrange, 4, MoveFallingStarOrange, 272.0f, -240.0f),
-    ScriptObject(56, FOE, kStarOrange, 4, MoveFallingStarOrange, 176.0f, -240.0f),
-    ScriptObject(60, OWN, kStarOrange, 4, MoveFallingStarOrange, 176.0f, -240.0f),
-    ScriptObject(64, FOE, kStarOrange, 4, MoveFallingStarOrange, 224.0f, -240.0f),
-    ScriptObject(68, OWN, kStarOrange, 4, MoveFallingStarOrange, 224.0f, -240.0f),
-    ScriptObject(72, FOE, kStarOrange, 4, MoveFallingStarOrange, 320.0f, -240.0f),
-    ScriptObject(76, OWN, kStarOrange, 4, MoveFallingStarOrange, 320.0f, -240.0f),
+const CScriptTable kFznStargazer = {
+    Motion(32),
+    Obj(48, kStarOrange, 4, MoveFallingStarOrange).Foe().At(272.0f, -240.0f),
+    Snd(48, kStarGlitter),
+    Obj(52, kStarOrange, 4, MoveFallingStarOrange).At(272.0f, -240.0f),
+    Obj(56, kStarOrange, 4, MoveFallingStarOrange).Foe().At(176.0f, -240.0f),
+    Obj(60, kStarOrange, 4, MoveFallingStarOrange).At(176.0f, -240.0f),
+    Obj(64, kStarOrange, 4, MoveFallingStarOrange).Foe().At(224.0f, -240.0f),
+    Obj(68, kStarOrange, 4, MoveFallingStarOrange).At(224.0f, -240.0f),
+    Obj(72, kStarOrange, 4, MoveFallingStarOrange).Foe().At(320.0f, -240.0f),
+    Obj(76, kStarOrange, 4, MoveFallingStarOrange).At(320.0f, -240.0f),
 };
 
-const CScriptEvent kFznZapper[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 53, 3.0f),
-    ScriptSound(64, kSwingHard),
-    ScriptAnim(96, FOE, 7, 3.0f),
-    ScriptSound(96, kSlashStrong),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kFznZapper = {
+    Motion(32),
+    Anim(64, 53, 3.0f).Foe(),
+    Snd(64, kSwingHard),
+    Anim(96, 7, 3.0f).Foe(),
+    Snd(96, kSlashStrong),
+    Damage(),
 };
 
-const CScriptEvent kGonkoWarp[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kGonko, 1, MoveFlashSmall, ScriptStarX(0, 80.0f), ScriptStarY(0, 80.0f)),
-    ScriptSound(48, kWarp),
-    ScriptObject(56, OWN, kGonko, 1, MoveFlashSmall, ScriptStarX(1, 80.0f), ScriptStarY(1, 80.0f)),
-    ScriptSound(56, kWarp),
-    ScriptObject(64, OWN, kGonko, 1, MoveFlashSmall, ScriptStarX(2, 80.0f), ScriptStarY(2, 80.0f)),
-    ScriptSound(64, kWarp),
-    ScriptObject(72, OWN, kGonko, 1, MoveFlashSmall, ScriptStarX(3, 80.0f), ScriptStarY(3, 80.0f)),
-    ScriptSound(72, kWarp),
-    ScriptObject(80, OWN, kGonko, 1, MoveFlashSmall, ScriptStarX(4, 80.0f), ScriptStarY(4, 80.0f)),
-    ScriptSound(80, kWarp),
-    ScriptOutcome(128, APPLIER),
-    ScriptBanner(128, SUCCESS, OWN, L"Extreme focus gained!"),
-    ScriptStatus(128, SUCCESS, OWN, L"SKL_ETC_GONKOWARP", 4, DEXTERITY_UPUP, 1),
+const CScriptTable kGonkoWarp = {
+    Motion(32),
+    Obj(48, kGonko, 1, MoveFlashSmall).At(ScriptStarX(0, 80.0f), ScriptStarY(0, 80.0f)),
+    Snd(48, kWarp),
+    Obj(56, kGonko, 1, MoveFlashSmall).At(ScriptStarX(1, 80.0f), ScriptStarY(1, 80.0f)),
+    Snd(56, kWarp),
+    Obj(64, kGonko, 1, MoveFlashSmall).At(ScriptStarX(2, 80.0f), ScriptStarY(2, 80.0f)),
+    Snd(64, kWarp),
+    Obj(72, kGonko, 1, MoveFlashSmall).At(ScriptStarX(3, 80.0f), ScriptStarY(3, 80.0f)),
+    Snd(72, kWarp),
+    Obj(80, kGonko, 1, MoveFlashSmall).At(ScriptStarX(4, 80.0f), ScriptStarY(4, 80.0f)),
+    Snd(80, kWarp),
+    Applier(),
+    Banner(128, L"Extreme focus gained!").If(SUCCESS),
+    Status(128, L"SKL_ETC_GONKOWARP").Turns(4).Stat(DEXTERITY_UPUP).Stack(1).If(SUCCESS),
 };
 
-const CScriptEvent kHeroClash[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kGonko, 1, MoveRollAndHopSpinning),
-    ScriptSound(48, kSwing30c),
-    ScriptSound(64, kSwing30c),
-    ScriptSound(80, kSwing30c),
-    ScriptAnim(80, FOE, 2, 1.5f),
-    ScriptSound(80, kHit14b),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kHeroClash = {
+    Motion(32),
+    Obj(48, kGonko, 1, MoveRollAndHopSpinning),
+    Snd(48, kSwing30c),
+    Snd(64, kSwing30c),
+    Snd(80, kSwing30c),
+    Anim(80, 2, 1.5f).Foe(),
+    Snd(80, kHit14b),
+    Damage(),
 };
 
-const CScriptEvent kHzlEnd[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 24, 2.0f, 0.0f, -32.0f),
-    ScriptSound(64, kHealMagic),
-    ScriptOutcome(128, HEAL),
+const CScriptTable kHzlEnd = {
+    Motion(32),
+    Anim(64, 24, 2.0f).At(0.0f, -32.0f),
+    Snd(64, kHealMagic),
+    Heal(),
 };
 
-const CScriptEvent kHzlFlower[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 74, 4.0f),
-    ScriptAnim(64, FOE, 73, 2.5f, ScriptStarX(0, 48.0f), ScriptStarY(0, 48.0f, -32.0f)),
-    ScriptSound(64, kSteam),
-    ScriptSound(64, kFinisher),
-    ScriptAnim(74, FOE, 73, 2.5f, ScriptStarX(1, 48.0f), ScriptStarY(1, 48.0f, -32.0f)),
-    ScriptAnim(84, FOE, 73, 2.5f, ScriptStarX(2, 48.0f), ScriptStarY(2, 48.0f, -32.0f)),
-    ScriptAnim(94, FOE, 73, 2.5f, ScriptStarX(3, 48.0f), ScriptStarY(3, 48.0f, -32.0f)),
-    ScriptAnim(104, FOE, 73, 2.5f, ScriptStarX(4, 48.0f), ScriptStarY(4, 48.0f, -32.0f)),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, SUCCESS, FOE, L"SKL_ETC_HZLFLOWER", 3, DEFENSE_DOWNDOWN, 1),
-    ScriptBanner(128, SUCCESS, FOE, L"Surprised by scent, defense down!"),
-    ScriptChance(128, SUCCESS, 30),
-    ScriptStatus(128, CHANCE, FOE, L"SKL_ETC_HZLFLOWER_STAN", 3, NONE, 1),
-    ScriptBanner(128, CHANCE, FOE, L"Also fell asleep, immobilized!"),
+const CScriptTable kHzlFlower = {
+    Motion(32),
+    Anim(64, 74, 4.0f).Foe(),
+    Anim(64, 73, 2.5f).Foe().At(ScriptStarX(0, 48.0f), ScriptStarY(0, 48.0f, -32.0f)),
+    Snd(64, kSteam),
+    Snd(64, kFinisher),
+    Anim(74, 73, 2.5f).Foe().At(ScriptStarX(1, 48.0f), ScriptStarY(1, 48.0f, -32.0f)),
+    Anim(84, 73, 2.5f).Foe().At(ScriptStarX(2, 48.0f), ScriptStarY(2, 48.0f, -32.0f)),
+    Anim(94, 73, 2.5f).Foe().At(ScriptStarX(3, 48.0f), ScriptStarY(3, 48.0f, -32.0f)),
+    Anim(104, 73, 2.5f).Foe().At(ScriptStarX(4, 48.0f), ScriptStarY(4, 48.0f, -32.0f)),
+    Applier(),
+    Status(128, L"SKL_ETC_HZLFLOWER").Foe().Turns(3).Stat(DEFENSE_DOWNDOWN).Stack(1).If(SUCCESS),
+    Banner(128, L"Surprised by scent, defense down!").Foe().If(SUCCESS),
+    Chance(128, 30).If(SUCCESS),
+    Status(128, L"SKL_ETC_HZLFLOWER_STAN").Foe().Turns(3).Stack(1).If(CHANCE),
+    Banner(128, L"Also fell asleep, immobilized!").Foe().If(CHANCE),
 };
 
-const CScriptEvent kHzlStar[] = {
-    ScriptAct(32),
-    ScriptObject(48, FOE, kStarGreen, 4, MoveFallingStarGreen, 192.0f, -240.0f),
-    ScriptSound(48, kStarGlitter),
-    ScriptObject(52, FOE, kStarOrange, 4, MoveFallingStarOrange, 256.0f, -240.0f),
-    ScriptObject(56, FOE, kStarOrange, 4, MoveFallingStarOrange, 128.0f, -240.0f),
-    ScriptObject(60, FOE, kStarPink, 4, MoveFallingStarPink, 352.0f, -240.0f),
-    ScriptObject(64, FOE, kStarBlue, 4, MoveFallingStarBlue, 160.0f, -240.0f),
-    ScriptObject(68, FOE, kStarBlue, 4, MoveFallingStarBlue, 288.0f, -240.0f),
-    ScriptObject(72, FOE, kStarPink, 4, MoveFallingStarPink, 224.0f, -240.0f),
-    ScriptObject(76, FOE, kStarGreen, 4, MoveFallingStarGreen, 320.0f, -240.0f),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kHzlStar = {
+    Motion(32),
+    Obj(48, kStarGreen, 4, MoveFallingStarGreen).Foe().At(192.0f, -240.0f),
+    Snd(48, kStarGlitter),
+    Obj(52, kStarOrange, 4, MoveFallingStarOrange).Foe().At(256.0f, -240.0f),
+    Obj(56, kStarOrange, 4, MoveFallingStarOrange).Foe().At(128.0f, -240.0f),
+    Obj(60, kStarPink, 4, MoveFallingStarPink).Foe().At(352.0f, -240.0f),
+    Obj(64, kStarBlue, 4, MoveFallingStarBlue).Foe().At(160.0f, -240.0f),
+    Obj(68, kStarBlue, 4, MoveFallingStarBlue).Foe().At(288.0f, -240.0f),
+    Obj(72, kStarPink, 4, MoveFallingStarPink).Foe().At(224.0f, -240.0f),
+    Obj(76, kStarGreen, 4, MoveFallingStarGreen).Foe().At(320.0f, -240.0f),
+    Damage(),
 };
 
 // The boss's finisher after its ring of feathers (code): the beam, its sound and the damage.
-const CScriptEvent kJovuEnd[] = {
-    ScriptAct(32),
-    ScriptObject(64, OWN, kHzlLaser, 4, MoveBeamFlash, 320.0f, 0.0f),
-    ScriptSound(64, kHyper),
-    ScriptSound(80, kBossBeam),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kJovuEnd = {
+    Motion(32),
+    Obj(64, kHzlLaser, 4, MoveBeamFlash).At(320.0f, 0.0f),
+    Snd(64, kHyper),
+    Snd(80, kBossBeam),
+    Damage(),
 };
 
-const CScriptEvent kNubboRush[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kNubboYellow, 2, MoveHopForward),
-    ScriptObject(56, OWN, kNubboGreen, 2, MoveHopForward),
-    ScriptObject(64, OWN, kNubboPink, 2, MoveHopForward),
-    ScriptObject(72, OWN, kNubboBlue, 2, MoveHopForward),
-    ScriptAnim(72, FOE, 1, 1.5f),
-    ScriptSound(72, kHit004),
-    ScriptSound(80, kHit004),
-    ScriptSound(88, kHit004),
-    ScriptSound(96, kHit004),
-    ScriptOutcome(128, DAMAGE),
-    ScriptStatus(128, HIT, FOE, L"SKL_ETC_NUBBORUSH", NO_LIMIT, DEFENSE_DOWN, 1),
-    ScriptBanner(128, HIT, FOE, kDefenseTrampled),
+const CScriptTable kNubboRush = {
+    Motion(32),
+    Obj(48, kNubboYellow, 2, MoveHopForward),
+    Obj(56, kNubboGreen, 2, MoveHopForward),
+    Obj(64, kNubboPink, 2, MoveHopForward),
+    Obj(72, kNubboBlue, 2, MoveHopForward),
+    Anim(72, 1, 1.5f).Foe(),
+    Snd(72, kHit004),
+    Snd(80, kHit004),
+    Snd(88, kHit004),
+    Snd(96, kHit004),
+    Damage(),
+    Status(128, L"SKL_ETC_NUBBORUSH").Foe().Stat(DEFENSE_DOWN).Stack(1).If(HIT),
+    Banner(128, kDefenseTrampled).Foe().If(HIT),
 };
 
 // One knuckle blow (two fighters share it).
-const CScriptEvent kKnuckle[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 13, 1.0f, 48.0f, 0.0f),
-    ScriptSound(64, kHit005),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kKnuckle = {
+    Motion(32),
+    Anim(64, 13, 1.0f).Foe().At(48.0f, 0.0f),
+    Snd(64, kHit005),
+    Damage(),
 };
 
-const CScriptEvent kOxmDbnKnuckleHy[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 13, 0.75f, ScriptStarX(0, 48.0f, 32.0f), ScriptStarY(0, 48.0f)),
-    ScriptSound(64, kHit004),
-    ScriptSound(64, kHit004Outside),
-    ScriptAnim(68, FOE, 13, 0.75f, ScriptStarX(1, 48.0f, 32.0f), ScriptStarY(1, 48.0f)),
-    ScriptSound(68, kHit004),
-    ScriptSound(68, kHit004Outside),
-    ScriptAnim(72, FOE, 13, 0.75f, ScriptStarX(2, 48.0f, 32.0f), ScriptStarY(2, 48.0f)),
-    ScriptSound(72, kHit004),
-    ScriptSound(72, kHit004Outside),
-    ScriptAnim(76, FOE, 13, 0.75f, ScriptStarX(3, 48.0f, 32.0f), ScriptStarY(3, 48.0f)),
-    ScriptSound(76, kHit004),
-    ScriptSound(76, kHit004Outside),
-    ScriptAnim(80, FOE, 13, 0.75f, ScriptStarX(4, 48.0f, 32.0f), ScriptStarY(4, 48.0f)),
-    ScriptAnim(80, FOE, 75, 4.0f),
-    ScriptSound(80, kHit004),
-    ScriptSound(80, kHit004Outside),
-    ScriptSound(80, kHit004),
-    ScriptSound(80, kFinisher),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kOxmDbnKnuckleHy = {
+    Motion(32),
+    Anim(64, 13, 0.75f).Foe().At(ScriptStarX(0, 48.0f, 32.0f), ScriptStarY(0, 48.0f)),
+    Snd(64, kHit004),
+    Snd(64, kHit004Outside),
+    Anim(68, 13, 0.75f).Foe().At(ScriptStarX(1, 48.0f, 32.0f), ScriptStarY(1, 48.0f)),
+    Snd(68, kHit004),
+    Snd(68, kHit004Outside),
+    Anim(72, 13, 0.75f).Foe().At(ScriptStarX(2, 48.0f, 32.0f), ScriptStarY(2, 48.0f)),
+    Snd(72, kHit004),
+    Snd(72, kHit004Outside),
+    Anim(76, 13, 0.75f).Foe().At(ScriptStarX(3, 48.0f, 32.0f), ScriptStarY(3, 48.0f)),
+    Snd(76, kHit004),
+    Snd(76, kHit004Outside),
+    Anim(80, 13, 0.75f).Foe().At(ScriptStarX(4, 48.0f, 32.0f), ScriptStarY(4, 48.0f)),
+    Anim(80, 75, 4.0f).Foe(),
+    Snd(80, kHit004),
+    Snd(80, kHit004Outside),
+    Snd(80, kHit004),
+    Snd(80, kFinisher),
+    Damage(),
 };
 
-const CScriptEvent kOxmDbnPower[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 96, 4.0f),
-    ScriptSound(64, kHyperFlash),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, SUCCESS, FOE, L"SKL_ETC_OXMDBNPOWER", 4, DEFENSE_DOWNDOWN | SPEED_DOWNDOWN, 1),
-    ScriptBanner(128, SUCCESS, FOE, L"Extreme pressure, abilities down!"),
+const CScriptTable kOxmDbnPower = {
+    Motion(32),
+    Anim(64, 96, 4.0f),
+    Snd(64, kHyperFlash),
+    Applier(),
+    Status(128, L"SKL_ETC_OXMDBNPOWER").Foe().Turns(4).Stat(DEFENSE_DOWNDOWN | SPEED_DOWNDOWN).Stack(1).If(SUCCESS),
+    Banner(128, L"Extreme pressure, abilities down!").Foe().If(SUCCESS),
 };
 
-const CScriptEvent kOxmDrossamin[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 77, 2.0f),
-    ScriptSound(64, kElectricChain),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, SUCCESS, FOE, L"SKL_ETC_OXMDROSSAMIN", 4, DEXTERITY_DOWNDOWN, 1),
-    ScriptBanner(128, SUCCESS, FOE, L"Dazed and unable to focus!"),
+const CScriptTable kOxmDrossamin = {
+    Motion(32),
+    Anim(64, 77, 2.0f).Foe(),
+    Snd(64, kElectricChain),
+    Applier(),
+    Status(128, L"SKL_ETC_OXMDROSSAMIN").Foe().Turns(4).Stat(DEXTERITY_DOWNDOWN).Stack(1).If(SUCCESS),
+    Banner(128, L"Dazed and unable to focus!").Foe().If(SUCCESS),
 };
 
-const CScriptEvent kOxmKnuckleHy[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 13, 0.75f, ScriptStarX(0, 48.0f, 32.0f), ScriptStarY(0, 48.0f)),
-    ScriptSound(64, kHit004),
-    ScriptAnim(68, FOE, 13, 0.75f, ScriptStarX(1, 48.0f, 32.0f), ScriptStarY(1, 48.0f)),
-    ScriptSound(68, kHit004),
-    ScriptAnim(72, FOE, 13, 0.75f, ScriptStarX(2, 48.0f, 32.0f), ScriptStarY(2, 48.0f)),
-    ScriptSound(72, kHit004),
-    ScriptAnim(76, FOE, 13, 0.75f, ScriptStarX(3, 48.0f, 32.0f), ScriptStarY(3, 48.0f)),
-    ScriptSound(76, kHit004),
-    ScriptAnim(80, FOE, 13, 0.75f, ScriptStarX(4, 48.0f, 32.0f), ScriptStarY(4, 48.0f)),
-    ScriptSound(80, kHit004),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kOxmKnuckleHy = {
+    Motion(32),
+    Anim(64, 13, 0.75f).Foe().At(ScriptStarX(0, 48.0f, 32.0f), ScriptStarY(0, 48.0f)),
+    Snd(64, kHit004),
+    Anim(68, 13, 0.75f).Foe().At(ScriptStarX(1, 48.0f, 32.0f), ScriptStarY(1, 48.0f)),
+    Snd(68, kHit004),
+    Anim(72, 13, 0.75f).Foe().At(ScriptStarX(2, 48.0f, 32.0f), ScriptStarY(2, 48.0f)),
+    Snd(72, kHit004),
+    Anim(76, 13, 0.75f).Foe().At(ScriptStarX(3, 48.0f, 32.0f), ScriptStarY(3, 48.0f)),
+    Snd(76, kHit004),
+    Anim(80, 13, 0.75f).Foe().At(ScriptStarX(4, 48.0f, 32.0f), ScriptStarY(4, 48.0f)),
+    Snd(80, kHit004),
+    Damage(),
 };
 
-const CScriptEvent kPrettyRush[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 4, 1.5f),
-    ScriptSound(64, kRend),
-    ScriptSound(80, kRend),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kPrettyRush = {
+    Motion(32),
+    Anim(64, 4, 1.5f).Foe(),
+    Snd(64, kRend),
+    Snd(80, kRend),
+    Damage(),
 };
 
-const CScriptEvent kRabbitSlash[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 51, 1.5f),
-    ScriptSound(64, kSwing),
-    ScriptAnim(96, FOE, 8, 2.0f),
-    ScriptSound(96, kSlashWeak),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kRabbitSlash = {
+    Motion(32),
+    Anim(64, 51, 1.5f).Foe(),
+    Snd(64, kSwing),
+    Anim(96, 8, 2.0f).Foe(),
+    Snd(96, kSlashWeak),
+    Damage(),
 };
 
-const CScriptEvent kRoboBeam[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 62, 1.0f),
-    ScriptSound(64, kLaser02),
-    ScriptSound(88, kBom06),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kRoboBeam = {
+    Motion(32),
+    Anim(64, 62, 1.0f).Foe(),
+    Snd(64, kLaser02),
+    Snd(88, kBom06),
+    Damage(),
 };
 
 // The recoil of the thunder punch is dealt by the damage itself, which flags it.
-const CScriptEvent kRoboThunder[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 2, 1.0f),
-    ScriptSound(64, kHit004),
-    ScriptOutcome(128, DAMAGE),
-    ScriptBanner(128, SPECIAL, OWN, L"Parts detached!"),
+const CScriptTable kRoboThunder = {
+    Motion(32),
+    Anim(64, 2, 1.0f).Foe(),
+    Snd(64, kHit004),
+    Damage(),
+    Banner(128, L"Parts detached!").If(SPECIAL),
 };
 
-const CScriptEvent kRunAbout[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 39, 1.5f),
-    ScriptSound(64, kHyper),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, SUCCESS, OWN, L"SKL_ETC_RUNABOUT", 3, NONE, 1),
-    ScriptBanner(128, SUCCESS, OWN, kActFirst),
+const CScriptTable kRunAbout = {
+    Motion(32),
+    Anim(64, 39, 1.5f),
+    Snd(64, kHyper),
+    Applier(),
+    Status(128, L"SKL_ETC_RUNABOUT").Turns(3).Stack(1).If(SUCCESS),
+    Banner(128, kActFirst).If(SUCCESS),
 };
 
-const CScriptEvent kStoneKnuckle[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 13, 1.0f, 48.0f, 0.0f),
-    ScriptSound(64, kHit005),
-    ScriptAnim(80, FOE, 35, 2.0f, -16.0f, -32.0f),
-    ScriptSound(80, kRockfall),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kStoneKnuckle = {
+    Motion(32),
+    Anim(64, 13, 1.0f).Foe().At(48.0f, 0.0f),
+    Snd(64, kHit005),
+    Anim(80, 35, 2.0f).Foe().At(-16.0f, -32.0f),
+    Snd(80, kRockfall),
+    Damage(),
 };
 
 // The third die is thrown without the throw sound; every die's bounces sound by themselves.
-const CScriptEvent kTripleDice[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kDice, 3, MoveBounceThrow),
-    ScriptSound(48, kJump),
-    ScriptObject(56, OWN, kDice, 3, MoveBounceThrow),
-    ScriptSound(56, kJump),
-    ScriptObject(64, OWN, kDice, 3, MoveBounceThrow),
-    ScriptAnim(72, FOE, 2, 1.0f, 0.0f, 24.0f),
-    ScriptSound(72, kHit004),
-    ScriptAnim(80, FOE, 2, 1.0f, 24.0f, -24.0f),
-    ScriptSound(80, kHit004),
-    ScriptAnim(88, FOE, 2, 1.0f, -24.0f, -24.0f),
-    ScriptSound(88, kHit004),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kTripleDice = {
+    Motion(32),
+    Obj(48, kDice, 3, MoveBounceThrow),
+    Snd(48, kJump),
+    Obj(56, kDice, 3, MoveBounceThrow),
+    Snd(56, kJump),
+    Obj(64, kDice, 3, MoveBounceThrow),
+    Anim(72, 2, 1.0f).Foe().At(0.0f, 24.0f),
+    Snd(72, kHit004),
+    Anim(80, 2, 1.0f).Foe().At(24.0f, -24.0f),
+    Snd(80, kHit004),
+    Anim(88, 2, 1.0f).Foe().At(-24.0f, -24.0f),
+    Snd(88, kHit004),
+    Damage(),
 };
 
-const CScriptEvent kYemmDice[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kDice, 3, MoveBounceThrow),
-    ScriptSound(48, kJump),
-    ScriptAnim(72, FOE, 2, 1.0f),
-    ScriptSound(72, kHit004),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kYemmDice = {
+    Motion(32),
+    Obj(48, kDice, 3, MoveBounceThrow),
+    Snd(48, kJump),
+    Anim(72, 2, 1.0f).Foe(),
+    Snd(72, kHit004),
+    Damage(),
 };
 
-const CScriptEvent kYemmHero[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 38, 1.5f),
-    ScriptSound(64, kHyper),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, SUCCESS, OWN, L"SKL_ETC_YEMMHERO", 3, NONE, 1),
-    ScriptBanner(128, SUCCESS, OWN, kActFirst),
+const CScriptTable kYemmHero = {
+    Motion(32),
+    Anim(64, 38, 1.5f),
+    Snd(64, kHyper),
+    Applier(),
+    Status(128, L"SKL_ETC_YEMMHERO").Turns(3).Stack(1).If(SUCCESS),
+    Banner(128, kActFirst).If(SUCCESS),
 };
 
-const CScriptEvent kYemmKnuckle[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 13, 1.5f, 32.0f, 0.0f),
-    ScriptSound(64, kHit14b),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kYemmKnuckle = {
+    Motion(32),
+    Anim(64, 13, 1.5f).Foe().At(32.0f, 0.0f),
+    Snd(64, kHit14b),
+    Damage(),
 };
 
 // clang-format on
-
-constexpr int kUntil = 192;
 
 // Brings a side's active card down to 1 HP: the damage popup, the hurt pose, the HP. A side with
 // no card in play is left alone and shows nothing; false then.
@@ -521,60 +521,10 @@ void SpawnFeatherRing(int side) {
   PlaySoundEffect(kBitCall);
 }
 
-}  // namespace
-
-bool SkillScript_ETC_BODRATTACK(CActionContext* action) {
-  return RunScriptTable(kThreeStrikes, kUntil, action);
-}
-
-bool SkillScript_ETC_BODRBULLET(CActionContext* action) {
-  return RunScriptTable(kBodrBullet, kUntil, action);
-}
-
-bool SkillScript_ETC_BODRNUBBOATTACK(CActionContext* action) {
-  return RunScriptTable(kBodrNubboAttack, kUntil, action);
-}
-
-bool SkillScript_ETC_BODRNUBBORUSH(CActionContext* action) {
-  return RunScriptTable(kBodrNubboRush, kUntil, action);
-}
-
-bool SkillScript_ETC_CLASHSTRIKE(CActionContext* action) {
-  return RunScriptTable(kClashStrike, kUntil, action);
-}
-
-bool SkillScript_ETC_COMBINATION(CActionContext* action) {
-  return RunScriptTable(kCombination, kUntil, action);
-}
-
-bool SkillScript_ETC_COMBINATION_H(CActionContext* action) {
-  return RunScriptTable(kCombinationH, kUntil, action);
-}
-
-bool SkillScript_ETC_DWARFRUSH(CActionContext* action) {
-  return RunScriptTable(kDwarfRush, kUntil, action);
-}
-
-bool SkillScript_ETC_DWARFTACKLE(CActionContext* action) {
-  return RunScriptTable(kDwarfTackle, kUntil, action);
-}
-
-bool SkillScript_ETC_FZNALONE(CActionContext* action) {
-  return RunScriptTable(kFznAlone, kUntil, action);
-}
-
-bool SkillScript_ETC_FZNDRIVER(CActionContext* action) {
-  return RunScriptTable(kFznDriver, kUntil, action);
-}
-
-bool SkillScript_ETC_FZNGOURMET(CActionContext* action) {
-  return RunScriptTable(kFznGourmet, kUntil, action);
-}
-
 // On SUCCESS the foe's card is left at 1 HP instead of the kind's outcome; whatever the result,
 // the user pays with its skill-point penalty.
 bool SkillScript_ETC_FZNPOWER(CActionContext* action) {
-  const bool busy = RunScriptTable(kFznPower, kUntil, action);
+  const bool busy = RunScriptTable(kFznPower, action);
   if (ScriptFrame() != 128) return busy;
   const int side = action->side;
   if (action->result == ACTION_RESULT_SUCCESS) {
@@ -592,7 +542,7 @@ bool SkillScript_ETC_FZNPOWER(CActionContext* action) {
 
 // On SUCCESS both active cards are left at 1 HP, the foe's first, each with its banner.
 bool SkillScript_ETC_FZNSTARGAZER(CActionContext* action) {
-  const bool busy = RunScriptTable(kFznStargazer, kUntil, action);
+  const bool busy = RunScriptTable(kFznStargazer, action);
   if (ScriptFrame() != 128) return busy;
   if (action->result != ACTION_RESULT_SUCCESS) {
     RunScriptOutcome(APPLIER, action);
@@ -604,35 +554,11 @@ bool SkillScript_ETC_FZNSTARGAZER(CActionContext* action) {
   return busy;
 }
 
-bool SkillScript_ETC_FZNZAPPER(CActionContext* action) {
-  return RunScriptTable(kFznZapper, kUntil, action);
-}
-
-bool SkillScript_ETC_GONKOWARP(CActionContext* action) {
-  return RunScriptTable(kGonkoWarp, kUntil, action);
-}
-
-bool SkillScript_ETC_HEROCLASH(CActionContext* action) {
-  return RunScriptTable(kHeroClash, kUntil, action);
-}
-
-bool SkillScript_ETC_HZLEND(CActionContext* action) {
-  return RunScriptTable(kHzlEnd, kUntil, action);
-}
-
-bool SkillScript_ETC_HZLFLOWER(CActionContext* action) {
-  return RunScriptTable(kHzlFlower, kUntil, action);
-}
-
-bool SkillScript_ETC_HZLSTAR(CActionContext* action) {
-  return RunScriptTable(kHzlStar, kUntil, action);
-}
-
 // The ring of feathers at f32 (after the act pose), then the table; the screen turns white from
 // f72 to full strength on f128, the frame of the damage, and clears by f144.
 bool SkillScript_ETC_JOVUEND(CActionContext* action) {
   const int frame = ScriptFrame();
-  const bool busy = RunScriptTable(kJovuEnd, kUntil, action);
+  const bool busy = RunScriptTable(kJovuEnd, action);
   if (frame == 32) SpawnFeatherRing(action->side);
   if (frame >= 72 && frame <= 128) {
     g_Battle.screenFlash = static_cast<float>(frame - 72) / 56.0f;
@@ -642,74 +568,51 @@ bool SkillScript_ETC_JOVUEND(CActionContext* action) {
   return busy;
 }
 
-bool SkillScript_ETC_NUBBOATTACK(CActionContext* action) {
-  return RunScriptTable(kThreeStrikes, kUntil, action);
-}
+}  // namespace
 
-bool SkillScript_ETC_NUBBORUSH(CActionContext* action) {
-  return RunScriptTable(kNubboRush, kUntil, action);
-}
+// Every identifier of the group and what runs it (skills/cmn/skill_list.h).
+#define SKILL_GROUP ETC
+// clang-format off
+#define ETC_SKILLS(TABLE, CODE, SHARED, NONE) \
+  TABLE(BODRATTACK, kThreeStrikes)            \
+  TABLE(BODRBULLET, kBodrBullet)              \
+  TABLE(BODRNUBBOATTACK, kBodrNubboAttack)    \
+  TABLE(BODRNUBBORUSH, kBodrNubboRush)        \
+  TABLE(CLASHSTRIKE, kClashStrike)            \
+  TABLE(COMBINATION, kCombination)            \
+  TABLE(COMBINATION_H, kCombinationH)         \
+  TABLE(DWARFRUSH, kDwarfRush)                \
+  TABLE(DWARFTACKLE, kDwarfTackle)            \
+  TABLE(FZNALONE, kFznAlone)                  \
+  TABLE(FZNDRIVER, kFznDriver)                \
+  TABLE(FZNGOURMET, kFznGourmet)              \
+  CODE(FZNPOWER)                              \
+  CODE(FZNSTARGAZER)                          \
+  TABLE(FZNZAPPER, kFznZapper)                \
+  TABLE(GONKOWARP, kGonkoWarp)                \
+  TABLE(HEROCLASH, kHeroClash)                \
+  TABLE(HZLEND, kHzlEnd)                      \
+  TABLE(HZLFLOWER, kHzlFlower)                \
+  TABLE(HZLSTAR, kHzlStar)                    \
+  CODE(JOVUEND)                               \
+  TABLE(NUBBOATTACK, kThreeStrikes)           \
+  TABLE(NUBBORUSH, kNubboRush)                \
+  TABLE(OXMDBNKNUCKLE, kKnuckle)              \
+  TABLE(OXMDBNKNUCKLE_HY, kOxmDbnKnuckleHy)   \
+  TABLE(OXMDBNPOWER, kOxmDbnPower)            \
+  TABLE(OXMDROSSAMIN, kOxmDrossamin)          \
+  TABLE(OXMKNUCKLE, kKnuckle)                 \
+  TABLE(OXMKNUCKLE_HY, kOxmKnuckleHy)         \
+  TABLE(PRETTYRUSH, kPrettyRush)              \
+  TABLE(RABBITSLASH, kRabbitSlash)            \
+  TABLE(ROBOBEAM, kRoboBeam)                  \
+  TABLE(ROBOTHUNDER, kRoboThunder)            \
+  TABLE(RUNABOUT, kRunAbout)                  \
+  TABLE(STONELNUCKLE, kStoneKnuckle)          \
+  TABLE(TRIPLEDICE, kTripleDice)              \
+  TABLE(YEMMDICE, kYemmDice)                  \
+  TABLE(YEMMHERO, kYemmHero)                  \
+  TABLE(YEMMKNUCKLE, kYemmKnuckle)
+// clang-format on
 
-bool SkillScript_ETC_OXMDBNKNUCKLE(CActionContext* action) {
-  return RunScriptTable(kKnuckle, kUntil, action);
-}
-
-bool SkillScript_ETC_OXMDBNKNUCKLE_HY(CActionContext* action) {
-  return RunScriptTable(kOxmDbnKnuckleHy, kUntil, action);
-}
-
-bool SkillScript_ETC_OXMDBNPOWER(CActionContext* action) {
-  return RunScriptTable(kOxmDbnPower, kUntil, action);
-}
-
-bool SkillScript_ETC_OXMDROSSAMIN(CActionContext* action) {
-  return RunScriptTable(kOxmDrossamin, kUntil, action);
-}
-
-bool SkillScript_ETC_OXMKNUCKLE(CActionContext* action) {
-  return RunScriptTable(kKnuckle, kUntil, action);
-}
-
-bool SkillScript_ETC_OXMKNUCKLE_HY(CActionContext* action) {
-  return RunScriptTable(kOxmKnuckleHy, kUntil, action);
-}
-
-bool SkillScript_ETC_PRETTYRUSH(CActionContext* action) {
-  return RunScriptTable(kPrettyRush, kUntil, action);
-}
-
-bool SkillScript_ETC_RABBITSLASH(CActionContext* action) {
-  return RunScriptTable(kRabbitSlash, kUntil, action);
-}
-
-bool SkillScript_ETC_ROBOBEAM(CActionContext* action) {
-  return RunScriptTable(kRoboBeam, kUntil, action);
-}
-
-bool SkillScript_ETC_ROBOTHUNDER(CActionContext* action) {
-  return RunScriptTable(kRoboThunder, kUntil, action);
-}
-
-bool SkillScript_ETC_RUNABOUT(CActionContext* action) {
-  return RunScriptTable(kRunAbout, kUntil, action);
-}
-
-bool SkillScript_ETC_STONELNUCKLE(CActionContext* action) {
-  return RunScriptTable(kStoneKnuckle, kUntil, action);
-}
-
-bool SkillScript_ETC_TRIPLEDICE(CActionContext* action) {
-  return RunScriptTable(kTripleDice, kUntil, action);
-}
-
-bool SkillScript_ETC_YEMMDICE(CActionContext* action) {
-  return RunScriptTable(kYemmDice, kUntil, action);
-}
-
-bool SkillScript_ETC_YEMMHERO(CActionContext* action) {
-  return RunScriptTable(kYemmHero, kUntil, action);
-}
-
-bool SkillScript_ETC_YEMMKNUCKLE(CActionContext* action) {
-  return RunScriptTable(kYemmKnuckle, kUntil, action);
-}
+SKILL_GROUP_LIST(EtcSkillScripts, ETC_SKILLS)

@@ -1,6 +1,8 @@
 #include "skills/fnr/fnr_scripts.h"
 
 #include "shell/audio.h"
+#include "skills/cmn/script_rows.h"
+#include "skills/cmn/skill_list.h"
 #include "skills/cmn/skill_timeline.h"
 #include "skills/effects/effect_services.h"
 
@@ -69,527 +71,525 @@ const wchar_t kPindraRoboImage[] = L"zubbi\\pindra_robo";
 // clang-format off
 
 // The act pose and the damage of an attack whose presentation is a table of its own.
-const CScriptEvent kAttackFrame[] = {
-    ScriptAct(32),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kAttackFrame = {
+    Motion(32),
+    Damage(),
 };
 
-const CScriptEvent kAccelerator[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 37, 1.5f),
-    ScriptSound(64, kHyper),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, SUCCESS, OWN, L"SKL_FNR_ACCELERATOR", 4, NONE, 1),
-    ScriptBanner(128, SUCCESS, OWN, L"Pre-emptive attack!"),
+const CScriptTable kAccelerator = {
+    Motion(32),
+    Anim(64, 37, 1.5f),
+    Snd(64, kHyper),
+    Applier(),
+    Status(128, L"SKL_FNR_ACCELERATOR").Turns(4).Stack(1).If(SUCCESS),
+    Banner(128, L"Pre-emptive attack!").If(SUCCESS),
 };
 
-const CScriptEvent kAvalanche[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 43, 2.0f),
-    ScriptSound(64, kIceB),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kAvalanche = {
+    Motion(32),
+    Anim(64, 43, 2.0f).Foe(),
+    Snd(64, kIceB),
+    Damage(),
 };
 
-const CScriptEvent kBigBang[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 46, 2.5f),
-    ScriptSound(64, kCharge),
-    ScriptSound(80, kExplosion),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kBigBang = {
+    Motion(32),
+    Anim(64, 46, 2.5f).Foe(),
+    Snd(64, kCharge),
+    Snd(80, kExplosion),
+    Damage(),
 };
 
 // Charging only: no outcome popup, the status makes next turn's command the big bang.
-const CScriptEvent kBigBangBoot[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 18, 1.5f),
-    ScriptSound(64, kCharge),
-    ScriptStatus(128, SUCCESS, OWN, L"SKL_FNR_BIBANG_BOOT", 2, NONE, 1),
-    ScriptBanner(128, SUCCESS, OWN, L"Tremendous energy gathers!"),
+const CScriptTable kBigBangBoot = {
+    Motion(32),
+    Anim(64, 18, 1.5f),
+    Snd(64, kCharge),
+    Status(128, L"SKL_FNR_BIBANG_BOOT").Turns(2).Stack(1).If(SUCCESS),
+    Banner(128, L"Tremendous energy gathers!").If(SUCCESS),
 };
 
-const CScriptEvent kDestructRay[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 83, 5.0f, 96.0f, 0.0f),
-    ScriptSound(64, kStrongBeam),
-    ScriptAnim(96, FOE, 65, 1.5f, 64.0f, 48.0f),
-    ScriptSound(96, kBom06),
-    ScriptAnim(100, FOE, 65, 1.5f, 0.0f, -48.0f),
-    ScriptSound(100, kBom06),
-    ScriptAnim(104, FOE, 65, 1.5f, -64.0f, 48.0f),
-    ScriptSound(104, kBom06),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kDestructRay = {
+    Motion(32),
+    Anim(64, 83, 5.0f).Foe().At(96.0f, 0.0f),
+    Snd(64, kStrongBeam),
+    Anim(96, 65, 1.5f).Foe().At(64.0f, 48.0f),
+    Snd(96, kBom06),
+    Anim(100, 65, 1.5f).Foe().At(0.0f, -48.0f),
+    Snd(100, kBom06),
+    Anim(104, 65, 1.5f).Foe().At(-64.0f, 48.0f),
+    Snd(104, kBom06),
+    Damage(),
 };
 
 // The banner comes before the status here.
-const CScriptEvent kEarthLight[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 89, 3.0f),
-    ScriptSound(64, kTwinkle),
-    ScriptOutcome(128, APPLIER),
-    ScriptBanner(128, SUCCESS, OWN, L"Planet's energy increases abilities!"),
-    ScriptStatus(128, SUCCESS, OWN, L"SKL_FNR_EARTHLIGHT", 6, ATTACK_UPUP | DEFENSE_UPUP | SPEED_UPUP, 1),
+const CScriptTable kEarthLight = {
+    Motion(32),
+    Anim(64, 89, 3.0f),
+    Snd(64, kTwinkle),
+    Applier(),
+    Banner(128, L"Planet's energy increases abilities!").If(SUCCESS),
+    Status(128, L"SKL_FNR_EARTHLIGHT").Turns(6).Stat(ATTACK_UPUP | DEFENSE_UPUP | SPEED_UPUP).Stack(1).If(SUCCESS),
 };
 
 // The revive itself is the engine's: it queues this skill in place of the knock-out.
-const CScriptEvent kForming[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 91, 3.0f),
-    ScriptSound(64, kHealMagic),
-    ScriptOutcome(128, HEAL),
+const CScriptTable kForming = {
+    Motion(32),
+    Anim(64, 91, 3.0f),
+    Snd(64, kHealMagic),
+    Heal(),
 };
 
-const CScriptEvent kGodKnows[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kUlminaWingImage, 1, MoveGrowGlow),
-    ScriptSound(48, kHyper),
+const CScriptTable kGodKnows = {
+    Motion(32),
+    Obj(48, kUlminaWingImage, 1, MoveGrowGlow),
+    Snd(48, kHyper),
     // Five slashes in star order, starting from the top: (64 cos b, 64 sin b), b = pi/2 + k*4pi/5.
-    ScriptAnim(64, FOE, 7, 2.0f, -64.0f * kScriptStarSin[0], 64.0f * kScriptStarCos[0]),
-    ScriptAnim(64, FOE, 7, 2.0f, -64.0f * kScriptStarSin[0], 64.0f * kScriptStarCos[0], true),
-    ScriptSound(64, kSlashWeak),
-    ScriptAnim(72, FOE, 6, 2.0f, -64.0f * kScriptStarSin[1], 64.0f * kScriptStarCos[1]),
-    ScriptAnim(72, FOE, 6, 2.0f, -64.0f * kScriptStarSin[1], 64.0f * kScriptStarCos[1], true),
-    ScriptSound(72, kSlashWeak),
-    ScriptAnim(80, FOE, 7, 2.0f, -64.0f * kScriptStarSin[2], 64.0f * kScriptStarCos[2]),
-    ScriptAnim(80, FOE, 7, 2.0f, -64.0f * kScriptStarSin[2], 64.0f * kScriptStarCos[2], true),
-    ScriptSound(80, kSlashWeak),
-    ScriptAnim(88, FOE, 6, 2.0f, -64.0f * kScriptStarSin[3], 64.0f * kScriptStarCos[3]),
-    ScriptAnim(88, FOE, 6, 2.0f, -64.0f * kScriptStarSin[3], 64.0f * kScriptStarCos[3], true),
-    ScriptSound(88, kSlashWeak),
-    ScriptAnim(96, FOE, 7, 2.0f, -64.0f * kScriptStarSin[4], 64.0f * kScriptStarCos[4]),
-    ScriptAnim(96, FOE, 7, 2.0f, -64.0f * kScriptStarSin[4], 64.0f * kScriptStarCos[4], true),
-    ScriptSound(96, kSlashWeak),
-    ScriptOutcome(128, DAMAGE),
-    ScriptChance(128, HIT, 50),
-    ScriptStatus(128, CHANCE, FOE, L"SKL_FNR_GODKNOWS", NO_LIMIT, DEFENSE_DOWN, 1),
-    ScriptBanner(128, CHANCE, FOE, L"Took a hard beating, defense down!"),
+    Anim(64, 7, 2.0f).Foe().At(-64.0f * kScriptStarSin[0], 64.0f * kScriptStarCos[0]),
+    Anim(64, 7, 2.0f).Foe().At(-64.0f * kScriptStarSin[0], 64.0f * kScriptStarCos[0]).Mirrored(),
+    Snd(64, kSlashWeak),
+    Anim(72, 6, 2.0f).Foe().At(-64.0f * kScriptStarSin[1], 64.0f * kScriptStarCos[1]),
+    Anim(72, 6, 2.0f).Foe().At(-64.0f * kScriptStarSin[1], 64.0f * kScriptStarCos[1]).Mirrored(),
+    Snd(72, kSlashWeak),
+    Anim(80, 7, 2.0f).Foe().At(-64.0f * kScriptStarSin[2], 64.0f * kScriptStarCos[2]),
+    Anim(80, 7, 2.0f).Foe().At(-64.0f * kScriptStarSin[2], 64.0f * kScriptStarCos[2]).Mirrored(),
+    Snd(80, kSlashWeak),
+    Anim(88, 6, 2.0f).Foe().At(-64.0f * kScriptStarSin[3], 64.0f * kScriptStarCos[3]),
+    Anim(88, 6, 2.0f).Foe().At(-64.0f * kScriptStarSin[3], 64.0f * kScriptStarCos[3]).Mirrored(),
+    Snd(88, kSlashWeak),
+    Anim(96, 7, 2.0f).Foe().At(-64.0f * kScriptStarSin[4], 64.0f * kScriptStarCos[4]),
+    Anim(96, 7, 2.0f).Foe().At(-64.0f * kScriptStarSin[4], 64.0f * kScriptStarCos[4]).Mirrored(),
+    Snd(96, kSlashWeak),
+    Damage(),
+    Chance(128, 50).If(HIT),
+    Status(128, L"SKL_FNR_GODKNOWS").Foe().Stat(DEFENSE_DOWN).Stack(1).If(CHANCE),
+    Banner(128, L"Took a hard beating, defense down!").Foe().If(CHANCE),
 };
 
-const CScriptEvent kUlminaBeam[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 87, 5.0f, 96.0f, 0.0f),
-    ScriptSound(64, kStrongBeam),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kUlminaBeam = {
+    Motion(32),
+    Anim(64, 87, 5.0f).Foe().At(96.0f, 0.0f),
+    Snd(64, kStrongBeam),
+    Damage(),
 };
 
 // Everything but the chains, whose tilt depends on the acting side (code).
-const CScriptEvent kUlminaChain[] = {
-    ScriptAct(32),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, SUCCESS, FOE, L"SKL_FNR_ULMINACHAIN", 3, NONE, 1),
-    ScriptBanner(128, SUCCESS, FOE, L"Chained!"),
+const CScriptTable kUlminaChain = {
+    Motion(32),
+    Applier(),
+    Status(128, L"SKL_FNR_ULMINACHAIN").Foe().Turns(3).Stack(1).If(SUCCESS),
+    Banner(128, L"Chained!").Foe().If(SUCCESS),
 };
 
-const CScriptEvent kUlminaLanceShow[] = {
-    ScriptObject(48, OWN, kLanceRedImage, 1, MoveShotStraight, 64.0f, -32.0f),
-    ScriptSound(48, kThrow),
-    ScriptObject(56, OWN, kLanceBlueImage, 1, MoveShotStraight, 64.0f, 32.0f),
-    ScriptSound(56, kThrow),
-    ScriptAnim(64, FOE, 7, 1.0f, 0.0f, -32.0f),
-    ScriptAnim(64, FOE, 7, 1.0f, 0.0f, -32.0f, true),
-    ScriptSound(64, kSlashWeak),
-    ScriptAnim(72, FOE, 6, 1.0f, 0.0f, 32.0f),
-    ScriptAnim(72, FOE, 6, 1.0f, 0.0f, 32.0f, true),
-    ScriptSound(72, kSlashWeak),
+const CScriptTable kUlminaLanceShow = {
+    Obj(48, kLanceRedImage, 1, MoveShotStraight).At(64.0f, -32.0f),
+    Snd(48, kThrow),
+    Obj(56, kLanceBlueImage, 1, MoveShotStraight).At(64.0f, 32.0f),
+    Snd(56, kThrow),
+    Anim(64, 7, 1.0f).Foe().At(0.0f, -32.0f),
+    Anim(64, 7, 1.0f).Foe().At(0.0f, -32.0f).Mirrored(),
+    Snd(64, kSlashWeak),
+    Anim(72, 6, 1.0f).Foe().At(0.0f, 32.0f),
+    Anim(72, 6, 1.0f).Foe().At(0.0f, 32.0f).Mirrored(),
+    Snd(72, kSlashWeak),
 };
 
-const CScriptEvent kUlminaLanceHy[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kLanceRedImage, 1, MoveShotStraight, ScriptStarX(0, 64.0f, 32.0f), ScriptStarY(0, 32.0f)),
-    ScriptSound(48, kThrow),
-    ScriptObject(56, OWN, kLanceRedImage, 1, MoveShotStraight, ScriptStarX(1, 64.0f, 32.0f), ScriptStarY(1, 32.0f)),
-    ScriptSound(56, kThrow),
-    ScriptObject(64, OWN, kLanceBlueImage, 1, MoveShotStraight, ScriptStarX(2, 64.0f, 32.0f), ScriptStarY(2, 32.0f)),
-    ScriptSound(64, kThrow),
-    ScriptObject(72, OWN, kLanceBlueImage, 1, MoveShotStraight, ScriptStarX(3, 64.0f, 32.0f), ScriptStarY(3, 32.0f)),
-    ScriptSound(72, kThrow),
-    ScriptObject(80, OWN, kLanceRedImage, 1, MoveShotStraight, ScriptStarX(4, 64.0f, 32.0f), ScriptStarY(4, 32.0f)),
-    ScriptSound(80, kThrow),
-    ScriptAnim(64, FOE, 7, 1.0f, ScriptStarX(0, 64.0f), ScriptStarY(0, 32.0f)),
-    ScriptAnim(64, FOE, 7, 1.0f, ScriptStarX(0, 64.0f), ScriptStarY(0, 32.0f), true),
-    ScriptSound(64, kSlashWeak),
-    ScriptAnim(72, FOE, 7, 1.0f, ScriptStarX(1, 64.0f), ScriptStarY(1, 32.0f)),
-    ScriptAnim(72, FOE, 7, 1.0f, ScriptStarX(1, 64.0f), ScriptStarY(1, 32.0f), true),
-    ScriptSound(72, kSlashWeak),
-    ScriptAnim(80, FOE, 6, 1.0f, ScriptStarX(2, 64.0f), ScriptStarY(2, 32.0f)),
-    ScriptAnim(80, FOE, 6, 1.0f, ScriptStarX(2, 64.0f), ScriptStarY(2, 32.0f), true),
-    ScriptSound(80, kSlashWeak),
-    ScriptAnim(88, FOE, 6, 1.0f, ScriptStarX(3, 64.0f), ScriptStarY(3, 32.0f)),
-    ScriptAnim(88, FOE, 6, 1.0f, ScriptStarX(3, 64.0f), ScriptStarY(3, 32.0f), true),
-    ScriptSound(88, kSlashWeak),
-    ScriptAnim(96, FOE, 7, 1.0f, ScriptStarX(4, 64.0f), ScriptStarY(4, 32.0f)),
-    ScriptAnim(96, FOE, 7, 1.0f, ScriptStarX(4, 64.0f), ScriptStarY(4, 32.0f), true),
-    ScriptSound(96, kSlashWeak),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kUlminaLanceHy = {
+    Motion(32),
+    Obj(48, kLanceRedImage, 1, MoveShotStraight).At(ScriptStarX(0, 64.0f, 32.0f), ScriptStarY(0, 32.0f)),
+    Snd(48, kThrow),
+    Obj(56, kLanceRedImage, 1, MoveShotStraight).At(ScriptStarX(1, 64.0f, 32.0f), ScriptStarY(1, 32.0f)),
+    Snd(56, kThrow),
+    Obj(64, kLanceBlueImage, 1, MoveShotStraight).At(ScriptStarX(2, 64.0f, 32.0f), ScriptStarY(2, 32.0f)),
+    Snd(64, kThrow),
+    Obj(72, kLanceBlueImage, 1, MoveShotStraight).At(ScriptStarX(3, 64.0f, 32.0f), ScriptStarY(3, 32.0f)),
+    Snd(72, kThrow),
+    Obj(80, kLanceRedImage, 1, MoveShotStraight).At(ScriptStarX(4, 64.0f, 32.0f), ScriptStarY(4, 32.0f)),
+    Snd(80, kThrow),
+    Anim(64, 7, 1.0f).Foe().At(ScriptStarX(0, 64.0f), ScriptStarY(0, 32.0f)),
+    Anim(64, 7, 1.0f).Foe().At(ScriptStarX(0, 64.0f), ScriptStarY(0, 32.0f)).Mirrored(),
+    Snd(64, kSlashWeak),
+    Anim(72, 7, 1.0f).Foe().At(ScriptStarX(1, 64.0f), ScriptStarY(1, 32.0f)),
+    Anim(72, 7, 1.0f).Foe().At(ScriptStarX(1, 64.0f), ScriptStarY(1, 32.0f)).Mirrored(),
+    Snd(72, kSlashWeak),
+    Anim(80, 6, 1.0f).Foe().At(ScriptStarX(2, 64.0f), ScriptStarY(2, 32.0f)),
+    Anim(80, 6, 1.0f).Foe().At(ScriptStarX(2, 64.0f), ScriptStarY(2, 32.0f)).Mirrored(),
+    Snd(80, kSlashWeak),
+    Anim(88, 6, 1.0f).Foe().At(ScriptStarX(3, 64.0f), ScriptStarY(3, 32.0f)),
+    Anim(88, 6, 1.0f).Foe().At(ScriptStarX(3, 64.0f), ScriptStarY(3, 32.0f)).Mirrored(),
+    Snd(88, kSlashWeak),
+    Anim(96, 7, 1.0f).Foe().At(ScriptStarX(4, 64.0f), ScriptStarY(4, 32.0f)),
+    Anim(96, 7, 1.0f).Foe().At(ScriptStarX(4, 64.0f), ScriptStarY(4, 32.0f)).Mirrored(),
+    Snd(96, kSlashWeak),
+    Damage(),
 };
 
-const CScriptEvent kIceMirror[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 28, 1.5f),
-    ScriptSound(64, kShield),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, SUCCESS, OWN, L"SKL_FNR_ICEMIRROR", 1, NONE, 1),
-    ScriptBanner(128, SUCCESS, OWN, L"Deflecting enemy's bullet attacks!"),
+const CScriptTable kIceMirror = {
+    Motion(32),
+    Anim(64, 28, 1.5f),
+    Snd(64, kShield),
+    Applier(),
+    Status(128, L"SKL_FNR_ICEMIRROR").Turns(1).Stack(1).If(SUCCESS),
+    Banner(128, L"Deflecting enemy's bullet attacks!").If(SUCCESS),
 };
 
-const CScriptEvent kIcicle[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 42, 2.0f),
-    ScriptSound(64, kIceA),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kIcicle = {
+    Motion(32),
+    Anim(64, 42, 2.0f).Foe(),
+    Snd(64, kIceA),
+    Damage(),
 };
 
-const CScriptEvent kZenkBeam[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kZenkBoomImage, 1, MoveShotStraightGlow, 64.0f, 0.0f),
-    ScriptSound(48, kLaser02),
-    ScriptObject(56, OWN, kZenkBoomImage, 1, MoveShotStraightGlow, 64.0f, 0.0f),
-    ScriptSound(56, kLaser02),
-    ScriptObject(64, OWN, kZenkBoomImage, 1, MoveShotStraightGlow, 64.0f, 0.0f),
-    ScriptSound(64, kLaser02),
-    ScriptObject(72, OWN, kZenkBoomImage, 1, MoveShotStraightGlow, 64.0f, 0.0f),
-    ScriptSound(72, kLaser02),
-    ScriptAnim(64, FOE, 7, 1.0f),
-    ScriptSound(64, kSlashWeak),
-    ScriptAnim(72, FOE, 7, 1.0f, 0.0f, 0.0f, true),
-    ScriptSound(72, kSlashWeak),
-    ScriptAnim(80, FOE, 7, 1.0f),
-    ScriptSound(80, kSlashWeak),
-    ScriptAnim(88, FOE, 7, 1.0f, 0.0f, 0.0f, true),
-    ScriptSound(88, kSlashWeak),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kZenkBeam = {
+    Motion(32),
+    Obj(48, kZenkBoomImage, 1, MoveShotStraightGlow).At(64.0f, 0.0f),
+    Snd(48, kLaser02),
+    Obj(56, kZenkBoomImage, 1, MoveShotStraightGlow).At(64.0f, 0.0f),
+    Snd(56, kLaser02),
+    Obj(64, kZenkBoomImage, 1, MoveShotStraightGlow).At(64.0f, 0.0f),
+    Snd(64, kLaser02),
+    Obj(72, kZenkBoomImage, 1, MoveShotStraightGlow).At(64.0f, 0.0f),
+    Snd(72, kLaser02),
+    Anim(64, 7, 1.0f).Foe(),
+    Snd(64, kSlashWeak),
+    Anim(72, 7, 1.0f).Foe().Mirrored(),
+    Snd(72, kSlashWeak),
+    Anim(80, 7, 1.0f).Foe(),
+    Snd(80, kSlashWeak),
+    Anim(88, 7, 1.0f).Foe().Mirrored(),
+    Snd(88, kSlashWeak),
+    Damage(),
 };
 
-const CScriptEvent kZenkDirectRg[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 2, 1.25f, 64.0f, 0.0f),
-    ScriptSound(64, kHit005),
-    ScriptAnim(80, FOE, 2, 1.25f),
-    ScriptSound(80, kHit005),
-    ScriptAnim(96, FOE, 14, 2.0f, -64.0f, 0.0f),
-    ScriptSound(96, kBomb),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kZenkDirectRg = {
+    Motion(32),
+    Anim(64, 2, 1.25f).Foe().At(64.0f, 0.0f),
+    Snd(64, kHit005),
+    Anim(80, 2, 1.25f).Foe(),
+    Snd(80, kHit005),
+    Anim(96, 14, 2.0f).Foe().At(-64.0f, 0.0f),
+    Snd(96, kBomb),
+    Damage(),
 };
 
-const CScriptEvent kZenkFlame[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 47, 2.0f, 0.0f, -32.0f),
-    ScriptSound(64, kFire),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, SUCCESS, FOE, L"SKL_FNR_ZENKFLAME", 4, DEFENSE_DOWN, 1),
-    ScriptBanner(128, SUCCESS, FOE, L"Heat! Defense decreased!"),
+const CScriptTable kZenkFlame = {
+    Motion(32),
+    Anim(64, 47, 2.0f).Foe().At(0.0f, -32.0f),
+    Snd(64, kFire),
+    Applier(),
+    Status(128, L"SKL_FNR_ZENKFLAME").Foe().Turns(4).Stat(DEFENSE_DOWN).Stack(1).If(SUCCESS),
+    Banner(128, L"Heat! Defense decreased!").Foe().If(SUCCESS),
 };
 
 // The user always burns itself; only a success burns the foe.
-const CScriptEvent kZenkFlameRg[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 47, 1.5f, 0.0f, 16.0f),
-    ScriptAnim(64, FOE, 47, 1.5f, 0.0f, 16.0f),
-    ScriptSound(64, kFire),
-    ScriptAnim(80, OWN, 47, 1.5f, 32.0f, -16.0f),
-    ScriptAnim(80, FOE, 47, 1.5f, 32.0f, -16.0f),
-    ScriptSound(88, kFire),
-    ScriptAnim(96, OWN, 47, 1.5f, -32.0f, -48.0f),
-    ScriptAnim(96, FOE, 47, 1.5f, -32.0f, -48.0f),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, ALWAYS, OWN, L"SKL_FNR_ZENKFLAME_RG_ME", 4, DEFENSE_DOWN, 1),
-    ScriptBanner(128, ALWAYS, OWN, L"Self heat!"),
-    ScriptStatus(128, SUCCESS, FOE, L"SKL_FNR_ZENKFLAME_RG_YOU", 4, DEFENSE_DOWNDOWN, 1),
-    ScriptBanner(128, SUCCESS, FOE, L"Enemy heat!"),
+const CScriptTable kZenkFlameRg = {
+    Motion(32),
+    Anim(64, 47, 1.5f).At(0.0f, 16.0f),
+    Anim(64, 47, 1.5f).Foe().At(0.0f, 16.0f),
+    Snd(64, kFire),
+    Anim(80, 47, 1.5f).At(32.0f, -16.0f),
+    Anim(80, 47, 1.5f).Foe().At(32.0f, -16.0f),
+    Snd(88, kFire),
+    Anim(96, 47, 1.5f).At(-32.0f, -48.0f),
+    Anim(96, 47, 1.5f).Foe().At(-32.0f, -48.0f),
+    Applier(),
+    Status(128, L"SKL_FNR_ZENKFLAME_RG_ME").Turns(4).Stat(DEFENSE_DOWN).Stack(1),
+    Banner(128, L"Self heat!"),
+    Status(128, L"SKL_FNR_ZENKFLAME_RG_YOU").Foe().Turns(4).Stat(DEFENSE_DOWNDOWN).Stack(1).If(SUCCESS),
+    Banner(128, L"Enemy heat!").Foe().If(SUCCESS),
 };
 
-const CScriptEvent kZenkRush[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 1, 1.5f),
-    ScriptSound(64, kHit004),
-    ScriptSound(80, kHit004),
-    ScriptSound(96, kHit004),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kZenkRush = {
+    Motion(32),
+    Anim(64, 1, 1.5f).Foe(),
+    Snd(64, kHit004),
+    Snd(80, kHit004),
+    Snd(96, kHit004),
+    Damage(),
 };
 
-const CScriptEvent kZenkRushRg[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 2, 1.5f, 64.0f, 0.0f),
-    ScriptSound(64, kHit005),
-    ScriptAnim(80, FOE, 2, 1.5f, 0.0f, 0.0f),
-    ScriptSound(80, kHit005),
-    ScriptAnim(96, FOE, 2, 1.5f, -64.0f, 0.0f),
-    ScriptSound(96, kHit005),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kZenkRushRg = {
+    Motion(32),
+    Anim(64, 2, 1.5f).Foe().At(64.0f, 0.0f),
+    Snd(64, kHit005),
+    Anim(80, 2, 1.5f).Foe(),
+    Snd(80, kHit005),
+    Anim(96, 2, 1.5f).Foe().At(-64.0f, 0.0f),
+    Snd(96, kHit005),
+    Damage(),
 };
 
-const CScriptEvent kLauncherShow[] = {
-    ScriptObject(48, OWN, kMissileImage, 2, MoveMissileCurveDown),
-    ScriptSound(48, kLaunch),
-    ScriptObject(56, OWN, kMissileImage, 2, MoveMissileCurveUp),
-    ScriptSound(56, kLaunch),
-    ScriptObject(64, OWN, kMissileImage, 2, MoveMissileCurveDown, -16.0f, 64.0f),
-    ScriptSound(64, kLaunch),
-    ScriptObject(72, OWN, kMissileImage, 2, MoveMissileCurveUp, -16.0f, -64.0f),
-    ScriptSound(72, kLaunch),
+const CScriptTable kLauncherShow = {
+    Obj(48, kMissileImage, 2, MoveMissileCurveDown),
+    Snd(48, kLaunch),
+    Obj(56, kMissileImage, 2, MoveMissileCurveUp),
+    Snd(56, kLaunch),
+    Obj(64, kMissileImage, 2, MoveMissileCurveDown).At(-16.0f, 64.0f),
+    Snd(64, kLaunch),
+    Obj(72, kMissileImage, 2, MoveMissileCurveUp).At(-16.0f, -64.0f),
+    Snd(72, kLaunch),
 };
 
-const CScriptEvent kLockOn[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 17, 1.5f),
-    ScriptSound(64, kSet),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, SUCCESS, OWN, L"SKL_FNR_LOCKON", 4, DEXTERITY_UPUP, 1),
-    ScriptBanner(128, SUCCESS, OWN, L"Dexterity increased!"),
+const CScriptTable kLockOn = {
+    Motion(32),
+    Anim(64, 17, 1.5f),
+    Snd(64, kSet),
+    Applier(),
+    Status(128, L"SKL_FNR_LOCKON").Turns(4).Stat(DEXTERITY_UPUP).Stack(1).If(SUCCESS),
+    Banner(128, L"Dexterity increased!").If(SUCCESS),
 };
 
-const CScriptEvent kTukkamor[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 2, 1.0f, 32.0f, 0.0f),
-    ScriptSound(64, kHit004),
-    ScriptAnim(72, FOE, 14, 1.5f),
-    ScriptSound(72, kBomb),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kTukkamor = {
+    Motion(32),
+    Anim(64, 2, 1.0f).Foe().At(32.0f, 0.0f),
+    Snd(64, kHit004),
+    Anim(72, 14, 1.5f).Foe(),
+    Snd(72, kBomb),
+    Damage(),
 };
 
 // Everything but the seven bits, whose angles depend on the acting side (code).
-const CScriptEvent kGimmoraBit[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 20, 1.5f),
-    ScriptSound(64, kSet),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, SUCCESS, OWN, L"SKL_FNR_GIMMORABIT", 4, DEXTERITY_UPUP | DEFENSE_DOWN, 1),
-    ScriptBanner(128, SUCCESS, OWN, L"Traded defense for dexterity!"),
+const CScriptTable kGimmoraBit = {
+    Motion(32),
+    Anim(64, 20, 1.5f),
+    Snd(64, kSet),
+    Applier(),
+    Status(128, L"SKL_FNR_GIMMORABIT").Turns(4).Stat(DEXTERITY_UPUP | DEFENSE_DOWN).Stack(1).If(SUCCESS),
+    Banner(128, L"Traded defense for dexterity!").If(SUCCESS),
 };
 
-const CScriptEvent kPhotonRifle[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kObbinRifleImage, 1, MoveShotStraightGlow, 48.0f, 0.0f),
-    ScriptSound(48, kShot),
-    ScriptAnim(64, FOE, 65, 1.5f),
-    ScriptSound(64, kBom06),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kPhotonRifle = {
+    Motion(32),
+    Obj(48, kObbinRifleImage, 1, MoveShotStraightGlow).At(48.0f, 0.0f),
+    Snd(48, kShot),
+    Anim(64, 65, 1.5f).Foe(),
+    Snd(64, kBom06),
+    Damage(),
 };
 
-const CScriptEvent kRifle[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kRifleImage, 1, MoveShotStraightGlow, 48.0f, 0.0f),
-    ScriptSound(48, kShot),
-    ScriptAnim(64, FOE, 66, 1.5f),
-    ScriptSound(64, kBom06),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kRifle = {
+    Motion(32),
+    Obj(48, kRifleImage, 1, MoveShotStraightGlow).At(48.0f, 0.0f),
+    Snd(48, kShot),
+    Anim(64, 66, 1.5f).Foe(),
+    Snd(64, kBom06),
+    Damage(),
 };
 
-const CScriptEvent kRifleH[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kHyperRifleImage, 1, MoveStripGlow, 280.0f, 0.0f),
-    ScriptSound(48, kBeam),
-    ScriptAnim(72, FOE, 66, 2.0f),
-    ScriptSound(72, kBom06),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kRifleH = {
+    Motion(32),
+    Obj(48, kHyperRifleImage, 1, MoveStripGlow).At(280.0f, 0.0f),
+    Snd(48, kBeam),
+    Anim(72, 66, 2.0f).Foe(),
+    Snd(72, kBom06),
+    Damage(),
 };
 
-const CScriptEvent kRoboBall[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kRoboBallImage, 2, MoveDropInAndRiseLow),
-    ScriptSound(48, kSnap),
-    ScriptAnim(64, FOE, 62, 1.0f),
-    ScriptSound(64, kLaser02),
-    ScriptSound(84, kBom06),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kRoboBall = {
+    Motion(32),
+    Obj(48, kRoboBallImage, 2, MoveDropInAndRiseLow),
+    Snd(48, kSnap),
+    Anim(64, 62, 1.0f).Foe(),
+    Snd(64, kLaser02),
+    Snd(84, kBom06),
+    Damage(),
 };
 
-const CScriptEvent kRoboFinger[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kPindraRoboImage, 1, MoveSlideInFarBehind),
-    ScriptObject(48, OWN, kRoboPunchImage, 1, MoveDropAndStay),
-    ScriptSound(48, kSnap),
-    ScriptSound(64, kSwingHard),
-    ScriptAnim(76, FOE, 12, 2.0f, 0.0f, -32.0f),
-    ScriptSound(76, kHit14b),
-    ScriptOutcome(128, DAMAGE),
-    ScriptChance(128, HIT, 25),
-    ScriptStatus(128, CHANCE, FOE, L"SKL_FNR_ROBOFINGER", 3, NONE, 1),
-    ScriptBanner(128, CHANCE, FOE, L"Staggered and immobilized!"),
+const CScriptTable kRoboFinger = {
+    Motion(32),
+    Obj(48, kPindraRoboImage, 1, MoveSlideInFarBehind),
+    Obj(48, kRoboPunchImage, 1, MoveDropAndStay),
+    Snd(48, kSnap),
+    Snd(64, kSwingHard),
+    Anim(76, 12, 2.0f).Foe().At(0.0f, -32.0f),
+    Snd(76, kHit14b),
+    Damage(),
+    Chance(128, 25).If(HIT),
+    Status(128, L"SKL_FNR_ROBOFINGER").Foe().Turns(3).Stack(1).If(CHANCE),
+    Banner(128, L"Staggered and immobilized!").Foe().If(CHANCE),
 };
 
-const CScriptEvent kRoboKnuckle[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kPindraRoboImage, 1, MoveSlideInFarBehind),
-    ScriptObject(48, OWN, kRoboPunchImage, 1, MoveLungeForward),
-    ScriptSound(48, kSnap),
-    ScriptSound(64, kSwingHard),
-    ScriptAnim(76, FOE, 13, 2.0f, 64.0f, 0.0f),
-    ScriptSound(76, kHit14b),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kRoboKnuckle = {
+    Motion(32),
+    Obj(48, kPindraRoboImage, 1, MoveSlideInFarBehind),
+    Obj(48, kRoboPunchImage, 1, MoveLungeForward),
+    Snd(48, kSnap),
+    Snd(64, kSwingHard),
+    Anim(76, 13, 2.0f).Foe().At(64.0f, 0.0f),
+    Snd(76, kHit14b),
+    Damage(),
 };
 
-const CScriptEvent kRoboNeedle[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kRoboStingImage, 4, MoveSlideInThenCharge),
-    ScriptSound(48, kSnap),
-    ScriptAnim(96, FOE, 2, 1.0f, 64.0f, 0.0f),
-    ScriptSound(96, kHit004),
-    ScriptAnim(102, FOE, 2, 1.0f, 0.0f, 0.0f),
-    ScriptSound(102, kHit004),
-    ScriptAnim(108, FOE, 2, 1.0f, -64.0f, 0.0f),
-    ScriptSound(108, kHit004),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kRoboNeedle = {
+    Motion(32),
+    Obj(48, kRoboStingImage, 4, MoveSlideInThenCharge),
+    Snd(48, kSnap),
+    Anim(96, 2, 1.0f).Foe().At(64.0f, 0.0f),
+    Snd(96, kHit004),
+    Anim(102, 2, 1.0f).Foe(),
+    Snd(102, kHit004),
+    Anim(108, 2, 1.0f).Foe().At(-64.0f, 0.0f),
+    Snd(108, kHit004),
+    Damage(),
 };
 
-const CScriptEvent kRoboPunch[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kRoboPunchImage, 1, MoveLungeForwardShort),
-    ScriptSound(64, kSwingHard),
-    ScriptAnim(76, FOE, 13, 2.0f, 64.0f, 0.0f),
-    ScriptSound(76, kHit14b),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kRoboPunch = {
+    Motion(32),
+    Obj(48, kRoboPunchImage, 1, MoveLungeForwardShort),
+    Snd(64, kSwingHard),
+    Anim(76, 13, 2.0f).Foe().At(64.0f, 0.0f),
+    Snd(76, kHit14b),
+    Damage(),
 };
 
-const CScriptEvent kRoboWheel[] = {
-    ScriptAct(32),
-    ScriptObject(64, OWN, kRoboWheelImage, 2, MoveRollAndHopSlow),
-    ScriptSound(64, kSwing30c),
-    ScriptSound(80, kSwing30c),
-    ScriptSound(96, kSwing30c),
-    ScriptAnim(96, FOE, 2, 1.5f),
-    ScriptSound(96, kHit005),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kRoboWheel = {
+    Motion(32),
+    Obj(64, kRoboWheelImage, 2, MoveRollAndHopSlow),
+    Snd(64, kSwing30c),
+    Snd(80, kSwing30c),
+    Snd(96, kSwing30c),
+    Anim(96, 2, 1.5f).Foe(),
+    Snd(96, kHit005),
+    Damage(),
 };
 
-const CScriptEvent kSeaWind[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 82, 8.0f, -64.0f, 0.0f),
-    ScriptSound(64, kStrongBeam),
-    ScriptAnim(96, FOE, 66, 3.0f, 64.0f, 48.0f),
-    ScriptSound(96, kBom06),
-    ScriptAnim(100, FOE, 66, 3.0f, 0.0f, -48.0f),
-    ScriptSound(100, kBom06),
-    ScriptAnim(104, FOE, 66, 3.0f, -64.0f, 48.0f),
-    ScriptSound(104, kBom06),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kSeaWind = {
+    Motion(32),
+    Anim(64, 82, 8.0f).Foe().At(-64.0f, 0.0f),
+    Snd(64, kStrongBeam),
+    Anim(96, 66, 3.0f).Foe().At(64.0f, 48.0f),
+    Snd(96, kBom06),
+    Anim(100, 66, 3.0f).Foe().At(0.0f, -48.0f),
+    Snd(100, kBom06),
+    Anim(104, 66, 3.0f).Foe().At(-64.0f, 48.0f),
+    Snd(104, kBom06),
+    Damage(),
 };
 
-const CScriptEvent kMezzunTokken[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 33, 3.0f),
-    ScriptSound(64, kElectricChain),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, SUCCESS, FOE, L"SKL_FNR_MEZZUNTOKKEN", 3, NONE, 1),
-    ScriptBanner(128, SUCCESS, FOE, L"Actions sealed!"),
+const CScriptTable kMezzunTokken = {
+    Motion(32),
+    Anim(64, 33, 3.0f).Foe(),
+    Snd(64, kElectricChain),
+    Applier(),
+    Status(128, L"SKL_FNR_MEZZUNTOKKEN").Foe().Turns(3).Stack(1).If(SUCCESS),
+    Banner(128, L"Actions sealed!").Foe().If(SUCCESS),
 };
 
-const CScriptEvent kSnowThaw[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 51, 3.0f),
-    ScriptSound(64, kSwingHard),
-    ScriptAnim(96, FOE, 8, 3.0f),
-    ScriptAnim(96, FOE, 8, 3.0f, 0.0f, 0.0f, true),
-    ScriptSound(96, kSlashStrong),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kSnowThaw = {
+    Motion(32),
+    Anim(64, 51, 3.0f).Foe(),
+    Snd(64, kSwingHard),
+    Anim(96, 8, 3.0f).Foe(),
+    Anim(96, 8, 3.0f).Foe().Mirrored(),
+    Snd(96, kSlashStrong),
+    Damage(),
 };
 
 // Queued by the engine beside a thaw; the status is named without the skill's prefix.
-const CScriptEvent kSnowThawHold[] = {
-    ScriptAct(32),
-    ScriptAnim(64, OWN, 16, 1.5f),
-    ScriptSound(64, kSet),
-    ScriptOutcome(128, APPLIER),
-    ScriptStatus(128, SUCCESS, OWN, L"FNR_SNOWTHAW_HOLD", 1, DEFENSE_UPUP, 1),
+const CScriptTable kSnowThawHold = {
+    Motion(32),
+    Anim(64, 16, 1.5f),
+    Snd(64, kSet),
+    Applier(),
+    Status(128, L"FNR_SNOWTHAW_HOLD").Turns(1).Stat(DEFENSE_UPUP).Stack(1).If(SUCCESS),
 };
 
-const CScriptEvent kSnowWhite[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 51, 2.0f),
-    ScriptSound(64, kSwing),
-    ScriptAnim(72, FOE, 51, 2.0f, 0.0f, 0.0f, true),
-    ScriptSound(72, kSwing),
-    ScriptAnim(96, FOE, 8, 2.0f),
-    ScriptSound(96, kSlashWeak),
-    ScriptAnim(108, FOE, 8, 2.0f, 0.0f, 0.0f, true),
-    ScriptSound(108, kSlashWeak),
-    ScriptOutcome(128, DAMAGE),
-};
-
-// Everything but the seven bits (code).
-const CScriptEvent kSpringStorm[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 74, 4.0f),
-    ScriptSound(64, kHyper),
-    ScriptAnim(64, FOE, 59, 1.0f, ScriptStarX(0, 64.0f), ScriptStarY(0, 64.0f)),
-    ScriptAnim(68, FOE, 59, 0.75f, ScriptStarX(1, 64.0f), ScriptStarY(1, 64.0f)),
-    ScriptAnim(72, FOE, 59, 1.0f, ScriptStarX(2, 64.0f), ScriptStarY(2, 64.0f)),
-    ScriptAnim(76, FOE, 59, 0.75f, ScriptStarX(3, 64.0f), ScriptStarY(3, 64.0f)),
-    ScriptAnim(80, FOE, 59, 1.0f, ScriptStarX(4, 64.0f), ScriptStarY(4, 64.0f)),
-    ScriptSound(72, kBom06),
-    ScriptSound(80, kBom06),
-    ScriptSound(88, kBom06),
-    ScriptSound(96, kBom06),
-    ScriptSound(104, kBom06),
-    ScriptOutcome(128, DAMAGE),
-};
-
-const CScriptEvent kStarBell[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 62, 1.0f, ScriptStarX(0, 48.0f), ScriptStarY(0, 48.0f)),
-    ScriptSound(64, kLaser02),
-    ScriptAnim(74, FOE, 62, 1.0f, ScriptStarX(1, 48.0f), ScriptStarY(1, 48.0f)),
-    ScriptSound(74, kLaser02),
-    ScriptAnim(84, FOE, 60, 1.0f, ScriptStarX(2, 48.0f), ScriptStarY(2, 48.0f)),
-    ScriptSound(84, kLaser02),
-    ScriptAnim(94, FOE, 60, 1.0f, ScriptStarX(3, 48.0f), ScriptStarY(3, 48.0f)),
-    ScriptSound(94, kLaser02),
-    ScriptAnim(104, FOE, 62, 1.0f, ScriptStarX(4, 48.0f), ScriptStarY(4, 48.0f)),
-    ScriptSound(104, kLaser02),
-    ScriptSound(84, kBom06),
-    ScriptSound(94, kBom06),
-    ScriptSound(104, kBom06),
-    ScriptSound(114, kBom06),
-    ScriptSound(124, kBom06),
-    ScriptOutcome(128, DAMAGE),
-};
-
-const CScriptEvent kSunlight[] = {
-    ScriptAct(32),
-    ScriptObject(48, OWN, kSunlightImage, 1, MoveStripGlowFour, 280.0f, 0.0f),
-    ScriptSound(48, kHyper),
-    ScriptSound(48, kBeam),
-    ScriptAnim(72, FOE, 65, 2.0f, 128.0f, 16.0f),
-    ScriptSound(72, kBom06),
-    ScriptAnim(80, FOE, 67, 2.25f, 64.0f, -24.0f),
-    ScriptSound(80, kBom06),
-    ScriptAnim(88, FOE, 68, 2.5f, 0.0f, 32.0f),
-    ScriptSound(88, kBom06),
-    ScriptAnim(96, FOE, 66, 2.75f, -64.0f, -48.0f),
-    ScriptSound(96, kBom06),
-    ScriptOutcome(128, DAMAGE),
-    ScriptChance(128, HIT, 50),
-    ScriptStatus(128, CHANCE, FOE, L"SKL_FNR_SUNLIGHT", NO_LIMIT, SPEED_DOWN, 1),
-    ScriptBanner(128, CHANCE, FOE, L"Movement slowed!"),
-};
-
-const CScriptEvent kSword[] = {
-    ScriptAct(32),
-    ScriptAnim(64, FOE, 51, 2.0f),
-    ScriptSound(64, kSwing),
-    ScriptAnim(96, FOE, 8, 2.0f),
-    ScriptSound(96, kSlashWeak),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kSnowWhite = {
+    Motion(32),
+    Anim(64, 51, 2.0f).Foe(),
+    Snd(64, kSwing),
+    Anim(72, 51, 2.0f).Foe().Mirrored(),
+    Snd(72, kSwing),
+    Anim(96, 8, 2.0f).Foe(),
+    Snd(96, kSlashWeak),
+    Anim(108, 8, 2.0f).Foe().Mirrored(),
+    Snd(108, kSlashWeak),
+    Damage(),
 };
 
 // Everything but the seven bits (code).
-const CScriptEvent kTentacle[] = {
-    ScriptAct(32),
-    ScriptAnim(72, FOE, 67, 0.75f, ScriptStarX(0, 64.0f), ScriptStarY(0, 64.0f)),
-    ScriptSound(72, kBom06),
-    ScriptAnim(80, FOE, 67, 0.75f, ScriptStarX(1, 64.0f), ScriptStarY(1, 64.0f)),
-    ScriptSound(80, kBom06),
-    ScriptAnim(88, FOE, 67, 0.75f, ScriptStarX(2, 64.0f), ScriptStarY(2, 64.0f)),
-    ScriptSound(88, kBom06),
-    ScriptAnim(96, FOE, 67, 0.75f, ScriptStarX(3, 64.0f), ScriptStarY(3, 64.0f)),
-    ScriptSound(96, kBom06),
-    ScriptAnim(104, FOE, 67, 0.75f, ScriptStarX(4, 64.0f), ScriptStarY(4, 64.0f)),
-    ScriptSound(104, kBom06),
-    ScriptOutcome(128, DAMAGE),
+const CScriptTable kSpringStorm = {
+    Motion(32),
+    Anim(64, 74, 4.0f).Foe(),
+    Snd(64, kHyper),
+    Anim(64, 59, 1.0f).Foe().At(ScriptStarX(0, 64.0f), ScriptStarY(0, 64.0f)),
+    Anim(68, 59, 0.75f).Foe().At(ScriptStarX(1, 64.0f), ScriptStarY(1, 64.0f)),
+    Anim(72, 59, 1.0f).Foe().At(ScriptStarX(2, 64.0f), ScriptStarY(2, 64.0f)),
+    Anim(76, 59, 0.75f).Foe().At(ScriptStarX(3, 64.0f), ScriptStarY(3, 64.0f)),
+    Anim(80, 59, 1.0f).Foe().At(ScriptStarX(4, 64.0f), ScriptStarY(4, 64.0f)),
+    Snd(72, kBom06),
+    Snd(80, kBom06),
+    Snd(88, kBom06),
+    Snd(96, kBom06),
+    Snd(104, kBom06),
+    Damage(),
+};
+
+const CScriptTable kStarBell = {
+    Motion(32),
+    Anim(64, 62, 1.0f).Foe().At(ScriptStarX(0, 48.0f), ScriptStarY(0, 48.0f)),
+    Snd(64, kLaser02),
+    Anim(74, 62, 1.0f).Foe().At(ScriptStarX(1, 48.0f), ScriptStarY(1, 48.0f)),
+    Snd(74, kLaser02),
+    Anim(84, 60, 1.0f).Foe().At(ScriptStarX(2, 48.0f), ScriptStarY(2, 48.0f)),
+    Snd(84, kLaser02),
+    Anim(94, 60, 1.0f).Foe().At(ScriptStarX(3, 48.0f), ScriptStarY(3, 48.0f)),
+    Snd(94, kLaser02),
+    Anim(104, 62, 1.0f).Foe().At(ScriptStarX(4, 48.0f), ScriptStarY(4, 48.0f)),
+    Snd(104, kLaser02),
+    Snd(84, kBom06),
+    Snd(94, kBom06),
+    Snd(104, kBom06),
+    Snd(114, kBom06),
+    Snd(124, kBom06),
+    Damage(),
+};
+
+const CScriptTable kSunlight = {
+    Motion(32),
+    Obj(48, kSunlightImage, 1, MoveStripGlowFour).At(280.0f, 0.0f),
+    Snd(48, kHyper),
+    Snd(48, kBeam),
+    Anim(72, 65, 2.0f).Foe().At(128.0f, 16.0f),
+    Snd(72, kBom06),
+    Anim(80, 67, 2.25f).Foe().At(64.0f, -24.0f),
+    Snd(80, kBom06),
+    Anim(88, 68, 2.5f).Foe().At(0.0f, 32.0f),
+    Snd(88, kBom06),
+    Anim(96, 66, 2.75f).Foe().At(-64.0f, -48.0f),
+    Snd(96, kBom06),
+    Damage(),
+    Chance(128, 50).If(HIT),
+    Status(128, L"SKL_FNR_SUNLIGHT").Foe().Stat(SPEED_DOWN).Stack(1).If(CHANCE),
+    Banner(128, L"Movement slowed!").Foe().If(CHANCE),
+};
+
+const CScriptTable kSword = {
+    Motion(32),
+    Anim(64, 51, 2.0f).Foe(),
+    Snd(64, kSwing),
+    Anim(96, 8, 2.0f).Foe(),
+    Snd(96, kSlashWeak),
+    Damage(),
+};
+
+// Everything but the seven bits (code).
+const CScriptTable kTentacle = {
+    Motion(32),
+    Anim(72, 67, 0.75f).Foe().At(ScriptStarX(0, 64.0f), ScriptStarY(0, 64.0f)),
+    Snd(72, kBom06),
+    Anim(80, 67, 0.75f).Foe().At(ScriptStarX(1, 64.0f), ScriptStarY(1, 64.0f)),
+    Snd(80, kBom06),
+    Anim(88, 67, 0.75f).Foe().At(ScriptStarX(2, 64.0f), ScriptStarY(2, 64.0f)),
+    Snd(88, kBom06),
+    Anim(96, 67, 0.75f).Foe().At(ScriptStarX(3, 64.0f), ScriptStarY(3, 64.0f)),
+    Snd(96, kBom06),
+    Anim(104, 67, 0.75f).Foe().At(ScriptStarX(4, 64.0f), ScriptStarY(4, 64.0f)),
+    Snd(104, kBom06),
+    Damage(),
 };
 
 // clang-format on
-
-constexpr int kUntil = 192;
 
 // Seven bits leave the user in a fan: the i-th at base + step*i (screen angles), mirrored as
 // pi - a when the acting side is 0.
@@ -606,153 +606,31 @@ void SpawnStormBits(int side) {
   SpawnSevenBits(side, MoveSpreadThenAim, -kPi / 2.0f, -2.0f * kPi / 7.0f);
 }
 
-}  // namespace
-
-bool SkillScript_FNR_ACCELERATOR(CActionContext* action) {
-  return RunScriptTable(kAccelerator, kUntil, action);
-}
-
-bool SkillScript_FNR_AVALANCHE(CActionContext* action) {
-  return RunScriptTable(kAvalanche, kUntil, action);
-}
-
-bool SkillScript_FNR_BIBANG(CActionContext* action) {
-  return RunScriptTable(kBigBang, kUntil, action);
-}
-
-bool SkillScript_FNR_BIBANG_BOOT(CActionContext* action) {
-  return RunScriptTable(kBigBangBoot, kUntil, action);
-}
-
-bool SkillScript_FNR_DESTRUCTRAY(CActionContext* action) {
-  return RunScriptTable(kDestructRay, kUntil, action);
-}
-
-bool SkillScript_FNR_EARTHLIGHT(CActionContext* action) {
-  return RunScriptTable(kEarthLight, kUntil, action);
-}
-
-bool SkillScript_FNR_FORMING(CActionContext* action) {
-  return RunScriptTable(kForming, kUntil, action);
-}
-
 bool SkillScript_FNR_GIMMORABIT(CActionContext* action) {
   if (ScriptFrame() == 48) SpawnSevenBits(action->side, MoveSpreadOut, -kPi / 2.0f, 2.0f * kPi / 7.0f);
-  return RunScriptTable(kGimmoraBit, kUntil, action);
-}
-
-bool SkillScript_FNR_GODKNOWS(CActionContext* action) {
-  return RunScriptTable(kGodKnows, kUntil, action);
-}
-
-bool SkillScript_FNR_ICEMIRROR(CActionContext* action) {
-  return RunScriptTable(kIceMirror, kUntil, action);
-}
-
-bool SkillScript_FNR_ICICLE(CActionContext* action) {
-  return RunScriptTable(kIcicle, kUntil, action);
+  return RunScriptTable(kGimmoraBit, action);
 }
 
 bool SkillScript_FNR_LAUNCHER(CActionContext* action) {
-  RunScriptTable(kLauncherShow, kUntil, action);
-  return RunScriptTable(kAttackFrame, kUntil, action);
-}
-
-bool SkillScript_FNR_LOCKON(CActionContext* action) {
-  return RunScriptTable(kLockOn, kUntil, action);
-}
-
-bool SkillScript_FNR_MEZZUNTOKKEN(CActionContext* action) {
-  return RunScriptTable(kMezzunTokken, kUntil, action);
-}
-
-bool SkillScript_FNR_PHOTONRIFLE(CActionContext* action) {
-  return RunScriptTable(kPhotonRifle, kUntil, action);
-}
-
-bool SkillScript_FNR_RIFLE(CActionContext* action) {
-  return RunScriptTable(kRifle, kUntil, action);
-}
-
-bool SkillScript_FNR_RIFLE_H(CActionContext* action) {
-  return RunScriptTable(kRifleH, kUntil, action);
-}
-
-bool SkillScript_FNR_ROBOBALL(CActionContext* action) {
-  return RunScriptTable(kRoboBall, kUntil, action);
-}
-
-bool SkillScript_FNR_ROBOFINGER(CActionContext* action) {
-  return RunScriptTable(kRoboFinger, kUntil, action);
-}
-
-bool SkillScript_FNR_ROBOKNUCKLE(CActionContext* action) {
-  return RunScriptTable(kRoboKnuckle, kUntil, action);
-}
-
-bool SkillScript_FNR_ROBONEEDLE(CActionContext* action) {
-  return RunScriptTable(kRoboNeedle, kUntil, action);
-}
-
-bool SkillScript_FNR_ROBOPUNCH(CActionContext* action) {
-  return RunScriptTable(kRoboPunch, kUntil, action);
-}
-
-bool SkillScript_FNR_ROBOWHEEL(CActionContext* action) {
-  return RunScriptTable(kRoboWheel, kUntil, action);
-}
-
-bool SkillScript_FNR_SEAWIND(CActionContext* action) {
-  return RunScriptTable(kSeaWind, kUntil, action);
+  RunScriptTable(kLauncherShow, action);
+  return RunScriptTable(kAttackFrame, action);
 }
 
 // The lances and the missiles together, on the same frames.
 bool SkillScript_FNR_SHINYRAIN(CActionContext* action) {
-  RunScriptTable(kUlminaLanceShow, kUntil, action);
-  RunScriptTable(kLauncherShow, kUntil, action);
-  return RunScriptTable(kAttackFrame, kUntil, action);
-}
-
-bool SkillScript_FNR_SNOWTHAW(CActionContext* action) {
-  return RunScriptTable(kSnowThaw, kUntil, action);
-}
-
-bool SkillScript_FNR_SNOWTHAW_HOLD(CActionContext* action) {
-  return RunScriptTable(kSnowThawHold, kUntil, action);
-}
-
-bool SkillScript_FNR_SNOWWHITE(CActionContext* action) {
-  return RunScriptTable(kSnowWhite, kUntil, action);
+  RunScriptTable(kUlminaLanceShow, action);
+  RunScriptTable(kLauncherShow, action);
+  return RunScriptTable(kAttackFrame, action);
 }
 
 bool SkillScript_FNR_SPRINGSTORM(CActionContext* action) {
   if (ScriptFrame() == 48) SpawnStormBits(action->side);
-  return RunScriptTable(kSpringStorm, kUntil, action);
-}
-
-bool SkillScript_FNR_STARBELL(CActionContext* action) {
-  return RunScriptTable(kStarBell, kUntil, action);
-}
-
-bool SkillScript_FNR_SUNLIGHT(CActionContext* action) {
-  return RunScriptTable(kSunlight, kUntil, action);
-}
-
-bool SkillScript_FNR_SWORD(CActionContext* action) {
-  return RunScriptTable(kSword, kUntil, action);
+  return RunScriptTable(kSpringStorm, action);
 }
 
 bool SkillScript_FNR_TENTACLE(CActionContext* action) {
   if (ScriptFrame() == 48) SpawnStormBits(action->side);
-  return RunScriptTable(kTentacle, kUntil, action);
-}
-
-bool SkillScript_FNR_TUKKAMOR(CActionContext* action) {
-  return RunScriptTable(kTukkamor, kUntil, action);
-}
-
-bool SkillScript_FNR_ULMINABEAM(CActionContext* action) {
-  return RunScriptTable(kUlminaBeam, kUntil, action);
+  return RunScriptTable(kTentacle, action);
 }
 
 // Four chains stand up on the foe's card, each tilted from upright by its own small angle; the
@@ -761,7 +639,7 @@ bool SkillScript_FNR_ULMINACHAIN(CActionContext* action) {
   static const float kOffsets[4] = {64.0f, -32.0f, -64.0f, 32.0f};
   static const float kTilts[4] = {-0.2f, 0.1f, 0.2f, -0.1f};
   const int frame = ScriptFrame();
-  const bool busy = RunScriptTable(kUlminaChain, kUntil, action);
+  const bool busy = RunScriptTable(kUlminaChain, action);
   for (int i = 0; i < 4; ++i) {
     if (frame != 48 + 8 * i) continue;
     const float xy[2] = {kOffsets[i], 0.0f};
@@ -774,34 +652,61 @@ bool SkillScript_FNR_ULMINACHAIN(CActionContext* action) {
 }
 
 bool SkillScript_FNR_ULMINALANCE(CActionContext* action) {
-  RunScriptTable(kUlminaLanceShow, kUntil, action);
-  return RunScriptTable(kAttackFrame, kUntil, action);
+  RunScriptTable(kUlminaLanceShow, action);
+  return RunScriptTable(kAttackFrame, action);
 }
 
-bool SkillScript_FNR_ULMINALANCE_HY(CActionContext* action) {
-  return RunScriptTable(kUlminaLanceHy, kUntil, action);
-}
+}  // namespace
 
-bool SkillScript_FNR_ZENKBEAM(CActionContext* action) {
-  return RunScriptTable(kZenkBeam, kUntil, action);
-}
+// Every identifier of the group and what runs it (skills/cmn/skill_list.h).
+#define SKILL_GROUP FNR
+// clang-format off
+#define FNR_SKILLS(TABLE, CODE, SHARED, NONE) \
+  TABLE(ACCELERATOR, kAccelerator)            \
+  TABLE(AVALANCHE, kAvalanche)                \
+  TABLE(BIBANG, kBigBang)                     \
+  TABLE(BIBANG_BOOT, kBigBangBoot)            \
+  NONE(DASH)                                  \
+  TABLE(DESTRUCTRAY, kDestructRay)            \
+  TABLE(EARTHLIGHT, kEarthLight)              \
+  TABLE(FORMING, kForming)                    \
+  CODE(GIMMORABIT)                            \
+  TABLE(GODKNOWS, kGodKnows)                  \
+  TABLE(ICEMIRROR, kIceMirror)                \
+  TABLE(ICICLE, kIcicle)                      \
+  CODE(LAUNCHER)                              \
+  TABLE(LOCKON, kLockOn)                      \
+  TABLE(MEZZUNTOKKEN, kMezzunTokken)          \
+  TABLE(PHOTONRIFLE, kPhotonRifle)            \
+  TABLE(RIFLE, kRifle)                        \
+  TABLE(RIFLE_H, kRifleH)                     \
+  TABLE(ROBOBALL, kRoboBall)                  \
+  TABLE(ROBOFINGER, kRoboFinger)              \
+  TABLE(ROBOKNUCKLE, kRoboKnuckle)            \
+  TABLE(ROBONEEDLE, kRoboNeedle)              \
+  TABLE(ROBOPUNCH, kRoboPunch)                \
+  TABLE(ROBOWHEEL, kRoboWheel)                \
+  TABLE(SEAWIND, kSeaWind)                    \
+  CODE(SHINYRAIN)                             \
+  TABLE(SNOWTHAW, kSnowThaw)                  \
+  TABLE(SNOWTHAW_HOLD, kSnowThawHold)         \
+  TABLE(SNOWWHITE, kSnowWhite)                \
+  CODE(SPRINGSTORM)                           \
+  TABLE(STARBELL, kStarBell)                  \
+  TABLE(SUNLIGHT, kSunlight)                  \
+  TABLE(SWORD, kSword)                        \
+  CODE(TENTACLE)                              \
+  TABLE(TUKKAMOR, kTukkamor)                  \
+  TABLE(ULMINABEAM, kUlminaBeam)              \
+  CODE(ULMINACHAIN)                           \
+  CODE(ULMINALANCE)                           \
+  TABLE(ULMINALANCE_HY, kUlminaLanceHy)       \
+  TABLE(ZENKBEAM, kZenkBeam)                  \
+  TABLE(ZENKDIRECT_RG, kZenkDirectRg)         \
+  TABLE(ZENKFLAME, kZenkFlame)                \
+  TABLE(ZENKFLAME_RG, kZenkFlameRg)           \
+  TABLE(ZENKRUSH, kZenkRush)                  \
+  TABLE(ZENKRUSH_RG, kZenkRushRg)
+// clang-format on
 
-bool SkillScript_FNR_ZENKDIRECT_RG(CActionContext* action) {
-  return RunScriptTable(kZenkDirectRg, kUntil, action);
-}
-
-bool SkillScript_FNR_ZENKFLAME(CActionContext* action) {
-  return RunScriptTable(kZenkFlame, kUntil, action);
-}
-
-bool SkillScript_FNR_ZENKFLAME_RG(CActionContext* action) {
-  return RunScriptTable(kZenkFlameRg, kUntil, action);
-}
-
-bool SkillScript_FNR_ZENKRUSH(CActionContext* action) {
-  return RunScriptTable(kZenkRush, kUntil, action);
-}
-
-bool SkillScript_FNR_ZENKRUSH_RG(CActionContext* action) {
-  return RunScriptTable(kZenkRushRg, kUntil, action);
-}
+SKILL_GROUP_LIST(FnrSkillScripts, FNR_SKILLS)

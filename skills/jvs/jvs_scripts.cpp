@@ -6,6 +6,7 @@
 #include "battle/banners.h"
 #include "battle/battle_sides.h"
 #include "skills/cmn/script_rows.h"
+#include "skills/cmn/skill_list.h"
 #include "skills/effects/effect_movers.h"
 
 namespace {
@@ -537,48 +538,6 @@ const CScriptTable kZapper = {
     Damage(),
 };
 
-}  // namespace
-
-bool SkillScript_JVS_UDRIKMISSILE(CActionContext* action) { return RunScriptTable(kUdrikMissile, action); }
-bool SkillScript_JVS_DREAMSTAR(CActionContext* action) { return RunScriptTable(kDreamStar, action); }
-bool SkillScript_JVS_DWARF(CActionContext* action) { return RunScriptTable(kDwarf, action); }
-bool SkillScript_JVS_ENMAKU(CActionContext* action) { return RunScriptTable(kEnmaku, action); }
-bool SkillScript_JVS_HEARTMAX(CActionContext* action) { return RunScriptTable(kHeartMax, action); }
-bool SkillScript_JVS_HENYORIBEAM(CActionContext* action) { return RunScriptTable(kHenyoriBeam, action); }
-bool SkillScript_JVS_IDOL(CActionContext* action) { return RunScriptTable(kIdol, action); }
-bool SkillScript_JVS_LAUNCHER(CActionContext* action) { return RunScriptTable(kLauncher, action); }
-bool SkillScript_JVS_LOVETOUCH(CActionContext* action) { return RunScriptTable(kLoveTouch, action); }
-bool SkillScript_JVS_MACHINEGUN(CActionContext* action) { return RunScriptTable(kMachineGun, action); }
-bool SkillScript_JVS_MYSTERIOUSCUBE(CActionContext* action) { return RunScriptTable(kMysteriousCube, action); }
-bool SkillScript_JVS_YVREKBAKUDOUSAKU(CActionContext* action) { return RunScriptTable(kYvrekBakudousaku, action); }
-bool SkillScript_JVS_YVREKBIT(CActionContext* action) { return RunScriptTable(kYvrekBit, action); }
-bool SkillScript_JVS_YVREKBOMB(CActionContext* action) { return RunScriptTable(kYvrekBomb, action); }
-bool SkillScript_JVS_YVREKREFRACTOR(CActionContext* action) { return RunScriptTable(kYvrekRefractor, action); }
-bool SkillScript_JVS_YVREKSHIELD(CActionContext* action) { return RunScriptTable(kYvrekShield, action); }
-bool SkillScript_JVS_YVREKSPREAD(CActionContext* action) { return RunScriptTable(kYvrekSpread, action); }
-bool SkillScript_JVS_PANEL(CActionContext* action) { return RunScriptTable(kPanel, action); }
-bool SkillScript_JVS_ROCK_HY(CActionContext* action) { return RunScriptTable(kRockHy, action); }
-bool SkillScript_JVS_SENRIN(CActionContext* action) { return RunScriptTable(kSenrin, action); }
-bool SkillScript_JVS_HZLZUMMET(CActionContext* action) { return RunScriptTable(kHzlZummet, action); }
-bool SkillScript_JVS_HZLFEATHER(CActionContext* action) { return RunScriptTable(kHzlFeather, action); }
-bool SkillScript_JVS_HZLFEATHER_AH(CActionContext* action) { return RunScriptTable(kHzlFeatherAh, action); }
-bool SkillScript_JVS_HZLFEATHER_HY(CActionContext* action) { return RunScriptTable(kHzlFeatherHy, action); }
-bool SkillScript_JVS_HZLJUSTICE(CActionContext* action) { return RunScriptTable(kHzlJustice, action); }
-bool SkillScript_JVS_HZLSWORD(CActionContext* action) { return RunScriptTable(kHzlSword, action); }
-bool SkillScript_JVS_SPREAD(CActionContext* action) { return RunScriptTable(kSpread, action); }
-bool SkillScript_JVS_SPRITE(CActionContext* action) { return RunScriptTable(kSprite, action); }
-bool SkillScript_JVS_IVDBOMB(CActionContext* action) { return RunScriptTable(kIvdBomb, action); }
-bool SkillScript_JVS_IVDFLAME(CActionContext* action) { return RunScriptTable(kIvdFlame, action); }
-bool SkillScript_JVS_IVDKIERU(CActionContext* action) { return RunScriptTable(kIvdKieru, action); }
-bool SkillScript_JVS_IVDLASER(CActionContext* action) { return RunScriptTable(kIvdLaser, action); }
-bool SkillScript_JVS_IVDUNMEI(CActionContext* action) { return RunScriptTable(kIvdUnmei, action); }
-bool SkillScript_JVS_IVDWASURERU(CActionContext* action) { return RunScriptTable(kIvdWasureru, action); }
-bool SkillScript_JVS_STEALTH(CActionContext* action) { return RunScriptTable(kStealth, action); }
-bool SkillScript_JVS_SWORD(CActionContext* action) { return RunScriptTable(kSword, action); }
-bool SkillScript_JVS_TATUMAKI(CActionContext* action) { return RunScriptTable(kTatumaki, action); }
-bool SkillScript_JVS_UNLIMITEDCHARGE(CActionContext* action) { return RunScriptTable(kUnlimitedCharge, action); }
-bool SkillScript_JVS_ZAPPER(CActionContext* action) { return RunScriptTable(kZapper, action); }
-
 // After the damage, a hit also burns one SP of the foe (none below 0); the banner shows even
 // when the foe had none left.
 bool SkillScript_JVS_IVDFLAME_B(CActionContext* action) {
@@ -591,8 +550,58 @@ bool SkillScript_JVS_IVDFLAME_B(CActionContext* action) {
   return busy;
 }
 
-// The forwarders play their base skill's script with their own action, so the outcome applier
-// is chosen by the forwarder's own skill kind and the statuses carry the base skill's name.
-bool SkillScript_JVS_ENMAKU_PT(CActionContext* action) { return SkillScript_JVS_ENMAKU(action); }
-bool SkillScript_JVS_SENRIN_PT(CActionContext* action) { return SkillScript_JVS_SENRIN(action); }
-bool SkillScript_JVS_TATUMAKI_PT(CActionContext* action) { return SkillScript_JVS_TATUMAKI(action); }
+}  // namespace
+
+// Every identifier of the group and what runs it (skills/cmn/skill_list.h). The _PT skills play
+// their base skill's table with their own action, so the outcome applier is chosen by their own
+// skill kind and the statuses carry the base skill's name.
+#define SKILL_GROUP JVS
+// clang-format off
+#define JVS_SKILLS(TABLE, CODE, SHARED, NONE) \
+  TABLE(DREAMSTAR, kDreamStar)                \
+  TABLE(DWARF, kDwarf)                        \
+  TABLE(ENMAKU, kEnmaku)                      \
+  TABLE(ENMAKU_PT, kEnmaku)                   \
+  TABLE(HEARTMAX, kHeartMax)                  \
+  TABLE(HENYORIBEAM, kHenyoriBeam)            \
+  TABLE(HZLFEATHER, kHzlFeather)              \
+  TABLE(HZLFEATHER_AH, kHzlFeatherAh)         \
+  TABLE(HZLFEATHER_HY, kHzlFeatherHy)         \
+  TABLE(HZLJUSTICE, kHzlJustice)              \
+  TABLE(HZLSWORD, kHzlSword)                  \
+  TABLE(HZLZUMMET, kHzlZummet)                \
+  TABLE(IDOL, kIdol)                          \
+  TABLE(IVDBOMB, kIvdBomb)                    \
+  NONE(IVDBOMB_HY)                            \
+  TABLE(IVDFLAME, kIvdFlame)                  \
+  CODE(IVDFLAME_B)                            \
+  TABLE(IVDKIERU, kIvdKieru)                  \
+  TABLE(IVDLASER, kIvdLaser)                  \
+  TABLE(IVDUNMEI, kIvdUnmei)                  \
+  TABLE(IVDWASURERU, kIvdWasureru)            \
+  TABLE(LAUNCHER, kLauncher)                  \
+  TABLE(LOVETOUCH, kLoveTouch)                \
+  TABLE(MACHINEGUN, kMachineGun)              \
+  TABLE(MYSTERIOUSCUBE, kMysteriousCube)      \
+  TABLE(PANEL, kPanel)                        \
+  TABLE(ROCK_HY, kRockHy)                     \
+  TABLE(SENRIN, kSenrin)                      \
+  TABLE(SENRIN_PT, kSenrin)                   \
+  TABLE(SPREAD, kSpread)                      \
+  TABLE(SPRITE, kSprite)                      \
+  TABLE(STEALTH, kStealth)                    \
+  TABLE(SWORD, kSword)                        \
+  TABLE(TATUMAKI, kTatumaki)                  \
+  TABLE(TATUMAKI_PT, kTatumaki)               \
+  TABLE(UDRIKMISSILE, kUdrikMissile)          \
+  TABLE(UNLIMITEDCHARGE, kUnlimitedCharge)    \
+  TABLE(YVREKBAKUDOUSAKU, kYvrekBakudousaku)  \
+  TABLE(YVREKBIT, kYvrekBit)                  \
+  TABLE(YVREKBOMB, kYvrekBomb)                \
+  TABLE(YVREKREFRACTOR, kYvrekRefractor)      \
+  TABLE(YVREKSHIELD, kYvrekShield)            \
+  TABLE(YVREKSPREAD, kYvrekSpread)            \
+  TABLE(ZAPPER, kZapper)
+// clang-format on
+
+SKILL_GROUP_LIST(JvsSkillScripts, JVS_SKILLS)

@@ -1,102 +1,18 @@
-// What the scripts of the group are written in: row makers for the common timeline, the
-// placement patterns several scripts share, and the sounds they play.
+// What the scripts of the group share besides the row builder of skills/cmn: the placement
+// patterns several scripts use, and the sounds they play.
 #pragma once
 
 #include <cmath>
-#include <vector>
 
-#include "skills/cmn/skill_timeline.h"
+#include "skills/cmn/script_rows.h"
 
 namespace zbi {
 
-// An offset from a side's anchor: x toward the other side, y downward.
-struct Pt {
-  float x, y;
-};
+using Pt = CScriptPoint;
 
-constexpr int OWN = SCRIPT_OWN;
-constexpr int FOE = SCRIPT_FOE;
 constexpr double kPiD = 3.14159265358979323846;
 constexpr float kPi = static_cast<float>(kPiD);
 constexpr float kTwoPi = static_cast<float>(2.0 * kPiD);
-
-using Rows = std::vector<CScriptEvent>;
-
-// ---- rows --------------------------------------------------------------------------------
-
-// The act pose at 32, which every script of the group starts with.
-constexpr CScriptEvent Act() {
-  return ScriptAct(32);
-}
-
-// An effect object: mirrored, with no angle, unless the row says otherwise. An object at the
-// side's anchor (0, 0) is spawned with no start position.
-constexpr CScriptEvent Obj(int frame, int side, const wchar_t* image, int frames, EffectMover mover,
-                           Pt at = {}, float angle = kScriptNoAngle) {
-  CScriptEvent e = ScriptObject(frame, side, image, frames, mover, at.x, at.y, angle, true);
-  if (at.x == 0.0f && at.y == 0.0f) e.flags |= SCRIPT_FLAG_NO_START;
-  return e;
-}
-
-// An object that flies along its angle, aimed the same way on both sides: unmirrored, with the
-// angle a on side 0 and pi - a on side 1 (by the side it is spawned on: an own object's side is
-// the acting side, a foe's object's the other).
-constexpr CScriptEvent Aimed(int frame, int side, const wchar_t* image, int frames, EffectMover mover, Pt at,
-                             float angle) {
-  CScriptEvent e = Obj(frame, side, image, frames, mover, at, angle);
-  e.mirror = false;
-  e.angleRule = side == SCRIPT_OWN ? SCRIPT_ANGLE_FLIPPED_ON_SIDE1 : SCRIPT_ANGLE_FLIPPED_ON_SIDE0;
-  return e;
-}
-
-// A frame animation, from its first frame.
-constexpr CScriptEvent Anim(int frame, int side, int id, Pt at, float scale, bool mirrored = false) {
-  return ScriptAnim(frame, side, id, scale, at.x, at.y, mirrored);
-}
-
-constexpr CScriptEvent Snd(int frame, const wchar_t* path) {
-  return ScriptSound(frame, path);
-}
-
-// The outcome at 128.
-constexpr CScriptEvent Damage() {
-  return ScriptOutcome(128, SCRIPT_OUTCOME_DAMAGE);
-}
-constexpr CScriptEvent Heal() {
-  return ScriptOutcome(128, SCRIPT_OUTCOME_HEAL);
-}
-// The applier of the skill's kind; a kind without one fails the action.
-constexpr CScriptEvent Applier() {
-  return ScriptOutcome(128, SCRIPT_OUTCOME_APPLIER_OR_FAILURE);
-}
-
-// The rules after the outcome, each waiting for `gate`. A chance rolls when its gate passes; the
-// rows that follow its answer wait for SCRIPT_GATE_CHANCE.
-constexpr CScriptEvent Chance(int gate, int percent) {
-  return ScriptChance(128, gate, percent);
-}
-// A status named after the skill, stack limit 1; stat flags are ScriptStatUp(stat)… bits.
-struct StatusFields {
-  int statFlags = 0;
-  int spPerTurn = 0;
-};
-constexpr CScriptEvent Status(int gate, int side, const wchar_t* name, int turns, StatusFields f = {}) {
-  CScriptEvent e = ScriptStatus(128, gate, side, name, turns, f.statFlags, 1);
-  e.spPerTurn = f.spPerTurn;
-  return e;
-}
-constexpr CScriptEvent Banner(int gate, int side, const wchar_t* text) {
-  return ScriptBanner(128, gate, side, text);
-}
-constexpr CScriptEvent Sp(int gate, int side, int amount) {
-  return ScriptSp(128, gate, side, amount);
-}
-
-inline Rows Join(std::initializer_list<Rows> parts) {
-  Rows all;
-  for (const Rows& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
 
 // ---- placement patterns ------------------------------------------------------------------
 
@@ -170,10 +86,5 @@ inline const wchar_t* const kA5_05165 = L".\\sound\\戦闘用\\pelnofu\\A5_05165
 inline const wchar_t* const kA5_05169 = L".\\sound\\戦闘用\\pelnofu\\A5_05169（パチン）.wav";
 inline const wchar_t* const kA5_12365 = L".\\sound\\戦闘用\\pelnofu\\A5_12365（悪魔）.wav";
 inline const wchar_t* const kA5_13403 = L".\\sound\\戦闘用\\pelnofu\\A5_13403（血）.wav";
-
-// Runs a script's rows on the common timeline; every script of the group is busy through 192.
-inline bool Run(const Rows& rows, CActionContext* action) {
-  return RunScriptTimeline(rows.data(), static_cast<int>(rows.size()), 192, action);
-}
 
 }  // namespace zbi

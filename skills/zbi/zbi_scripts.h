@@ -1,65 +1,9 @@
-// The skill scripts of the group ZBI: one per skill, each busy through frame 192.
+// The skill scripts of the group ZBI, listed by identifier: every one a table of rows, busy through frame 192.
 #pragma once
 
-#include "battle/battle_records.h"
+#include <span>
 
-bool SkillScript_ZBI_AOAKACRASH(CActionContext* action);
-bool SkillScript_ZBI_AOAKAROLL(CActionContext* action);
-bool SkillScript_ZBI_AOAKARUSH(CActionContext* action);
-bool SkillScript_ZBI_BATOU(CActionContext* action);
-bool SkillScript_ZBI_CAGE(CActionContext* action);
-bool SkillScript_ZBI_CANDY(CActionContext* action);
-bool SkillScript_ZBI_CANDY_HY(CActionContext* action);
-bool SkillScript_ZBI_CASTOFF(CActionContext* action);
-bool SkillScript_ZBI_CD(CActionContext* action);
-bool SkillScript_ZBI_CDBOX(CActionContext* action);
-bool SkillScript_ZBI_COOK(CActionContext* action);
-bool SkillScript_ZBI_DARTS(CActionContext* action);
-bool SkillScript_ZBI_DISH(CActionContext* action);
-bool SkillScript_ZBI_GREMBAMACHINE(CActionContext* action);
-bool SkillScript_ZBI_HIYOKOBIG(CActionContext* action);
-bool SkillScript_ZBI_HIYOKORUSH(CActionContext* action);
-bool SkillScript_ZBI_ICECREAM(CActionContext* action);
-bool SkillScript_ZBI_INJECTION(CActionContext* action);
-bool SkillScript_ZBI_IZIWARU(CActionContext* action);
-bool SkillScript_ZBI_KAERUSAN(CActionContext* action);
-bool SkillScript_ZBI_KNUCKLE(CActionContext* action);
-bool SkillScript_ZBI_LAUNCHER(CActionContext* action);
-bool SkillScript_ZBI_LAUNCHERBALL(CActionContext* action);
-bool SkillScript_ZBI_LION(CActionContext* action);
-bool SkillScript_ZBI_MASTERBEAM(CActionContext* action);
-bool SkillScript_ZBI_MASTERBULLET(CActionContext* action);
-bool SkillScript_ZBI_MASTEREYES(CActionContext* action);
-bool SkillScript_ZBI_MERRYXMAS(CActionContext* action);
-bool SkillScript_ZBI_PANDASAN(CActionContext* action);
-bool SkillScript_ZBI_PARTY(CActionContext* action);
-bool SkillScript_ZBI_PINDRAHYPER(CActionContext* action);
-bool SkillScript_ZBI_PINDRAROBO(CActionContext* action);
-bool SkillScript_ZBI_PLASMA(CActionContext* action);
-bool SkillScript_ZBI_PLASMAKNIFE(CActionContext* action);
-bool SkillScript_ZBI_PRESENT(CActionContext* action);
-bool SkillScript_ZBI_RABBIT(CActionContext* action);
-bool SkillScript_ZBI_ROCK(CActionContext* action);
-bool SkillScript_ZBI_ROSEPETAL(CActionContext* action);
-bool SkillScript_ZBI_ROSETHORN(CActionContext* action);
-bool SkillScript_ZBI_SCALPEL(CActionContext* action);
-bool SkillScript_ZBI_SCALPEL_HY(CActionContext* action);
-bool SkillScript_ZBI_SNOWRABBIT(CActionContext* action);
-bool SkillScript_ZBI_TBEBALL(CActionContext* action);
-bool SkillScript_ZBI_TBEIMPACT(CActionContext* action);
-bool SkillScript_ZBI_TBEKNIFE(CActionContext* action);
-bool SkillScript_ZBI_USAROOM(CActionContext* action);
-bool SkillScript_ZBI_USHIKAERU(CActionContext* action);
-bool SkillScript_ZBI_USHISAN(CActionContext* action);
-bool SkillScript_ZBI_VEGETABLECHOP(CActionContext* action);
-bool SkillScript_ZBI_WARUDAKUMI(CActionContext* action);
-bool SkillScript_ZBI_WHITEXMAS(CActionContext* action);
-bool SkillScript_ZBI_ZUBBICATAPULT(CActionContext* action);
-bool SkillScript_ZBI_ZUBBIFIRE(CActionContext* action);
-bool SkillScript_ZBI_ZUBBIFRONT(CActionContext* action);
-bool SkillScript_ZBI_ZUBBIGLOVE(CActionContext* action);
-bool SkillScript_ZBI_ZUBBIGSHOT_N(CActionContext* action);
-bool SkillScript_ZBI_ZUBBIGSHOT_W(CActionContext* action);
-bool SkillScript_ZBI_ZUBBIORBIT(CActionContext* action);
-bool SkillScript_ZBI_ZUBBISUPPIN(CActionContext* action);
-bool SkillScript_ZBI_ZUBBISWORD(CActionContext* action);
+#include "battle/skill_registry.h"
+
+// Every identifier of the group with the script that serves it, as the registry installs them.
+std::span<const CSkillScriptBinding> ZbiSkillScripts();

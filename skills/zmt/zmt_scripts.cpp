@@ -10,6 +10,7 @@
 #include "battle/card_motions.h"
 #include "battle/popups.h"
 #include "skills/cmn/script_rows.h"
+#include "skills/cmn/skill_list.h"
 #include "skills/effects/effect_movers.h"
 
 namespace {
@@ -554,64 +555,7 @@ const CScriptTable kVerticalCupid = Join({kActs, kPair, {
     Banner(128, L"Tricky movements lowers abilities!").Foe().If(SCRIPT_GATE_SUCCESS),
 }});
 
-}  // namespace
-
-bool SkillScript_ZMT_ARMS(CActionContext* action) { return RunScriptTable(kArms, action); }
-bool SkillScript_ZMT_ASSAULTWHEEL(CActionContext* action) { return RunScriptTable(kAssaultWheel, action); }
-bool SkillScript_ZMT_HOBBELIN_CHILD(CActionContext* action) { return RunScriptTable(kHobbelinChild, action); }
-bool SkillScript_ZMT_HOBBELIN_FIRE(CActionContext* action) { return RunScriptTable(kHobbelinFire, action); }
-bool SkillScript_ZMT_GRTGUN(CActionContext* action) { return RunScriptTable(kGrtGun, action); }
-bool SkillScript_ZMT_GRTROCKET(CActionContext* action) { return RunScriptTable(kGrtRocket, action); }
-bool SkillScript_ZMT_BIGMAGNUM(CActionContext* action) { return RunScriptTable(kBigMagnum, action); }
-bool SkillScript_ZMT_BIGROCKET(CActionContext* action) { return RunScriptTable(kBigRocket, action); }
-bool SkillScript_ZMT_CSLCANNON(CActionContext* action) { return RunScriptTable(kCslCannon, action); }
-bool SkillScript_ZMT_CSLCANNON_HY(CActionContext* action) { return RunScriptTable(kCslCannonHy, action); }
-bool SkillScript_ZMT_CSLGUN(CActionContext* action) { return RunScriptTable(kCslGun, action); }
-bool SkillScript_ZMT_FORMATIONFLIGHT(CActionContext* action) { return RunScriptTable(kFormationFlight, action); }
-bool SkillScript_ZMT_IKDBOMB(CActionContext* action) { return RunScriptTable(kIkdBomb, action); }
-bool SkillScript_ZMT_IKDCLASH(CActionContext* action) { return RunScriptTable(kIkdClash, action); }
 // The entry attack plays the bombing run's whole timeline.
-bool SkillScript_ZMT_IKDSURPRISE(CActionContext* action) { return RunScriptTable(kIkdBomb, action); }
-bool SkillScript_ZMT_FULLBURST(CActionContext* action) { return RunScriptTable(kFullBurst, action); }
-bool SkillScript_ZMT_YBKBIT(CActionContext* action) { return RunScriptTable(kYbkBit, action); }
-bool SkillScript_ZMT_YBKBOMB(CActionContext* action) { return RunScriptTable(kYbkBomb, action); }
-bool SkillScript_ZMT_YBKWINDER(CActionContext* action) { return RunScriptTable(kYbkWinder, action); }
-bool SkillScript_ZMT_BKOEMBRASURE(CActionContext* action) { return RunScriptTable(kBkoEmbrasure, action); }
-bool SkillScript_ZMT_BKOFIRE(CActionContext* action) { return RunScriptTable(kBkoFire, action); }
-bool SkillScript_ZMT_BKOSURPRISE(CActionContext* action) { return RunScriptTable(kBkoSurprise, action); }
-bool SkillScript_ZMT_HEARTLOOP(CActionContext* action) { return RunScriptTable(kHeartLoop, action); }
-bool SkillScript_ZMT_VRXGUN(CActionContext* action) { return RunScriptTable(kVrxGun, action); }
-bool SkillScript_ZMT_VRXMISSILE(CActionContext* action) { return RunScriptTable(kVrxMissile, action); }
-bool SkillScript_ZMT_VRXYLBCLASH(CActionContext* action) { return RunScriptTable(kVrxYlbClash, action); }
-bool SkillScript_ZMT_VRXYLBGUN(CActionContext* action) { return RunScriptTable(kVrxYlbGun, action); }
-bool SkillScript_ZMT_VRXYLBMISSILE(CActionContext* action) { return RunScriptTable(kVrxYlbMissile, action); }
-bool SkillScript_ZMT_ITSBIRD(CActionContext* action) { return RunScriptTable(kItsBird, action); }
-bool SkillScript_ZMT_ITSPLANE(CActionContext* action) { return RunScriptTable(kItsPlane, action); }
-bool SkillScript_ZMT_KNIFEEDGE(CActionContext* action) { return RunScriptTable(kKnifeEdge, action); }
-bool SkillScript_ZMT_LADY(CActionContext* action) { return RunScriptTable(kLady, action); }
-bool SkillScript_ZMT_MERALMONOCOCK(CActionContext* action) { return RunScriptTable(kMeralMonocock, action); }
-bool SkillScript_ZMT_MODECHANGE(CActionContext* action) { return RunScriptTable(kModeChange, action); }
-bool SkillScript_ZMT_PSKGUN(CActionContext* action) { return RunScriptTable(kPskGun, action); }
-bool SkillScript_ZMT_PSKGUN_HY(CActionContext* action) { return RunScriptTable(kPskGunHy, action); }
-bool SkillScript_ZMT_PSKVRXYLBGUN(CActionContext* action) { return RunScriptTable(kPskVrxYlbGun, action); }
-bool SkillScript_ZMT_PSKVRXYLBGUNROCKET(CActionContext* action) { return RunScriptTable(kPskVrxYlbGunRocket, action); }
-bool SkillScript_ZMT_MTRFIRE(CActionContext* action) { return RunScriptTable(kMtrFire, action); }
-bool SkillScript_ZMT_MTRGUN(CActionContext* action) { return RunScriptTable(kMtrGun, action); }
-bool SkillScript_ZMT_MTRVEHICLE(CActionContext* action) { return RunScriptTable(kMtrVehicle, action); }
-bool SkillScript_ZMT_UBCLASH(CActionContext* action) { return RunScriptTable(kUbClash, action); }
-bool SkillScript_ZMT_UBGUN(CActionContext* action) { return RunScriptTable(kUbGun, action); }
-bool SkillScript_ZMT_UBGUN_HY(CActionContext* action) { return RunScriptTable(kUbGunHy, action); }
-bool SkillScript_ZMT_ROCKET(CActionContext* action) { return RunScriptTable(kRocket, action); }
-bool SkillScript_ZMT_SEEKER(CActionContext* action) { return RunScriptTable(kSeeker, action); }
-bool SkillScript_ZMT_SPANNER(CActionContext* action) { return RunScriptTable(kSpanner, action); }
-bool SkillScript_ZMT_SPANNER_HY(CActionContext* action) { return RunScriptTable(kSpannerHy, action); }
-bool SkillScript_ZMT_YLBGUN(CActionContext* action) { return RunScriptTable(kYlbGun, action); }
-bool SkillScript_ZMT_YLBMISSILE(CActionContext* action) { return RunScriptTable(kYlbMissile, action); }
-bool SkillScript_ZMT_ZDVGUN(CActionContext* action) { return RunScriptTable(kZdvGun, action); }
-bool SkillScript_ZMT_ZDVGUN_HY(CActionContext* action) { return RunScriptTable(kZdvGunHy, action); }
-bool SkillScript_ZMT_TRAINRUCH(CActionContext* action) { return RunScriptTable(kTrainRuch, action); }
-bool SkillScript_ZMT_VERTICALCUPID(CActionContext* action) { return RunScriptTable(kVerticalCupid, action); }
-
 // SP for HP: on success the side's SP double (AddSkillPoints caps them at 99) and its card takes
 // 999 damage outside ApplyDamage, so nothing deflects or reduces it. No outcome applier runs,
 // so a failure shows nothing.
@@ -639,3 +583,69 @@ bool SkillScript_ZMT_MILITARYBALANCE(CActionContext* action) {
   }
   return busy;
 }
+
+}  // namespace
+
+// Every identifier of the group and what runs it (skills/cmn/skill_list.h).
+#define SKILL_GROUP ZMT
+// clang-format off
+#define ZMT_SKILLS(TABLE, CODE, SHARED, NONE)    \
+  TABLE(ARMS, kArms)                             \
+  TABLE(ASSAULTWHEEL, kAssaultWheel)             \
+  TABLE(BIGMAGNUM, kBigMagnum)                   \
+  TABLE(BIGROCKET, kBigRocket)                   \
+  TABLE(BKOEMBRASURE, kBkoEmbrasure)             \
+  TABLE(BKOFIRE, kBkoFire)                       \
+  TABLE(BKOSURPRISE, kBkoSurprise)               \
+  TABLE(CSLCANNON, kCslCannon)                   \
+  TABLE(CSLCANNON_HY, kCslCannonHy)              \
+  TABLE(CSLGUN, kCslGun)                         \
+  TABLE(FORMATIONFLIGHT, kFormationFlight)       \
+  TABLE(FULLBURST, kFullBurst)                   \
+  TABLE(GRTGUN, kGrtGun)                         \
+  TABLE(GRTROCKET, kGrtRocket)                   \
+  TABLE(HEARTLOOP, kHeartLoop)                   \
+  TABLE(HOBBELIN_CHILD, kHobbelinChild)          \
+  TABLE(HOBBELIN_FIRE, kHobbelinFire)            \
+  TABLE(IKDBOMB, kIkdBomb)                       \
+  TABLE(IKDCLASH, kIkdClash)                     \
+  TABLE(IKDSURPRISE, kIkdBomb)                   \
+  TABLE(ITSBIRD, kItsBird)                       \
+  TABLE(ITSPLANE, kItsPlane)                     \
+  TABLE(KNIFEEDGE, kKnifeEdge)                   \
+  TABLE(LADY, kLady)                             \
+  TABLE(MERALMONOCOCK, kMeralMonocock)           \
+  CODE(MERCHANTHEART)                            \
+  CODE(MILITARYBALANCE)                          \
+  TABLE(MODECHANGE, kModeChange)                 \
+  TABLE(MTRFIRE, kMtrFire)                       \
+  TABLE(MTRGUN, kMtrGun)                         \
+  TABLE(MTRVEHICLE, kMtrVehicle)                 \
+  TABLE(PSKGUN, kPskGun)                         \
+  TABLE(PSKGUN_HY, kPskGunHy)                    \
+  TABLE(PSKVRXYLBGUN, kPskVrxYlbGun)             \
+  TABLE(PSKVRXYLBGUNROCKET, kPskVrxYlbGunRocket) \
+  TABLE(ROCKET, kRocket)                         \
+  TABLE(SEEKER, kSeeker)                         \
+  TABLE(SPANNER, kSpanner)                       \
+  TABLE(SPANNER_HY, kSpannerHy)                  \
+  TABLE(TRAINRUCH, kTrainRuch)                   \
+  TABLE(UBCLASH, kUbClash)                       \
+  TABLE(UBGUN, kUbGun)                           \
+  TABLE(UBGUN_HY, kUbGunHy)                      \
+  TABLE(VERTICALCUPID, kVerticalCupid)           \
+  TABLE(VRXGUN, kVrxGun)                         \
+  TABLE(VRXMISSILE, kVrxMissile)                 \
+  TABLE(VRXYLBCLASH, kVrxYlbClash)               \
+  TABLE(VRXYLBGUN, kVrxYlbGun)                   \
+  TABLE(VRXYLBMISSILE, kVrxYlbMissile)           \
+  TABLE(YBKBIT, kYbkBit)                         \
+  TABLE(YBKBOMB, kYbkBomb)                       \
+  TABLE(YBKWINDER, kYbkWinder)                   \
+  TABLE(YLBGUN, kYlbGun)                         \
+  TABLE(YLBMISSILE, kYlbMissile)                 \
+  TABLE(ZDVGUN, kZdvGun)                         \
+  TABLE(ZDVGUN_HY, kZdvGunHy)
+// clang-format on
+
+SKILL_GROUP_LIST(ZmtSkillScripts, ZMT_SKILLS)

@@ -161,7 +161,7 @@ bool ProbeScript(CActionContext* action) {
 }
 
 TEST_F(ActionQueue, ResolutionOpensRunsItsLevelsTogetherAndClosesIn64UpdatePhases) {
-  const CSkillScriptEntry probe[] = {{L"SkillScript_CMN_GUARD", ProbeScript}};
+  const CSkillScriptBinding probe[] = {{L"SKL_CMN_GUARD", L"SkillScript_CMN_GUARD", ProbeScript}};
   SetInstalledSkillScripts(probe, 1);
   g_ProbeCalls.clear();
   StartResolution(kOne, kOne, L"SKL_CMN_GUARD", L"SKL_CMN_GUARD");
@@ -202,7 +202,7 @@ TEST_F(ActionQueue, ABattleDecidedMidTurnRunsNoMoreActions) {
   g_Battle.sides[1].cards[0].hp = 0;
   g_Battle.sides[1].displayedHp = 0;
   g_ProbeCalls.clear();
-  const CSkillScriptEntry probe[] = {{L"SkillScript_CMN_GUARD", ProbeScript}};
+  const CSkillScriptBinding probe[] = {{L"SKL_CMN_GUARD", L"SkillScript_CMN_GUARD", ProbeScript}};
   SetInstalledSkillScripts(probe, 1);
   RegisterSkillScripts();
   const std::vector<std::pair<int, int>> phases = RunResolutionPhases();
@@ -243,9 +243,9 @@ void WatchFinished(int, const CActionContext& action) {
 }
 
 TEST_F(ActionQueue, ActionsAppendedWhileAScriptRunsAreNeverLost) {
-  const CSkillScriptEntry scripts[] = {{L"SkillScript_CMN_GUARD", AppendingGuard},
-                                       {L"SkillScript_CMN_RUNAWAY", CountingRunAway},
-                                       {L"SkillScript_CMN_AVOID", CountingRunAway}};
+  const CSkillScriptBinding scripts[] = {{L"SKL_CMN_GUARD", L"SkillScript_CMN_GUARD", AppendingGuard},
+                                         {L"SKL_CMN_RUNAWAY", L"SkillScript_CMN_RUNAWAY", CountingRunAway},
+                                         {L"SKL_CMN_AVOID", L"SkillScript_CMN_AVOID", CountingRunAway}};
   SetInstalledSkillScripts(scripts, 3);
   g_Runs.clear();
   g_SpecialSeen = 0;

@@ -1,12 +1,15 @@
-// The skill-script registry: 253 identifiers, the script named for each, the shared run-away
-// script, the identifiers that run the placeholder, and the appliers by kind.
+// The skill-script registry: the installed bindings registered by identifier with the script
+// found by name, the identifiers that run the placeholder, the appliers by kind, and the groups'
+// lists that bind every identifier of the skill table once.
 #include "battle/skill_registry.h"
 
+#include <map>
 #include <set>
 #include <string>
 
 #include "battle/outcome.h"
 #include "battle_fixture.h"
+#include "skills/skill_scripts.h"
 
 namespace {
 
@@ -14,19 +17,24 @@ bool RunAway(CActionContext*) { return false; }
 bool Guard(CActionContext*) { return false; }
 bool Sword(CActionContext*) { return false; }
 bool Xmas(CActionContext*) { return false; }
+bool OtherSword(CActionContext*) { return false; }
 
 class Registry : public BattleRules {
  protected:
   void SetUp() override {
     BattleRules::SetUp();
-    static const CSkillScriptEntry installed[] = {
-        {L"SkillScript_CMN_RUNAWAY", RunAway},
-        {L"SkillScript_CMN_GUARD", Guard},
-        {L"SkillScript_FNR_SWORD", Sword},
-        // A script under the name of an identifier registered without one is not used.
-        {L"SkillScript_ZBI_XMAS", Xmas},
+    static const CSkillScriptBinding installed[] = {
+        {L"SKL_CMN_RUNAWAY", L"SkillScript_CMN_RUNAWAY", RunAway},
+        {L"SKL_CMN_STAN", L"SkillScript_CMN_RUNAWAY", RunAway},
+        {L"SKL_CMN_GUARD", L"SkillScript_CMN_GUARD", Guard},
+        {L"SKL_FNR_SWORD", L"SkillScript_FNR_SWORD", Sword},
+        // A name bound twice keeps the script it was first bound with.
+        {L"SKL_JVS_SWORD", L"SkillScript_FNR_SWORD", OtherSword},
+        {L"SKL_FNR_DASH", nullptr, nullptr},
+        // Scripts are found by name: one bound without a name is not used.
+        {L"SKL_ZBI_XMAS", nullptr, Xmas},
     };
-    SetInstalledSkillScripts(installed, 4);
+    SetInstalledSkillScripts(installed, 7);
   }
   void TearDown() override {
     SetInstalledSkillScripts(nullptr, 0);
@@ -34,20 +42,20 @@ class Registry : public BattleRules {
   }
 };
 
-TEST_F(Registry, EveryBattleStartRegistersTheSame253Entries) {
+TEST_F(Registry, EveryBattleStartRegistersTheSameEntries) {
   RegisterSkillScripts();
   RegisterSkillScripts();
-  EXPECT_EQ(g_SkillScripts.size(), 253u);
+  EXPECT_EQ(g_SkillScripts.size(), 7u);
   EXPECT_EQ(FindSkillScript(L"SKL_CMN_RUNAWAY"), RunAway);
   EXPECT_EQ(FindSkillScript(L"SKL_CMN_STAN"), RunAway);
   EXPECT_EQ(FindSkillScript(L"SKL_CMN_GUARD"), Guard);
   EXPECT_EQ(FindSkillScript(L"SKL_FNR_SWORD"), Sword);
+  EXPECT_EQ(FindSkillScript(L"SKL_JVS_SWORD"), Sword);
 }
 
 TEST_F(Registry, IdentifiersWithoutAScriptRunThePlaceholder) {
   RegisterSkillScripts();
-  for (const wchar_t* id : {L"SKL_FNR_DASH", L"SKL_JVS_IVDBOMB_HY", L"SKL_ZBI_ZUBBICHAINSAW", L"SKL_ZBI_ODEKUMBRELLA",
-                            L"SKL_ZBI_XMAS"}) {
+  for (const wchar_t* id : {L"SKL_FNR_DASH", L"SKL_ZBI_XMAS"}) {
     EXPECT_EQ(g_SkillScripts.count(id), 1u) << Narrow(id);
     EXPECT_EQ(FindSkillScript(id), nullptr) << Narrow(id);
   }
@@ -59,24 +67,48 @@ TEST_F(Registry, IdentifiersWithoutAScriptRunThePlaceholder) {
   EXPECT_EQ(FindInstalledSkillScript(L"SkillScript_CMN_FUMBLE"), nullptr);
 }
 
-TEST_F(Registry, TableMatchesTheSkillTable) {
-  // 247 distinct scripts serve the identifiers; every identifier but one is a skill, and the
-  // only skill left out is SKL_ZBI_NIAGARA.
-  std::set<std::wstring> scripts, ids;
+// The game's own lists: every skill of the skill table but SKL_ZBI_NIAGARA has exactly one
+// binding, none is bound twice, 247 distinct scripts serve them, each installed under its name,
+// and the placeholder serves the five identifiers without a script.
+TEST_F(Registry, TheGroupListsBindEveryIdentifierOfTheSkillTableOnce) {
+  InstallSkillScripts();
+  RegisterSkillScripts();
+  std::map<std::wstring, int> bound;
+  std::set<std::wstring> scripts, placeholders;
   for (const CSkillScriptBinding& b : g_SkillScriptBindings) {
-    EXPECT_TRUE(ids.insert(b.skillId).second) << Narrow(b.skillId);
-    if (b.scriptName) scripts.insert(b.scriptName);
-    if (std::wstring(b.skillId) != L"SKL_ZBI_ZUBBICHAINSAW") {
-      EXPECT_EQ(g_SkillTable.count(b.skillId), 1u) << Narrow(b.skillId);
+    ++bound[b.skillId];
+    if (!b.scriptName) {
+      EXPECT_EQ(b.script, nullptr) << Narrow(b.skillId);
+      placeholders.insert(b.skillId);
+      continue;
+    }
+    scripts.insert(b.scriptName);
+    ASSERT_NE(b.script, nullptr) << Narrow(b.skillId);
+    EXPECT_EQ(FindInstalledSkillScript(b.scriptName), b.script) << Narrow(b.skillId);
+    EXPECT_EQ(FindSkillScript(b.skillId), b.script) << Narrow(b.skillId);
+    // A script is named after its identifier, but for the one command that borrows another's.
+    const std::wstring expected = L"SkillScript_" + std::wstring(b.skillId).substr(4);
+    if (std::wstring(b.skillId) != L"SKL_CMN_STAN") {
+      EXPECT_EQ(b.scriptName, expected);
     }
   }
+  EXPECT_EQ(g_SkillScriptBindings.size(), 253u);
   EXPECT_EQ(scripts.size(), 247u);
+  EXPECT_EQ(FindSkillScript(L"SKL_CMN_STAN"), FindSkillScript(L"SKL_CMN_RUNAWAY"));
+  EXPECT_EQ(placeholders, (std::set<std::wstring>{L"SKL_FNR_DASH", L"SKL_JVS_IVDBOMB_HY", L"SKL_ZBI_ZUBBICHAINSAW",
+                                                  L"SKL_ZBI_ODEKUMBRELLA", L"SKL_ZBI_XMAS"}));
+  for (const auto& [id, count] : bound) {
+    EXPECT_EQ(count, 1) << Narrow(id) << " is bound more than once";
+    if (id != L"SKL_ZBI_ZUBBICHAINSAW") {
+      EXPECT_EQ(g_SkillTable.count(id), 1u) << Narrow(id);
+    }
+  }
   for (const auto& [id, record] : g_SkillTable) {
     if (id.rfind(L"SKL_", 0) == 0 && id != L"SKL_ZBI_NIAGARA") {
-      EXPECT_EQ(ids.count(id), 1u) << Narrow(id);
+      EXPECT_EQ(bound.count(id), 1u) << Narrow(id);
     }
   }
-  EXPECT_EQ(ids.count(L"SKL_ZBI_NIAGARA"), 0u);
+  EXPECT_EQ(bound.count(L"SKL_ZBI_NIAGARA"), 0u);
 }
 
 TEST_F(Registry, AppliersByKind) {

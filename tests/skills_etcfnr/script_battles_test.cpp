@@ -20,6 +20,7 @@
 #include "data/character_table.h"
 #include "data/random_table.h"
 #include "platform/os/os.h"
+#include "skills/skill_scripts.h"
 #include "script_fixture.h"
 
 namespace {
@@ -193,6 +194,7 @@ std::string Field(const std::string& line, const std::string& key) {
 }
 
 TEST(ScriptSimulation, EverySkillOfBothGroupsRunsItsOwnScriptInSimulatedBattles) {
+  InstallSkillScripts();  // the groups' lists, which the identifiers below are read from
   // Parties holding every card that knows a skill of the two groups, each card in front once;
   // the forgetful cards also at a low level, where they still know their early skills.
   const std::vector<std::pair<std::string, std::string>> matches = {

@@ -1,0 +1,740 @@
+// The skill scripts of the group ZBI, written as rows of the common timeline, and the list that
+// binds every identifier of the group to its table.
+#include "skills/cmn/skill_list.h"
+#include "skills/effects/effect_services.h"
+#include "skills/zbi/zbi_rows.h"
+#include "skills/zbi/zbi_scripts.h"
+
+using namespace zbi;
+
+// The attacks: the presentation from 48 to 112, the damage at 128, and for two of them a chance
+// status on a hit.
+namespace {
+
+// clang-format off
+
+// Two penguins hop in one after the other and strike the foe twice.
+CScriptTable PenguinStrike(float scale, const wchar_t* hit) {
+  return {
+      Motion(32),
+      Obj(48, L"zubbi\\penguinR", 1, MoverHopSmall).Start({}),
+      Obj(64, L"zubbi\\penguinB", 1, MoverHopSmall).Start({}),
+      Anim(80, 2, scale).Foe().At({32, -32}),
+      Snd(80, hit),
+      Anim(96, 2, scale).Foe().At({-32, 32}),
+      Snd(96, hit),
+      Damage(),
+  };
+}
+const CScriptTable kAoakaCrash = PenguinStrike(1.5f, kVk4Hit005);
+const CScriptTable kAoakaRush = PenguinStrike(1.0f, kVk4Hit004);
+
+const CScriptTable kAoakaRoll = {
+    Motion(32),
+    Obj(48, L"zubbi\\penguinR", 1, MoverCircleFoeRed).Start({}).Angle(0.0f),
+    Obj(48, L"zubbi\\penguinB", 1, MoverCircleFoeBlue).Start({}).Angle(kPi),
+    Damage(),
+};
+
+const CScriptTable kCandy = {
+    Motion(32),
+    Obj(48, L"zubbi\\hdv_konpeiG", 2, MoverFallPopGreen).Foe().Start({-48, -256}),
+    Obj(52, L"zubbi\\hdv_konpeiO", 2, MoverFallPopOrange).Foe().Start({16, -256}),
+    Obj(56, L"zubbi\\hdv_konpeiO", 2, MoverFallPopOrange).Foe().Start({-112, -256}),
+    Obj(60, L"zubbi\\hdv_konpeiP", 2, MoverFallPopPink).Foe().Start({112, -256}),
+    Obj(64, L"zubbi\\hdv_konpeiB", 2, MoverFallPopBlue).Foe().Start({-80, -256}),
+    Obj(68, L"zubbi\\hdv_konpeiB", 2, MoverFallPopBlue).Foe().Start({48, -256}),
+    Obj(72, L"zubbi\\hdv_konpeiP", 2, MoverFallPopPink).Foe().Start({-16, -256}),
+    Obj(76, L"zubbi\\hdv_konpeiG", 2, MoverFallPopGreen).Foe().Start({80, -256}),
+    // Three whistles for the eight drops.
+    Snd(48, kA5_05165), Snd(62, kA5_05165), Snd(76, kA5_05165),
+    Damage(),
+};
+
+const CScriptTable kCandyHy = {
+    Motion(32),
+    Obj(48, L"zubbi\\hdv_candyO", 2, MoverSwirlOrange).Foe().Start({}),
+    Obj(48, L"zubbi\\hdv_candyG", 2, MoverSwirlGreen).Foe().Start({}),
+    Obj(48, L"zubbi\\hdv_candyB", 2, MoverSwirlBlue).Foe().Start({}),
+    Obj(48, L"zubbi\\hdv_candyP", 2, MoverSwirlPink).Foe().Start({}),
+    Snd(48, kBoom),
+    Damage(),
+};
+
+const CScriptTable kCastOff = {
+    Motion(32),
+    Anim(64, 75, 4.0f).Foe(),
+    Anim(64, 63, 0.75f).Foe().At(Star(48, 0)),
+    Anim(68, 63, 0.75f).Foe().At(Star(48, 1)),
+    Anim(72, 63, 0.75f).Foe().At(Star(48, 2)),
+    Anim(76, 63, 0.75f).Foe().At(Star(48, 3)),
+    Anim(80, 63, 0.75f).Foe().At(Star(48, 4)),
+    // The blasts keep their own beat, off the ring's from 76 on.
+    Snd(64, kBom06), Snd(68, kBom06), Snd(72, kBom06), Snd(80, kBom06), Snd(88, kBom06),
+    Snd(64, kA5_03070),
+    Damage(),
+    Chance(128, 20).If(SCRIPT_GATE_HIT),
+    Status(128, L"SKL_ZBI_CASTOFF").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
+    Banner(128, L"Immobilized from love!").Foe().If(SCRIPT_GATE_CHANCE),
+};
+
+// Three throws from points around a circle ahead of the card, then a hit on the foe.
+CScriptTable ThreeThrows(const wchar_t* image) {
+  const float a0 = static_cast<float>(2.0 * kPiD / 3.0), a2 = static_cast<float>(-2.0 * kPiD / 3.0);
+  return {
+      Motion(32),
+      Obj(64, image, 2, MoverShotFlicker).Start(Oval(64, 0, 48, 48, a0)),
+      Obj(68, image, 2, MoverShotFlicker).Start(Oval(64, 0, 48, 48, 0.0f)),
+      Obj(72, image, 2, MoverShotFlicker).Start(Oval(64, 0, 48, 48, a2)),
+      Anim(80, 1, 1.5f).Foe(),
+      Snd(64, kSwish1), Snd(68, kSwish1), Snd(72, kSwish1),
+      Snd(80, kA5_04116), Snd(88, kA5_04116), Snd(96, kA5_04116),
+      Damage(),
+  };
+}
+const CScriptTable kCd = ThreeThrows(L"zubbi\\tvk_cd");
+const CScriptTable kDarts = ThreeThrows(L"zubbi\\pindra_darts");
+
+const CScriptTable kCdBox = {
+    Motion(32),
+    Obj(48, L"zubbi\\tvk_box", 1, MoverDropBoing).Foe().Start({96, 0}),
+    Obj(56, L"zubbi\\tvk_box", 1, MoverDropBoing).Foe().Start({-48, 0}),
+    Obj(64, L"zubbi\\tvk_box", 1, MoverDropBoing).Foe().Start({48, 0}),
+    Obj(72, L"zubbi\\tvk_box", 1, MoverDropBoing).Foe().Start({-96, 0}),
+    Obj(80, L"zubbi\\tvk_box", 1, MoverDropBoing).Foe().Start({0, 0}),
+    Snd(56, kA5_05165), Snd(64, kA5_05165), Snd(72, kA5_05165), Snd(80, kA5_05165), Snd(88, kA5_05165),
+    Damage(),
+};
+
+const CScriptTable kCook = {
+    Motion(32),
+    Obj(64, L"zubbi\\nvk_knife", 1, MoverShot).Start({32, -24}),
+    Obj(72, L"zubbi\\nvk_fork", 1, MoverShot).Start({32, 24}),
+    Obj(80, L"zubbi\\nvk_fork", 1, MoverShot).Start({32, 0}),
+    Anim(80, 1, 1.0f).Foe(),
+    Snd(64, kSwish1), Snd(72, kSwish1), Snd(80, kSwish1),
+    Snd(80, kA5_04116), Snd(88, kA5_04116), Snd(96, kA5_04116),
+    Damage(),
+};
+
+const CScriptTable kDish = {
+    Motion(32),
+    Obj(64, L"zubbi\\nvk_dish", 1, MoverOrbitEllipse).Start({32, 0}),
+    Anim(80, 2, 1.0f).Foe(),
+    Snd(64, kA5_04112), Snd(80, kA5_04112),
+    Snd(80, kVk4Hit004),
+    Damage(),
+};
+
+// Four missiles lobbed over to the foe, two sinking and two rising.
+const CScriptTable kFourMissiles = {
+    Obj(48, L"zubbi\\plg_missile", 2, MoverLobBomb).Start({}),
+    Obj(56, L"zubbi\\plg_missile", 2, MoverLobBombRise).Start({}),
+    Obj(64, L"zubbi\\plg_missile", 2, MoverLobBomb).Start({-16, 64}),
+    Obj(72, L"zubbi\\plg_missile", 2, MoverLobBombRise).Start({-16, -64}),
+    Snd(48, kLaunch01), Snd(56, kLaunch01), Snd(64, kLaunch01), Snd(72, kLaunch01),
+};
+
+const CScriptTable kGrembaMachine = Join({{
+    Motion(32),
+    Obj(48, L"zubbi\\plg_robo", 1, MoverStepInOutRear).Start({})},
+    kFourMissiles, {
+    Obj(80, L"zubbi\\plg_missile", 2, MoverLobBomb).Start({-64, 32}),
+    Obj(88, L"zubbi\\plg_missile", 2, MoverLobBombRise).Start({-64, -32}),
+    Anim(64, 86, 5.0f).Foe().At({96, 0}),
+    Snd(80, kLaunch01), Snd(88, kLaunch01),
+    Snd(64, kWebBeem),
+    Damage(),
+}});
+
+const CScriptTable kLauncher = Join({{Motion(32)}, kFourMissiles, {Damage()}});
+
+// Bouncing balls over the foe, each landing with a hit.
+const CScriptTable kBouncingBalls = {
+    Obj(48, L"zubbi\\tbe_ball", 2, MoverBounceBall).Start({}),
+    Obj(64, L"zubbi\\tbe_ball", 2, MoverBounceBall).Start({}),
+    Obj(80, L"zubbi\\tbe_ball", 2, MoverBounceBall).Start({}),
+    Anim(72, 2, 1.0f).Foe(),
+    Anim(88, 2, 1.0f).Foe(),
+    Anim(104, 2, 1.0f).Foe(),
+    Snd(48, kJump00), Snd(64, kJump00),
+    Snd(72, kVk4Hit004), Snd(88, kVk4Hit004), Snd(104, kVk4Hit004),
+};
+
+const CScriptTable kLauncherBall = Join({{Motion(32)}, kFourMissiles, kBouncingBalls, {Damage()}});
+const CScriptTable kTbeBall = Join({{Motion(32)}, kBouncingBalls, {Damage()}});
+
+// A big figure jumps in and stomps; the hammer blow lands at 76.
+CScriptTable Stomp(const wchar_t* image, float scale, bool snap) {
+  CScriptTable rows = {
+      Motion(32),
+      Obj(48, image, 2, MoverJumpStomp).Start({}),
+      Anim(76, 12, scale).Foe().At({0, -32}),
+      Snd(64, kSwingH),
+      Snd(76, kHit14b),
+      Damage(),
+  };
+  if (snap) rows.insert(rows.begin() + 2, Snd(48, kA5_05169));
+  return rows;
+}
+const CScriptTable kHiyokoBig = Stomp(L"zubbi\\tvk_bignubbo", 3.0f, true);
+
+const CScriptTable kHiyokoRush = {
+    Motion(32),
+    Obj(48, L"zubbi\\nubboY", 2, MoverHop).Start({}),
+    Obj(56, L"zubbi\\nubboG", 2, MoverHop).Start({}),
+    Obj(64, L"zubbi\\nubboP", 2, MoverHop).Start({}),
+    Obj(72, L"zubbi\\nubboB", 2, MoverHop).Start({}),
+    Anim(72, 1, 1.5f).Foe(),
+    Snd(72, kVk4Hit004), Snd(88, kVk4Hit004), Snd(104, kVk4Hit004),
+    Damage(),
+};
+
+// Balls burst in a curve over the foe at 64, 72, ...: one per angle of `angles`.
+CScriptTable BallCurve(int anim, float cx, float rx, float ry, std::initializer_list<float> angles) {
+  CScriptTable rows;
+  int i = 0;
+  for (float a : angles) rows.push_back(Anim(64 + 8 * i++, anim, 1.0f).Foe().At(Oval(cx, 0, rx, ry, a)));
+  return rows;
+}
+
+const CScriptTable kKaeruSan = Join({{
+    Motion(32),
+    Obj(48, L"zubbi\\ppt_kaeru", 1, MoverDrift).Start({64, 0})},
+    BallCurve(65, 80, -96, 144, {-0.4f, 0.8f, 0.4f, -0.8f, 0.0f}), {
+    Snd(64, kBom06), Snd(72, kBom06), Snd(80, kBom06), Snd(88, kBom06), Snd(96, kBom06),
+    Damage(),
+}});
+
+const CScriptTable kUshiSan = Join({{
+    Motion(32),
+    Obj(48, L"zubbi\\ppt_ushi", 1, MoverDrift).Start({64, 0})},
+    BallCurve(66, 80, -96, 128, {-0.25f, 0.5f, 0.25f, -0.5f}), {
+    Snd(64, kBom06), Snd(72, kBom06), Snd(80, kBom06), Snd(88, kBom06),
+    Damage(),
+}});
+
+// Seven balls in the seven-point order over the foe, at 64, 72, ..., 112.
+CScriptTable SevenBalls(int evenAnim, int oddAnim, float scale) {
+  CScriptTable rows;
+  for (int i = 0; i < 7; ++i) {
+    const int j = SevenPoint(i);
+    rows.push_back(Anim(64 + 8 * i, j % 2 == 0 ? evenAnim : oddAnim, scale).Foe().At(Oval(32, 0, -48, 96, Around(j, 7))));
+    rows.push_back(Snd(64 + 8 * i, kBom06));
+  }
+  return rows;
+}
+
+const CScriptTable kPandaSan = Join({{
+    Motion(32),
+    Obj(48, L"zubbi\\ppt_panda", 1, MoverDrift).Start({64, 0})},
+    SevenBalls(69, 69, 1.5f), {
+    Damage(),
+}});
+
+const CScriptTable kUshiKaeru = Join({{
+    Motion(32),
+    Obj(48, L"zubbi\\ppt_ushi", 1, MoverDrift).Start({96, 32}),
+    Obj(48, L"zubbi\\ppt_kaeru", 1, MoverDrift).Start({64, -32})},
+    SevenBalls(66, 65, 1.0f), {
+    Damage(),
+}});
+
+const CScriptTable kKnuckle = {
+    Motion(32),
+    Anim(64, 2, 1.5f).Foe(),
+    Snd(64, kHit14b),
+    Damage(),
+};
+
+const CScriptTable kLion = {
+    Motion(32),
+    Obj(48, L"zubbi\\pms_lion", 2, MoverStepInOutRear).Start({}),
+    Anim(64, 47, 1.5f).Foe().At({50, 20}),
+    Anim(72, 47, 2.0f).Foe().At({26, 10}),
+    Anim(80, 47, 2.5f).Foe().At({2, 0}),
+    Anim(88, 47, 3.0f).Foe().At({-22, -10}),
+    Anim(96, 47, 3.5f).Foe().At({-46, -20}),
+    Snd(48, kAniFaMon02),
+    Snd(64, kJya05),
+    Damage(),
+};
+
+const CScriptTable kMasterBeam = {
+    Motion(32),
+    Anim(64, 85, 5.0f).Foe().At({96, 0}),
+    Snd(64, kWebBeem),
+    Damage(),
+};
+
+const CScriptTable kMasterBullet = {
+    Motion(32),
+    Anim(64, 70, 1.25f).Foe().At(Star(64, 0)),
+    Anim(68, 70, 1.25f).Foe().At(Star(64, 1)),
+    Anim(72, 70, 1.25f).Foe().At(Star(64, 2)),
+    Anim(76, 70, 1.25f).Foe().At(Star(64, 3)),
+    Anim(80, 70, 1.25f).Foe().At(Star(64, 4)),
+    Snd(64, kA5_03085), Snd(68, kA5_03085), Snd(72, kA5_03085), Snd(76, kA5_03085), Snd(80, kA5_03085),
+    Damage(),
+};
+
+const CScriptTable kMerryXmas = {
+    Motion(32),
+    Anim(48, 92, 3.0f).Foe(),
+    Anim(48, 3, 2.0f).Foe(),
+    Anim(96, 6, 3.0f).Foe(),
+    Anim(96, 7, 3.0f).Foe().Mirrored(),
+    Snd(48, kA5_03075), Snd(64, kA5_03075),
+    Snd(96, kHitF),
+    Damage(),
+};
+
+const CScriptTable kPindraRobo = {
+    Motion(32),
+    Obj(48, L"zubbi\\pindra_robo", 1, MoverStepInOutRear).Start({}),
+    Obj(48, L"zubbi\\pindra_missile", 2, MoverRocketSmoke).Start({}),
+    Obj(56, L"zubbi\\pindra_missile", 2, MoverRocketSmokeRise).Start({}),
+    Obj(64, L"zubbi\\pindra_missile", 2, MoverRocketSmoke).Start({-16, 64}),
+    Obj(72, L"zubbi\\pindra_missile", 2, MoverRocketSmokeRise).Start({-16, -64}),
+    Obj(80, L"zubbi\\pindra_missile", 2, MoverRocketSmoke).Start({-64, 32}),
+    Obj(88, L"zubbi\\pindra_missile", 2, MoverRocketSmokeRise).Start({-64, -32}),
+    Snd(48, kA5_05169),
+    Snd(48, kLaunch01), Snd(56, kLaunch01), Snd(64, kLaunch01), Snd(72, kLaunch01), Snd(80, kLaunch01), Snd(88, kLaunch01),
+    Damage(),
+};
+
+const CScriptTable kPlasma = {
+    Motion(32),
+    Anim(64, 71, 1.5f).Foe(),
+    Snd(64, kA5_03085),
+    Damage(),
+};
+
+// Four coloured knives thrown one after the other.
+const CScriptTable kFourKnives = {
+    Obj(64, L"zubbi\\tbe_knifeB", 1, MoverShot).Start({96, 0}),
+    Obj(72, L"zubbi\\tbe_knifeY", 1, MoverShot).Start({64, 32}),
+    Obj(80, L"zubbi\\tbe_knifeG", 1, MoverShot).Start({32, 0}),
+    Obj(88, L"zubbi\\tbe_knifeR", 1, MoverShot).Start({64, -32}),
+    Anim(80, 1, 1.5f).Foe(),
+    Snd(64, kSwish1), Snd(72, kSwish1), Snd(80, kSwish1), Snd(88, kSwish1),
+    Snd(84, kA5_04116), Snd(92, kA5_04116), Snd(100, kA5_04116), Snd(108, kA5_04116),
+};
+
+const CScriptTable kTbeKnife = Join({{Motion(32)}, kFourKnives, {Damage()}});
+
+const CScriptTable kPlasmaKnife = Join({{Motion(32)}, kFourKnives, {
+    Anim(64, 71, 1.5f).Foe(),
+    Snd(64, kA5_03085),
+    Damage(),
+}});
+
+const CScriptTable kPresent = {
+    Motion(32),
+    Obj(48, L"zubbi\\str_rifle", 1, MoverShotGlow).Start(Oval(96, 0, -64, 64, StarAngle(0))),
+    Obj(58, L"zubbi\\str_rifle", 1, MoverShotGlow).Start(Oval(96, 0, -64, 64, StarAngle(1))),
+    Obj(68, L"zubbi\\str_rifle", 1, MoverShotGlow).Start(Oval(96, 0, -64, 64, StarAngle(2))),
+    Obj(78, L"zubbi\\str_rifle", 1, MoverShotGlow).Start(Oval(96, 0, -64, 64, StarAngle(3))),
+    Obj(88, L"zubbi\\str_rifle", 1, MoverShotGlow).Start(Oval(96, 0, -64, 64, StarAngle(4))),
+    Anim(64, 27, 1.5f).Foe().At(Star(64, 0)),
+    Anim(74, 27, 1.5f).Foe().At(Star(64, 1)),
+    Anim(84, 27, 1.5f).Foe().At(Star(64, 2)),
+    Anim(94, 27, 1.5f).Foe().At(Star(64, 3)),
+    Anim(104, 27, 1.5f).Foe().At(Star(64, 4)),
+    Snd(48, kShoot1), Snd(58, kShoot1), Snd(68, kShoot1), Snd(78, kShoot1), Snd(88, kShoot1),
+    Snd(64, kA5_03097),
+    Snd(64, kBom06), Snd(74, kBom06), Snd(84, kBom06), Snd(94, kBom06), Snd(104, kBom06),
+    Damage(),
+};
+
+const CScriptTable kRabbit = {
+    Motion(32),
+    Obj(48, L"zubbi\\pms_usaW", 2, MoverSettle).Start(Oval(0, -64, 64, 32, StarAngle(0))),
+    Obj(56, L"zubbi\\pms_usaW", 2, MoverSettle).Start(Oval(0, -64, 64, 32, StarAngle(1))),
+    Obj(64, L"zubbi\\pms_usaB", 2, MoverSettle).Start(Oval(0, -64, 64, 32, StarAngle(2))),
+    Obj(72, L"zubbi\\pms_usaB", 2, MoverSettle).Start(Oval(0, -64, 64, 32, StarAngle(3))),
+    Obj(80, L"zubbi\\pms_usaW", 2, MoverSettle).Start(Oval(0, -64, 64, 32, StarAngle(4))),
+    Anim(64, 64, 1.0f).Foe().At(Star(48, 0)),
+    Anim(74, 64, 1.0f).Foe().At(Star(48, 1)),
+    Anim(84, 66, 1.0f).Foe().At(Star(48, 2)),
+    Anim(94, 66, 1.0f).Foe().At(Star(48, 3)),
+    Anim(104, 64, 1.0f).Foe().At(Star(48, 4)),
+    Snd(48, kPower35), Snd(56, kPower35), Snd(64, kPower35), Snd(72, kPower35), Snd(80, kPower35),
+    Snd(72, kBom06), Snd(80, kBom06), Snd(88, kBom06), Snd(96, kBom06), Snd(104, kBom06),
+    Damage(),
+};
+
+const CScriptTable kRock = {
+    Motion(32),
+    Anim(64, 36, 2.0f).Foe().At({0, -32}),
+    Snd(48, kA5_02053),
+    Snd(64, kA5_03072),
+    Damage(),
+};
+
+const CScriptTable kRosePetal = {
+    Motion(32),
+    Anim(64, 75, 4.0f).Foe(),
+    Anim(64, 76, 1.5f).Foe(),
+    Snd(64, kA5_03070),
+    Damage(),
+};
+
+// The whips stand on the foe's side, so their angles mirror by the foe's side.
+const CScriptTable kRoseThorn = {
+    Motion(32),
+    Obj(48, L"zubbi\\rosewhip", 6, MoverPlayOnceHold).Foe().Start({64, 0}).Unmirrored().Angle(static_cast<float>(kPiD / 2.0 + 0.2), SCRIPT_ANGLE_FLIPPED_ON_SIDE0),
+    Obj(56, L"zubbi\\rosewhip", 6, MoverPlayOnceHold).Foe().Start({-32, 0}).Unmirrored().Angle(static_cast<float>(kPiD / 2.0 - 0.1), SCRIPT_ANGLE_FLIPPED_ON_SIDE0),
+    Obj(64, L"zubbi\\rosewhip", 6, MoverPlayOnceHold).Foe().Start({-64, 0}).Unmirrored().Angle(static_cast<float>(kPiD / 2.0 - 0.2), SCRIPT_ANGLE_FLIPPED_ON_SIDE0),
+    Obj(72, L"zubbi\\rosewhip", 6, MoverPlayOnceHold).Foe().Start({32, 0}).Unmirrored().Angle(static_cast<float>(kPiD / 2.0 + 0.1), SCRIPT_ANGLE_FLIPPED_ON_SIDE0),
+    Anim(64, 7, 1.0f).Foe().At({32, -32}),
+    Anim(64, 7, 1.0f).Foe().At({32, -32}).Mirrored(),
+    Anim(80, 7, 1.0f).Foe().At({-32, 32}),
+    Anim(80, 7, 1.0f).Foe().At({-32, 32}).Mirrored(),
+    Snd(48, kWhip00), Snd(56, kWhip00), Snd(64, kWhip00), Snd(72, kWhip00),
+    Snd(64, kHitS), Snd(80, kHitS),
+    Damage(),
+};
+
+const CScriptTable kScalpel = {
+    Motion(32),
+    Obj(48, L"zubbi\\scalpel", 1, MoverShot).Start({32, 0}),
+    Anim(64, 7, 1.0f).Foe().At({32, 0}),
+    Anim(72, 7, 1.0f).Foe().At({32, 0}).Mirrored(),
+    Snd(48, kA5_04102),
+    Snd(64, kHitS), Snd(72, kHitS),
+    Damage(),
+};
+
+// Five scalpels in star order; each cut is shown plain and, eight frames later, mirrored (at a
+// shared frame the mirrored cut of the one before comes first).
+CScriptTable ScalpelStar() {
+  CScriptTable rows = {Motion(32)};
+  for (int k = 0; k < 5; ++k) {
+    const Pt at = Oval(0, 0, 64, 32, StarAngle(k));
+    rows.push_back(Obj(48 + 8 * k, L"zubbi\\scalpel", 1, MoverShot).Start(at));
+    rows.push_back(Snd(48 + 8 * k, kA5_04102));
+  }
+  for (int k = 0; k < 5; ++k) {
+    const Pt at = Oval(0, 0, 64, 32, StarAngle(k));
+    if (k > 0) rows.push_back(Anim(64 + 8 * k, 7, 1.0f).Foe().At(Oval(0, 0, 64, 32, StarAngle(k - 1))).Mirrored());
+    rows.push_back(Anim(64 + 8 * k, 7, 1.0f).Foe().At(at));
+    rows.push_back(Snd(64 + 8 * k, kHitS));
+  }
+  rows.push_back(Anim(104, 7, 1.0f).Foe().At(Oval(0, 0, 64, 32, StarAngle(4))).Mirrored());
+  rows.push_back(Damage());
+  return rows;
+}
+const CScriptTable kScalpelHy = ScalpelStar();
+
+const CScriptTable kSnowRabbit = {
+    Motion(32),
+    Obj(48, L"zubbi\\snowrabit", 2, MoverHop).Start({}),
+    Obj(56, L"zubbi\\snowrabit", 2, MoverHop).Start({}),
+    Obj(64, L"zubbi\\snowrabit", 2, MoverHop).Start({}),
+    Obj(72, L"zubbi\\snowrabit", 2, MoverHop).Start({}),
+    Anim(64, 1, 1.0f).Foe().At(Star(48, 0)),
+    Anim(74, 1, 1.0f).Foe().At(Star(48, 1)),
+    Anim(84, 1, 1.0f).Foe().At(Star(48, 2)),
+    Anim(94, 1, 1.0f).Foe().At(Star(48, 3)),
+    Anim(104, 1, 1.0f).Foe().At(Star(48, 4)),
+    Snd(64, kVk4Hit004), Snd(74, kVk4Hit004), Snd(84, kVk4Hit004), Snd(94, kVk4Hit004), Snd(104, kVk4Hit004),
+    Damage(),
+};
+
+const CScriptTable kTbeImpact = Join({Stomp(L"zubbi\\tbe_hammer", 2.0f, false), {
+    Chance(128, 50).If(SCRIPT_GATE_HIT),
+    Status(128, L"SKL_ZBI_TBEIMPACT").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
+    Banner(128, L"Crushed by hammer, immobilized!").Foe().If(SCRIPT_GATE_CHANCE),
+}});
+
+const CScriptTable kVegetableChop = {
+    Motion(32),
+    Obj(48, L"zubbi\\nvk_cook", 2, MoverHoverLow).Start({32, 0}),
+    Anim(64, 3, 1.5f).Foe(),
+    Snd(48, kA5_05169),
+    Snd(64, kA5_03075), Snd(80, kA5_03075),
+    Damage(),
+};
+
+const CScriptTable kWhiteXmas = {
+    Motion(32),
+    Anim(48, 92, 3.0f).Foe(),
+    Obj(48, L"zubbi\\penguin2R", 1, MoverTakeOffDown).Start({}),
+    Obj(48, L"zubbi\\penguin2B", 1, MoverTakeOffUp).Start({}),
+    Anim(72, 42, 2.5f).Foe(),
+    Anim(72, 6, 3.0f).Foe(),
+    Anim(72, 7, 3.0f).Foe().Mirrored(),
+    Snd(72, kHitF),
+    Snd(72, kA5_03069),
+    Damage(),
+};
+
+// The bit formation: a bit at each point at 48, and at 64 one shot from each point, aimed along
+// its angle.
+CScriptTable BitFormation(std::initializer_list<Pt> points, std::initializer_list<float> angles, const wchar_t* bullet,
+                  EffectMover shot) {
+  CScriptTable rows = {Motion(32)};
+  for (const Pt& p : points) rows.push_back(Obj(48, L"zubbi\\usabit", 1, MoverDrift).Start(p));
+  const float* angle = angles.begin();
+  for (const Pt& p : points) rows.push_back(Obj(64, bullet, 1, shot).Start(p).Unmirrored().Angle(*angle++, SCRIPT_ANGLE_FLIPPED_ON_SIDE1));
+  rows.push_back(Snd(64, kLaser02));
+  rows.push_back(Damage());
+  return rows;
+}
+
+CScriptTable Catapult() {
+  std::vector<Pt> points;
+  for (int j = 0; j < 8; ++j) points.push_back(Oval(32, 0, 48, 48, Around(j, 8)));
+  return BitFormation({points[0], points[1], points[2], points[3], points[4], points[5], points[6], points[7]},
+                      {0, 0, 0, 0, 0, 0, 0, 0}, L"zubbi\\zubbi_bullet", MoverAimedShotLime);
+}
+const CScriptTable kZubbiCatapult = Catapult();
+
+// A fan of five bits behind the card.
+CScriptTable Fan(float rx, float ry, float a0, float a1, bool spread, const wchar_t* bullet, EffectMover shot) {
+  const float a[5] = {-a0, a1, a0, -a1, 0.0f};
+  auto at = [&](int i) { return Oval(-32, 0, rx, ry, a[i]); };
+  auto aim = [&](int i) { return spread ? a[i] / 4.0f : 0.0f; };
+  return BitFormation({at(0), at(1), at(2), at(3), at(4)}, {aim(0), aim(1), aim(2), aim(3), aim(4)}, bullet, shot);
+}
+const CScriptTable kZubbiFire = Fan(128, 48, 0.5f, 1.0f, false, L"zubbi\\zubbi_bullet", MoverAimedShotLime);
+const CScriptTable kZubbiFront = Fan(96, 128, 0.25f, 0.5f, true, L"zubbi\\zubbi_bullet", MoverAimedShotLime);
+const CScriptTable kZubbiGShotN = Fan(128, 48, 0.5f, 1.0f, false, L"zubbi\\zubbi_bulletH", MoverAimedShotHeart);
+const CScriptTable kZubbiGShotW = Fan(96, 128, 0.25f, 0.5f, true, L"zubbi\\zubbi_bulletH", MoverAimedShotHeart);
+
+const CScriptTable kZubbiSuppin = {
+    Motion(32),
+    Obj(48, L"zubbi\\zubbi_bullet", 1, MoverAimedShotLime).Start({48, 0}).Unmirrored().Angle(0.174532935f, SCRIPT_ANGLE_FLIPPED_ON_SIDE1),
+    Obj(56, L"zubbi\\zubbi_bullet", 1, MoverAimedShotLime).Start({48, 0}).Unmirrored().Angle(-0.0872664675f, SCRIPT_ANGLE_FLIPPED_ON_SIDE1),
+    Obj(64, L"zubbi\\zubbi_bullet", 1, MoverAimedShotLime).Start({48, 0}).Unmirrored().Angle(0.174532935f, SCRIPT_ANGLE_FLIPPED_ON_SIDE1),
+    Obj(72, L"zubbi\\zubbi_bullet", 1, MoverAimedShotLime).Start({48, 0}).Unmirrored().Angle(0.0872664675f, SCRIPT_ANGLE_FLIPPED_ON_SIDE1),
+    Snd(48, kLaser02), Snd(56, kLaser02), Snd(64, kLaser02), Snd(72, kLaser02),
+    Damage(),
+};
+
+// Five bits in a line up and ahead, then five stars spinning from just beside them.
+CScriptTable Sword() {
+  const float a = static_cast<float>(-kPiD / 4.0);
+  CScriptTable rows = {Motion(32)};
+  for (int k = 1; k <= 5; ++k) {
+    rows.push_back(Obj(48, L"zubbi\\usabit", 1, MoverDrift).Start(Oval(0, 0, 32.0f * k, 32.0f * k, a)));
+  }
+  for (int k = 1; k <= 5; ++k) {
+    rows.push_back(Obj(64, L"zubbi\\starshot", 1, MoverSpin).Start(Oval(24, 0, 32.0f * k, 32.0f * k, a)));
+  }
+  rows.push_back(Anim(96, 10, 2.0f).Foe());
+  for (int f = 64; f <= 106; f += 6) rows.push_back(Snd(f, kA5_01002));
+  rows.push_back(Snd(96, kHitS));
+  rows.push_back(Damage());
+  return rows;
+}
+const CScriptTable kZubbiSword = Sword();
+
+// clang-format on
+
+}  // namespace
+
+// The support skills and the heal: the applier of the skill's kind (or the heal) at 128, and on
+// success the status, SP and banner each one gives.
+namespace {
+
+constexpr int OK = SCRIPT_GATE_SUCCESS;
+
+// clang-format off
+
+const CScriptTable kBatou = {
+    Motion(32),
+    Obj(48, L"zubbi\\vituperate", 1, MoverBob).Start({64, -16}),
+    Snd(48, kBeep12),
+    ApplierOrFailure(),
+    Status(128, L"SKL_ZBI_BATOU").Turns(3).Stack(1).Stat(ScriptStatUpUp(CARD_STAT_ATTACK)).If(OK),
+    Banner(128, L"Insults enemy, attack up!").If(OK),
+};
+
+const CScriptTable kCage = {
+    Motion(32),
+    Obj(48, L"zubbi\\cage", 1, MoverJumpStompQuake).Start({}),
+    Snd(48, kA5_05169),
+    ApplierOrFailure(),
+    Status(128, L"SKL_ZBI_CAGE").Foe().Turns(3).Stack(1).If(OK),
+    Banner(128, L"Trapped in cage, immobilized!").Foe().If(OK),
+};
+
+const CScriptTable kIceCream = {
+    Motion(32),
+    Anim(64, 59, 2.0f).Foe().At(Star(72, 0)),
+    Anim(72, 58, 2.0f).Foe().At(Star(72, 1)),
+    Anim(80, 62, 2.0f).Foe().At(Star(72, 2)),
+    Anim(88, 60, 2.0f).Foe().At(Star(72, 3)),
+    Anim(96, 61, 2.0f).Foe().At(Star(72, 4)),
+    Snd(48, kSynthSweep2),
+    Snd(64, kBom06), Snd(72, kBom06), Snd(80, kBom06), Snd(88, kBom06), Snd(96, kBom06),
+    ApplierOrFailure(),
+    Sp(128, -6).Foe().If(OK),
+    Banner(128, L"Damages SP!").Foe().If(OK),
+};
+
+const CScriptTable kInjection = {
+    Motion(32),
+    Obj(48, L"zubbi\\syringe", 2, MoverJumpStompHome).Start({}),
+    Anim(64, 45, 2.0f),
+    Snd(56, kA5_04116),
+    Snd(64, kA5_13403),
+    ApplierOrFailure(),
+    Status(128, L"SKL_ZBI_INJECTION").Turns(3).Stack(1).If(OK),
+    Sp(128, 10).If(OK),
+    Banner(128, L"SP Bonus!").If(OK),
+};
+
+const CScriptTable kIziwaru = {
+    Motion(32),
+    Anim(64, 72, 3.0f).Foe().At({0, -64}),
+    Snd(80, kA5_12365),
+    ApplierOrFailure(),
+    Status(128, L"SKL_ZBI_IZIWARU").Foe().Stack(1).Stat(ScriptStatDown(CARD_STAT_DEFENSE) | ScriptStatDown(CARD_STAT_SPEED) |
+                         ScriptStatDown(CARD_STAT_DEXTERITY)).If(OK),
+    Banner(128, L"Heart shattered, abilities down!").Foe().If(OK),
+};
+
+const CScriptTable kMasterEyes = {
+    Motion(32),
+    Anim(64, 41, 2.0f).At({64, 0}),
+    Snd(64, kA5_03063),
+    ApplierOrFailure(),
+    Status(128, L"SKL_ZBI_MASTEREYES").Foe().Turns(3).Stack(1).If(OK),
+    Banner(128, L"Immobilized by sharp glare!").Foe().If(OK),
+};
+
+const CScriptTable kParty = {
+    Motion(32),
+    Anim(64, 22, 2.0f).At({0, -32}),
+    Snd(64, kA5_03092),
+    Heal(),
+};
+
+const CScriptTable kPindraHyper = {
+    Motion(32),
+    Anim(64, 93, 4.0f),
+    Snd(64, kFls),
+    ApplierOrFailure(),
+    Status(128, L"SKL_ZBI_PINDRAHYPER").Turns(3).Stack(1).SpPerTurn(3).If(OK),
+    Banner(128, L"SP Bonus!").If(OK),
+};
+
+const CScriptTable kUsaRoom = {
+    Motion(32),
+    Anim(64, 27, 2.0f),
+    Snd(64, kA5_03093),
+    ApplierOrFailure(),
+    Status(128, L"SKL_ZBI_USAROOM").Turns(2).Stack(1).SpPerTurn(5).If(OK),
+    Banner(128, L"SP Bonus!").If(OK),
+};
+
+const CScriptTable kWarudakumi = {
+    Motion(32),
+    Anim(64, 31, 2.0f).Foe(),
+    Snd(64, kSmoke00), Snd(80, kSmoke00), Snd(96, kSmoke00),
+    ApplierOrFailure(),
+    Status(128, L"SKL_ZBI_WARUDAKUMI").Foe().Stack(1).Stat(ScriptStatDown(CARD_STAT_SPEED)).If(OK),
+    Banner(128, L"Startled by smoke bomb, speed down!").Foe().If(OK),
+};
+
+const CScriptTable kZubbiGlove = {
+    Motion(32),
+    Anim(64, 95, 4.0f),
+    Anim(96, 25, 2.0f),
+    Snd(64, kFls),
+    Snd(96, kWebKirarin),
+    ApplierOrFailure(),
+    Status(128, L"SKL_ZBI_ZUBBIGLOVE").Turns(4).Stack(1).If(OK),
+    Banner(128, L"Love for pudding reduces damage!").If(OK),
+};
+
+// Six bits circle the card from six evenly spaced starts.
+CScriptTable Orbit() {
+  CScriptTable rows = {Motion(32)};
+  for (int i = 0; i < 6; ++i) rows.push_back(Obj(48, L"zubbi\\usabit", 1, MoverCircleSelf).Start({}).Angle(Around(i, 6)));
+  for (int f = 64; f <= 106; f += 6) rows.push_back(Snd(f, kA5_01002));
+  rows.push_back(ApplierOrFailure());
+  rows.push_back(Status(128, L"SKL_ZBI_ZUBBIORBIT").Turns(4).Stack(1).Stat(ScriptStatUp(CARD_STAT_DEFENSE)).If(OK));
+  rows.push_back(Banner(128, L"On guard, defense up!").If(OK));
+  return rows;
+}
+const CScriptTable kZubbiOrbit = Orbit();
+
+// clang-format on
+
+}  // namespace
+
+// Every identifier of the group and what runs it (skills/cmn/skill_list.h). SKL_ZBI_NIAGARA of
+// the skill table is left out: the battle finds no entry for it at all.
+#define SKILL_GROUP ZBI
+// clang-format off
+#define ZBI_SKILLS(TABLE, CODE, SHARED, NONE) \
+  TABLE(AOAKACRASH, kAoakaCrash)              \
+  TABLE(AOAKAROLL, kAoakaRoll)                \
+  TABLE(AOAKARUSH, kAoakaRush)                \
+  TABLE(BATOU, kBatou)                        \
+  TABLE(CAGE, kCage)                          \
+  TABLE(CANDY, kCandy)                        \
+  TABLE(CANDY_HY, kCandyHy)                   \
+  TABLE(CASTOFF, kCastOff)                    \
+  TABLE(CD, kCd)                              \
+  TABLE(CDBOX, kCdBox)                        \
+  TABLE(COOK, kCook)                          \
+  TABLE(DARTS, kDarts)                        \
+  TABLE(DISH, kDish)                          \
+  TABLE(GREMBAMACHINE, kGrembaMachine)        \
+  TABLE(HIYOKOBIG, kHiyokoBig)                \
+  TABLE(HIYOKORUSH, kHiyokoRush)              \
+  TABLE(ICECREAM, kIceCream)                  \
+  TABLE(INJECTION, kInjection)                \
+  TABLE(IZIWARU, kIziwaru)                    \
+  TABLE(KAERUSAN, kKaeruSan)                  \
+  TABLE(KNUCKLE, kKnuckle)                    \
+  TABLE(LAUNCHER, kLauncher)                  \
+  TABLE(LAUNCHERBALL, kLauncherBall)          \
+  TABLE(LION, kLion)                          \
+  TABLE(MASTERBEAM, kMasterBeam)              \
+  TABLE(MASTERBULLET, kMasterBullet)          \
+  TABLE(MASTEREYES, kMasterEyes)              \
+  TABLE(MERRYXMAS, kMerryXmas)                \
+  NONE(ODEKUMBRELLA)                          \
+  TABLE(PANDASAN, kPandaSan)                  \
+  TABLE(PARTY, kParty)                        \
+  TABLE(PINDRAHYPER, kPindraHyper)            \
+  TABLE(PINDRAROBO, kPindraRobo)              \
+  TABLE(PLASMA, kPlasma)                      \
+  TABLE(PLASMAKNIFE, kPlasmaKnife)            \
+  TABLE(PRESENT, kPresent)                    \
+  TABLE(RABBIT, kRabbit)                      \
+  TABLE(ROCK, kRock)                          \
+  TABLE(ROSEPETAL, kRosePetal)                \
+  TABLE(ROSETHORN, kRoseThorn)                \
+  TABLE(SCALPEL, kScalpel)                    \
+  TABLE(SCALPEL_HY, kScalpelHy)               \
+  TABLE(SNOWRABBIT, kSnowRabbit)              \
+  TABLE(TBEBALL, kTbeBall)                    \
+  TABLE(TBEIMPACT, kTbeImpact)                \
+  TABLE(TBEKNIFE, kTbeKnife)                  \
+  TABLE(USAROOM, kUsaRoom)                    \
+  TABLE(USHIKAERU, kUshiKaeru)                \
+  TABLE(USHISAN, kUshiSan)                    \
+  TABLE(VEGETABLECHOP, kVegetableChop)        \
+  TABLE(WARUDAKUMI, kWarudakumi)              \
+  TABLE(WHITEXMAS, kWhiteXmas)                \
+  NONE(XMAS)                                  \
+  TABLE(ZUBBICATAPULT, kZubbiCatapult)        \
+  NONE(ZUBBICHAINSAW)                         \
+  TABLE(ZUBBIFIRE, kZubbiFire)                \
+  TABLE(ZUBBIFRONT, kZubbiFront)              \
+  TABLE(ZUBBIGLOVE, kZubbiGlove)              \
+  TABLE(ZUBBIGSHOT_N, kZubbiGShotN)           \
+  TABLE(ZUBBIGSHOT_W, kZubbiGShotW)           \
+  TABLE(ZUBBIORBIT, kZubbiOrbit)              \
+  TABLE(ZUBBISUPPIN, kZubbiSuppin)            \
+  TABLE(ZUBBISWORD, kZubbiSword)
+// clang-format on
+
+SKILL_GROUP_LIST(ZbiSkillScripts, ZBI_SKILLS)
