@@ -896,11 +896,7 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
   m_sessionPeers[c.user].insert(to);
   ++m_relayed;
   if (s.accepted) {
-    if (!m_output.SendRelayed(target->id, c.user, w.Frame())) {
-      LogRefusal("relay dropped", "relay dropped: user " + U(c.user) + " sends to user " + U(to) +
-                                      " faster than it reads");
-      --m_relayed;
-    }
+    m_output.SendRelayed(target->id, c.id, w.Frame());
     return;
   }
   if (s.held.size() >= m_config.maxHeldMessages || s.heldBytes + data.size() > m_config.maxHeldBytes) {

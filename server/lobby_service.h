@@ -68,13 +68,13 @@ class IServiceOutput {
  public:
   virtual ~IServiceOutput() = default;
   virtual void Send(ConnId conn, const std::vector<uint8_t>& frame) = 0;
-  // A relayed message from one user: false when it was dropped because that sender already has
-  // its whole share of what waits for the receiver, so that one member who sends faster than
-  // another reads fills only its own share and never gets the receiver dropped.
-  virtual bool SendRelayed(ConnId conn, uint64_t fromUser, const std::vector<uint8_t>& frame) {
-    (void)fromUser;
+  // A relayed message from the connection `from`. The socket loop bounds what one sender may
+  // have waiting for one receiver and stops reading that sender until the receiver has read, so
+  // that a member who sends faster than another reads slows only itself: the receiver is not
+  // dropped and other members' messages do not wait behind the flood.
+  virtual void SendRelayed(ConnId conn, ConnId from, const std::vector<uint8_t>& frame) {
+    (void)from;
     Send(conn, frame);
-    return true;
   }
   // The service is done with the connection; it will not name it again.
   virtual void Close(ConnId conn) = 0;

@@ -80,7 +80,7 @@ struct Limits {
   int ipv6Prefix = 64;                           // IPv6 peers are counted by this prefix
   size_t maxOutputBytes = 4 * 1024 * 1024;       // queued for one connection that does not read
   size_t maxOutputTotal = 256 * 1024 * 1024;     // queued for all connections together
-  size_t relayShare = 512 * 1024;                // relayed from one sender, queued for one connection
+  size_t relayShare = 512 * 1024;                // relayed from one sender, waiting for one connection
   uint32_t logonFrameBytes = 8 * 1024;           // largest frame before logon
   size_t maxPendingBytes = 64 * 1024 * 1024;     // of unfinished frames, all connections together
   uint64_t partialFrameMs = 10000;               // to finish a frame once it has begun
@@ -95,16 +95,19 @@ struct Connection {
   std::vector<uint8_t> out;
   size_t outPos = 0;
   size_t Queued() const { return out.size() - outPos; }
-  // Relayed messages still queued, by sender: where each ends in the stream and its size.
+  // Relayed messages still queued for it, by sending connection: where each ends in the
+  // stream and its size.
   struct RelayMark {
     uint64_t end;
-    uint64_t sender;
+    lobby::ConnId sender;
     size_t size;
   };
   uint64_t queuedEver = 0;  // bytes ever queued for it
   uint64_t sentEver = 0;    // bytes ever written to it
   std::deque<RelayMark> relayMarks;
-  std::unordered_map<uint64_t, size_t> relayQueued;
+  std::unordered_map<lobby::ConnId, size_t> relayQueued;
+  // As a sender: the receivers at which it has a whole share waiting; it is not read meanwhile.
+  std::set<lobby::ConnId> heldBy;
   bool closing = false;   // the service is done with it: flush, then close
   bool overflow = false;  // the peer does not read: drop it
   bool writing = false;   // EPOLLOUT armed
@@ -212,20 +215,23 @@ class CDaemon : public lobby::IServiceOutput {
     if (m_outputTotal > m_limits.maxOutputTotal) ShedOutput();
   }
 
-  bool SendRelayed(lobby::ConnId id, uint64_t fromUser, const std::vector<uint8_t>& frame) override {
-    auto it = m_conns.find(id);
-    if (it == m_conns.end() || it->second.overflow) return true;  // the receiver is going anyway
-    Connection& c = it->second;
-    size_t& share = c.relayQueued[fromUser];
-    if (share + frame.size() > m_limits.relayShare) return false;
+  void SendRelayed(lobby::ConnId id, lobby::ConnId from, const std::vector<uint8_t>& frame) override {
     Send(id, frame);
-    // Send may have dropped the receiver (its own limit, or the cap for all), which lets go of
-    // its marks; look it up again.
-    it = m_conns.find(id);
-    if (it == m_conns.end() || it->second.overflow) return true;
-    it->second.relayQueued[fromUser] += frame.size();
-    it->second.relayMarks.push_back({it->second.queuedEver, fromUser, frame.size()});
-    return true;
+    auto it = m_conns.find(id);
+    if (it == m_conns.end() || it->second.overflow) return;  // dropped by its own limits
+    Connection& c = it->second;
+    size_t& share = c.relayQueued[from];
+    share += frame.size();
+    c.relayMarks.push_back({c.queuedEver, from, frame.size()});
+    if (share <= m_limits.relayShare) return;
+    auto sender = m_conns.find(from);
+    if (sender == m_conns.end() || !sender->second.heldBy.insert(id).second) return;
+    if (sender->second.heldBy.size() == 1) {
+      LogRefusal("relay held", "connection " + std::to_string(from) + " (" + sender->second.peer +
+                                   ") sends faster than connection " + std::to_string(id) +
+                                   " reads; it is read again once that one has read");
+      UpdateEvents(from, sender->second);
+    }
   }
 
   void Close(lobby::ConnId id) override {
@@ -269,8 +275,7 @@ class CDaemon : public lobby::IServiceOutput {
     c.out.clear();
     c.out.shrink_to_fit();
     c.outPos = 0;
-    c.relayMarks.clear();
-    c.relayQueued.clear();
+    ReleaseSendersOf(id, c);
     m_dirty.push_back(id);
   }
 
@@ -366,6 +371,8 @@ class CDaemon : public lobby::IServiceOutput {
   void OnEvent(lobby::ConnId id, uint32_t events, uint64_t now) {
     auto it = m_conns.find(id);
     if (it == m_conns.end()) return;
+    // A held connection is not asked for input, but a hang-up or an error is always told: then
+    // it is read, to find its end.
     if (events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) {
       if (!ReadFrom(id, now)) return;
     }
@@ -384,6 +391,9 @@ class CDaemon : public lobby::IServiceOutput {
       auto it = m_conns.find(id);
       if (it == m_conns.end()) return false;
       Connection& c = it->second;
+      // Held meanwhile (what it sent filled its share at a receiver): the rest waits in the
+      // socket; a hang-up is still found, since reading then gives its end.
+      if (!c.heldBy.empty() && budget < kReadBudget) return true;
       ssize_t n = recv(c.fd, chunk, sizeof chunk, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
@@ -473,10 +483,13 @@ class CDaemon : public lobby::IServiceOutput {
         m_outputTotal -= static_cast<size_t>(n);
         c.sentEver += static_cast<uint64_t>(n);
         while (!c.relayMarks.empty() && c.relayMarks.front().end <= c.sentEver) {
-          auto share = c.relayQueued.find(c.relayMarks.front().sender);
-          if (share != c.relayQueued.end() && (share->second -= c.relayMarks.front().size) == 0)
-            c.relayQueued.erase(share);
+          const Connection::RelayMark mark = c.relayMarks.front();
           c.relayMarks.pop_front();
+          auto share = c.relayQueued.find(mark.sender);
+          if (share == c.relayQueued.end()) continue;
+          share->second -= mark.size;
+          if (share->second <= m_limits.relayShare / 2) Release(mark.sender, id);
+          if (share->second == 0) c.relayQueued.erase(share);
         }
         continue;
       }
@@ -499,12 +512,34 @@ class CDaemon : public lobby::IServiceOutput {
       return;
     }
     if (pending != c.writing) {
-      epoll_event ev{};
-      ev.events = EPOLLIN | EPOLLRDHUP | (pending ? static_cast<uint32_t>(EPOLLOUT) : 0u);
-      ev.data.u64 = id;
-      epoll_ctl(m_epoll, EPOLL_CTL_MOD, c.fd, &ev);
       c.writing = pending;
+      UpdateEvents(id, c);
     }
+  }
+
+  // What the loop waits for on a connection: its input unless it is held, its output while some
+  // is waiting.
+  void UpdateEvents(lobby::ConnId id, const Connection& c) {
+    epoll_event ev{};
+    ev.events = (c.heldBy.empty() ? static_cast<uint32_t>(EPOLLIN | EPOLLRDHUP) : 0u) |
+                (c.writing ? static_cast<uint32_t>(EPOLLOUT) : 0u);
+    ev.data.u64 = id;
+    epoll_ctl(m_epoll, EPOLL_CTL_MOD, c.fd, &ev);
+  }
+
+  // The receiver has read enough of what the sender had waiting there (or is gone): the sender
+  // is read again once no receiver holds it.
+  void Release(lobby::ConnId sender, lobby::ConnId receiver) {
+    auto it = m_conns.find(sender);
+    if (it == m_conns.end() || it->second.heldBy.erase(receiver) == 0) return;
+    if (it->second.heldBy.empty()) UpdateEvents(sender, it->second);
+  }
+
+  // Every sender held by a receiver whose queued output is let go.
+  void ReleaseSendersOf(lobby::ConnId receiver, Connection& c) {
+    for (const auto& [sender, bytes] : c.relayQueued) Release(sender, receiver);
+    c.relayQueued.clear();
+    c.relayMarks.clear();
   }
 
   void FlushAll(uint64_t now) {
@@ -540,6 +575,7 @@ class CDaemon : public lobby::IServiceOutput {
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->second.fd, nullptr);
     close(it->second.fd);
     Forget(id, it->second);
+    ReleaseSendersOf(id, it->second);
     m_conns.erase(it);
   }
 
@@ -584,7 +620,7 @@ const LimitOption kLimitOptions[] = {
     {"--max-output-total",
      "bytes queued for all clients together; past it the most queued go first (256 MiB)", 1ull << 40},
     {"--relay-share",
-     "bytes relayed from one sender that may wait for one client; more from it are dropped (512 KiB)",
+     "bytes relayed from one sender that may wait for one client before the sender is read no more until it reads (512 KiB)",
      1ull << 32},
     {"--logon-frame", "largest frame before logon, bytes (8192)", lobby::kMaxFrameBody},
     {"--max-pending", "bytes of unfinished frames held for all connections together (64 MiB)", 1ull << 34},

@@ -591,8 +591,8 @@ TEST_F(LobbydAbuse, OutputForAllConnectionsTogetherIsCapped) {
 }
 
 // A member who sends faster than another reads fills only its own share of what waits for the
-// reader: its excess is dropped, the reader stays connected and another member's messages, sent
-// behind the flood, all arrive in order.
+// reader, and is read no more until the reader has read: the reader stays connected, nothing is
+// lost, and another member's messages, sent behind the flood, all arrive in order.
 TEST_F(LobbydAbuse, AFloodingMemberCannotGetTheReaderDroppedNorCrowdOutAnother) {
   StartService({});
   RawClient& reader = Connect(Address(28, 1));
@@ -635,41 +635,41 @@ TEST_F(LobbydAbuse, AFloodingMemberCannotGetTheReaderDroppedNorCrowdOutAnother) 
     }
   }
   flooder.Flush();
-  ASSERT_TRUE(Pings(flooder));
+  // The flooder is held now, the friend is not: its messages and its ping are taken at once.
   constexpr int kFriendly = 5;
   for (int i = 0; i < kFriendly; ++i) friendly.Send(message(reader, 0, {static_cast<uint8_t>('0' + i)}));
   ASSERT_TRUE(Pings(friendly));
 
-  // Read now: everything is there up to the answer to a ping, the friend's messages in order.
-  lobby::Writer ping(lobby::C_PING);
-  ping.U64(79);
-  reader.Send(ping.Frame());
-  int flooded = 0;
+  // Read now, the flooder sending the rest of its flood meanwhile: everything arrives, and the
+  // friend's messages come behind no more of the flood than the flooder's share.
+  int flooded = 0, floodedBeforeFriend = -1;
   std::string friendlyText;
-  bool ponged = false;
   std::vector<uint8_t> body;
-  for (const uint64_t deadline = NowUs() + 30'000'000; !ponged && NowUs() < deadline;) {
-    while (!ponged && reader.decoder.Next(body)) {
-      const uint16_t type = static_cast<uint16_t>(body[0] | (body[1] << 8));
-      if (type == lobby::S_PONG) ponged = true;
-      if (type != lobby::S_P2P_MESSAGE) continue;
+  for (const uint64_t deadline = NowUs() + 60'000'000;
+       (flooded < kFlood || friendlyText.size() < kFriendly) && NowUs() < deadline;) {
+    while (reader.decoder.Next(body)) {
+      if ((body[0] | (body[1] << 8)) != lobby::S_P2P_MESSAGE) continue;
       lobby::Reader r(body.data(), body.size());
       const uint64_t from = r.U64();
       r.I32();
       const std::vector<uint8_t> data = r.Blob(lobby::kMaxP2PPayload);
       if (from == flooder.user) ++flooded;
       if (from == friendly.user) friendlyText.append(data.begin(), data.end());
+      if (friendlyText.size() == kFriendly && floodedBeforeFriend < 0) floodedBeforeFriend = flooded;
     }
-    if (ponged) break;
+    flooder.Flush();
     pollfd p{reader.fd, POLLIN, 0};
-    poll(&p, 1, 20);
+    poll(&p, 1, 5);
     ASSERT_TRUE(reader.Read()) << "the reader was dropped after " << flooded << " flooded messages";
+    flooder.Read();
+    while (flooder.decoder.Next(body)) {
+    }
   }
-  ASSERT_TRUE(ponged) << flooded << " flooded messages and \"" << friendlyText << "\" read";
   EXPECT_EQ(friendlyText, "01234");
-  EXPECT_GT(flooded, 0);
-  EXPECT_LT(flooded, kFlood) << "the flood's excess is dropped";
-  EXPECT_NE(ReadText(dir_ + "/lobbyd.log").find("faster than it reads"), std::string::npos);
+  EXPECT_EQ(flooded, kFlood) << "relayed messages stay reliable";
+  EXPECT_GE(floodedBeforeFriend, 0);
+  EXPECT_LT(floodedBeforeFriend, kFlood / 2) << "the friend's messages waited behind the whole flood";
+  EXPECT_NE(ReadText(dir_ + "/lobbyd.log").find("reads; it is read again"), std::string::npos);
 }
 
 TEST_F(LobbydAbuse, TheLogHoldsEventsButNotRelaysAndIsOpenedAgainOnHangUp) {
