@@ -124,6 +124,7 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans, const 
   }
   const View view = CurrentView();
   std::vector<KitScreenTriangle> triangles;
+  triangles.reserve(corners.size() / 3);  // the disc's thousand would otherwise be copied as the list grows
   double ymin = 1e300, ymax = -1e300;
   for (size_t i = 0; i + 2 < corners.size(); i += 3) {
     bool near = false, allFar = true;
@@ -154,7 +155,11 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans, const 
     c.texture.wrapV = State().render.wrapV == KIT_TEXTURE_WRAP;
     c.texture.opaque = trans == 0 || texture->allOpaque;
   }
-  c.first = KitRecordTriangles(triangles.data(), static_cast<int>(triangles.size()));
+  // The depth-tested draw is the ground: where its rows have one depth each (a flat field
+  // under a camera that does not roll) they are drawn by the row sampler, one divide a row.
+  // Every other draw keeps its divide at every pixel.
+  const bool rowSampled = State().render.depthTest && KitRowSamplerOn();
+  c.first = KitRecordTriangles(triangles.data(), static_cast<int>(triangles.size()), rowSampled);
   c.triangles = static_cast<int>(triangles.size());
   c.rowLo = static_cast<int>(std::clamp(std::floor(ymin), -1e9, 1e9));
   c.rowHi = static_cast<int>(std::clamp(std::ceil(ymax), -1e9, 1e9)) + 1;

@@ -360,12 +360,12 @@ void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand comma
   if (keep) list.keep.push_back(std::move(keep));
 }
 
-int KitRecordTriangles(const KitScreenTriangle* triangles, int count) {
+int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSampled) {
   DrawList& list = List();
   const int first = static_cast<int>(list.triangles.size());
   for (int i = 0; i < count; ++i) {
     KitTrianglePlan plan;
-    KitPlanTriangle(triangles[i], &plan);
+    KitPlanTriangle(triangles[i], &plan, rowSampled);
     list.triangles.push_back(plan);
   }
   return first;
