@@ -83,8 +83,8 @@ Vec ToView(const View& v, Vec world) {
   return {Dot(d, v.right), Dot(d, v.up), Dot(d, v.forward)};
 }
 
-KitScreenVertex ToScreen(const View& v, Vec world, double u, double tv, double r, double g, double b, double a) {
-  const Vec p = ToView(v, world);
+// A point already in view coordinates (ToView) on the target.
+KitScreenVertex ToScreen(const View& v, Vec p, double u, double tv, double r, double g, double b, double a) {
   const double inv = 1.0 / p.z;
   KitScreenVertex s;
   s.x = kCentreX + p.x * inv * v.focal * v.aspect;
@@ -131,10 +131,10 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans, const 
     KitScreenTriangle t;
     for (int k = 0; k < 3; ++k) {
       const Corner& q = corners[i + k];
-      const double z = ToView(view, q.world).z;
-      near = near || !(z >= view.nearZ);
-      allFar = allFar && z > view.farZ;
-      t.v[k] = ToScreen(view, q.world, q.u, q.v, q.r, q.g, q.b, q.a);
+      const Vec p = ToView(view, q.world);
+      near = near || !(p.z >= view.nearZ);
+      allFar = allFar && p.z > view.farZ;
+      t.v[k] = ToScreen(view, p, q.u, q.v, q.r, q.g, q.b, q.a);
     }
     // No clipping against the near plane: a triangle reaching in front of it is left out.
     if (near || allFar) continue;

@@ -363,11 +363,8 @@ void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand comma
 int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSampled) {
   DrawList& list = List();
   const int first = static_cast<int>(list.triangles.size());
-  for (int i = 0; i < count; ++i) {
-    KitTrianglePlan plan;
-    KitPlanTriangle(triangles[i], &plan, rowSampled);
-    list.triangles.push_back(plan);
-  }
+  list.triangles.resize(first + count);  // planned in place: a plan is several hundred bytes
+  for (int i = 0; i < count; ++i) KitPlanTriangle(triangles[i], &list.triangles[first + i], rowSampled);
   return first;
 }
 

@@ -274,9 +274,11 @@ void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan, bool r
   }
   // White corners (each colour over w equal to 1/w) with their own alphas, row-sampled: B, G
   // and R are 1 at every pixel, so only the alpha is read.
-  bool white = plan->rowSampled && plan->colour == KIT_SPAN_COLOUR_PER_PIXEL;
-  for (const KitScreenVertex& p : tri.v) white = white && p.r == p.invW && p.g == p.invW && p.b == p.invW;
-  if (white) plan->colour = KIT_SPAN_COLOUR_ALPHA;
+  if (plan->rowSampled && plan->colour == KIT_SPAN_COLOUR_PER_PIXEL) {
+    bool white = true;
+    for (const KitScreenVertex& p : tri.v) white = white && p.r == p.invW && p.g == p.invW && p.b == p.invW;
+    if (white) plan->colour = KIT_SPAN_COLOUR_ALPHA;
+  }
   // The corners from top to bottom: a row centre in [top, bottom) meets the long edge and one
   // of the short ones (an edge covers the rows from its upper end, not its lower one).
   const KitScreenVertex* sorted[3] = {&a, &b, &c};
