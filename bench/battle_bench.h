@@ -1,7 +1,8 @@
-// What the programs that draw battle frames share (battle_frame.cpp, skills_etcfnr.cpp,
-// zbi_skills.cpp, skills_jvszmt.cpp): the kit started headless into a 1280x960 window with the
-// game's tables and skill scripts, a local battle begun, the present and stand-in pictures; and
-// for the skill programs, the five busiest frames of different skills timed over 200 replays.
+// What the programs that draw battle frames share (battle_frame.cpp, field_disc.cpp,
+// skills_etcfnr.cpp, zbi_skills.cpp, skills_jvszmt.cpp): the kit started headless into a
+// 1280x960 window with the game's tables and skill scripts, a local battle begun, the present and
+// stand-in pictures; and for the skill programs, the five busiest frames of different skills
+// timed over 200 replays.
 #pragma once
 
 #include <algorithm>

@@ -83,8 +83,8 @@ Vec ToView(const View& v, Vec world) {
   return {Dot(d, v.right), Dot(d, v.up), Dot(d, v.forward)};
 }
 
-KitScreenVertex ToScreen(const View& v, Vec world, double u, double tv, double r, double g, double b, double a) {
-  const Vec p = ToView(v, world);
+// A point already in view coordinates (ToView) on the target.
+KitScreenVertex ToScreen(const View& v, Vec p, double u, double tv, double r, double g, double b, double a) {
   const double inv = 1.0 / p.z;
   KitScreenVertex s;
   s.x = kCentreX + p.x * inv * v.focal * v.aspect;
@@ -124,16 +124,17 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans, const 
   }
   const View view = CurrentView();
   std::vector<KitScreenTriangle> triangles;
+  triangles.reserve(corners.size() / 3);  // the disc's thousand would otherwise be copied as the list grows
   double ymin = 1e300, ymax = -1e300;
   for (size_t i = 0; i + 2 < corners.size(); i += 3) {
     bool near = false, allFar = true;
     KitScreenTriangle t;
     for (int k = 0; k < 3; ++k) {
       const Corner& q = corners[i + k];
-      const double z = ToView(view, q.world).z;
-      near = near || !(z >= view.nearZ);
-      allFar = allFar && z > view.farZ;
-      t.v[k] = ToScreen(view, q.world, q.u, q.v, q.r, q.g, q.b, q.a);
+      const Vec p = ToView(view, q.world);
+      near = near || !(p.z >= view.nearZ);
+      allFar = allFar && p.z > view.farZ;
+      t.v[k] = ToScreen(view, p, q.u, q.v, q.r, q.g, q.b, q.a);
     }
     // No clipping against the near plane: a triangle reaching in front of it is left out.
     if (near || allFar) continue;
@@ -154,7 +155,11 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans, const 
     c.texture.wrapV = State().render.wrapV == KIT_TEXTURE_WRAP;
     c.texture.opaque = trans == 0 || texture->allOpaque;
   }
-  c.first = KitRecordTriangles(triangles.data(), static_cast<int>(triangles.size()));
+  // The depth-tested draw is the ground: where its rows have one depth each (a flat field
+  // under a camera that does not roll) they are drawn by the row sampler, one divide a row.
+  // Every other draw keeps its divide at every pixel.
+  const bool rowSampled = State().render.depthTest && KitRowSamplerOn();
+  c.first = KitRecordTriangles(triangles.data(), static_cast<int>(triangles.size()), rowSampled);
   c.triangles = static_cast<int>(triangles.size());
   c.rowLo = static_cast<int>(std::clamp(std::floor(ymin), -1e9, 1e9));
   c.rowHi = static_cast<int>(std::clamp(std::ceil(ymax), -1e9, 1e9)) + 1;

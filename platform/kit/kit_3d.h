@@ -6,7 +6,9 @@
 // projection centre (320, 240), 240 pixels from the centre to the top edge at the field of view.
 // Triangles draw in call order (no z-buffer) and are not clipped against the near plane: a
 // triangle with a vertex nearer than the near clip distance, or wholly beyond the far one, is
-// left out. Textures are sampled perspective-correct, bilinear when filtering is 1.
+// left out. Textures are sampled perspective-correct, bilinear when filtering is 1. A draw made
+// with the depth test on (the ground) samples each row of one depth with one divide for the
+// row, exact perspective that may round a unit of a channel apart from a divide per pixel.
 #pragma once
 
 #include <cstdint>

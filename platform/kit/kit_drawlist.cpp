@@ -360,14 +360,11 @@ void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand comma
   if (keep) list.keep.push_back(std::move(keep));
 }
 
-int KitRecordTriangles(const KitScreenTriangle* triangles, int count) {
+int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSampled) {
   DrawList& list = List();
   const int first = static_cast<int>(list.triangles.size());
-  for (int i = 0; i < count; ++i) {
-    KitTrianglePlan plan;
-    KitPlanTriangle(triangles[i], &plan);
-    list.triangles.push_back(plan);
-  }
+  list.triangles.resize(first + count);  // planned in place: a plan is several hundred bytes
+  for (int i = 0; i < count; ++i) KitPlanTriangle(triangles[i], &list.triangles[first + i], rowSampled);
   return first;
 }
 

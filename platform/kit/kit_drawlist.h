@@ -42,8 +42,8 @@ void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand comma
                    std::shared_ptr<KitImage> keep = nullptr);
 // Triangles for a KIT_DRAW_TRIANGLES command: planned (KitPlanTriangle) and appended to the
 // list's store, so that the bands they meet share one set-up; returns the index of the first.
-// Valid until the flush.
-int KitRecordTriangles(const KitScreenTriangle* triangles, int count);
+// Valid until the flush. rowSampled: KitPlanTriangle's.
+int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSampled = false);
 // Runs every recorded draw. Safe to call at any time; does nothing when the list is empty.
 void KitFlushDraws();
 // Drops the recorded draws without running them (shutdown).

@@ -100,7 +100,14 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
                            bool bilinear, const KitPaint& paint, const KitRowExtents* extents);
 
 // ---- triangles (3D draws), already projected to the target ----
-enum KitSpanColour { KIT_SPAN_COLOUR_PER_PIXEL = 0, KIT_SPAN_COLOUR_FIXED = 1, KIT_SPAN_COLOUR_NONE = 2 };
+// KIT_SPAN_COLOUR_ALPHA: white at every corner, the alpha per pixel (B, G and R taken as the
+// 1 they are rather than read back through the depth's rounding; row-sampled plans only).
+enum KitSpanColour {
+  KIT_SPAN_COLOUR_PER_PIXEL = 0,
+  KIT_SPAN_COLOUR_FIXED = 1,
+  KIT_SPAN_COLOUR_NONE = 2,
+  KIT_SPAN_COLOUR_ALPHA = 3
+};
 struct KitScreenVertex {
   double x, y;        // target pixel coordinates
   double invW;        // 1 / view depth
@@ -141,8 +148,15 @@ struct KitTrianglePlan {
   float step[7];  // along a row, from one pixel to the next
   int colour;
   int32_t factor[4];
+  // The depth is the same along each row (to far below a float's rounding): each row's depth
+  // is worked out once and its pixels' attributes multiplied by it (KitSpanShader's perspective
+  // false). Only where the plan was asked for it (KitPlanTriangle's rowSampled).
+  bool rowSampled;
 };
-void KitPlanTriangle(const KitScreenTriangle& triangle, KitTrianglePlan* plan);
+// rowSampled: a triangle whose depth does not change along its rows is drawn by the row
+// sampler, the perspective exact at every row and its rounding that of one divide a row rather
+// than one a pixel (up to a unit of a channel on a few pixels; everything else stays per pixel).
+void KitPlanTriangle(const KitScreenTriangle& triangle, KitTrianglePlan* plan, bool rowSampled = false);
 // Whether a planned triangle can reach rows [rowLo, rowHi): one that cannot (it lies in another
 // band) costs only this test.
 inline bool KitTriangleMeetsRows(const KitTrianglePlan& plan, int rowLo, int rowHi) {
@@ -153,6 +167,10 @@ inline bool KitTriangleMeetsRows(const KitTrianglePlan& plan, int rowLo, int row
 inline bool KitTriangleMeetsColumns(const KitTrianglePlan& plan, int colLo, int colHi) {
   return plan.xmax + 1.0 > colLo && plan.xmin - 1.0 < colHi;
 }
+// Whether the depth-tested 3D draws are planned row-sampled (on unless turned off): for the
+// programs that compare the row sampler with a divide at every pixel. Set between frames.
+void KitSetRowSampler(bool on);
+bool KitRowSamplerOn();
 // KitRasterTriangle from the plan (KitRasterTriangle plans and draws).
 void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan, const KitTextureMode& texture,
                            bool bilinear, const KitPaint& paint);
@@ -166,10 +184,13 @@ struct KitSpanShader {
   bool wrapU = false, wrapV = false, bilinear = false;
   int colour = KIT_SPAN_COLOUR_PER_PIXEL;
   int32_t factor[4] = {256, 256, 256, 256};
+  // false: a span of one depth, its first attribute that depth (w in place of 1/w), every
+  // pixel's others times it with no divide.
+  bool perspective = true;
 };
 // n pixels of a span into out (room for n rounded up to 8): the attributes 1/w, u/w, v/w and
-// B, G, R, A over w at the first pixel (start) and their steps to the next (step). The SSE2 and
-// AVX2 shaders give the same pixels.
+// B, G, R, A over w at the first pixel (start) and their steps to the next (step); with
+// perspective false, w in place of 1/w. The SSE2 and AVX2 shaders give the same pixels.
 void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
 void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
 // One span for the shader that blends as it shades: its first target pixel, its pixel count

@@ -6,7 +6,9 @@
 // depth (1/w, u/w, v/w and the colour over w) are then taken at the span's first pixel and
 // stepped along it in single precision, four pixels at a time with SSE2 (eight with AVX2, in
 // kit_raster_avx2.cpp, the same arithmetic, blended into the target as they come), each pixel
-// divided by its own depth. Every pixel depends on its row alone, so a row draws the same in
+// divided by its own depth. The row sampler, for a ground whose depth is the same along each
+// row, works that depth out once a row in double precision and multiplies every pixel's
+// attributes by it instead. Every pixel depends on its row alone, so a row draws the same in
 // any band.
 // Texel coordinates are clamped before they become indices, so no value of the attributes
 // (huge, infinite, not a number) reads outside the texture and its one-pixel border.
@@ -170,13 +172,23 @@ void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const flo
   for (int i = 0; i < n; i += 4) {
     const __m128 offset = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), lane);
     auto attribute = [&](int k) { return _mm_add_ps(at[k], _mm_mul_ps(offset, step4[k])); };
-    const __m128 invW = attribute(0);
-    const __m128 w = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpgt_ps(invW, _mm_setzero_ps()));
+    // Over the depth: each pixel divided by its own, or the span's one depth times them all.
+    __m128 w = at[0];
+    if (shader.perspective) {
+      const __m128 invW = attribute(0);
+      w = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpgt_ps(invW, _mm_setzero_ps()));
+    }
+    auto divided = [&](int k) { return _mm_mul_ps(attribute(k), w); };
     __m128i pixels = _mm_set1_epi32(-1);
-    if (shader.origin) pixels = SampleFour(shader, _mm_mul_ps(attribute(1), w), _mm_mul_ps(attribute(2), w));
-    if (shader.colour == KIT_SPAN_COLOUR_PER_PIXEL) {
-      const __m128 colour[4] = {_mm_mul_ps(attribute(3), w), _mm_mul_ps(attribute(4), w), _mm_mul_ps(attribute(5), w),
-                                _mm_mul_ps(attribute(6), w)};
+    if (shader.origin) pixels = SampleFour(shader, divided(1), divided(2));
+    if (shader.colour == KIT_SPAN_COLOUR_ALPHA) {
+      const __m128 one = _mm_set1_ps(1.0f);
+      const __m128 colour[4] = {one, one, one, divided(6)};
+      __m128i factor[4];
+      Factors(colour, factor);
+      pixels = Modulate(pixels, factor);
+    } else if (shader.colour == KIT_SPAN_COLOUR_PER_PIXEL) {
+      const __m128 colour[4] = {divided(3), divided(4), divided(5), divided(6)};
       __m128i factor[4];
       Factors(colour, factor);
       pixels = Modulate(pixels, factor);
@@ -187,7 +199,14 @@ void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const flo
   }
 }
 
-void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan) {
+namespace {
+bool g_RowSampler = true;
+}
+
+void KitSetRowSampler(bool on) { g_RowSampler = on; }
+bool KitRowSamplerOn() { return g_RowSampler; }
+
+void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan, bool rowSampled) {
   const KitScreenVertex& a = tri.v[0];
   const KitScreenVertex& b = tri.v[1];
   const KitScreenVertex& c = tri.v[2];
@@ -225,6 +244,12 @@ void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan) {
     plan->step[k] = static_cast<float>(plan->gradX[k]);
   }
   plan->value[7] = plan->gradX[7] = plan->gradY[7] = 0.0;
+  // One depth along a row: 1/w changes across the triangle's columns by less than a
+  // billionth of its least corner value, far below what a float holds (a flat ground under a
+  // camera that does not roll; in exact arithmetic the gradient is 0, in doubles a rounding).
+  const double leastInvW = std::min({a.invW, b.invW, c.invW});
+  plan->rowSampled = rowSampled && leastInvW > 0.0 && std::isfinite(std::max({a.invW, b.invW, c.invW})) &&
+                     std::fabs(plan->gradX[0]) * (plan->xmax - plan->xmin + 2.0) <= 1e-9 * leastInvW;
   plan->colour = KIT_SPAN_COLOUR_PER_PIXEL;
   std::fill(plan->factor, plan->factor + 4, 256);
   // One colour at every corner is that colour at every pixel: its factors are fixed. (The
@@ -246,6 +271,13 @@ void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan) {
     for (int k = 0; k < 4; ++k) plan->factor[k] = _mm_cvtsi128_si32(factor[k]);
     const bool plain = plan->factor[0] == 256 && plan->factor[1] == 256 && plan->factor[2] == 256 && plan->factor[3] == 256;
     plan->colour = plain ? KIT_SPAN_COLOUR_NONE : KIT_SPAN_COLOUR_FIXED;
+  }
+  // White corners (each colour over w equal to 1/w) with their own alphas, row-sampled: B, G
+  // and R are 1 at every pixel, so only the alpha is read.
+  if (plan->rowSampled && plan->colour == KIT_SPAN_COLOUR_PER_PIXEL) {
+    bool white = true;
+    for (const KitScreenVertex& p : tri.v) white = white && p.r == p.invW && p.g == p.invW && p.b == p.invW;
+    if (white) plan->colour = KIT_SPAN_COLOUR_ALPHA;
   }
   // The corners from top to bottom: a row centre in [top, bottom) meets the long edge and one
   // of the short ones (an edge covers the rows from its upper end, not its lower one).
@@ -278,6 +310,7 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
     shader.wrapV = texture.wrapV;
     shader.bilinear = bilinear;
   }
+  shader.perspective = !plan.rowSampled;
   const bool opaqueSpans = texture.plane && texture.opaque && shader.colour == KIT_SPAN_COLOUR_NONE;
 
   const int rowFirst = std::max(target.clipY1, plan.rowFirst);
@@ -314,6 +347,12 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
           return _mm_cvtpd_ps(sum);
         };
         _mm_store_ps(start + k, _mm_movelh_ps(two(k), two(k + 2)));
+      }
+      // Row-sampled: in place of 1/w, the depth of the whole row, from 1/w at its first pixel in
+      // double precision (0 at or behind the eye, as the per-pixel divide gives).
+      if (plan.rowSampled) {
+        const double invW = plan.value[0] + plan.gradX[0] * (x + 0.5 - plan.ax) + plan.gradY[0] * (yc - plan.ay);
+        start[0] = invW > 0.0 ? static_cast<float>(1.0 / invW) : 0.0f;
       }
       if (shadeBlend) {
         batch[batched].out = out + x;

@@ -255,6 +255,10 @@ struct Texture {
     TexelWeights(pu, pv, &topWeights, &bottomWeights);
     alignas(32) int32_t topAt[8], bottomAt[8];
     StoreOffsets(topAt, top);
+    // Where no lane wraps from the last row to the first either, each bottom pair is the row
+    // below its top one: one offset a pixel serves both loads.
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_sub_epi32(v1, v0), _mm256_set1_epi32(1))) == -1)
+      return BilinearEight(t.origin, t.origin + t.stride, topAt, topAt, topWeights, bottomWeights);
     StoreOffsets(bottomAt, bottom);
     return BilinearEight(t.origin, t.origin, topAt, bottomAt, topWeights, bottomWeights);
   }
@@ -315,7 +319,9 @@ inline ShadeSetup MakeShadeSetup(const KitSpanShader& shader, const float* step)
   return setup;
 }
 
-template <bool Textured, int Colour, typename Group, typename Last>
+// Perspective false: the first attribute is the span's one depth (the row sampler), every
+// pixel's attributes times it with no divide, as KitShadeSpanSse2 does then.
+template <bool Textured, int Colour, bool Perspective, typename Group, typename Last>
 [[gnu::always_inline]] inline void ShadeGroups(const KitSpanShader& shader, const ShadeSetup& setup, const float* start,
                                                int n, Group group, Last last) {
   __m256 at[7];
@@ -328,14 +334,21 @@ template <bool Textured, int Colour, typename Group, typename Last>
   auto shade = [&](int i) __attribute__((always_inline)) {
     const __m256 offset = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
     auto attribute = [&](int k) { return _mm256_add_ps(at[k], _mm256_mul_ps(offset, step8[k])); };
-    const __m256 invW = attribute(0);
-    const __m256 w = _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.0f), invW),
-                                   _mm256_cmp_ps(invW, _mm256_setzero_ps(), _CMP_GT_OQ));
+    __m256 w = at[0];
+    if (Perspective) {
+      const __m256 invW = attribute(0);
+      w = _mm256_and_ps(_mm256_div_ps(_mm256_set1_ps(1.0f), invW),
+                        _mm256_cmp_ps(invW, _mm256_setzero_ps(), _CMP_GT_OQ));
+    }
+    auto divided = [&](int k) { return _mm256_mul_ps(attribute(k), w); };
     __m256i pixels = _mm256_set1_epi32(-1);
-    if (Textured) pixels = Sample(shader, texture, _mm256_mul_ps(attribute(1), w), _mm256_mul_ps(attribute(2), w));
-    if (Colour == KIT_SPAN_COLOUR_PER_PIXEL) {
-      pixels = ModulateByColour(pixels, _mm256_mul_ps(attribute(3), w), _mm256_mul_ps(attribute(4), w),
-                                _mm256_mul_ps(attribute(5), w), _mm256_mul_ps(attribute(6), w));
+    if (Textured) pixels = Sample(shader, texture, divided(1), divided(2));
+    if (Colour == KIT_SPAN_COLOUR_ALPHA) {
+      // ModulateByColour with B, G and R at 1: every factor the alpha's.
+      const __m256i alpha = _mm256_cvtps_epi32(_mm256_mul_ps(Unit(divided(6)), _mm256_set1_ps(256.0f)));
+      pixels = Modulate(pixels, alpha, alpha, alpha, alpha);
+    } else if (Colour == KIT_SPAN_COLOUR_PER_PIXEL) {
+      pixels = ModulateByColour(pixels, divided(3), divided(4), divided(5), divided(6));
     } else if (Colour == KIT_SPAN_COLOUR_FIXED) {
       pixels = Modulate(pixels, fb, fg, fr, fa);
     }
@@ -349,20 +362,38 @@ template <bool Textured, int Colour, typename Group, typename Last>
   }
 }
 
-template <bool Textured, int Colour>
+template <bool Textured, int Colour, bool Perspective>
 [[gnu::flatten]] void ShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
   auto store = [out](int i, __m256i pixels) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels); };
-  ShadeGroups<Textured, Colour>(shader, MakeShadeSetup(shader, step), start, n, store,
-                                [&](int i, __m256i pixels, __m256i, int) { store(i, pixels); });
+  ShadeGroups<Textured, Colour, Perspective>(shader, MakeShadeSetup(shader, step), start, n, store,
+                                             [&](int i, __m256i pixels, __m256i, int) { store(i, pixels); });
 }
+
+// A shader template for each texture mode, colour mode and perspective, chosen from a table.
+template <template <bool, int, bool> class Pick>
+auto ForShader(const KitSpanShader& shader) {
+  static const decltype(Pick<false, 0, false>::value) kTable[2][4][2] = {
+      {{Pick<false, 0, false>::value, Pick<false, 0, true>::value},
+       {Pick<false, 1, false>::value, Pick<false, 1, true>::value},
+       {Pick<false, 2, false>::value, Pick<false, 2, true>::value},
+       {Pick<false, 3, false>::value, Pick<false, 3, true>::value}},
+      {{Pick<true, 0, false>::value, Pick<true, 0, true>::value},
+       {Pick<true, 1, false>::value, Pick<true, 1, true>::value},
+       {Pick<true, 2, false>::value, Pick<true, 2, true>::value},
+       {Pick<true, 3, false>::value, Pick<true, 3, true>::value}}};
+  return kTable[shader.origin ? 1 : 0][std::clamp(shader.colour, 0, 3)][shader.perspective ? 1 : 0];
+}
+
+template <bool Textured, int Colour, bool Perspective>
+struct PickShadeSpan {
+  static constexpr void (*value)(const KitSpanShader&, const float*, const float*, uint32_t*, int) =
+      ShadeSpan<Textured, Colour, Perspective>;
+};
 
 }  // namespace
 
 void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
-  static void (*const kShaders[2][3])(const KitSpanShader&, const float*, const float*, uint32_t*, int) = {
-      {ShadeSpan<false, 0>, ShadeSpan<false, 1>, ShadeSpan<false, 2>},
-      {ShadeSpan<true, 0>, ShadeSpan<true, 1>, ShadeSpan<true, 2>}};
-  kShaders[shader.origin ? 1 : 0][std::clamp(shader.colour, 0, 2)](shader, start, step, out, n);
+  ForShader<PickShadeSpan>(shader)(shader, start, step, out, n);
 }
 
 void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count) {
@@ -612,35 +643,39 @@ namespace {
 // the pixels of KitShadeSpanAvx2 through KitBlendSpanAvx2's arithmetic (or the copy
 // KitCompositeSpan makes of an opaque source with a plain paint), for all the rows of a
 // triangle with one set-up.
-template <bool Textured, int Colour, int Op, bool Plain>
+template <bool Textured, int Colour, bool Perspective, int Op, bool Plain>
 [[gnu::flatten]] void ShadeBlendSpan(const KitShadeRow* rows, int count, const KitSpanShader& shader, const float* step,
                                      const KitPaint& p) {
   const __m256i mul = PaintFactors(p);
   const ShadeSetup setup = MakeShadeSetup(shader, step);
   for (int r = 0; r < count; ++r) {
     uint32_t* dst = rows[r].out;
-    ShadeGroups<Textured, Colour>(
-        shader, setup, rows[r].start, rows[r].n, [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); },
+    ShadeGroups<Textured, Colour, Perspective>(
+        shader, setup, rows[r].start, rows[r].n,
+        [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); },
         [&](int i, __m256i pixels, __m256i keep, int rest) { BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul); });
   }
 }
 
 // The blend for a paint (and whether the source is opaque) as KitCompositeSpan chooses it.
-template <bool Textured, int Colour>
+template <bool Textured, int Colour, bool Perspective>
 KitShadeBlendFunction ShadeBlendFor(const KitPaint& paint, bool srcOpaque) {
   return WithBlend(paint, srcOpaque, [](auto b) -> KitShadeBlendFunction {
     using B = decltype(b);
-    return ShadeBlendSpan<Textured, Colour, B::op, B::plain>;
+    return ShadeBlendSpan<Textured, Colour, Perspective, B::op, B::plain>;
   });
 }
+
+template <bool Textured, int Colour, bool Perspective>
+struct PickShadeBlend {
+  static constexpr KitShadeBlendFunction (*value)(const KitPaint&, bool) =
+      ShadeBlendFor<Textured, Colour, Perspective>;
+};
 
 }  // namespace
 
 KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const KitPaint& paint, bool srcOpaque) {
-  static KitShadeBlendFunction (*const kModes[2][3])(const KitPaint&, bool) = {
-      {ShadeBlendFor<false, 0>, ShadeBlendFor<false, 1>, ShadeBlendFor<false, 2>},
-      {ShadeBlendFor<true, 0>, ShadeBlendFor<true, 1>, ShadeBlendFor<true, 2>}};
-  return kModes[shader.origin ? 1 : 0][std::clamp(shader.colour, 0, 2)](paint, srcOpaque);
+  return ForShader<PickShadeBlend>(shader)(paint, srcOpaque);
 }
 
 namespace {

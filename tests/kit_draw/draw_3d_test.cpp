@@ -1,5 +1,6 @@
 // The 3D operations: the projection, perspective-correct and wrapping textures, camera-facing
 // quads, the field disc at any thread count, the shadow model and its file format.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -139,7 +140,10 @@ TEST_F(Draw3D, BillboardsFaceTheCamera) {
 }
 
 // The field disc as the battle draws it (rings fading out, v scrolled over [0, 2), wrapping,
-// filtered) gives the same pixels at every thread count.
+// filtered, the depth test on, so row-sampled) gives the same pixels at every thread count and
+// on every sampler path, and is within three of a channel of the disc drawn with a divide at
+// every pixel (the depth test off) on less than one pixel in a hundred, from the wide pose and
+// from a side one.
 TEST_F(Draw3D, TheFieldDiscDrawsTheSameAtAnyThreadCount) {
   std::vector<uint32_t> stars(64 * 64);
   for (int i = 0; i < 64 * 64; ++i) stars[i] = Rgb((i * 37) & 255, (i * 11) & 255, 160);
@@ -157,21 +161,49 @@ TEST_F(Draw3D, TheFieldDiscDrawsTheSameAtAnyThreadCount) {
         disc.push_back(p);
     }
   }
-  std::vector<Picture> pictures;
-  for (int threads : {1, 2, 8}) {
-    KitSetRasterThreads(threads);
-    const int canvas = MakeCanvas(640, 480, Rgb(64, 96, 144));
-    LookFrom(kPi / 8.0f, 2000.0f, kPi / 2.0f, 400.0f, {0.0f, 100.0f, 0.0f});
+  const uint32_t ground = Rgb(64, 96, 144);
+  auto draw = [&](bool depthTest, float fov, float distance, float angle, float height) {
+    const int canvas = MakeCanvas(640, 480, ground);
+    LookFrom(fov, distance, angle, height, {0.0f, 100.0f, 0.0f});
     SetTextureFiltering(1);
     SetTextureWrap(1, 1, -1);
-    ASSERT_EQ(DrawTriangles3D(disc.data(), 1024, sphere, 1), 0);
-    pictures.push_back(Read(canvas));
+    SetDepthTest(depthTest ? 1 : 0);
+    EXPECT_EQ(DrawTriangles3D(disc.data(), 1024, sphere, 1), 0);
+    SetDepthTest(0);
+    Picture out = Read(canvas);
     FreeGraphic(canvas);
+    return out;
+  };
+  struct Pose {
+    float fov, distance, angle, height;
+  } poses[] = {{kPi / 8.0f, 2000.0f, kPi / 2.0f, 400.0f}, {0.3490659f, 1000.0f, 0.3490659f, 200.0f}};
+  for (const Pose& pose : poses) {
+    std::vector<Picture> pictures;
+    for (int path : {KIT_SAMPLER_SCALAR, KIT_SAMPLER_SSE2, KIT_SAMPLER_AVX2}) {
+      if (path > KitBestSamplerPath()) continue;
+      KitSetSamplerPath(path);
+      for (int threads : {1, 2, 8}) {
+        KitSetRasterThreads(threads);
+        pictures.push_back(draw(true, pose.fov, pose.distance, pose.angle, pose.height));
+      }
+    }
+    KitSetSamplerPath(KitBestSamplerPath());
+    KitSetRasterThreads(0);
+    EXPECT_NE(pictures[0].at(320, 300), ground);  // the disc is there
+    for (const Picture& picture : pictures) EXPECT_EQ(picture.pixels, pictures[0].pixels);
+    const Picture divided = draw(false, pose.fov, pose.distance, pose.angle, pose.height);
+    int largest = 0, differing = 0, covered = 0;
+    for (size_t i = 0; i < divided.pixels.size(); ++i) {
+      const uint32_t p = pictures[0].pixels[i], q = divided.pixels[i];
+      covered += p != ground || q != ground;
+      const int most = LargestChannelDifference(p, q);
+      largest = std::max(largest, most);
+      differing += most > 0;
+    }
+    EXPECT_GT(covered, 20000);
+    EXPECT_LE(largest, 3);
+    EXPECT_LT(differing, covered / 100);
   }
-  KitSetRasterThreads(0);
-  EXPECT_NE(pictures[0].at(320, 300), Rgb(64, 96, 144));  // the disc is there
-  EXPECT_EQ(pictures[0].pixels, pictures[1].pixels);
-  EXPECT_EQ(pictures[0].pixels, pictures[2].pixels);
 }
 
 // The shadow model: loaded from the data tree, scaled and placed, a dark soft patch under the

@@ -5,7 +5,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -99,6 +101,14 @@ inline ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int t
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+// The largest difference between two pixels in any of their four channels.
+inline int LargestChannelDifference(uint32_t a, uint32_t b) {
+  int most = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    most = std::max(most, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+  return most;
 }
 
 }  // namespace kittest

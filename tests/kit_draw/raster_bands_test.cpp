@@ -3,11 +3,13 @@
 // the samplers that blend as they sample), the
 // two 3D span shaders (and the triangles shaded straight into the target), the exact 2x to 16x stretches, the skipping of clear source pixels, and images freed while
 // draws of them wait.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "kit_test_support.h"
 #include "platform/kit/kit_drawlist.h"
@@ -385,9 +387,11 @@ TEST_F(RasterBands, SpanShadersAgreeAndFollowTheirArithmetic) {
 
 // Triangles whose shaded pixels AVX2 blends into the target as they come give the pixels of the
 // SSE2 path, which shades a span first and blends it after: every texture and colour mode
-// (per pixel, one colour at every corner, none), every blend and brightness, opaque copies,
-// textures with runs of clear, opaque, soft and colour-carrying clear texels, corners of clear
-// colour, and spans of every length, cut by the clip.
+// (per pixel, one colour at every corner, none, white corners with their own alphas), every
+// blend and brightness, opaque copies, textures with runs of clear, opaque, soft and
+// colour-carrying clear texels, corners of clear colour, and spans of every length, cut by the
+// clip; with a divide at every pixel and, on every other run, row-sampled ground triangles (one
+// depth a row).
 TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
   if (KitBestSamplerPath() != KIT_SAMPLER_AVX2) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 random(17);
@@ -406,6 +410,7 @@ TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
   plane.RefreshBorder(w, h);
   solid.RefreshBorder(w, h);
   auto unit = [&]() { return (random() % 1001) / 1000.0; };
+  int grounds = 0, rowSampled = 0;
   for (int run = 0; run < 1500; ++run) {
     const int textureKind = run % 3;  // none, soft, opaque
     KitTextureMode texture;
@@ -417,18 +422,22 @@ TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
       texture.wrapV = random() % 2;
       texture.opaque = textureKind == 2;
     }
-    const int colourKind = static_cast<int>(random() % 4);  // per pixel, fixed, white, clear corners
+    // per pixel, fixed, white, clear corners, white with each corner's own alpha
+    const int colourKind = static_cast<int>(random() % 5);
     const double fixed[4] = {unit(), unit(), unit(), unit()};
+    const bool ground = run % 2 == 1;
+    // A ground's depth: 1/w the same along each row, from 1/7 to 1 down the target.
+    const double nearInvW = 1.0 / (1.0 + unit() * 6), farInvW = 1.0 / (1.0 + unit() * 6);
     KitScreenTriangle tri;
     for (KitScreenVertex& v : tri.v) {
       v.x = (random() % 1200) / 10.0 - 10;
       v.y = (random() % 800) / 10.0 - 8;
-      v.invW = 1.0 / (1.0 + unit() * 6);
+      v.invW = ground ? farInvW + (nearInvW - farInvW) * (v.y + 8) / 80.0 : 1.0 / (1.0 + unit() * 6);
       v.uOverW = (unit() * 3 - 1) * v.invW;
       v.vOverW = (unit() * 3 - 1) * v.invW;
       double colour[4] = {unit(), unit(), unit(), unit()};
       if (colourKind == 1) std::copy(fixed, fixed + 4, colour);
-      if (colourKind == 2) std::fill(colour, colour + 4, 1.0);
+      if (colourKind == 2 || colourKind == 4) std::fill(colour, colour + (colourKind == 2 ? 4 : 3), 1.0);
       if (colourKind == 3 && random() % 2) colour[3] = 0.0;
       v.r = colour[0] * v.invW;
       v.g = colour[1] * v.invW;
@@ -442,6 +451,9 @@ TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
     const bool bilinear = random() % 3 != 0;
     const KitRasterTarget target{nullptr, 100, static_cast<int>(random() % 10), static_cast<int>(random() % 10),
                                  100 - static_cast<int>(random() % 10), 72 - static_cast<int>(random() % 10)};
+    KitTrianglePlan plan;
+    KitPlanTriangle(tri, &plan, ground);
+    if (plan.drawable && ground) ++grounds, rowSampled += plan.rowSampled;
     std::vector<uint32_t> spans(100 * 72), direct(100 * 72);
     for (auto* out : {&spans, &direct}) {
       std::mt19937 fill(static_cast<uint32_t>(run));
@@ -449,11 +461,128 @@ TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
       KitSetSamplerPath(out == &spans ? KIT_SAMPLER_SSE2 : KIT_SAMPLER_AVX2);
       KitRasterTarget into = target;
       into.origin = out->data();
-      KitRasterTriangle(into, tri, texture, bilinear, paint);
+      KitRasterTrianglePlan(into, plan, texture, bilinear, paint);
     }
     ASSERT_EQ(direct, spans) << "run " << run;
   }
   KitSetSamplerPath(KitBestSamplerPath());
+  // Only slivers whose rounding leaves 1/w visibly changing along a row keep the divide.
+  EXPECT_GT(rowSampled, grounds * 9 / 10);
+}
+
+// The row sampler against the exact perspective, over random ground triangles (1/w the same
+// along each row, texture coordinates over [-2, 3], wrapping): drawn nearest from a texture
+// whose texels hold their own column and row, each pixel shows the texel under its centre's
+// exact perspective position (worked out in double precision from the corners) wherever that
+// position is more than a thousandth of a texel from a texel's edge, as the divide at every
+// pixel does. Filtered, with each corner's own alpha and blended, its pixels are within three
+// of a channel of the divide's (a 7-bit weight or an alpha's factor rounded the other way).
+// Every sampler path draws the same pixels.
+TEST_F(RasterBands, TheRowSamplerKeepsToTheExactPerspective) {
+  std::mt19937 random(29);
+  const int tw = 256, th = 128, w = 160, h = 120;
+  KitPlane coordinates, picture;
+  coordinates.Allocate(tw, th, 0);
+  picture.Allocate(tw, th, 0);
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < tw; ++x) {
+      coordinates.origin[y * coordinates.stride + x] =
+          0xFF000000u | static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x);
+      picture.origin[y * picture.stride + x] = 0xFF000000u | (random() & 0xFFFFFFu);
+    }
+  coordinates.RefreshBorder(tw, th);
+  picture.RefreshBorder(tw, th);
+  auto unit = [&]() { return (random() % 10001) / 10000.0; };
+  const int paths[] = {KIT_SAMPLER_SCALAR, KIT_SAMPLER_SSE2, KIT_SAMPLER_AVX2};
+  long checked = 0, filtered = 0, differing = 0;
+  int largest = 0;
+  for (int run = 0; run < 300; ++run) {
+    const double farInvW = 1.0 / (500 + 1500 * unit()), nearInvW = 1.0 / (100 + 300 * unit());
+    KitScreenTriangle tri;
+    double u[3], v[3];
+    for (int i = 0; i < 3; ++i) {
+      KitScreenVertex& p = tri.v[i];
+      p.x = unit() * (w + 20) - 10;
+      p.y = unit() * (h + 20) - 10;
+      p.invW = farInvW + (nearInvW - farInvW) * p.y / h;
+      u[i] = unit() * 5 - 2;
+      v[i] = unit() * 5 - 2;
+      p.uOverW = u[i] * p.invW;
+      p.vOverW = v[i] * p.invW;
+      const double alpha = run % 2 ? unit() : 1.0;
+      p.r = p.g = p.b = p.invW;
+      p.a = alpha * p.invW;
+    }
+    KitTextureMode texture;
+    texture.width = tw;
+    texture.height = th;
+    texture.wrapU = texture.wrapV = true;
+    texture.opaque = true;
+    KitPaint paint;
+    ASSERT_TRUE(KitMakePaint(1, 255, 255, 255, 255, &paint));
+    const bool filter = run % 2 == 1;
+    texture.plane = filter ? &picture : &coordinates;
+    auto draw = [&](bool rows, int path) {
+      KitTrianglePlan plan;
+      KitPlanTriangle(tri, &plan, rows);
+      std::vector<uint32_t> out(w * h, 0);
+      KitSetSamplerPath(path);
+      KitRasterTrianglePlan(KitRasterTarget{out.data(), w, 0, 0, w, h}, plan, texture, filter, paint);
+      return std::make_pair(out, plan.drawable && plan.rowSampled == rows);
+    };
+    const auto [rows, planned] = draw(true, KIT_SAMPLER_SSE2);
+    if (!planned) continue;  // degenerate, or a sliver left to the divide
+    for (int path : paths) {
+      if (path > KitBestSamplerPath()) continue;
+      ASSERT_EQ(draw(true, path).first, rows) << "run " << run << " path " << path;
+    }
+    const std::vector<uint32_t> divided = draw(false, KIT_SAMPLER_SSE2).first;
+    // The exact position at a pixel centre: the corners' attributes over w, weighted by the
+    // centre's barycentric coordinates, over 1/w there.
+    const KitScreenVertex &a = tri.v[0], &b = tri.v[1], &c = tri.v[2];
+    const double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t got = rows[y * w + x];
+        if (filter) {
+          const int most = LargestChannelDifference(got, divided[y * w + x]);
+          largest = std::max(largest, most);
+          filtered += got != 0;
+          differing += most > 0;
+          continue;
+        }
+        ASSERT_EQ(got == 0, divided[y * w + x] == 0) << "run " << run;  // the same spans
+        if (got == 0) continue;
+        const double px = x + 0.5, py = y + 0.5;
+        const double lb = ((px - a.x) * (c.y - a.y) - (c.x - a.x) * (py - a.y)) / det;
+        const double lc = ((b.x - a.x) * (py - a.y) - (px - a.x) * (b.y - a.y)) / det;
+        const double la = 1.0 - lb - lc;
+        const double invW = la * a.invW + lb * b.invW + lc * c.invW;
+        auto texel = [&](const double* t, int size, double* edge) {
+          const double over = la * t[0] * a.invW + lb * t[1] * b.invW + lc * t[2] * c.invW;
+          double position = over / invW;
+          position = (position - std::floor(position)) * size;
+          *edge = std::fabs(position - std::round(position));
+          return std::min(static_cast<int>(position), size - 1);
+        };
+        double edgeU, edgeV;
+        const int tx = texel(u, tw, &edgeU), ty = texel(v, th, &edgeV);
+        for (const uint32_t pixel : {got, divided[y * w + x]}) {
+          if (edgeU > 1e-3) {
+            ASSERT_EQ(static_cast<int>(pixel & 255), tx) << "run " << run << " at " << x << "," << y;
+          }
+          if (edgeV > 1e-3) {
+            ASSERT_EQ(static_cast<int>((pixel >> 8) & 255), ty) << "run " << run << " at " << x << "," << y;
+          }
+        }
+        ++checked;
+      }
+  }
+  KitSetSamplerPath(KitBestSamplerPath());
+  EXPECT_GT(checked, 100000);
+  EXPECT_GT(filtered, 100000);
+  EXPECT_LE(largest, 3);
+  EXPECT_LT(differing, filtered / 100) << "of " << filtered << " filtered pixels";
 }
 
 // The exact 2x stretch against the arithmetic of the filtered stretch written out: each row
