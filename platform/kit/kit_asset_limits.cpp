@@ -91,7 +91,12 @@ std::string KitRefuseSoundHeader(const std::vector<uint8_t>& bytes) {
           bytes.data() + body, length < available ? length : static_cast<uint32_t>(available), bytes.size());
       if (!why.empty()) return why;
     }
-    if (length > bytes.size() - body) break;
+    // The decoder takes a chunk's length as it stands and allocates it before reading, so a
+    // chunk that says it runs past the end of the file could ask for gigabytes.
+    if (length > bytes.size() - body) {
+      return "declares a chunk of " + std::to_string(length) + " bytes past the end of its " +
+             std::to_string(bytes.size()) + "-byte file";
+    }
     at = body + length + (length & 1);
   }
   return "";

@@ -65,6 +65,13 @@ std::vector<uint8_t> Wav(uint32_t rate, uint16_t channels, uint32_t frames,
   return out;
 }
 
+// A short 8000 Hz WAV whose data chunk declares `length` bytes, far more than the file holds.
+std::vector<uint8_t> WavWithDataLength(uint32_t length) {
+  std::vector<uint8_t> out = Wav(8000, 1, 400);
+  PutUint32(out.data() + out.size() - 800 - 4, length);
+  return out;
+}
+
 // An MPEG-1 Layer III mono file of silent frames whose first frame carries a frame-count tag
 // saying `claimedFrames`, whatever the file holds.
 std::vector<uint8_t> Mp3Claiming(uint32_t claimedFrames) {
@@ -141,6 +148,7 @@ TEST_F(KitAssetLimits, EachLoaderRefusesWhatNoDataFileCanBeAndLoadsWhatIsWithinT
        LoadSoundFile,
        false},
       {"MP3 claiming 2^32-1 frames", "bgm/endless.mp3", Mp3Claiming(0xFFFFFFFFu), LoadSoundFile, false},
+      {"WAV whose data chunk says 4 GB", "sound/liar.wav", WavWithDataLength(0xF83007D0u), LoadSoundFile, false},
       {"WAV of 8000 Hz", "sound/phone.wav", Wav(8000, 1, 800), LoadSoundFile, true},
       {"WAV of 192000 Hz, 8 channels", "sound/studio.wav", Wav(192000, 8, 1920), LoadSoundFile, true},
       {"MP3 of 20 frames", "bgm/short.mp3", Mp3Claiming(20), LoadSoundFile, true},
@@ -202,10 +210,13 @@ TEST(KitSoundHeader, ASoundLongerThanTheLongestIsRefusedFromItsSizeAndRate) {
   const uint32_t frames = rate * KIT_MAX_SOUND_SECONDS;
   EXPECT_EQ(KitRefuseSoundHeader(Wav(rate, 1, frames)), "");
   EXPECT_NE(KitRefuseSoundHeader(Wav(rate, 1, frames + 2 * rate)).find("would last"), std::string::npos);
-  // A data chunk that claims more than the file holds counts for what the file holds.
+  // A data chunk that claims more than the file holds is refused: the decoder would allocate
+  // what it claims before reading.
   std::vector<uint8_t> claiming = Wav(rate, 1, 100);
   PutUint32(claiming.data() + claiming.size() - 200 - 4, 0xFFFFFFF0u);
-  EXPECT_EQ(KitRefuseSoundHeader(claiming), "");
+  EXPECT_NE(KitRefuseSoundHeader(claiming).find("past the end"), std::string::npos);
+  PutUint32(claiming.data() + claiming.size() - 200 - 4, 200);
+  EXPECT_EQ(KitRefuseSoundHeader(claiming), "") << "a chunk that ends with the file is read";
 }
 
 }  // namespace
