@@ -74,7 +74,7 @@ void OpenPartySelect(CBattleParty* output, int cardRarityRule, bool reset);
 void UpdatePartySelect();
 void DrawPartySelect();
 // A small card face stretched into (x1, y1)-(x2, y2) under labels written from (labelX, labelY),
-// one line every lineStep in the font: the part of the face behind the labels (their edge and
+// one line every lineStep in the font: whatever of the face lies behind the labels (their edge and
 // a pixel around them included) is left out, so the labels stand on the panel and nothing of the
 // picture, its rarity badge say, runs through them. Rows from shownBottom down are left out too:
 // a face drawn over that part (the next of a column of faces) would leave this one showing in
