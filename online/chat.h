@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "online/character_check.h"
-#include "online/chat_window.h"
+#include "online/chat_presentation.h"
 #include "platform/wire/steam_id.h"
 
 class CQMR_ChatMessage {
