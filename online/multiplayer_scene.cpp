@@ -8,6 +8,7 @@
 #include "data/character_table.h"
 #include "data/network_profile.h"
 #include "data/save_data.h"
+#include "online/lobby_join.h"
 #include "online/lobby_list.h"
 #include "online/lobby_room.h"
 #include "online/lobby_session.h"
@@ -60,11 +61,6 @@ uint64_t Now() { return OsGetTickCount64(); }
 void SetSubState(int32_t subState) {
   M.subState = subState;
   M.stateTimer = 0;
-}
-
-// A text field of the profile, read up to its terminator and never past 64 characters.
-std::wstring ProfileText(const wchar_t (&field)[kProfileTextChars]) {
-  return std::wstring(field, wcsnlen(field, kProfileTextChars));
 }
 
 void CopyIntoProfile(wchar_t (&field)[kProfileTextChars], const wchar_t* text) {
@@ -355,37 +351,11 @@ int DefaultGameTypeIndex(int bestLevel) {
 
 int DefaultRarityIndex(int bestRarity) { return std::clamp(bestRarity - 1, 0, 3); }
 
-void PrepareCreateLobbyForm() {
-  CLobbySession& s = g_LobbySession;
-  if (M.lastLobbyName.empty()) {
-    M.lobbyNameEdit = ProfileText(g_NetworkProfile.lobbyName);
-    M.lastLobbyName = M.lobbyNameEdit;
-  } else {
-    M.lobbyNameEdit = M.lastLobbyName;
-  }
-  s.lobbyName = M.lobbyNameEdit;
-  M.lobbyPasswordEdit =
-      M.lastLobbyPassword.empty() ? ProfileText(g_NetworkProfile.lobbyPassword) : M.lastLobbyPassword;
-  // The lobby is made with the password the form shows: a saved default password is the
-  // session's too, so a lobby that shows one is never listed as public (and one that shows none
-  // never keeps the password of a lobby joined earlier).
-  s.lobbyPassword = M.lobbyPasswordEdit;
-  TextToGlyphCodes(M.lobbyNameCodes, LOBBY_EDIT_GLYPHS, M.lobbyNameEdit);
-  TextToGlyphCodes(M.lobbyPasswordCodes, LOBBY_EDIT_GLYPHS, M.lobbyPasswordEdit);
-  RebuildPasswordMask(M.lobbyPasswordEdit, M.passwordMask);
-  M.formCursor = 4;
-}
-
-void ShowLostConnection(const std::wstring& message) {
-  DebugLog("Disconnected.");
-  M.steamOnline = 0;
-  M.errorText = message;
-  M.steamCheckTick = Now();
-  SetSubState(MP_SUBSTATE_LOST);
-  // A key already down when the message opens must be let go and pressed again to close it.
-  M.actions.decide = AS_HELD;
-  M.actions.cancel = AS_HELD;
-  M.actions.pause = AS_HELD;
+void ConnectSceneRecord() {
+  CMultiplayerState& m = g_Multiplayer;
+  g_AvatarSelectHost = CAvatarSelectHost{&m.avatar, &m.actions, &m.stateTimer, &m.frameCounter, &m.menuFont, &m.smallFont};
+  SetJoinPasswordEntryOpener(OpenSceneTextEntry);
+  SetRoomMemberCountHandler(OnLobbyMemberCountChanged);
 }
 
 void EnterMultiplayerScene() {
