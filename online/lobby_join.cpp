@@ -101,7 +101,7 @@ void EnterJoinedRoom(const CJoinReplyPacket& reply) {
   s.chat.AddSystemText(L"Press Enter to write messages in chat.");
   s.chat.AddPeer(s.hostId);
   UpdateMatchOpponent();
-  if (g_Network->GetLobby()) g_Network->GetLobby()->SetMemberCountHandler(nullptr);
+  InstallRoomMemberCountHandler();
   SetSceneSubState(JOIN_SUBSTATE_ROOM);
   J.menuCursor = 0;
   RestartWaitDots();

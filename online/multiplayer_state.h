@@ -167,7 +167,7 @@ void DrawWaitingText(const std::wstring& text);
 void ShowLostConnection(const std::wstring& message);
 
 // The lobby room's handler of the lobby's member changes. The scene connects the room's own
-// here, since the screens below the room cannot name it; the create installs it on the lobby as
-// it leads into the room (without one connected, the lobby is left without a handler).
+// here, since the screens below the room cannot name it; the create and the join install it on
+// the lobby as they lead into the room (without one connected, the lobby is left without one).
 void SetRoomMemberCountHandler(LobbyMemberCountHandler handler);
 void InstallRoomMemberCountHandler();
