@@ -30,16 +30,11 @@ void CopyToBuffer(const std::wstring& text, int room) {
 
 }  // namespace
 
-void OpenSceneTextEntryEx(std::wstring* text, int32_t* codes, int maxGlyphs, int room, const wchar_t* title,
-                          bool firstEntry, bool raised) {
+void OpenSceneTextEntry(std::wstring* text, int32_t* codes, int maxGlyphs, int room, const wchar_t* title) {
   room = std::clamp(room, 1, kEditRoom);
   g_EditTarget = text;
   CopyToBuffer(text ? *text : std::wstring(), room);
-  OpenTextEntry(room, g_EditBuffer, codes, maxGlyphs, firstEntry, title ? title : L"", raised);
-}
-
-void OpenSceneTextEntry(std::wstring* text, int32_t* codes, int maxGlyphs, int room, const wchar_t* title) {
-  OpenSceneTextEntryEx(text, codes, maxGlyphs, room, title, false, false);
+  OpenTextEntry(room, g_EditBuffer, codes, maxGlyphs, false, title ? title : L"", false);
 }
 
 bool IsSceneTextEntryOpen() { return g_TextEntry.active != 0; }

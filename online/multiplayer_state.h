@@ -124,9 +124,6 @@ extern CMultiplayerState g_Multiplayer;
 // entry on a copy of *text (with its glyph codes, at most maxGlyphs of them, in room characters)
 // and remembers the string; it has the join's password-opener shape so the join can use it.
 void OpenSceneTextEntry(std::wstring* text, int32_t* codes, int maxGlyphs, int room, const wchar_t* title);
-// The same with the first-entry flag and the raised layout the name entry of a first visit uses.
-void OpenSceneTextEntryEx(std::wstring* text, int32_t* codes, int maxGlyphs, int room, const wchar_t* title,
-                          bool firstEntry, bool raised);
 // Whether the text entry is open.
 bool IsSceneTextEntryOpen();
 // Once the entry has closed: copies a saved text back into the remembered string (once) and
