@@ -42,7 +42,7 @@ struct CLobbyJoinScreen {
 // The join's view of the scene's record.
 extern CLobbyJoinScreen& g_JoinScreen;
 
-// The join's sub-states (lobby_join.h), and the scene's beside them.
+// The join's sub-states, and the scene's beside them.
 enum LobbyJoinSubState {
   JOIN_SUBSTATE_LIST = 501,
   JOIN_SUBSTATE_PASSWORD = 502,
