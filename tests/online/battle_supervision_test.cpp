@@ -187,7 +187,9 @@ class DepartureTest : public SupervisionTest, public ::testing::WithParamInterfa
 
 TEST_P(DepartureTest, BobLeavingEndsTheBattleAsAWin) {
   const Departure& c = GetParam();
-  if (c.bystander) ASSERT_EQ(Joins(CAROL, lobby), static_cast<uint32_t>(k_EChatRoomEnterResponseSuccess));
+  if (c.bystander) {
+    ASSERT_EQ(Joins(CAROL, lobby), static_cast<uint32_t>(k_EChatRoomEnterResponseSuccess));
+  }
   Run(ALICE);
   WatchLobbyMembers(true);
   // A member change with everyone still there removes nobody.

@@ -79,11 +79,13 @@ TEST_F(ZbiTimeline, EveryMemberKeepsTheCommonTimelineOnBothSides) {
       for (const CEffectCall& c : s_Calls) {
         EXPECT_GE(c.frame, 48);
         EXPECT_LE(c.frame, 112);
-        if (c.kind == CEffectCall::SOUND) EXPECT_TRUE(fs::exists(GameFile(c.text))) << GameFile(c.text);
+        if (c.kind == CEffectCall::SOUND) {
+          EXPECT_TRUE(fs::exists(GameFile(c.text))) << GameFile(c.text);
+        }
         if (c.kind == CEffectCall::OBJECT) {
           EXPECT_TRUE(c.text.rfind(L"zubbi\\", 0) == 0);
           for (int f = 0; f < c.id; ++f) {
-            char n[8];
+            char n[12];
             std::snprintf(n, sizeof n, "%02d", f);
             const std::string file = "texture/オブジェクト/" + GameFile(c.text) + n + ".bmp";
             EXPECT_TRUE(fs::exists(file)) << file;
@@ -153,7 +155,9 @@ TEST_F(ZbiTimeline, AMemberShowsTheSameEffectsFromEitherSide) {
       EXPECT_EQ(a.id, b.id);
       EXPECT_EQ(a.x, b.x);
       EXPECT_EQ(a.y, b.y);
-      if (a.kind != CEffectCall::SOUND) EXPECT_EQ(a.side, 1 - b.side);
+      if (a.kind != CEffectCall::SOUND) {
+        EXPECT_EQ(a.side, 1 - b.side);
+      }
     }
   }
 }
