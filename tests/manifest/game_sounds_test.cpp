@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "baked_tree_test.h"
 #include "code_paths.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_internal.h"
@@ -44,18 +45,7 @@ bool IsSoundLiteral(const std::string& text) {
          norm.ends_with(".mp3") || norm.ends_with(".ogg");
 }
 
-class GameSounds : public ::testing::Test {
- protected:
-  void SetUp() override {
-    OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
-    SetKitBackend(KIT_BACKEND_HEADLESS);
-    ASSERT_EQ(InitKit(), 0);
-  }
-  void TearDown() override {
-    ShutdownKit();
-    OsSetProgramFolder(L"");
-  }
-};
+using GameSounds = BakedTreeTest;
 
 TEST_F(GameSounds, EveryConstantNamesAFileOfTheBakedTree) {
   for (const wchar_t* path : kGameSoundFiles) {
