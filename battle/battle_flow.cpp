@@ -81,10 +81,6 @@ void SetBattlePresentationOff(bool off) {
   g_PresentationOff = off;
 }
 
-bool IsBattlePresentationOff() {
-  return g_PresentationOff;
-}
-
 void SetBattleClock(BattleClock clock) {
   g_BattleClock = clock;
 }

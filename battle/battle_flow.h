@@ -27,7 +27,6 @@ extern CBattleStepObserver g_BattleStepObserver;
 // Presentation off, for the runs that never draw (the simulator, the tests): sounds go to a
 // silent device and StepBattle lets finished ones go itself. The rules run the same either way.
 void SetBattlePresentationOff(bool off);
-bool IsBattlePresentationOff();
 
 // The millisecond clock the turn start reads for the random cursor: the kit's clock unless a
 // runner on its own virtual clock installs another (null puts the kit's back).

@@ -113,8 +113,6 @@ void UpdateTutorialGuide() {
   ++guide.frameCounter;
 }
 
-bool IsTutorialGuideActive() { return g_TutorialGuide.state > TUTORIAL_STATE_OFF; }
-
 bool IsFirstTutorialBattle() {
   const CBattleSide& foe = g_Battle.sides[1];
   return foe.cardCount == 1 && std::wcscmp(foe.cards[0].characterId, L"CHR_BODRIGO") == 0 && foe.cards[0].level == 1;

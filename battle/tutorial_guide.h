@@ -28,7 +28,6 @@ void StartTutorialLesson(int lesson);
 // Loads the page of the current state; false when the state has none.
 bool LoadTutorialPage();
 void UpdateTutorialGuide();
-bool IsTutorialGuideActive();  // the state is above 0
 // Whether the guide's lesson can start in the battle now set up (its portrait is needed).
 bool CanStartTutorialLesson();
 // The enemy side is the lone level-1 card of the first tutorial battle.

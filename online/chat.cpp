@@ -131,10 +131,14 @@ bool CQMR_P2PChat::Broadcast(CQMR_ChatMessage& message) {
   CopyField(packet.text, message.GetText());
   uint8_t bytes[CHAT_PACKET_SIZE];
   SerializeChatPacket(packet, bytes);
-  bool result = false;
-  for (const CSteamID& peer : peers)
-    result = g_Network && g_Network->SendPacket(peer, bytes, CHAT_PACKET_SIZE, k_EP2PSendReliable, channel);
-  return result;
+  // Every peer is tried even after a refused send; the line counts as sent only when all took it.
+  bool allSent = !peers.empty();
+  for (const CSteamID& peer : peers) {
+    const bool sent =
+        g_Network && g_Network->SendPacket(peer, bytes, CHAT_PACKET_SIZE, k_EP2PSendReliable, channel);
+    allSent = allSent && sent;
+  }
+  return allSent;
 }
 
 int CQMR_P2PChat::ReceiveMessages() {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "online/character_check.h"
-#include "online/chat_window.h"
+#include "online/chat_presentation.h"
 #include "platform/wire/steam_id.h"
 
 class CQMR_ChatMessage {
@@ -119,7 +119,8 @@ class CQMR_P2PChat : public CQMR_Chat {
  public:
   CQMR_P2PChat();
 
-  // One CChatPacket to every peer, in order; the last send's result, false without peers.
+  // One CChatPacket to every peer, in order; true only when every send succeeded, false without
+  // peers.
   bool Broadcast(CQMR_ChatMessage& message) override;
   // At most one line per poll interval: -2 before the interval has passed, -1 when no line was
   // read (nothing waits, the read failed, or the sender is not a peer: that message is consumed),

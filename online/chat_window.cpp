@@ -67,13 +67,6 @@ void AddTypedLine(CChatPanelLayout& layout, CQMR_Chat& chat, int x, int y, int b
 
 }  // namespace
 
-void CQMRUIWindow::SetPosition(CUIPoint p) {
-  rect.right += p.x - rect.left;
-  rect.bottom += p.y - rect.top;
-  rect.left = p.x;
-  rect.top = p.y;
-}
-
 CChatPanelLayout LayoutChatPanel(CQMR_Chat& chat, bool typing, int blinkTimer) {
   CChatPanelLayout layout;
   CQMR_Chat_Presentation& p = chat.GetPresentation();

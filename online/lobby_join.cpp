@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "data/network_profile.h"
-#include "online/lobby_list.h"
 #include "online/lobby_session.h"
 #include "online/multiplayer_state.h"
 #include "online/services/steam_network.h"
@@ -28,7 +27,6 @@ constexpr int kReadsPerLook = 4096;
 
 CLobbyJoinScreen& J = g_JoinScreen;
 JoinPasswordEntryOpener g_PasswordEntryOpener = nullptr;
-LobbyMemberCountHandler g_JoinedRoomMemberHandler = nullptr;
 int32_t g_JoinRequestCounter = 0;
 
 bool Pressed(int32_t s) { return s == AS_PRESSED; }
@@ -104,7 +102,7 @@ void EnterJoinedRoom(const CJoinReplyPacket& reply) {
   s.chat.AddSystemText(L"Press Enter to write messages in chat.");
   s.chat.AddPeer(s.hostId);
   UpdateMatchOpponent();
-  if (g_Network->GetLobby()) g_Network->GetLobby()->SetMemberCountHandler(g_JoinedRoomMemberHandler);
+  InstallRoomMemberCountHandler();
   SetSceneSubState(JOIN_SUBSTATE_ROOM);
   J.menuCursor = 0;
   RestartWaitDots();
@@ -246,16 +244,6 @@ void DrawErrorDialog() {
 
 }  // namespace
 
-void SetSceneSubState(int32_t subState) {
-  J.subState = subState;
-  J.stateTimer = 0;
-}
-
-void RestartWaitDots() {
-  J.waitDots = 0;
-  J.waitDotsRising = 1;
-}
-
 void TakeLobbySettings(int gameType, int cardRarity, const std::wstring& name, const std::wstring& password) {
   CLobbySession& s = g_LobbySession;
   s.gameType = gameType;
@@ -268,7 +256,6 @@ void TakeLobbySettings(int gameType, int cardRarity, const std::wstring& name, c
 }
 
 void SetJoinPasswordEntryOpener(JoinPasswordEntryOpener opener) { g_PasswordEntryOpener = opener; }
-void SetJoinedRoomMemberHandler(LobbyMemberCountHandler handler) { g_JoinedRoomMemberHandler = handler; }
 
 CJoinRefusal JoinRefusalOf(int result) {
   switch (result) {

@@ -1,62 +1,21 @@
 // Joining a lobby picked from the lobby list, on both machines: the joining machine enters the
 // lobby, sends the host its join request, waits for the reply and shows the join error dialog
-// with Retry where retrying can help; the host answers the requests from its lobby room.
+// with Retry where retrying can help; the host answers the requests from its lobby room. The
+// join works on its part of the scene's record (g_JoinScreen, multiplayer_state.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "online/lobby_messages.h"
-#include "online/services/steam_lobby.h"
+#include "online/multiplayer_state.h"
 #include "platform/wire/steam_id.h"
-#include "shell/input_actions.h"
-
-enum LobbyJoinSubState {
-  JOIN_SUBSTATE_LIST = 501,
-  JOIN_SUBSTATE_PASSWORD = 502,
-  JOIN_SUBSTATE_ENTERING = 503,
-  JOIN_SUBSTATE_WAITING = 504,
-  JOIN_SUBSTATE_ERROR = 505,
-  JOIN_SUBSTATE_ROOM = 600,
-};
 
 constexpr int JOIN_TIMEOUT_UPDATES = 1000;
 // What the player is told when the other machine's answer did not come in time.
 extern const wchar_t* const PEER_TIMEOUT_TEXT;
 constexpr int JOIN_REQUEST_INTERVAL = 100;  // host updates between two looks at the requests
-constexpr int LOBBY_EDIT_GLYPHS = 10;
-constexpr int LOBBY_PASSWORD_ROOM = 256;
 
-// The fields of the multiplayer scene's record the join reads and writes.
-struct CLobbyJoinScreen {
-  int32_t subState = 0;
-  int32_t stateTimer = 0;  // 0 at each change of sub-state
-  int32_t menuCursor = 0;
-  CActionStates actions{};
-  std::wstring errorText;
-  uint8_t joinRetryOffered = 0;   // the dialog offers Retry
-  uint8_t joinRetryPassword = 0;  // Retry first asks for the password
-  std::wstring lobbyNameEdit;
-  std::wstring lobbyPasswordEdit;
-  int32_t lobbyNameCodes[LOBBY_EDIT_GLYPHS]{};
-  int32_t lobbyPasswordCodes[LOBBY_EDIT_GLYPHS]{};
-  wchar_t passwordMask[LOBBY_EDIT_GLYPHS + 1]{};
-  int32_t chatFont = -1;
-  int32_t menuFont = -1;
-  int32_t waitDots = 0;
-  int32_t waitDotsRising = 1;
-  int statLevel = 0;
-  int statGames = 0;
-  int statWins = 0;
-};
-
-// The join's view of the multiplayer scene's record (multiplayer_state.h).
-extern CLobbyJoinScreen& g_JoinScreen;
-
-// The scene's next sub-state, with its timer from 0.
-void SetSceneSubState(int32_t subState);
-// The waiting dots start again from one dot, growing.
-void RestartWaitDots();
 // A client takes the lobby's rules and texts from its host: the session holds them and the edit
 // texts and the password mask show them.
 void TakeLobbySettings(int gameType, int cardRarity, const std::wstring& name, const std::wstring& password);
@@ -67,8 +26,6 @@ void TakeLobbySettings(int gameType, int cardRarity, const std::wstring& name, c
 typedef void (*JoinPasswordEntryOpener)(std::wstring* text, int32_t* codes, int maxGlyphs, int room,
                                         const wchar_t* title);
 void SetJoinPasswordEntryOpener(JoinPasswordEntryOpener opener);
-// The handler the joined room installs for the lobby's member changes.
-void SetJoinedRoomMemberHandler(LobbyMemberCountHandler handler);
 
 // The text and the dialog's choices of a refused join.
 struct CJoinRefusal {

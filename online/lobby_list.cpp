@@ -5,9 +5,7 @@
 
 #include "data/network_profile.h"
 #include "online/lobby_join.h"
-#include "online/lobby_room.h"
 #include "online/lobby_session.h"
-#include "online/multiplayer_scene.h"
 #include "online/multiplayer_state.h"
 #include "online/party_select.h"
 #include "online/services/steam_network.h"
@@ -178,7 +176,7 @@ void BecomeLobbyHost() {
   s.slots[0] = MakePlayerSlot(s.hostId, 0, STATUS_READY, g_NetworkProfile.playerName,
                               g_NetworkProfile.avatarCardId, M.statLevel, M.statGames, M.statWins);
   UpdateLobbyData();
-  if (g_Network->GetLobby()) g_Network->GetLobby()->SetMemberCountHandler(OnLobbyMemberCountChanged);
+  InstallRoomMemberCountHandler();
   SetSceneSubState(MP_SUBSTATE_ROOM);
   M.menuCursor = 0;
   RestartWaitDots();
@@ -347,6 +345,27 @@ void DrawListRows(bool active) {
 
 }  // namespace
 
+void PrepareCreateLobbyForm() {
+  CLobbySession& s = g_LobbySession;
+  if (M.lastLobbyName.empty()) {
+    M.lobbyNameEdit = ProfileText(g_NetworkProfile.lobbyName);
+    M.lastLobbyName = M.lobbyNameEdit;
+  } else {
+    M.lobbyNameEdit = M.lastLobbyName;
+  }
+  s.lobbyName = M.lobbyNameEdit;
+  M.lobbyPasswordEdit =
+      M.lastLobbyPassword.empty() ? ProfileText(g_NetworkProfile.lobbyPassword) : M.lastLobbyPassword;
+  // The lobby is made with the password the form shows: a saved default password is the
+  // session's too, so a lobby that shows one is never listed as public (and one that shows none
+  // never keeps the password of a lobby joined earlier).
+  s.lobbyPassword = M.lobbyPasswordEdit;
+  TextToGlyphCodes(M.lobbyNameCodes, LOBBY_EDIT_GLYPHS, M.lobbyNameEdit);
+  TextToGlyphCodes(M.lobbyPasswordCodes, LOBBY_EDIT_GLYPHS, M.lobbyPasswordEdit);
+  RebuildPasswordMask(M.lobbyPasswordEdit, M.passwordMask);
+  M.formCursor = 4;
+}
+
 void UpdateCreateLobby() {
   switch (M.subState) {
     case MP_SUBSTATE_CREATE_FORM: UpdateCreateForm(); break;
@@ -472,23 +491,6 @@ void DrawLobbyList() {
     case MP_SUBSTATE_LIST_TIMEOUT: DrawFailureDialog(L"Failed to retrieve lobby list:"); break;
     default: DrawLobbyJoin(); break;
   }
-}
-
-void DrawWaitingText(const std::wstring& text) {
-  DarkenMultiplayerScreen();
-  DrawFrameWindow(64, 216, 512, 48, 192);
-  AnimateWaitDots();
-  const std::wstring full = text + L"...";
-  const int width = MeasureStringWidth(full.c_str(), static_cast<int>(full.size()), M.menuFont);
-  const std::wstring shown = text + std::wstring(static_cast<size_t>(1 + std::clamp(M.waitDots, 0, 2)), L'.');
-  DrawMenuText(320 - width / 2, 228, shown, White());
-}
-
-void AnimateWaitDots() {
-  if (M.stateTimer % 40 != 0) return;
-  M.waitDots += M.waitDotsRising ? 1 : -1;
-  if (M.waitDots >= 2) M.waitDotsRising = 0;
-  if (M.waitDots <= 0) M.waitDotsRising = 1;
 }
 
 bool CompareCharsNoCase(wchar_t a, wchar_t b) {

@@ -6,6 +6,10 @@
 
 #include "online/services/steam_lobby_browser.h"
 
+// Fills the create form's edit texts, codes, mask and cursor from this visit's last confirmed
+// texts or the profile's defaults, as the menu's "Create game" and the lobby list's "Create
+// game" both do; the session takes the name and password the form shows.
+void PrepareCreateLobbyForm();
 // Create form and creation (400-405, 480).
 void UpdateCreateLobby();
 // The create form over the panels, for sub-states 400-402.
@@ -19,11 +23,6 @@ void UpdateLobbyList();
 void WaitForLobbyList();
 // The list screen and its dialogs, for sub-states 500-580.
 void DrawLobbyList();
-
-// Steps the waiting dots (1, 2, 3, 2, 1 ... dots, a step every 40 updates); once per drawn update.
-void AnimateWaitDots();
-// A waiting text over the darkened image: the text with its animated dots, centred in its frame.
-void DrawWaitingText(const std::wstring& text);
 
 // The order of the list: lobbies with one player before full ones.
 bool CompareCharsNoCase(wchar_t a, wchar_t b);

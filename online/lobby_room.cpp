@@ -6,7 +6,6 @@
 #include "online/lobby_join.h"
 #include "online/lobby_messages.h"
 #include "online/lobby_session.h"
-#include "online/multiplayer_scene.h"
 #include "online/multiplayer_state.h"
 #include "online/party_select.h"
 #include "online/services/steam_manager.h"

@@ -4,7 +4,6 @@
 
 #include "data/character_table.h"
 #include "online/chat_window.h"
-#include "online/lobby_list.h"
 #include "online/lobby_room.h"
 #include "online/lobby_session.h"
 #include "online/multiplayer_state.h"

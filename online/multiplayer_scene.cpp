@@ -8,6 +8,7 @@
 #include "data/character_table.h"
 #include "data/network_profile.h"
 #include "data/save_data.h"
+#include "online/lobby_join.h"
 #include "online/lobby_list.h"
 #include "online/lobby_room.h"
 #include "online/lobby_session.h"
@@ -56,16 +57,6 @@ bool Pressed(int32_t state) { return state == AS_PRESSED; }
 void Confirm() { PlaySoundEffect(kSoundDecideSmall, true, false); }
 uint64_t Now() { return OsGetTickCount64(); }
 
-void SetSubState(int32_t subState) {
-  M.subState = subState;
-  M.stateTimer = 0;
-}
-
-// A text field of the profile, read up to its terminator and never past 64 characters.
-std::wstring ProfileText(const wchar_t (&field)[kProfileTextChars]) {
-  return std::wstring(field, wcsnlen(field, kProfileTextChars));
-}
-
 void CopyIntoProfile(wchar_t (&field)[kProfileTextChars], const wchar_t* text) {
   const size_t n = wcsnlen(text, kProfileTextChars - 1);
   std::wmemcpy(field, text, n);
@@ -92,7 +83,7 @@ void SendStatsMessage() {
 // A battle that was played to its end: the same lobby room again, ready for the next match.
 void ResumeLobbyRoom() {
   CLobbySession& s = g_LobbySession;
-  SetSubState(MP_SUBSTATE_ROOM);
+  SetSceneSubState(MP_SUBSTATE_ROOM);
   M.menuCursor = 0;
   s.chat.GetPresentation().SetFont(M.chatFont);
   if (g_Network) g_Network->GetLobby()->SetMemberCountHandler(OnLobbyMemberCountChanged);
@@ -119,7 +110,7 @@ void ReturnFromBattle() {
       break;
     case 1:
       g_AppState.battleExitKind = 0;
-      SetSubState(MP_SUBSTATE_RESET);
+      SetSceneSubState(MP_SUBSTATE_RESET);
       M.menuCursor = 0;
       ReadStats();
       break;
@@ -149,14 +140,14 @@ void UpdateFirstVisit() {
       if (!IsSceneTextEntryOpen()) {
         CopyIntoProfile(g_NetworkProfile.lobbyName, g_NetworkProfile.playerName);
         CopyIntoProfile(g_NetworkProfile.lobbyPassword, L"");
-        SetSubState(MP_SUBSTATE_FIRST_AVATAR);
+        SetSceneSubState(MP_SUBSTATE_FIRST_AVATAR);
         OpenAvatarSelect(true);
       }
       break;
     case MP_SUBSTATE_FIRST_AVATAR:
       if (!M.avatar.avatarSelectOpen) {
         CloseLobbyTalk();
-        SetSubState(MP_SUBSTATE_MENU);
+        SetSceneSubState(MP_SUBSTATE_MENU);
         SayRandomLobbyGreeting();
         CreateNetworkProfile();
         SaveProfileOrTell();
@@ -168,7 +159,7 @@ void UpdateFirstVisit() {
 }
 
 void ChooseExit() {
-  SetSubState(MP_SUBSTATE_LEAVING);
+  SetSceneSubState(MP_SUBSTATE_LEAVING);
   M.leaveKind = MP_LEAVE_EXIT;
   Confirm();
 }
@@ -179,43 +170,43 @@ void DecideMenuEntry() {
       LoadNetworkProfile();
       if (CheckSteamStatus(M.errorText)) {
         PrepareCreateLobbyForm();
-        SetSubState(MP_SUBSTATE_CREATE_FORM);
+        SetSceneSubState(MP_SUBSTATE_CREATE_FORM);
         M.formCursor = 4;
         Confirm();
       } else {
-        SetSubState(MP_SUBSTATE_CREATE_FAILED);
+        SetSceneSubState(MP_SUBSTATE_CREATE_FAILED);
       }
       break;
     case MENU_JOIN:
       LoadNetworkProfile();
       if (CheckSteamStatus(M.errorText)) {
         if (g_Network) g_Network->GetLobbyBrowser()->RequestLobbyList();
-        SetSubState(MP_SUBSTATE_LIST_SEARCH);
+        SetSceneSubState(MP_SUBSTATE_LIST_SEARCH);
         M.waitDotsRising = 1;
         M.waitDots = 0;
         Confirm();
       } else {
-        SetSubState(MP_SUBSTATE_LIST_STEAM_FAILED);
+        SetSceneSubState(MP_SUBSTATE_LIST_STEAM_FAILED);
       }
       break;
     case MENU_NAME:
-      SetSubState(MP_SUBSTATE_CHANGE_NAME);
+      SetSceneSubState(MP_SUBSTATE_CHANGE_NAME);
       Confirm();
       OpenNameEntry(false);
       break;
     case MENU_AVATAR:
-      SetSubState(MP_SUBSTATE_CHANGE_AVATAR);
+      SetSceneSubState(MP_SUBSTATE_CHANGE_AVATAR);
       M.frameCounter = 0;
       OpenAvatarSelect(false);
       Confirm();
       break;
     case MENU_SHOP:
-      SetSubState(MP_SUBSTATE_SHOP);
+      SetSceneSubState(MP_SUBSTATE_SHOP);
       OpenCardShop(false);
       Confirm();
       break;
     case MENU_CARDS:
-      SetSubState(MP_SUBSTATE_CARD_LIST);
+      SetSceneSubState(MP_SUBSTATE_CARD_LIST);
       OpenCardListWindow();
       Confirm();
       break;
@@ -354,37 +345,11 @@ int DefaultGameTypeIndex(int bestLevel) {
 
 int DefaultRarityIndex(int bestRarity) { return std::clamp(bestRarity - 1, 0, 3); }
 
-void PrepareCreateLobbyForm() {
-  CLobbySession& s = g_LobbySession;
-  if (M.lastLobbyName.empty()) {
-    M.lobbyNameEdit = ProfileText(g_NetworkProfile.lobbyName);
-    M.lastLobbyName = M.lobbyNameEdit;
-  } else {
-    M.lobbyNameEdit = M.lastLobbyName;
-  }
-  s.lobbyName = M.lobbyNameEdit;
-  M.lobbyPasswordEdit =
-      M.lastLobbyPassword.empty() ? ProfileText(g_NetworkProfile.lobbyPassword) : M.lastLobbyPassword;
-  // The lobby is made with the password the form shows: a saved default password is the
-  // session's too, so a lobby that shows one is never listed as public (and one that shows none
-  // never keeps the password of a lobby joined earlier).
-  s.lobbyPassword = M.lobbyPasswordEdit;
-  TextToGlyphCodes(M.lobbyNameCodes, LOBBY_EDIT_GLYPHS, M.lobbyNameEdit);
-  TextToGlyphCodes(M.lobbyPasswordCodes, LOBBY_EDIT_GLYPHS, M.lobbyPasswordEdit);
-  RebuildPasswordMask(M.lobbyPasswordEdit, M.passwordMask);
-  M.formCursor = 4;
-}
-
-void ShowLostConnection(const std::wstring& message) {
-  DebugLog("Disconnected.");
-  M.steamOnline = 0;
-  M.errorText = message;
-  M.steamCheckTick = Now();
-  SetSubState(MP_SUBSTATE_LOST);
-  // A key already down when the message opens must be let go and pressed again to close it.
-  M.actions.decide = AS_HELD;
-  M.actions.cancel = AS_HELD;
-  M.actions.pause = AS_HELD;
+void ConnectSceneRecord() {
+  CMultiplayerState& m = g_Multiplayer;
+  g_AvatarSelectHost = CAvatarSelectHost{&m.avatar, &m.actions, &m.stateTimer, &m.frameCounter, &m.menuFont, &m.smallFont};
+  SetJoinPasswordEntryOpener(OpenSceneTextEntry);
+  SetRoomMemberCountHandler(OnLobbyMemberCountChanged);
 }
 
 void EnterMultiplayerScene() {
@@ -457,31 +422,31 @@ void UpdateMultiplayerMenu() {
       break;
     case MP_SUBSTATE_CHANGE_NAME:
       if (!IsSceneTextEntryOpen()) {
-        SetSubState(MP_SUBSTATE_MENU);
+        SetSceneSubState(MP_SUBSTATE_MENU);
         SaveProfileOrTell();
       }
       break;
     case MP_SUBSTATE_CHANGE_AVATAR:
       if (!M.avatar.avatarSelectOpen) {
-        SetSubState(MP_SUBSTATE_MENU);
+        SetSceneSubState(MP_SUBSTATE_MENU);
         SaveProfileOrTell();
       }
       break;
     case MP_SUBSTATE_SHOP:
       UpdateCardShop();
-      if (!g_CardShop.active) SetSubState(MP_SUBSTATE_MENU);
+      if (!g_CardShop.active) SetSceneSubState(MP_SUBSTATE_MENU);
       break;
     case MP_SUBSTATE_CARD_LIST:
       UpdateCardListWindow();
-      if (!g_CardListWindow.open) SetSubState(MP_SUBSTATE_MENU);
+      if (!g_CardListWindow.open) SetSceneSubState(MP_SUBSTATE_MENU);
       break;
     case MP_SUBSTATE_RESET:
       ResetSession();
-      SetSubState(MP_SUBSTATE_MENU);
+      SetSceneSubState(MP_SUBSTATE_MENU);
       break;
     case MP_SUBSTATE_LOST:
       if (Pressed(M.actions.decide) || Pressed(M.actions.cancel) || Pressed(M.actions.pause)) {
-        SetSubState(MP_SUBSTATE_RESET);
+        SetSceneSubState(MP_SUBSTATE_RESET);
         Confirm();
       }
       break;

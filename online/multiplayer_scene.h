@@ -27,9 +27,6 @@ void GetBestCardLevelAndRarity(int& level, int& rarity);
 // the best rarity.
 int DefaultGameTypeIndex(int bestLevel);
 int DefaultRarityIndex(int bestRarity);
-// Fills the create form's edit texts, codes, mask and cursor from this visit's last confirmed
-// texts or the profile's defaults, as the menu's "Create game" and the lobby list's "Create
-// game" both do; the session takes the name and password the form shows.
-void PrepareCreateLobbyForm();
-// The "lost connection" message of sub-state 801.
-void ShowLostConnection(const std::wstring& message);
+// Points the avatar selection, the join's password retry and the room's member-change handler
+// at this record, its text entry and the lobby room.
+void ConnectSceneRecord();

@@ -1,10 +1,14 @@
 #include "online/multiplayer_state.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #include "data/network_profile.h"
+#include "online/services/steam_network.h"
 #include "online/text_entry.h"
 #include "platform/kit/kit.h"
+#include "platform/os/os.h"
+#include "shell/fades_screenshots.h"
 #include "story/notice_popup.h"
 
 CMultiplayerState g_Multiplayer;
@@ -16,6 +20,7 @@ constexpr int kEditRoom = 256;
 
 wchar_t g_EditBuffer[kEditRoom] = {};
 std::wstring* g_EditTarget = nullptr;
+LobbyMemberCountHandler g_RoomMemberCountHandler = nullptr;
 
 void CopyToBuffer(const std::wstring& text, int room) {
   const size_t n = std::min(text.size(), static_cast<size_t>(std::max(room, 1) - 1));
@@ -25,16 +30,11 @@ void CopyToBuffer(const std::wstring& text, int room) {
 
 }  // namespace
 
-void OpenSceneTextEntryEx(std::wstring* text, int32_t* codes, int maxGlyphs, int room, const wchar_t* title,
-                          bool firstEntry, bool raised) {
+void OpenSceneTextEntry(std::wstring* text, int32_t* codes, int maxGlyphs, int room, const wchar_t* title) {
   room = std::clamp(room, 1, kEditRoom);
   g_EditTarget = text;
   CopyToBuffer(text ? *text : std::wstring(), room);
-  OpenTextEntry(room, g_EditBuffer, codes, maxGlyphs, firstEntry, title ? title : L"", raised);
-}
-
-void OpenSceneTextEntry(std::wstring* text, int32_t* codes, int maxGlyphs, int room, const wchar_t* title) {
-  OpenSceneTextEntryEx(text, codes, maxGlyphs, room, title, false, false);
+  OpenTextEntry(room, g_EditBuffer, codes, maxGlyphs, false, title ? title : L"", false);
 }
 
 bool IsSceneTextEntryOpen() { return g_TextEntry.active != 0; }
@@ -50,12 +50,6 @@ bool TakeSceneTextEntryResult() {
 void RebuildPasswordMask(const std::wstring& password, wchar_t* mask) {
   for (int i = 0; i < LOBBY_EDIT_GLYPHS; ++i) mask[i] = i < static_cast<int>(password.size()) ? L'*' : L'\0';
   mask[LOBBY_EDIT_GLYPHS] = L'\0';
-}
-
-void ConnectSceneRecord() {
-  CMultiplayerState& m = g_Multiplayer;
-  g_AvatarSelectHost = CAvatarSelectHost{&m.avatar, &m.actions, &m.stateTimer, &m.frameCounter, &m.menuFont, &m.smallFont};
-  SetJoinPasswordEntryOpener(OpenSceneTextEntry);
 }
 
 void DarkenMultiplayerScreen() {
@@ -93,6 +87,57 @@ std::wstring FitTextToWidth(const std::wstring& text, int font, int maxWidth) {
   return text.substr(0, fits) + L"...";
 }
 
+std::wstring ProfileText(const wchar_t (&field)[64]) { return std::wstring(field, wcsnlen(field, 64)); }
+
 void SaveProfileOrTell() {
   if (!SaveNetworkProfile()) ShowNotice(L"The profile could not be saved.", 448, 320, 240);
+}
+
+void SetSceneSubState(int32_t subState) {
+  g_JoinScreen.subState = subState;
+  g_JoinScreen.stateTimer = 0;
+}
+
+void RestartWaitDots() {
+  g_JoinScreen.waitDots = 0;
+  g_JoinScreen.waitDotsRising = 1;
+}
+
+void AnimateWaitDots() {
+  CMultiplayerState& m = g_Multiplayer;
+  if (m.stateTimer % 40 != 0) return;
+  m.waitDots += m.waitDotsRising ? 1 : -1;
+  if (m.waitDots >= 2) m.waitDotsRising = 0;
+  if (m.waitDots <= 0) m.waitDotsRising = 1;
+}
+
+void DrawWaitingText(const std::wstring& text) {
+  CMultiplayerState& m = g_Multiplayer;
+  DarkenMultiplayerScreen();
+  DrawFrameWindow(64, 216, 512, 48, 192);
+  AnimateWaitDots();
+  const std::wstring full = text + L"...";
+  const int width = MeasureStringWidth(full.c_str(), static_cast<int>(full.size()), m.menuFont);
+  const std::wstring shown = text + std::wstring(static_cast<size_t>(1 + std::clamp(m.waitDots, 0, 2)), L'.');
+  DrawTextWithFont(320 - width / 2, 228, shown.c_str(), PackScreenColor(255, 255, 255), m.menuFont,
+                   PackScreenColor(0, 0, 0));
+}
+
+void ShowLostConnection(const std::wstring& message) {
+  CMultiplayerState& m = g_Multiplayer;
+  DebugLog("Disconnected.");
+  m.steamOnline = 0;
+  m.errorText = message;
+  m.steamCheckTick = OsGetTickCount64();
+  SetSceneSubState(MP_SUBSTATE_LOST);
+  // A key already down when the message opens must be let go and pressed again to close it.
+  m.actions.decide = AS_HELD;
+  m.actions.cancel = AS_HELD;
+  m.actions.pause = AS_HELD;
+}
+
+void SetRoomMemberCountHandler(LobbyMemberCountHandler handler) { g_RoomMemberCountHandler = handler; }
+
+void InstallRoomMemberCountHandler() {
+  if (g_Network && g_Network->GetLobby()) g_Network->GetLobby()->SetMemberCountHandler(g_RoomMemberCountHandler);
 }

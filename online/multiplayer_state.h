@@ -1,17 +1,57 @@
 // The multiplayer scene's one record, shared by every online screen the scene hosts: the menu,
-// the create form and lobby list, the join, the lobby room and the avatar selection. The join's
-// fields are its base, so the join code reads the same record through g_JoinScreen.
+// the create form and lobby list, the join, the lobby room and the avatar selection, with the
+// helpers those screens share. The join's fields are its base, so the join code reads the same
+// record through g_JoinScreen. This lies below every screen: it calls none of them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "online/lobby_join.h"
+#include "online/services/steam_lobby.h"
 #include "online/services/steam_lobby_browser.h"
 #include "online/talk_box.h"
+#include "shell/input_actions.h"
 
-// The scene's sub-states beside the join's own (lobby_join.h).
+constexpr int LOBBY_EDIT_GLYPHS = 10;
+constexpr int LOBBY_PASSWORD_ROOM = 256;
+
+// The fields of the multiplayer scene's record the join reads and writes.
+struct CLobbyJoinScreen {
+  int32_t subState = 0;
+  int32_t stateTimer = 0;  // 0 at each change of sub-state
+  int32_t menuCursor = 0;
+  CActionStates actions{};
+  std::wstring errorText;
+  uint8_t joinRetryOffered = 0;   // the dialog offers Retry
+  uint8_t joinRetryPassword = 0;  // Retry first asks for the password
+  std::wstring lobbyNameEdit;
+  std::wstring lobbyPasswordEdit;
+  int32_t lobbyNameCodes[LOBBY_EDIT_GLYPHS]{};
+  int32_t lobbyPasswordCodes[LOBBY_EDIT_GLYPHS]{};
+  wchar_t passwordMask[LOBBY_EDIT_GLYPHS + 1]{};
+  int32_t chatFont = -1;
+  int32_t menuFont = -1;
+  int32_t waitDots = 0;
+  int32_t waitDotsRising = 1;
+  int statLevel = 0;
+  int statGames = 0;
+  int statWins = 0;
+};
+
+// The join's view of the scene's record.
+extern CLobbyJoinScreen& g_JoinScreen;
+
+// The join's sub-states, and the scene's beside them.
+enum LobbyJoinSubState {
+  JOIN_SUBSTATE_LIST = 501,
+  JOIN_SUBSTATE_PASSWORD = 502,
+  JOIN_SUBSTATE_ENTERING = 503,
+  JOIN_SUBSTATE_WAITING = 504,
+  JOIN_SUBSTATE_ERROR = 505,
+  JOIN_SUBSTATE_ROOM = 600,
+};
+
 enum MultiplayerSubState {
   MP_SUBSTATE_ENTRY = 0,
   MP_SUBSTATE_FIRST_GREETING = 89,
@@ -84,9 +124,6 @@ extern CMultiplayerState g_Multiplayer;
 // entry on a copy of *text (with its glyph codes, at most maxGlyphs of them, in room characters)
 // and remembers the string; it has the join's password-opener shape so the join can use it.
 void OpenSceneTextEntry(std::wstring* text, int32_t* codes, int maxGlyphs, int room, const wchar_t* title);
-// The same with the first-entry flag and the raised layout the name entry of a first visit uses.
-void OpenSceneTextEntryEx(std::wstring* text, int32_t* codes, int maxGlyphs, int room, const wchar_t* title,
-                          bool firstEntry, bool raised);
 // Whether the text entry is open.
 bool IsSceneTextEntryOpen();
 // Once the entry has closed: copies a saved text back into the remembered string (once) and
@@ -107,9 +144,27 @@ void DrawCentredFittingText(int y, const std::wstring& text, int maxWidth);
 // most maxWidth pixels in the font: the longest start that fits with "..." after it.
 std::wstring FitTextToWidth(const std::wstring& text, int font, int maxWidth);
 
+// A text field of the profile, read up to its terminator and never past its 64 characters.
+std::wstring ProfileText(const wchar_t (&field)[64]);
+
 // Writes network.sav. When it cannot be written the profile holds for this run and the player
 // is told so in the notice that the scene updates and draws over its screens.
 void SaveProfileOrTell();
 
-// Points the avatar selection and the join's password retry at this record and its text entry.
-void ConnectSceneRecord();
+// The scene's next sub-state, with its timer from 0.
+void SetSceneSubState(int32_t subState);
+// The waiting dots start again from one dot, growing.
+void RestartWaitDots();
+// Steps the waiting dots (1, 2, 3, 2, 1 ... dots, a step every 40 updates); once per drawn update.
+void AnimateWaitDots();
+// A waiting text over the darkened image: the text with its animated dots, centred in its frame.
+void DrawWaitingText(const std::wstring& text);
+
+// The "lost connection" message of sub-state 801.
+void ShowLostConnection(const std::wstring& message);
+
+// The lobby room's handler of the lobby's member changes. The scene connects the room's own
+// here, since the screens below the room cannot name it; the create and the join install it on
+// the lobby as they lead into the room (without one connected, the lobby is left without one).
+void SetRoomMemberCountHandler(LobbyMemberCountHandler handler);
+void InstallRoomMemberCountHandler();

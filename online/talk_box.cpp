@@ -102,16 +102,6 @@ void CopyId(wchar_t (&out)[64], const wchar_t* id) {
 CAvatarSelectHost g_AvatarSelectHost = {&s_OwnFields, &s_OwnActions, &s_OwnStateTimer,
                                         &s_OwnFrameCounter, &s_OwnMenuFont, &s_OwnSmallFont};
 
-const wchar_t* GetTalkCharacterLabel(int32_t talkCharacter) {
-  if (talkCharacter < 0 || talkCharacter >= TALK_CHARACTER_COUNT) return nullptr;
-  return kTalkCharacters[talkCharacter].label;
-}
-
-const wchar_t* GetTalkCharacterPortrait(int32_t talkCharacter) {
-  if (talkCharacter < 0 || talkCharacter >= TALK_CHARACTER_COUNT) return nullptr;
-  return kTalkCharacters[talkCharacter].portrait;
-}
-
 void OpenLobbyTalk(const int32_t& talkCharacter, const std::wstring& text, bool showNextMark) {
   CLobbyTalkState& t = g_LobbyTalk;
   // A box opened over an open one would otherwise keep its old portrait and font for good.

@@ -42,8 +42,6 @@ struct CLobbyGreeting {
 };
 // The greetings the owned cards allow, ordered by speaker, each speaker once.
 std::vector<CLobbyGreeting> CollectLobbyGreetings();
-const wchar_t* GetTalkCharacterLabel(int32_t talkCharacter);
-const wchar_t* GetTalkCharacterPortrait(int32_t talkCharacter);
 
 // The avatar selection's fields of the multiplayer scene's record.
 struct CAvatarSelectFields {

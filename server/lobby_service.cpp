@@ -894,7 +894,6 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
   Session& s = m_sessions[key];
   m_sessionPeers[to].insert(c.user);
   m_sessionPeers[c.user].insert(to);
-  ++m_relayed;
   if (s.accepted) {
     m_output.SendRelayed(target->id, c.id, w.Frame());
     return;
@@ -902,7 +901,6 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
   if (s.held.size() >= m_config.maxHeldMessages || s.heldBytes + data.size() > m_config.maxHeldBytes) {
     LogRefusal("relay dropped",
                "relay dropped: too much waiting for user " + U(to) + " to accept user " + U(c.user));
-    --m_relayed;
     return;
   }
   s.held.push_back(w.Frame());

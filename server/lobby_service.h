@@ -109,7 +109,6 @@ class CLobbyService {
   size_t WaitingDataRequests() const;
   size_t OnlineUsers() const { return m_online.size(); }
   size_t Connections() const { return m_conns.size(); }
-  uint64_t RelayedMessages() const { return m_relayed; }
   // Every lobby has members and an owner among them, every member is online and in that
   // lobby, and every user's lobby lists them. False with the first fault found.
   bool CheckConsistency(std::string& fault) const;
@@ -238,7 +237,6 @@ class CLobbyService {
   std::map<SessionKey, Session> m_sessions;
   std::unordered_map<uint64_t, std::set<uint64_t>> m_sessionPeers;
   std::set<SessionKey> m_requests;
-  uint64_t m_relayed = 0;
   uint64_t m_lastSweep = 0;
   uint64_t m_now = 0;  // the time of the event being handled, for the log's limits
   CLogLimiter m_logLimit;

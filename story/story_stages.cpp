@@ -285,20 +285,10 @@ std::vector<CStoryStep> PlaceSteps(int32_t map, int32_t place, bool first) {
   return steps;
 }
 
-std::vector<CStoryStep> MapEndSteps(int32_t map) {
-  const StageMap* m = FindMap(map);
-  return m ? m->endSteps : std::vector<CStoryStep>{};
-}
-
 std::vector<int32_t> StoryMaps() {
   std::vector<int32_t> out;
   for (const StageMap& m : Maps()) out.push_back(m.number);
   return out;
-}
-
-int32_t StageMapPlaceCount(int32_t map) {
-  const StageMap* m = FindMap(map);
-  return m ? static_cast<int32_t>(m->places.size()) : 0;
 }
 
 std::wstring StageMapPicture(int32_t map) {

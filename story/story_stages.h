@@ -28,13 +28,11 @@ bool EnterStageMap(int32_t map);
 // A confirmed place of a map, the place cursor of the world map.
 void SelectStagePlace(int32_t map, int32_t place);
 
-// What a place appends on its first visit (first true) or a later one, and what a map's entry
-// appends when its half is done; empty for places and maps without.
+// What a place appends on its first visit (first true) or a later one; empty for places
+// without.
 std::vector<CStoryStep> PlaceSteps(int32_t map, int32_t place, bool first);
-std::vector<CStoryStep> MapEndSteps(int32_t map);
-// The maps of the story, in stage order, and a map's number of places.
+// The maps of the story, in stage order.
 std::vector<int32_t> StoryMaps();
-int32_t StageMapPlaceCount(int32_t map);
 std::wstring StageMapPicture(int32_t map);  // under ".\texture\背景\"
 std::wstring StageMapTune(int32_t map);
 // Every conversation and battle script the stages can queue, each once.

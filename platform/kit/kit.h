@@ -13,7 +13,6 @@
 // ---- settings recorded before InitKit --------------------------------------------------
 enum KitBackend { KIT_BACKEND_WINDOW = 0, KIT_BACKEND_HEADLESS = 1 };
 void SetKitBackend(int backend);            // default: window
-int GetKitBackend();
 
 int SetWindowCaption(const wchar_t* caption);
 int SetWindowIconResource(int resourceId);  // 101: the game's icon, read from the data tree

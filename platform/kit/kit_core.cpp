@@ -143,8 +143,6 @@ void SetKitBackend(int backend) {
   g_Settings.backend = backend == KIT_BACKEND_HEADLESS ? KIT_BACKEND_HEADLESS : KIT_BACKEND_WINDOW;
 }
 
-int GetKitBackend() { return g_Settings.backend; }
-
 int SetWindowCaption(const wchar_t* caption) {
   if (!caption) return -1;
   g_Settings.caption = WideToUtf8(caption);
@@ -245,7 +243,6 @@ int InitKit() {
   g_Core.initialised = true;
   OsSetTickSource(&KitTicks);
 
-  KitFilesInit();
   LoadIcon();
   KitInputInit();
   KitTextInit();

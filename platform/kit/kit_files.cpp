@@ -414,8 +414,6 @@ int SetArchiveExtension(const wchar_t* ext) {
   return 0;
 }
 
-void KitFilesInit() {}
-
 void KitFilesShutdown() {
   Files().clear();
   DataTree& tree = Tree();

@@ -62,7 +62,6 @@ bool KitReleaseSound(int handle);
 void KitNetworkShutdown();                 // closes the listener and every connection
 
 // kit_files.cpp
-void KitFilesInit();
 void KitFilesShutdown();
 bool KitReleaseFile(int handle);
 // The file-system path a data path resolves to ("" when not on disk).

@@ -123,10 +123,6 @@ struct KitTextureMode {
   bool wrapU = false, wrapV = false;
   bool opaque = false;              // every texel has alpha 255
 };
-// The target pixels whose centres lie inside the triangle, each from its own centre's
-// perspective-correct texture coordinates and colour.
-void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& triangle, const KitTextureMode& texture,
-                       bool bilinear, const KitPaint& paint);
 // What a triangle's rows need that is the same in every band, worked out once when it is
 // recorded: its rows, its edges as the rows meet them (x at the row centre yc is
 // x + (yc - y) * slope, the end points taken in one order whatever the winding, so a shared
@@ -171,7 +167,8 @@ inline bool KitTriangleMeetsColumns(const KitTrianglePlan& plan, int colLo, int 
 // programs that compare the row sampler with a divide at every pixel. Set between frames.
 void KitSetRowSampler(bool on);
 bool KitRowSamplerOn();
-// KitRasterTriangle from the plan (KitRasterTriangle plans and draws).
+// The target pixels whose centres lie inside a planned triangle, each from its own centre's
+// perspective-correct texture coordinates and colour.
 void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan, const KitTextureMode& texture,
                            bool bilinear, const KitPaint& paint);
 

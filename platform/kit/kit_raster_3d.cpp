@@ -369,10 +369,3 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
   }
   if (batched > 0) shadeBlend(batch, batched, shader, plan.step, paint);
 }
-
-void KitRasterTriangle(const KitRasterTarget& target, const KitScreenTriangle& tri, const KitTextureMode& texture,
-                       bool bilinear, const KitPaint& paint) {
-  KitTrianglePlan plan;
-  KitPlanTriangle(tri, &plan);
-  KitRasterTrianglePlan(target, plan, texture, bilinear, paint);
-}

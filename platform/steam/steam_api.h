@@ -65,9 +65,7 @@ class ISteamMatchmaking {
   void LeaveLobby(CSteamID lobby);
 
   // Filters apply to the next RequestLobbyList only. Only public, joinable lobbies are listed.
-  void AddRequestLobbyListStringFilter(const char* key, const char* value, ELobbyComparison comparison);
   void AddRequestLobbyListNumericalFilter(const char* key, int value, ELobbyComparison comparison);
-  void AddRequestLobbyListFilterSlotsAvailable(int slots);
   void AddRequestLobbyListDistanceFilter(ELobbyDistanceFilter filter);
   void AddRequestLobbyListResultCountFilter(int maxResults);
   SteamAPICall_t RequestLobbyList();  // LobbyMatchList_t
@@ -77,11 +75,7 @@ class ISteamMatchmaking {
   // writable by the owner only. Keys are at most 255 bytes, values 8192.
   const char* GetLobbyData(CSteamID lobby, const char* key);
   bool SetLobbyData(CSteamID lobby, const char* key, const char* value);
-  bool DeleteLobbyData(CSteamID lobby, const char* key);
-  int GetLobbyDataCount(CSteamID lobby);
   bool RequestLobbyData(CSteamID lobby);  // LobbyDataUpdate_t
-  const char* GetLobbyMemberData(CSteamID lobby, CSteamID user, const char* key);
-  void SetLobbyMemberData(CSteamID lobby, const char* key, const char* value);
 
   // Members, owner and limit: for lobbies this user is in.
   int GetNumLobbyMembers(CSteamID lobby);
@@ -138,14 +132,12 @@ class ISteamUserStats {
   bool SetAchievement(const char* name);
   // key "name", "desc" or "hidden"; "" when unknown.
   const char* GetAchievementDisplayAttribute(const char* name, const char* key);
-  uint32_t GetNumAchievements();
   bool StoreStats();  // UserStatsStored_t, and UserAchievementStored_t per new unlock
   bool IndicateAchievementProgress(const char* name, uint32_t current, uint32_t max);
   SteamAPICall_t RequestGlobalStats(int historyDays);  // GlobalStatsReceived_t
   bool GetGlobalStat(const char* name, int64_t* value);
   SteamAPICall_t FindLeaderboard(const char* name);  // LeaderboardFindResult_t
   const char* GetLeaderboardName(SteamLeaderboard_t leaderboard);
-  int GetLeaderboardEntryCount(SteamLeaderboard_t leaderboard);
 
  private:
   friend class CSteamClient;

@@ -150,22 +150,11 @@ void ISteamMatchmaking::LeaveLobby(CSteamID lobbyId) {
   m_client->SendFrame(w.Frame());
 }
 
-void ISteamMatchmaking::AddRequestLobbyListStringFilter(const char* key, const char* value,
-                                                        ELobbyComparison comparison) {
-  lobby::LobbyListRequest& f = m_client->m_listFilters;
-  if (!ValidKey(key) || !ValidValue(value) || f.strings.size() >= lobby::kMaxFilters) return;
-  f.strings.push_back(lobby::StringFilter{key, value, comparison});
-}
-
 void ISteamMatchmaking::AddRequestLobbyListNumericalFilter(const char* key, int value,
                                                            ELobbyComparison comparison) {
   lobby::LobbyListRequest& f = m_client->m_listFilters;
   if (!ValidKey(key) || f.numbers.size() >= lobby::kMaxFilters) return;
   f.numbers.push_back(lobby::NumberFilter{key, value, comparison});
-}
-
-void ISteamMatchmaking::AddRequestLobbyListFilterSlotsAvailable(int slots) {
-  m_client->m_listFilters.slotsAvailable = std::max(0, slots);
 }
 
 void ISteamMatchmaking::AddRequestLobbyListDistanceFilter(ELobbyDistanceFilter filter) {
@@ -216,41 +205,11 @@ bool ISteamMatchmaking::SetLobbyData(CSteamID lobbyId, const char* key, const ch
   return m_client->SendFrame(w.Frame());
 }
 
-bool ISteamMatchmaking::DeleteLobbyData(CSteamID lobbyId, const char* key) {
-  return SetLobbyData(lobbyId, key, "");
-}
-
-int ISteamMatchmaking::GetLobbyDataCount(CSteamID lobbyId) {
-  CSteamClient::Lobby* l = m_client->FindLobby(lobbyId);
-  return l ? static_cast<int>(l->data.size()) : 0;
-}
-
 bool ISteamMatchmaking::RequestLobbyData(CSteamID lobbyId) {
   if (!m_client->IsLoggedOn() || !lobbyId.IsValid()) return false;
   lobby::Writer w(lobby::C_REQUEST_LOBBY_DATA);
   w.U64(lobbyId.ConvertToUint64());
   return m_client->SendFrame(w.Frame());
-}
-
-const char* ISteamMatchmaking::GetLobbyMemberData(CSteamID lobbyId, CSteamID user, const char* key) {
-  CSteamClient::Lobby* l = m_client->FindMemberLobby(lobbyId);
-  if (!l || !key) return kEmpty;
-  for (const CSteamClient::Member& m : l->members) {
-    if (m.id != user) continue;
-    auto it = m.data.find(key);
-    return it == m.data.end() ? kEmpty : it->second.c_str();
-  }
-  return kEmpty;
-}
-
-void ISteamMatchmaking::SetLobbyMemberData(CSteamID lobbyId, const char* key, const char* value) {
-  if (!m_client->IsLoggedOn() || !ValidKey(key) || !ValidValue(value)) return;
-  if (!m_client->FindMemberLobby(lobbyId)) return;
-  lobby::Writer w(lobby::C_SET_MEMBER_DATA);
-  w.U64(lobbyId.ConvertToUint64());
-  w.Str(key);
-  w.Str(value);
-  m_client->SendFrame(w.Frame());
 }
 
 int ISteamMatchmaking::GetNumLobbyMembers(CSteamID lobbyId) {
@@ -454,10 +413,6 @@ const char* ISteamUserStats::GetAchievementDisplayAttribute(const char* name, co
   return kEmpty;
 }
 
-uint32_t ISteamUserStats::GetNumAchievements() {
-  return static_cast<uint32_t>(m_client->m_achievements.size());
-}
-
 bool ISteamUserStats::StoreStats() {
   if (!m_client->IsLoggedOn() || !m_client->m_statsReceived) return false;
   lobby::Writer w(lobby::C_STORE_STATS);
@@ -522,11 +477,6 @@ SteamAPICall_t ISteamUserStats::FindLeaderboard(const char* name) {
 const char* ISteamUserStats::GetLeaderboardName(SteamLeaderboard_t leaderboard) {
   auto it = m_client->m_leaderboards.find(leaderboard);
   return it == m_client->m_leaderboards.end() ? kEmpty : it->second.first.c_str();
-}
-
-int ISteamUserStats::GetLeaderboardEntryCount(SteamLeaderboard_t leaderboard) {
-  auto it = m_client->m_leaderboards.find(leaderboard);
-  return it == m_client->m_leaderboards.end() ? 0 : it->second.second;
 }
 
 // ---- ISteamUtils ----

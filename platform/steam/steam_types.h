@@ -16,7 +16,6 @@ class CGameID {
   constexpr CGameID() : m_value(0) {}
   constexpr explicit CGameID(uint64_t value) : m_value(value) {}
   constexpr AppId_t AppID() const { return static_cast<AppId_t>(m_value & 0xFFFFFFu); }
-  constexpr uint64_t ToUint64() const { return m_value; }
   constexpr bool IsValid() const { return AppID() != 0; }
 
  private:

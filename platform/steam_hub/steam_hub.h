@@ -27,7 +27,6 @@ class CSteamHub {
   CSteamHub(const CSteamHub&) = delete;
   CSteamHub& operator=(const CSteamHub&) = delete;
 
-  int UserCount() const { return static_cast<int>(m_clients.size()); }
   void Use(int user);
   CSteamID UserId(int user) const;
   CSteamClient& Client(int user) { return *m_clients.at(static_cast<size_t>(user)); }
@@ -40,7 +39,6 @@ class CSteamHub {
 
   // A service that goes away drops every connection and forgets every lobby; stored stats stay.
   void SetServiceUp(bool up);
-  bool ServiceUp() const { return m_up; }
   // Moves the service's clock and the users' timers.
   void AdvanceTime(uint32_t ms);
   uint32_t Now() const { return m_now; }

@@ -23,16 +23,11 @@ class CSteamID {
       : m_value(Pack(accountId, 1, universe, type)) {}
 
   constexpr uint64_t ConvertToUint64() const { return m_value; }
-  constexpr void SetFromUint64(uint64_t value) { m_value = value; }
   constexpr void Clear() { m_value = 0; }
   constexpr uint32_t GetAccountID() const { return static_cast<uint32_t>(m_value & 0xFFFFFFFFu); }
-  constexpr uint32_t GetUnAccountInstance() const {
-    return static_cast<uint32_t>((m_value >> 32) & 0xFFFFFu);
-  }
   constexpr EAccountType GetEAccountType() const { return static_cast<EAccountType>((m_value >> 52) & 0xFu); }
   constexpr EUniverse GetEUniverse() const { return static_cast<EUniverse>((m_value >> 56) & 0xFFu); }
   constexpr bool BIndividualAccount() const { return GetEAccountType() == k_EAccountTypeIndividual; }
-  constexpr bool IsLobby() const { return GetEAccountType() == k_EAccountTypeChat; }
   // Valid: a known universe and account type with a non-zero account id.
   constexpr bool IsValid() const {
     return GetEUniverse() != k_EUniverseInvalid && GetEAccountType() != k_EAccountTypeInvalid &&

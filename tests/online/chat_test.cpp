@@ -180,6 +180,20 @@ TEST_F(P2PChatTest, LinesGoToEveryPeerAsChatPackets) {
   EXPECT_FALSE(Chat().Broadcast(line));
 }
 
+TEST_F(P2PChatTest, ABroadcastFailsWhenAnyPeerRefusesTheLineYetReachesEveryOtherPeer) {
+  // Dave shares no lobby with Alice, so a send to him is refused wherever he stands in the list.
+  CQMR_ChatMessage line(L"to all", L"Alice", 0, 0);
+  const std::vector<CSteamID> orders[] = {{Id(DAVE), Id(BOB)}, {Id(BOB), Id(DAVE)}};
+  for (const std::vector<CSteamID>& peers : orders) {
+    Chat().SetPeers(peers);
+    EXPECT_FALSE(Chat().Broadcast(line));
+    EXPECT_EQ(Received(BOB, P2P_CHAT).size(), 1u);
+  }
+  Chat().SetPeers({Id(BOB)});
+  EXPECT_TRUE(Chat().Broadcast(line));
+  EXPECT_EQ(Received(BOB, P2P_CHAT).size(), 1u);
+}
+
 TEST_F(P2PChatTest, ReadsArePacedAndTakeOneLineFromPeersOnly) {
   // Bob's line carries another name; the chat shows the name of Bob's slot.
   // Steam takes the senders of a channel in turn: Bob's first line, Carol's, Bob's second.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/network_profile.h"
+#include "online/lobby_room.h"
 #include "online/services/steam_queries.h"
 #include "online_fixture.h"
 
@@ -270,6 +271,26 @@ class JoinerTest : public JoinTest {
   }
   CSteamID lobby;
 };
+
+TEST_F(JoinerTest, AGrantedJoinerHearsOfTheHostLeavingAndTakesTheHostSlot) {
+  // The scene connects the room's handler; the join installs it as the room opens.
+  SetRoomMemberCountHandler(OnLobbyMemberCountChanged);
+  EnterAndRequest();
+  BobSends(Reply(1, L"Den", L"mist", Id(BOB).ConvertToUint64(), Id(ALICE).ConvertToUint64()));
+  UpdateLobbyJoin();
+  ASSERT_EQ(g_JoinScreen.subState, JOIN_SUBSTATE_ROOM);
+  hub.Use(BOB);
+  SteamMatchmaking()->LeaveLobby(lobby);
+  RunAll();
+  SetRoomMemberCountHandler(nullptr);
+  CLobbySession& s = g_LobbySession;
+  EXPECT_EQ(s.chat.GetMessages().back().GetText(), L"Bob has left the lobby.");
+  EXPECT_TRUE(s.isHost);
+  EXPECT_EQ(s.ownSlot, 0);
+  EXPECT_EQ(s.slots[0].steamId, Id(ALICE));
+  EXPECT_LT(s.slots[1].index, 0);
+  EXPECT_EQ(g_JoinScreen.subState, JOIN_SUBSTATE_ROOM);
+}
 
 TEST_F(JoinerTest, TheRequestAndAGrant) {
   auto sent = EnterAndRequest();

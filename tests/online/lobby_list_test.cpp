@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "data/network_profile.h"
+#include "online/lobby_join.h"
+#include "online/multiplayer_scene.h"
 #include "online/multiplayer_state.h"
 #include "online/services/steam_queries.h"
 #include "online/text_entry.h"

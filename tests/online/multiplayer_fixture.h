@@ -14,6 +14,7 @@
 
 #include "data/network_profile.h"
 #include "data/save_data.h"
+#include "online/lobby_join.h"
 #include "online/multiplayer_scene.h"
 #include "online/multiplayer_state.h"
 #include "online/services/steam_manager.h"

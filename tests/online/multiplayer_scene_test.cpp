@@ -8,6 +8,7 @@
 #include "battle/battle_records.h"
 #include "battle/battle_setup.h"
 #include "multiplayer_fixture.h"
+#include "online/lobby_list.h"
 #include "online/lobby_session.h"
 #include "online/services/steam_network.h"
 #include "story/notice_popup.h"

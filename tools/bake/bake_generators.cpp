@@ -31,18 +31,6 @@ uint64_t HashOfInput(const std::string& path) {
   return HashBytes(b.data(), b.size());
 }
 
-std::vector<std::string> BakeContext::ListFolder(const std::string& path) {
-  std::string dir = path;
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(fs::path(dir), ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    if (it->is_regular_file()) names.push_back(it->path().filename().string());
-  std::sort(names.begin(), names.end());
-  if (!HasInput(dir)) inputs.emplace_back(dir, HashOfInput(dir));
-  return names;
-}
-
 bool BakeContext::HasInput(const std::string& path) const {
   for (const auto& i : inputs)
     if (i.first == path) return true;
@@ -86,15 +74,6 @@ Bytes BakeContext::ReadInput(const std::string& path, const std::string& package
   }
   if (!HasInput(path)) inputs.emplace_back(path, HashBytes(bytes.data(), bytes.size()));
   return bytes;
-}
-
-bool BakeContext::ReadOptionalInput(const std::string& path, Bytes& bytes) {
-  if (!ReadWholeFile(path, bytes)) {
-    if (!HasInput(path)) inputs.emplace_back(path, 0);  // 0: absent
-    return false;
-  }
-  if (!HasInput(path)) inputs.emplace_back(path, HashBytes(bytes.data(), bytes.size()));
-  return true;
 }
 
 void BakeContext::Emit(const std::string& path, Bytes bytes) {

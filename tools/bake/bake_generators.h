@@ -24,12 +24,7 @@ struct BakeContext {
   // Reads an input file. When it is missing: with a package, the error names the Debian
   // package that provides it; without, the error names the file.
   Bytes ReadInput(const std::string& path, const std::string& package = "");
-  // Records that an optional input is absent (so its appearance later re-runs the recipe).
-  bool ReadOptionalInput(const std::string& path, Bytes& bytes);
   void Emit(const std::string& path, Bytes bytes);
-  // Records the names in a folder (so a file appearing there re-runs the recipe) and
-  // returns them sorted.
-  std::vector<std::string> ListFolder(const std::string& path);
   // Takes over what a helper context (one per worker thread) read and made.
   void Merge(BakeContext&& other);
   bool HasInput(const std::string& path) const;

@@ -25,11 +25,6 @@ std::string ReadTextFile(const std::string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(fs::path(path), ec);
-}
-
 bool WriteFileIfChanged(const std::string& path, const Bytes& bytes) {
   Bytes old;
   if (ReadWholeFile(path, old) && old == bytes) return false;
@@ -97,25 +92,6 @@ bool DecodeUtf8(const std::string& text, std::u32string& out, size_t* bad) {
     i += len;
   }
   return true;
-}
-
-std::string EncodeUtf8(const std::u32string& text) {
-  std::string out;
-  for (char32_t cp : text) {
-    if (cp < 0x80) out += static_cast<char>(cp);
-    else if (cp < 0x800) { out += static_cast<char>(0xC0 | (cp >> 6)); out += static_cast<char>(0x80 | (cp & 0x3F)); }
-    else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
 }
 
 std::string Trim(const std::string& s) {

@@ -18,7 +18,6 @@ std::string ReadTextFile(const std::string& path);  // throws BakeError when mis
 // Writes only when the content differs, so an unchanged output keeps its time stamp.
 // Creates missing folders. Returns true when the file was written.
 bool WriteFileIfChanged(const std::string& path, const Bytes& bytes);
-bool FileExists(const std::string& path);
 
 uint64_t HashBytes(const void* data, size_t size, uint64_t seed = 0xcbf29ce484222325ull);
 uint64_t HashString(const std::string& s, uint64_t seed = 0xcbf29ce484222325ull);
@@ -26,7 +25,6 @@ std::string HexOf(uint64_t value);
 
 // Decodes UTF-8 into code points; false at the first invalid sequence (its byte offset in *bad).
 bool DecodeUtf8(const std::string& text, std::u32string& out, size_t* bad);
-std::string EncodeUtf8(const std::u32string& text);
 
 std::string Trim(const std::string& s);
 std::vector<std::string> SplitFields(const std::string& line);  // on blanks and tabs

@@ -931,8 +931,6 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
 
 }  // namespace
 
-const std::map<std::string, std::vector<std::string>>& FigureVocabulary() { return Vocab(); }
-
 void ApplyFigureWords(FigureSpec& look, const std::vector<std::string>& words, size_t first) {
   for (size_t i = first; i < words.size(); ++i) {
     const std::string& w = words[i];

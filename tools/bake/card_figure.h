@@ -43,6 +43,3 @@ void FigureHead(const FigureSpec& look, Vec2* centre, float* radiusX, float* rad
 // Paints one figure centred on (cx, cy), about `height` pixels tall, onto the canvas.
 // hurt: the picture of the card taking a blow (squeezed eyes, sweat, a wince).
 void PaintFigure(Canvas& cv, const FigureSpec& look, float cx, float cy, float height, bool hurt);
-
-// The words a recipe may use, for error messages and the recipe's documentation.
-const std::map<std::string, std::vector<std::string>>& FigureVocabulary();
