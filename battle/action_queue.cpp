@@ -14,13 +14,12 @@
 #include "data/random_table.h"
 #include "online/services/steam_manager.h"
 #include "shell/audio.h"
+#include "shell/game_sounds.h"
 
 int g_ActionPriorities[SKILL_KIND_COUNT];
 CActionObserver g_ActionObserver = {nullptr, nullptr, nullptr};
 
 namespace {
-
-const wchar_t* const kKnockOutSound = L".\\sound\\戦闘用\\pelnofu\\A5_04140（ダウン）.wav";
 
 // Serial numbers of the queued actions, index for index. Actions are only ever appended at the
 // end of the queue (here and by the entry triggers) and erased here, so the two stay aligned.
@@ -262,7 +261,7 @@ bool CheckKnockOuts() {
     }
     SetCardMotion(side, CARD_MOTION_KNOCKED_OUT);
     s.knockedOut = 1;
-    PlaySoundEffect(kKnockOutSound);
+    PlaySoundEffect(kSoundPelnofuKnockDown);
     any = true;
   }
   return any;

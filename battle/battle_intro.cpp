@@ -11,12 +11,10 @@
 #include "battle/message_window.h"
 #include "data/character_table.h"
 #include "shell/audio.h"
+#include "shell/game_sounds.h"
 #include "shell/input_actions.h"
 
 namespace {
-
-const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
-const wchar_t* const kCardEntrySound = L".\\sound\\戦闘用\\match\\vk4_power001（カード使用）.wav";
 
 bool Pressed(int32_t state) {
   return state == AS_PRESSED;
@@ -144,7 +142,7 @@ void UpdateLeadCardChoice() {
     }
     if (Pressed(in.decide) && IsValidLeadCard(side, s.cursor) && s.cursor != own.activeCard) {
       s.choice[side] = s.cursor;
-      PlaySoundEffect(kDecideSound);
+      PlaySoundEffect(kSoundDecideSmall);
       if (g_Battle.mode == BATTLE_MODE_ONLINE) SendBattleMessage(MakeLeadCardPacket(s.cursor));
       s.choosingSide = -1;
       if (side == 0 && g_Battle.sides[1].kind == SIDE_KIND_LOCAL && g_Battle.sides[1].activeCard == -1) {
@@ -193,7 +191,7 @@ void PutChosenCardsIntoPlay() {
     own.turnsInPlay = 0;
     own.statuses.clear();
     SetCardMotion(side, CARD_MOTION_ENTER);
-    PlaySoundEffect(kCardEntrySound);
+    PlaySoundEffect(kSoundMatchCardUse);
   }
   for (int side = 0; side < 2; ++side) {
     if (g_Battle.sides[side].kind == SIDE_KIND_LOCAL) MoveCameraToSide(side);

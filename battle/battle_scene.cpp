@@ -21,13 +21,11 @@
 #include "shell/app_state.h"
 #include "shell/audio.h"
 #include "shell/fades_screenshots.h"
+#include "shell/game_sounds.h"
 #include "shell/input_actions.h"
 #include "skills/effects/effect_services.h"
 
 namespace {
-
-const wchar_t* const kDialogOpenSound = L".\\sound\\システム用\\fm009（セーブ／確認用）.wav";
-const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
 
 void DefaultReturnToTitle() {
   FadeOutBgm();
@@ -130,7 +128,7 @@ void BeginBattle() {
   LoadBattleResources();
   BeginBattleRules();
   StartScreenFade(FADE_IN_FAST);
-  RequestBgm(L".\\bgm\\戦闘用\\" + g_BattleSetup.bgm, BGM_LOOP);
+  RequestBgm(kBgmBattleFolder + g_BattleSetup.bgm, BGM_LOOP);
   g_Battle.guidePortrait = 0;
   // The portrait is there whenever a lesson can start in this battle.
   if (CanStartTutorialLesson()) {
@@ -154,7 +152,7 @@ void UpdateExitDialog() {
       b.exitDialogOpen = 1;
       b.exitDialogChoice = 0;
       b.exitDialogFrames = 0;
-      PlaySoundEffect(kDialogOpenSound);
+      PlaySoundEffect(kSoundSaveConfirm);
       // The press that opened the dialog is the dialog's: the battle state does not see it.
       Consume(&CActionStates::pause);
     }
@@ -176,7 +174,7 @@ void UpdateExitDialog() {
     if (a.down == AS_PRESSED) a.down = AS_HELD;
   }
   if (Pressed(&CActionStates::decide)) {
-    PlaySoundEffect(kDecideSound);
+    PlaySoundEffect(kSoundDecideSmall);
     if (b.exitDialogChoice == 1) {
       b.exitDialogOpen = 0;
       Consume(&CActionStates::decide);

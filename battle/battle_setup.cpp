@@ -8,6 +8,7 @@
 #include "data/save_data.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
+#include "shell/game_sounds.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ const wchar_t* const kOnlineStages[] = {
 };
 constexpr int kOnlineStageCount = sizeof(kOnlineStages) / sizeof(kOnlineStages[0]);
 
-const wchar_t kOnlineBgm[] = L"BGM084（通信対戦）.wav";
 const wchar_t kLocalBackground[] = L"地球.bmp";
-const wchar_t kLocalBgm[] = L"BGM157（雑魚戦）.mp3";
 
 // Identifier, level, full HP at that level and key.
 void MakeCard(CBattleCard* card, const wchar_t* id, int level, int cardKey) {
@@ -141,7 +140,7 @@ void SetupOnlineBattle(int localSide, int category, const CBattleParty* partyA,
   // The category indexes the network profile's counters: anything outside 1..5 counts nowhere.
   g_BattleSetup.category = category >= 1 && category <= 5 ? category : 0;
   g_BattleSetup.background = GetOnlineStageBackground(stage);
-  g_BattleSetup.bgm = kOnlineBgm;
+  g_BattleSetup.bgm = kBattleBgmOnline;
   FillSideFromParty(&g_BattleSetup, 0, localSide == 0 ? SIDE_KIND_LOCAL : SIDE_KIND_REMOTE, partyA,
                     0, true);
   FillSideFromParty(&g_BattleSetup, 1, localSide == 1 ? SIDE_KIND_LOCAL : SIDE_KIND_REMOTE, partyB,
@@ -151,7 +150,7 @@ void SetupOnlineBattle(int localSide, int category, const CBattleParty* partyA,
 void SetupLocalBattle(int cpuOpponent, const CBattleParty* partyA, const CBattleParty* partyB) {
   g_BattleSetup.mode = BATTLE_MODE_LOCAL;
   g_BattleSetup.background = kLocalBackground;
-  g_BattleSetup.bgm = kLocalBgm;
+  g_BattleSetup.bgm = kBattleBgmLocal;
   FillSideFromParty(&g_BattleSetup, 0, SIDE_KIND_LOCAL, partyA, 10, false);
   FillSideFromParty(&g_BattleSetup, 1, cpuOpponent != 0 ? SIDE_KIND_CPU : SIDE_KIND_LOCAL, partyB,
                     20, false);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "shell/audio.h"
+#include "shell/game_sounds.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void ClearCardMotions() {
 void UpdateCardMotions() {
   for (CCardMotion& motion : g_Battle.motions) {
     if (motion.kind == CARD_MOTION_ENTER && motion.frame == CARD_MOTION_ENTER_SOUND_FRAME) {
-      PlaySoundEffect(L".\\sound\\戦闘用\\pelnofu\\A5_02036（アイテムゲット）.wav");
+      PlaySoundEffect(kSoundPelnofuItemGet);
     }
     if (MotionEnds(motion)) motion.kind = CARD_MOTION_NONE;
     if (motion.kind != CARD_MOTION_NONE) ++motion.frame;

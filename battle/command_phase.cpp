@@ -18,11 +18,10 @@
 #include "data/save_data.h"
 #include "data/skill_table.h"
 #include "shell/audio.h"
+#include "shell/game_sounds.h"
 #include "shell/input_actions.h"
 
 namespace {
-
-const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
 
 bool Pressed(int32_t state) {
   return state == AS_PRESSED;
@@ -169,12 +168,12 @@ void UpdateCommandMenu(int side) {
           }
           c.menuState = MENU_SKILLS;
           c.timer = 0;
-          PlaySoundEffect(kDecideSound);
+          PlaySoundEffect(kSoundDecideSmall);
         } else if (c.topCursor == 1 && g_Battle.sides[side].cardCount > 1) {
           c.menuState = MENU_SWITCH;
           c.timer = 0;
           c.switchCursor = 0;
-          PlaySoundEffect(kDecideSound);
+          PlaySoundEffect(kSoundDecideSmall);
         }
       }
       break;
@@ -188,7 +187,7 @@ void UpdateCommandMenu(int side) {
         c.timer = 0;
       }
       if (Pressed(in.decide) && IsValidCommand(side, L"SKL_CMN_CHANGE", c.switchCursor)) {
-        PlaySoundEffect(kDecideSound);
+        PlaySoundEffect(kSoundDecideSmall);
         CopyId(command.skillId, L"SKL_CMN_CHANGE");
         command.target = c.switchCursor;
         CommitCommand();
@@ -214,7 +213,7 @@ void UpdateCommandMenu(int side) {
         c.menuState = MENU_TOP;
         c.timer = 0;
       } else if (Pressed(in.decide) && c.skillCursor < c.skillCount && c.skillEntries[c.skillCursor].usable) {
-        PlaySoundEffect(kDecideSound);
+        PlaySoundEffect(kSoundDecideSmall);
         CopyId(command.skillId, c.skillEntries[c.skillCursor].skillId);
         CommitCommand();
       }

@@ -10,14 +10,13 @@
 #include "online/services/steam_network.h"
 #include "platform/kit/kit.h"
 #include "shell/audio.h"
+#include "shell/game_sounds.h"
 #include "shell/input_actions.h"
 
 CBattleSupervisionLink g_BattleSupervisionLink = {nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
-const wchar_t* const kSteamFailedSound = L".\\sound\\システム用\\A5_04140（合成失敗）.wav";
-const wchar_t* const kOpponentLeftSound = L".\\sound\\戦闘用\\pelnofu\\A5_02038（カード排出）.wav";
 const wchar_t* const kQuitNoticeTexts[3] = {L"Exiting game.", L"Exiting game..", L"Exiting game..."};
 
 // The battle's own record of the last check while the online layer lends none.
@@ -53,7 +52,7 @@ void CheckSteamDuringBattle() {
   g_Battle.exitReason = 2;
   g_Battle.exitMessage = message;
   g_Battle.finished = 1;
-  PlaySoundEffect(kSteamFailedSound);
+  PlaySoundEffect(kSoundMixFailure);
 }
 
 void AnswerQuitRequest() {
@@ -102,7 +101,7 @@ void OnLobbyMembersChanged(int memberCount) {
   if (!g_BattleSupervisionLink.removeDepartedPlayers) return;
   const int removed = g_BattleSupervisionLink.removeDepartedPlayers(memberCount);
   if (removed <= 0) return;
-  PlaySoundEffect(kOpponentLeftSound);
+  PlaySoundEffect(kSoundPelnofuCardEject);
   CBattle& b = g_Battle;
   if (b.flow.state == BATTLE_STATE_ONLINE_RESULT) return;
   b.winner = LocalSide();

@@ -18,14 +18,10 @@
 #include "platform/os/os.h"
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
+#include "shell/game_sounds.h"
 #include "skills/effects/effect_services.h"
 
 namespace {
-
-const wchar_t kDeflectSound[] = L".\\sound\\戦闘用\\etc\\eco03（シールド）.wav";
-const wchar_t kHitSound[] = L".\\sound\\戦闘用\\vastelo\\damage1.mp3";
-const wchar_t kCriticalSound[] = L".\\sound\\戦闘用\\vastelo\\damage7.mp3";
-const wchar_t kMissSound[] = L".\\sound\\戦闘用\\pelnofu\\A5_04125（回避）.wav";
 
 struct CMirror {
   const wchar_t* status;
@@ -69,7 +65,7 @@ void ApplyDamage(CActionContext* action) {
       target = attacker;
       SpawnEffectAnimation(mirror.animation, defender, nullptr, 1.5f, 0, false);
       ShowSideBanner(L"Deflected shots!", defender);
-      PlaySoundEffect(kDeflectSound, true, false);
+      PlaySoundEffect(kSoundEtcShield, true, false);
       if (g_Battle.sides[defender].kind == SIDE_KIND_LOCAL) shieldCounter = true;
     }
   }
@@ -77,11 +73,11 @@ void ApplyDamage(CActionContext* action) {
   if (action->result == ACTION_RESULT_HIT) {
     ShowBattlePopup(target, POPUP_DAMAGE, amount);
     SetCardMotion(target, CARD_MOTION_HURT);
-    PlaySoundEffect(action->critical != 0 ? kCriticalSound : kHitSound, true, false);
+    PlaySoundEffect(action->critical != 0 ? kSoundVasteloCriticalDamage : kSoundVasteloDamage, true, false);
   } else {
     ShowBattlePopup(target, POPUP_MISS, 0);
     SetCardMotion(target, CARD_MOTION_DODGE);
-    PlaySoundEffect(kMissSound, true, false);
+    PlaySoundEffect(kSoundPelnofuDodge, true, false);
   }
 
   // A qualification this very call earns is held back until the recoil is known.

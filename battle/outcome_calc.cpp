@@ -15,6 +15,7 @@
 #include "data/skill_table.h"
 #include "data/value_table.h"
 #include "shell/audio.h"
+#include "shell/game_sounds.h"
 #include "skills/effects/effect_services.h"
 
 SkillResolver g_SkillResolvers[SKILL_KIND_COUNT];
@@ -113,7 +114,7 @@ static bool TryDashDodge(CActionContext* action, int kind, int defender, const C
   ShowSideBanner(L"Dash!", defender);
   const float origin[2] = {0.0f, 0.0f};
   SpawnEffectAnimation(90, defender, origin, 4.0f, 0, false);
-  PlaySoundEffect(L".\\sound\\戦闘用\\etc\\power36（ダッシュ回避）.wav", true, false);
+  PlaySoundEffect(kSoundEtcDashDodge, true, false);
   return true;
 }
 

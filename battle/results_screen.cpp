@@ -15,13 +15,10 @@
 #include "shell/app_state.h"
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
+#include "shell/game_sounds.h"
 #include "shell/input_actions.h"
 
 namespace {
-
-const wchar_t* const kWinMusic = L".\\bgm\\戦闘用\\ME010-090610-fanfare01-wav.wav";
-const wchar_t* const kLossMusic = L".\\bgm\\戦闘用\\BGM162-140521-amakazenoaika-mp3.mp3";
-const wchar_t* const kLevelUpSound = L".\\sound\\システム用\\A5_06172（レベルアップ）.wav";
 
 constexpr int STEP_START = 0;
 constexpr int STEP_REWARDS = 10;
@@ -144,12 +141,12 @@ void BeginOfflineResult() {
     } else {
       PushBattleMessage(L"Enemy party defeated!");
     }
-    RequestBgm(kWinMusic, BGM_STOP_NOW);
+    RequestBgm(kBgmVictoryFanfare, BGM_STOP_NOW);
   } else {
     // An offline draw counts as a loss; a lost offline battle adds to no draw counter.
     r.outcome = OUTCOME_LOSS;
     PushBattleMessage(L"Your party has been defeated...");
-    RequestBgm(kLossMusic, BGM_STOP_NOW);
+    RequestBgm(kBgmDefeat, BGM_STOP_NOW);
   }
   g_Battle.flow.entered = 0;
 }
@@ -165,7 +162,7 @@ bool StepOfflineRewards() {
       return false;
     case STEP_REWARDS:
     case STEP_LEVEL_UPS:
-      if (r.step == STEP_LEVEL_UPS && r.stepFrames == 8) PlaySoundEffect(kLevelUpSound);
+      if (r.step == STEP_LEVEL_UPS && r.stepFrames == 8) PlaySoundEffect(kSoundLevelUp);
       if (!Advances()) return false;
       if (ShowLevelUps()) {
         GoToStep(STEP_LEVEL_UPS);
@@ -201,19 +198,19 @@ void BeginOnlineResult() {
     } else {
       PushBattleMessage(name + (g_Battle.opponentForfeited ? L" has forfeited." : L" has disconnected."));
     }
-    RequestBgm(kWinMusic, 0);
+    RequestBgm(kBgmVictoryFanfare, 0);
   } else if (g_Battle.winner == foe) {
     r.outcome = OUTCOME_LOSS;
     GrantRewards();
     PushBattleMessage(name + L" defeated you...");
-    RequestBgm(kLossMusic, 0);
+    RequestBgm(kBgmDefeat, 0);
   } else {
     r.outcome = OUTCOME_DRAW;
     GrantRewards();
     ReportBattleStat(STAT_INDEX_ONLINE_GAMES_DRAWS, 1);
     ReportBattleStat(STAT_INDEX_GAMES_DRAWS, 1);
     PushBattleMessage(L"Battle ended in a draw.");
-    RequestBgm(kLossMusic, 0);
+    RequestBgm(kBgmDefeat, 0);
   }
 
   int level = SteamStat(STAT_INDEX_LEVEL);
@@ -241,7 +238,7 @@ bool StepOnlineRewards() {
       return AfterOnlineLevelUps();
     case STEP_REWARDS:
     case STEP_LEVEL_UPS:
-      if (r.step == STEP_LEVEL_UPS && r.stepFrames == 8) PlaySoundEffect(kLevelUpSound);
+      if (r.step == STEP_LEVEL_UPS && r.stepFrames == 8) PlaySoundEffect(kSoundLevelUp);
       if (!Advances()) return false;
       if (ShowLevelUps()) {
         GoToStep(STEP_LEVEL_UPS);
@@ -249,7 +246,7 @@ bool StepOnlineRewards() {
       }
       return AfterOnlineLevelUps();
     case STEP_PLAYER_LEVEL:
-      if (r.stepFrames == 8) PlaySoundEffect(kLevelUpSound);
+      if (r.stepFrames == 8) PlaySoundEffect(kSoundLevelUp);
       if (!Advances()) return false;
       return SaveAndFinish();
     case STEP_SAVE_FAILED:

@@ -12,12 +12,10 @@
 #include "data/random_table.h"
 #include "data/save_data.h"
 #include "shell/audio.h"
+#include "shell/game_sounds.h"
 #include "shell/input_actions.h"
 
 namespace {
-
-const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
-const wchar_t* const kDieStopSound = L".\\sound\\戦闘用\\pelnofu\\A5_02036（アイテムゲット）.wav";
 
 // The wide pose the dice are watched from.
 const CameraPose kDiceCameraPose = {
@@ -34,7 +32,7 @@ void StopDie(int side, int stepsTarget) {
   d.stepsTarget[side] = stepsTarget;
   d.stepsDone[side] = 0;
   d.stepTimer[side] = 2;
-  PlaySoundEffect(kDecideSound);
+  PlaySoundEffect(kSoundDecideSmall);
 }
 
 }  // namespace
@@ -147,7 +145,7 @@ void UpdateDie(int side) {
         } else {
           d.dieState[side] = DIE_STOPPED;
           d.stepTimer[side] = 16;
-          PlaySoundEffect(kDieStopSound);
+          PlaySoundEffect(kSoundPelnofuItemGet);
         }
       }
       break;

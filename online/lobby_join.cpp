@@ -12,14 +12,15 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "shell/game_sounds.h"
 
 const wchar_t* const PEER_TIMEOUT_TEXT = L"Timeout connecting to user.";
 
 namespace {
 
-const wchar_t* const kFailureSound = L".\\sound\\システム用\\A5_04140（合成失敗）.wav";
-const wchar_t* const kSuccessSound = L".\\sound\\システム用\\cursor33（決定）.wav";
-const wchar_t* const kConfirmSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
+const wchar_t* const kFailureSound = kSoundMixFailure;
+const wchar_t* const kSuccessSound = kSoundDecideCursor;
+const wchar_t* const kConfirmSound = kSoundDecideSmall;
 // Messages read from one channel in one update at most: far more than any honest peer sends, and
 // a flood beyond it waits for the next look instead of holding the update.
 constexpr int kReadsPerLook = 4096;

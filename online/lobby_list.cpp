@@ -15,11 +15,12 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "shell/game_sounds.h"
 
 namespace {
 
-const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
-const wchar_t* const kFailureSound = L".\\sound\\システム用\\A5_04140（合成失敗）.wav";
+const wchar_t* const kDecideSound = kSoundDecideSmall;
+const wchar_t* const kFailureSound = kSoundMixFailure;
 
 constexpr int kFormRows = 6;
 constexpr int kGameTypes = 5;

@@ -15,17 +15,10 @@
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
 #include "shell/audio.h"
+#include "shell/game_sounds.h"
 #include "shell/key_buffer.h"
 
 namespace {
-
-const wchar_t* const kConfirmSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
-const wchar_t* const kExitQuestionSound = L".\\sound\\システム用\\fm009（セーブ／確認用）.wav";
-const wchar_t* const kFailureSound = L".\\sound\\システム用\\A5_04140（合成失敗）.wav";
-const wchar_t* const kPartiesKnownSound = L".\\sound\\システム用\\決定＿小決定（SF系）.wav";
-const wchar_t* const kGoSound = L".\\sound\\システム用\\A5_06173（ＶＳ）.WAV";
-const wchar_t* const kPlayerLeftSound = L".\\sound\\戦闘用\\pelnofu\\A5_02038（カード排出）.wav";
-const wchar_t* const kLobbyBgm = L".\\bgm\\システム用\\BGM097（ショップ）.wav";
 
 constexpr uint64_t kSteamCheckMs = 2000;
 constexpr uint64_t kChatScrollMs = 100;
@@ -112,7 +105,7 @@ bool WithdrawReady() {
 
 void RefuseWithText(const wchar_t* text) {
   S.chat.AddSystemText(text);
-  Sound(kFailureSound);
+  Sound(kSoundMixFailure);
 }
 
 void SendCancelForm() {
@@ -143,7 +136,7 @@ void CallOffStart(bool tellPeer) {
   SetJoinable(true);
   SetOthersNotReady(S.hostSlot);
   if (g_PartySelect.open) FinishPartySelect();
-  if (M.subState >= MP_SUBSTATE_ROOM_PARTIES_KNOWN) RequestBgm(kLobbyBgm, BGM_LOOP | BGM_STOP_NOW);
+  if (M.subState >= MP_SUBSTATE_ROOM_PARTIES_KNOWN) RequestBgm(kBgmShop, BGM_LOOP | BGM_STOP_NOW);
   SetSceneSubState(MP_SUBSTATE_ROOM);
 }
 
@@ -169,7 +162,7 @@ PartyRead ReadPartyMessage(bool partyWanted) {
     }
     if (message.cancel) {
       CallOffStart(false);
-      Sound(kConfirmSound);
+      Sound(kSoundDecideSmall);
       return PARTY_READ_ENDED;
     }
     if (!partyWanted) return PARTY_READ_NOTHING;
@@ -221,7 +214,7 @@ void StartMatch() {
   SetJoinable(false);
   SetSceneSubState(MP_SUBSTATE_ROOM_PARTY);
   OpenOwnPartySelect();
-  Sound(kConfirmSound);
+  Sound(kSoundDecideSmall);
 }
 
 void ToggleReady() {
@@ -237,12 +230,12 @@ void ToggleReady() {
     own->readyStatus = STATUS_READY;
     SendReady(STATUS_READY);
   }
-  Sound(kConfirmSound);
+  Sound(kSoundDecideSmall);
 }
 
 void OpenLobbyEdit(int32_t subState, std::wstring* text, int32_t* codes, const wchar_t* title) {
   SetSceneSubState(subState);
-  Sound(kConfirmSound);
+  Sound(kSoundDecideSmall);
   TextToGlyphCodes(codes, LOBBY_EDIT_GLYPHS, *text);
   OpenSceneTextEntry(text, codes, LOBBY_EDIT_GLYPHS, LOBBY_PASSWORD_ROOM, title);
 }
@@ -251,7 +244,7 @@ void AdvanceSetting(int& value, int last) {
   value = value >= last ? 1 : value + 1;
   UpdateLobbyData();
   SendLobbySettings(true);
-  Sound(kConfirmSound);
+  Sound(kSoundDecideSmall);
 }
 
 void DecideMenuItem() {
@@ -264,7 +257,7 @@ void DecideMenuItem() {
       WithdrawReady();
       SetSceneSubState(MP_SUBSTATE_ROOM_EXIT);
       M.menuCursor = 0;
-      Sound(kConfirmSound);
+      Sound(kSoundDecideSmall);
       return;
     default: break;
   }
@@ -302,7 +295,7 @@ void UpdateRoomMenu() {
   if (Pressed(in.scrollEnd)) S.chat.SetScroll(0);
   if (Pressed(in.cancel) || Pressed(in.pause)) {
     if (WithdrawReady()) return;
-    Sound(kExitQuestionSound);
+    Sound(kSoundSaveConfirm);
     SetSceneSubState(MP_SUBSTATE_ROOM_EXIT);
     M.menuCursor = 0;
     return;
@@ -382,7 +375,7 @@ void UpdatePartyChoice() {
   if (ReadPartyMessage(true) == PARTY_READ_ENDED || g_PartySelect.open) return;
   if (g_PartySelect.cancelled) {
     CallOffStart(true);
-    Sound(kConfirmSound);
+    Sound(kSoundDecideSmall);
     return;
   }
   if (S.isHost) S.stage = static_cast<int8_t>(RandomUpTo(100) % kStageCount);
@@ -397,12 +390,12 @@ void UpdatePartySent() {
   const bool cancel = Pressed(in.cancel) || Pressed(in.pause) || (Pressed(in.decide) && M.menuCursor == 0);
   if (cancel && M.stateTimer >= kOwnCancelUpdates) {
     CallOffStart(true);
-    Sound(kConfirmSound);
+    Sound(kSoundDecideSmall);
     return;
   }
   if (ReadPartyMessage(true) == PARTY_READ_ENDED || !M.peerDataReceived) return;
   FadeOutBgm();
-  Sound(kPartiesKnownSound);
+  Sound(kSoundDecideSmallSciFi);
   SetSceneSubState(MP_SUBSTATE_ROOM_PARTIES_KNOWN);
 }
 
@@ -434,7 +427,7 @@ void UpdateGoWait() {
   const CActionStates& in = M.actions;
   if (Pressed(in.cancel) || Pressed(in.pause)) {
     GiveUpGoWait();
-    Sound(kConfirmSound);
+    Sound(kSoundDecideSmall);
     return;
   }
   if (ReadPartyMessage(false) == PARTY_READ_ENDED) return;
@@ -451,7 +444,7 @@ void UpdateGoWait() {
     RefuseWithText(PEER_TIMEOUT_TEXT);
     return;
   }
-  Sound(kGoSound);
+  Sound(kSoundVersus);
   SetSceneSubState(MP_SUBSTATE_ROOM_VS);
 }
 
@@ -477,7 +470,7 @@ void UpdateExitQuestion() {
     return;
   }
   if (!Pressed(in.decide)) return;
-  Sound(kConfirmSound);
+  Sound(kSoundDecideSmall);
   if (M.menuCursor == 0) {
     SetSceneSubState(MP_SUBSTATE_RESET);
   } else {
@@ -496,7 +489,7 @@ bool CheckSteamNow() {
   std::wstring message;
   if (!CheckSteamStatus(message)) {
     ShowLostConnection(message);
-    Sound(kFailureSound);
+    Sound(kSoundMixFailure);
     return false;
   }
   S.lastSteamCheck = now;
@@ -606,7 +599,7 @@ void OnLobbyMemberCountChanged(int) {
     const int slot = FindDepartedPlayerSlot();
     if (slot < 0) break;
     const bool wasHost = slot == S.hostSlot;
-    Sound(kPlayerLeftSound);
+    Sound(kSoundPelnofuCardEject);
     S.chat.RemovePeer(S.slots[slot].steamId);
     S.chat.AddSystemText(std::wstring(S.slots[slot].name) + L" has left the lobby.");
     RemovePlayerSlot(slot);
@@ -618,7 +611,7 @@ void OnLobbyMemberCountChanged(int) {
   SetJoinable(true);
   if (M.subState < MP_SUBSTATE_ROOM_PARTY || M.subState > MP_SUBSTATE_ROOM_VS) return;
   if (g_PartySelect.open) FinishPartySelect();
-  if (M.subState >= MP_SUBSTATE_ROOM_PARTIES_KNOWN) RequestBgm(kLobbyBgm, BGM_LOOP | BGM_STOP_NOW);
+  if (M.subState >= MP_SUBSTATE_ROOM_PARTIES_KNOWN) RequestBgm(kBgmShop, BGM_LOOP | BGM_STOP_NOW);
   SetSceneSubState(MP_SUBSTATE_ROOM);
   M.menuCursor = 0;
 }

@@ -27,6 +27,7 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "shell/game_sounds.h"
 #include "shell/input_actions.h"
 #include "story/card_shop.h"
 #include "story/card_windows.h"
@@ -36,9 +37,7 @@ namespace {
 
 CMultiplayerState& M = g_Multiplayer;
 
-const wchar_t* const kSceneTune = L".\\bgm\\システム用\\BGM097（ショップ）.wav";
 const wchar_t* const kBackground = L".\\texture\\背景\\システム用\\通信画面.bmp";
-const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
 const wchar_t* const kFirstVisitText = L"Alright! First let's set some details!";
 const wchar_t* const kNameTitle = L"Player name";
 
@@ -55,7 +54,7 @@ constexpr int kNameGlyphs = 8;
 constexpr int kNameRoom = 256;
 
 bool Pressed(int32_t state) { return state == AS_PRESSED; }
-void Confirm() { PlaySoundEffect(kDecideSound, true, false); }
+void Confirm() { PlaySoundEffect(kSoundDecideSmall, true, false); }
 uint64_t Now() { return OsGetTickCount64(); }
 
 void CopyIntoProfile(wchar_t (&field)[kProfileTextChars], const wchar_t* text) {
@@ -371,7 +370,7 @@ void EnterMultiplayerScene() {
   M.backgroundImage = LoadImageFile(kBackground);
   g_AppState.sceneInitPending = 0;
   InstallLobbyChannels();
-  RequestBgm(kSceneTune, BGM_LOOP | BGM_STOP_NOW);
+  RequestBgm(kBgmShop, BGM_LOOP | BGM_STOP_NOW);
   M.errorText.clear();
   M.lobbyList = nullptr;
   M.startSeed = 0;

@@ -9,6 +9,7 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "shell/game_sounds.h"
 #include "story/card_windows.h"
 #include "story/story_queue.h"
 
@@ -19,13 +20,12 @@ const wchar_t* const PARTY_REFUSED_TEXT = L"The other player's party breaks the 
 
 namespace {
 
-const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
 const wchar_t* const kNoCharacter = L"ID_NONE";
 
 CPartySelectState& S = g_PartySelect;
 
 bool Pressed(int32_t s) { return s == AS_PRESSED; }
-void Confirm() { PlaySoundEffect(kDecideSound, true, false); }
+void Confirm() { PlaySoundEffect(kSoundDecideSmall, true, false); }
 unsigned White() { return PackScreenColor(255, 255, 255); }
 unsigned Grey(int v) { return PackScreenColor(v, v, v); }
 unsigned Black() { return PackScreenColor(0, 0, 0); }

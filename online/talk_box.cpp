@@ -11,6 +11,7 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "shell/game_sounds.h"
 
 CLobbyTalkState g_LobbyTalk;
 
@@ -78,8 +79,6 @@ const CGreetingRow kGreetings[] = {
     {L"CHR_IKKADU", 14, L"The tea is served, everyone."},
     {L"CHR_IVRAVONDREL", 15, L"Which world should I destroy next...?"},
 };
-
-constexpr const wchar_t* kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
 
 CAvatarSelectFields s_OwnFields;
 CActionStates s_OwnActions{};
@@ -235,7 +234,7 @@ void UpdateAvatarSelect() {
   }
   if (Pressed(a.decide) && *g_AvatarSelectHost.frameCounter > 50) {
     f.avatarSelectOpen = 0;
-    PlaySoundEffect(kDecideSound, true, false);
+    PlaySoundEffect(kSoundDecideSmall, true, false);
     const CCard& card = g_SaveData.cards[c];
     CopyId(g_NetworkProfile.avatarCardId, card.id);
     g_NetworkProfile.avatarLevel = card.level;

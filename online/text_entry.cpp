@@ -6,13 +6,13 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "shell/game_sounds.h"
 #include "shell/key_buffer.h"
 
 CTextEntryState g_TextEntry;
 
 namespace {
 
-constexpr const wchar_t* kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
 constexpr const wchar_t* kSymbols = L"!?#$\\%&@+-_*/=\uFF5E'\"()<>[]\u266A,.;:\u2606\u2605";
 constexpr const wchar_t* kMenuLabels[5] = {L"Free type", L"Alphabet", L"Symbols", L"Cancel", L"OK"};
 constexpr const wchar_t* kButtonLabels[4] = {L"Left", L"Right", L"Space", L"Erase"};
@@ -214,7 +214,7 @@ void StepTyping() {
     SetState(TEXT_ENTRY_MENU);
     t.menuCursor = (AnySlotHasGlyph() || t.allowEmpty) ? TEXT_MENU_OK : TEXT_MENU_FREE_TYPE;
     t.page = -1;
-    PlaySoundEffect(kDecideSound, true, false);
+    PlaySoundEffect(kSoundDecideSmall, true, false);
   }
 }
 
@@ -429,7 +429,7 @@ void CloseTextEntry() {
     if (t.codesOut) {
       for (int32_t i = 0; i < t.glyphCount; ++i) t.codesOut[i] = t.codes[i];
     }
-    PlaySoundEffect(kDecideSound, true, false);
+    PlaySoundEffect(kSoundDecideSmall, true, false);
   }
   ReleaseHandle(t.font);
   t.font = -1;

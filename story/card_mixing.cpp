@@ -11,6 +11,7 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "shell/game_sounds.h"
 #include "story/card_windows.h"
 #include "story/story_queue.h"
 
@@ -19,12 +20,6 @@ CMixScreenState g_MixScreen;
 namespace {
 
 CMixScreenState& X = g_MixScreen;
-
-const wchar_t* const kShopTune = L".\\bgm\\システム用\\BGM097（ショップ）.wav";
-const wchar_t* const kChoiceSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
-const wchar_t* const kMixingSound = L".\\sound\\システム用\\A5_03060（合成）.WAV";
-const wchar_t* const kSuccessSound = L".\\sound\\システム用\\A5_06181（合成成功）.wav";
-const wchar_t* const kFailureSound = L".\\sound\\システム用\\A5_04140（合成失敗）.wav";
 
 // Results whose mix also counts as a chain of fusions.
 const wchar_t* const kChainResults[] = {L"CHR_ZUBBI_SG",  L"CHR_FENNORY_FP",         L"CHR_JUVESSA_KIVVA",
@@ -141,7 +136,7 @@ void OpenMixScreen() {
     X.mixFrames[i] = LoadImageFile(path, 0);
   }
   BuildMixCardList();
-  RequestBgm(kShopTune, BGM_LOOP | BGM_STOP_NOW);
+  RequestBgm(kBgmShop, BGM_LOOP | BGM_STOP_NOW);
 }
 
 void CloseMixScreen() {
@@ -225,7 +220,7 @@ void UpdateMixScreen() {
         X.stateTimer = 0;
         (X.state == MIX_CHOOSE_FIRST ? X.firstIndex : X.secondIndex) = X.listCursor;
         ++X.state;
-        PlaySoundEffect(kChoiceSound, true, false);
+        PlaySoundEffect(kSoundDecideSmall, true, false);
         if (X.state == 2) {
           X.state = MIX_QUESTION;
           X.confirmCursor = 0;
@@ -243,8 +238,8 @@ void UpdateMixScreen() {
         X.secondIndex = -1;
       } else if (Pressed(in.decide)) {
         SetState(MIX_STARTING);
-        PlaySoundEffect(kChoiceSound, true, false);
-        PlaySoundEffect(kMixingSound, true, false);
+        PlaySoundEffect(kSoundDecideSmall, true, false);
+        PlaySoundEffect(kSoundMix, true, false);
       }
       break;
     case MIX_STARTING:
@@ -256,10 +251,10 @@ void UpdateMixScreen() {
       const CMixListEntry* b = EntryAt(X.secondIndex);
       if (a && b && FindMixResult(a->card.id, b->card.id, X.resultId) && PerformMix()) {
         SetState(MIX_SUCCESS);
-        PlaySoundEffect(kSuccessSound, true, false);
+        PlaySoundEffect(kSoundMixSuccess, true, false);
       } else {
         SetState(MIX_FAILURE);
-        PlaySoundEffect(kFailureSound, true, false);
+        PlaySoundEffect(kSoundMixFailure, true, false);
       }
       break;
     }

@@ -13,6 +13,7 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "shell/game_sounds.h"
 #include "story/card_windows.h"
 #include "story/story_queue.h"
 
@@ -25,11 +26,6 @@ namespace {
 CCardShopState& S = g_CardShop;
 
 const wchar_t* const kShopPicture = L".\\texture\\システム\\ドルバッズ.bmp";
-const wchar_t* const kShopTune = L".\\bgm\\システム用\\BGM097（ショップ）.wav";
-const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
-const wchar_t* const kCardSound = L".\\sound\\システム用\\A5_02036（カードゲット）.wav";
-const wchar_t* const kUnlockSound = L".\\sound\\戦闘用\\Keft\\web-kirarinkeft2（キラキラ）.wav";
-const wchar_t* const kSoldSound = L".\\sound\\戦闘用\\match\\coin05（売却）.wav";
 
 const wchar_t kMenuEntries[3][256] = {L"Buy card", L"Sell card", L"Leave"};
 const wchar_t* const kStarsCaption = L"Remaining stars";
@@ -67,7 +63,7 @@ void SetState(int32_t state) {
 }
 
 void Confirm() {
-  PlaySoundEffect(kDecideSound, true, false);
+  PlaySoundEffect(kSoundDecideSmall, true, false);
 }
 
 int32_t CardCount() {
@@ -79,7 +75,7 @@ void ShowNextPurchaseMessage() {
   if (S.saveFailedPending) {
     SetState(SHOP_STATE_SAVE_FAILED);
   } else if (S.multiplayerNoticePending) {
-    PlaySoundEffect(kUnlockSound, true, false);
+    PlaySoundEffect(kSoundKeftSparkle, true, false);
     SetState(SHOP_STATE_MULTIPLAYER_NOTICE);
   } else if (S.partyHintPending) {
     SetState(SHOP_STATE_PARTY_HINT);
@@ -271,7 +267,7 @@ void OpenCardShop(bool withMusic) {
   S.actions.decide = AS_HELD;
   if (withMusic) {
     S.musicStarted = 1;
-    RequestBgm(kShopTune, BGM_LOOP | BGM_STOP_NOW);
+    RequestBgm(kBgmShop, BGM_LOOP | BGM_STOP_NOW);
   } else {
     S.musicStarted = 0;
   }
@@ -336,7 +332,7 @@ void UpdateCardShopBuy() {
       if (S.stateTimer >= SHOP_MESSAGE_UPDATES) SetState(SHOP_STATE_MENU);
       break;
     case SHOP_STATE_REVEAL:
-      if (S.stateTimer == SHOP_REVEAL_UPDATES) PlaySoundEffect(kCardSound, true, false);
+      if (S.stateTimer == SHOP_REVEAL_UPDATES) PlaySoundEffect(kSoundCardGet, true, false);
       if (S.stateTimer >= SHOP_REVEAL_UPDATES && Pressed(S.actions.decide)) ShowNextPurchaseMessage();
       break;
     case SHOP_STATE_SAVE_FAILED:
@@ -404,7 +400,7 @@ void UpdateCardShopSell() {
     }
     AddStars(value);
     g_SaveData.cards.erase(g_SaveData.cards.begin() + S.sellCursor);
-    PlaySoundEffect(kSoldSound, true, false);
+    PlaySoundEffect(kSoundMatchCoinSell, true, false);
     if (S.sellCursor > CardCount() - 1) S.sellCursor = CardCount() > 0 ? CardCount() - 1 : 0;
     SetState(SHOP_STATE_SELL_LIST);
   }

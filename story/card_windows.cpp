@@ -9,6 +9,7 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "shell/game_sounds.h"
 #include "story/story_queue.h"
 
 CPartySwitchWindowState g_PartySwitchWindow;
@@ -16,7 +17,6 @@ CCardListWindowState g_CardListWindow;
 
 namespace {
 
-const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
 const wchar_t* const kMenuEntries[4] = {L"Look at Cards", L"Order by Name", L"Order by Level", L"Order by Rarity"};
 const wchar_t* const kTypeWords[4] = {L"", L"Power", L"Speed", L"Technique"};
 const wchar_t* const kRarityWords[6] = {L"", L"Common", L"Uncommon", L"Rare", L"Super Rare", L"Ultra Rare"};
@@ -25,7 +25,7 @@ const wchar_t* const kKindLabels[SKILL_KIND_COUNT] = {
     L"[Type: Recovery]", L"[Type: Single Hit]", L"[Type: Bullet Rain]", L"[Type: Close Combat]"};
 
 bool Pressed(int32_t s) { return s == AS_PRESSED; }
-void Confirm() { PlaySoundEffect(kDecideSound, true, false); }
+void Confirm() { PlaySoundEffect(kSoundDecideSmall, true, false); }
 
 unsigned White() { return PackScreenColor(255, 255, 255); }
 unsigned Grey() { return PackScreenColor(128, 128, 128); }

@@ -7,6 +7,7 @@
 #include "data/character_table.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
+#include "shell/game_sounds.h"
 #include "story/conversation_script.h"
 #include "story/story_queue.h"
 #include "story/story_stages.h"
@@ -52,10 +53,10 @@ void CheckConversation(CStoryContentReport& report, const std::wstring& name) {
         NeedFile(report, L".\\texture\\背景\\" + c.bgp);
         break;
       case CONV_SOUND:
-        NeedFile(report, L".\\sound\\会話用\\" + c.sound);
+        NeedFile(report, kSoundConversationFolder + c.sound);
         break;
       case CONV_MUSIC:
-        if (!c.bgm.empty()) NeedFile(report, L".\\bgm\\会話用\\" + c.bgm);
+        if (!c.bgm.empty()) NeedFile(report, kBgmConversationFolder + c.bgm);
         break;
       case CONV_CARD:
         if (!IsKnownCharacter(c.card.c_str())) Note(report.refused, path + L": card " + c.card + L" is not a card of the game");
@@ -76,7 +77,7 @@ void CheckBattle(CStoryContentReport& report, const std::wstring& name) {
   const CBattleSetup kept = g_BattleSetup;
   if (SetupStoryBattle(name.c_str())) {
     NeedFile(report, L".\\texture\\背景\\戦闘用\\" + g_BattleSetup.background);
-    if (!g_BattleSetup.bgm.empty()) NeedFile(report, L".\\bgm\\戦闘用\\" + g_BattleSetup.bgm);
+    if (!g_BattleSetup.bgm.empty()) NeedFile(report, kBgmBattleFolder + g_BattleSetup.bgm);
   } else {
     Note(report.refused, path + L": the battle cannot be set up from it");
   }

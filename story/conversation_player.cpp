@@ -12,6 +12,7 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "shell/game_sounds.h"
 #include "story/map_background.h"
 #include "story/notice_popup.h"
 #include "story/story_queue.h"
@@ -24,10 +25,6 @@ namespace {
 CConversationState& C = g_Conversation;
 
 const wchar_t* const kNoneWord = L"なし";
-const wchar_t* const kPauseSound = L".\\sound\\システム用\\fm009（セーブ／確認用）.wav";
-const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
-const wchar_t* const kCardSound = L".\\sound\\システム用\\A5_02036（カードゲット）.wav";
-const wchar_t* const kUnlockSound = L".\\sound\\戦闘用\\Keft\\web-kirarinkeft2（キラキラ）.wav";
 const wchar_t* const kMultiplayerNotice = L"Multiplayer unlocked!";
 const wchar_t* const kPartyHint = L"You can change party members in the Cards menu.";
 
@@ -112,7 +109,7 @@ bool StepState() {
       HideNotice();
       if (C.multiplayerNoticePending) {
         ShowNotice(kMultiplayerNotice, 384, 320, 240);
-        PlaySoundEffect(kUnlockSound, true, false);
+        PlaySoundEffect(kSoundKeftSparkle, true, false);
         SetState(CONV_STATE_MULTIPLAYER_NOTICE);
         return true;
       }
@@ -194,12 +191,12 @@ void ExecuteConversationCommand() {
       SetState(CONV_STATE_BACKGROUND);
       break;
     case CONV_SOUND:
-      PlaySoundEffect((L".\\sound\\会話用\\" + cmd.sound).substr(0, 255).c_str(), true, false);
+      PlaySoundEffect((kSoundConversationFolder + cmd.sound).substr(0, 255).c_str(), true, false);
       SetState(CONV_STATE_SOUND);
       break;
     case CONV_MUSIC:
       if (cmd.bgm.empty()) FadeOutBgm();
-      else RequestBgm(L".\\bgm\\会話用\\" + cmd.bgm, BGM_LOOP);
+      else RequestBgm(kBgmConversationFolder + cmd.bgm, BGM_LOOP);
       SetState(CONV_STATE_MUSIC);
       break;
     case CONV_CARD:
@@ -251,7 +248,7 @@ void GiveConversationCard(const std::wstring& cardId) {
   const CStoryCardGrant grant = GrantStoryCard(cardId);
   if (grant.given) {
     ShowNotice((L"【" + grant.name + L"】's card obtained!").c_str(), 528, 320, 240);
-    PlaySoundEffect(kCardSound, true, false);
+    PlaySoundEffect(kSoundCardGet, true, false);
     if (grant.multiplayerUnlocked) C.multiplayerNoticePending = 1;
     if (grant.partyHintDue) C.partyHintPending = 1;
   }
@@ -272,7 +269,7 @@ void UpdateConversation() {
   if (C.exitDialogOpen) {
     end = UpdateConversationExitDialog();
   } else if (Pressed(C.actions.pause)) {
-    PlaySoundEffect(kPauseSound, true, false);
+    PlaySoundEffect(kSoundSaveConfirm, true, false);
     C.exitDialogOpen = 1;
     C.exitCursor = 0;
     C.exitDialogTimer = 0;
@@ -305,7 +302,7 @@ bool UpdateConversationExitDialog() {
       return true;
     }
     C.exitDialogOpen = 0;
-    PlaySoundEffect(kDecideSound, true, false);
+    PlaySoundEffect(kSoundDecideSmall, true, false);
   }
   if (Pressed(C.actions.cancel)) {
     C.exitDialogOpen = 0;

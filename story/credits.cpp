@@ -4,6 +4,7 @@
 
 #include "platform/kit/kit.h"
 #include "shell/audio.h"
+#include "shell/game_sounds.h"
 #include "story/story_queue.h"
 
 CCreditsState g_Credits;
@@ -13,8 +14,6 @@ const wchar_t* const g_CreditsSubtitle = L"A game by the Vellamor! team";
 namespace {
 
 CCreditsState& K = g_Credits;
-
-const wchar_t* const kEndingTune = L".\\bgm\\システム用\\BGM111-110228-KIZUNA-（エンディング）.mp3";
 
 const wchar_t* const kTeam = L"The Vellamor! team";
 
@@ -91,7 +90,7 @@ void OpenCredits() {
   K.lineFont = MakeFont(L"PixelMplus12 Regular", 24, 4, 1);
   K.headingFont = MakeFont(L"PixelMplus10 Regular", 20, 4, 1);
   BuildCreditLines();
-  RequestBgm(kEndingTune, BGM_STOP_NOW);
+  RequestBgm(kBgmEnding, BGM_STOP_NOW);
 }
 
 void CloseCredits() {

@@ -5,6 +5,7 @@
 #include "data/save_data.h"
 #include "platform/kit/kit.h"
 #include "shell/audio.h"
+#include "shell/game_sounds.h"
 #include "story/conversation_player.h"
 #include "story/map_background.h"
 #include "story/story_overlays.h"
@@ -15,8 +16,6 @@ CWorldMapState g_WorldMap;
 namespace {
 
 CWorldMapState& M = g_WorldMap;
-
-const wchar_t* const kEncounterSound = L".\\sound\\システム用\\A5_06174（エンカウント）.WAV";
 
 struct EpisodeJump {
   int32_t from, to;
@@ -78,7 +77,7 @@ void StartStoryAction() {
       M.state = WMS_FLASH;
       M.stateTimer = 0;
       FadeOutBgm();
-      PlaySoundEffect(kEncounterSound, true, false);
+      PlaySoundEffect(kSoundEncounter, true, false);
       break;
     case STORY_CREDITS:
       OpenCredits();

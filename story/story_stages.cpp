@@ -6,6 +6,7 @@
 #include "data/save_data.h"
 #include "platform/os/os.h"
 #include "shell/audio.h"
+#include "shell/game_sounds.h"
 #include "story/story_queue.h"
 #include "story/world_map_scene.h"
 
@@ -157,11 +158,6 @@ const wchar_t* const kMap3Late = L"マップ用\\マップ３話後半.bmp";
 const wchar_t* const kMap4 = L"マップ用\\マップ４話.bmp";
 const wchar_t* const kMap5 = L"マップ用\\マップ５話.bmp";
 const wchar_t* const kMap6 = L"マップ用\\マップ６話.bmp";
-const wchar_t* const kTuneSchool = L".\\bgm\\会話用\\ずび編移動パート.mp3";
-const wchar_t* const kTuneTown = L".\\bgm\\会話用\\ズメット編2.mp3";
-const wchar_t* const kTuneBase = L".\\bgm\\会話用\\ジュベッサ編.mp3";
-const wchar_t* const kTuneMixed = L".\\bgm\\会話用\\ミックス世界.mp3";
-const wchar_t* const kTuneHub = L".\\bgm\\会話用\\オープニング.mp3";
 
 #define EP1_PLACES L"School Store", L"First Floor", L"Second Floor", L"Third Floor", L"Roof"
 #define EP2_PLACES L"Shop", L"Back Street", L"Guild", L"Main Street", L"Outskirts"
@@ -176,32 +172,32 @@ const wchar_t* const kTuneHub = L".\\bgm\\会話用\\オープニング.mp3";
 
 const std::vector<StageMap>& Maps() {
   static const std::vector<StageMap> maps = {
-      {2, MAP_FIRST_HALF, kMap1, kTuneSchool, {EP1_PLACES}, 1, 0, 4, {C(L"1話\\1：廊下.txt"), Map(3)}, {}},
-      {3, MAP_SECOND_HALF, kMap1, kTuneSchool, {EP1_PLACES, L"Gymnasium"}, 1, 0, 0,
+      {2, MAP_FIRST_HALF, kMap1, kBgmZubbiChapterTravel, {EP1_PLACES}, 1, 0, 4, {C(L"1話\\1：廊下.txt"), Map(3)}, {}},
+      {3, MAP_SECOND_HALF, kMap1, kBgmZubbiChapterTravel, {EP1_PLACES, L"Gymnasium"}, 1, 0, 0,
        {C(L"1話\\1：屋上.txt"), C(L"1話\\1：曇り空.txt"), C(L"1話\\1：森の中.txt")}, {}},
-      {5, MAP_FIRST_HALF, kMap2, kTuneTown, {EP2_PLACES}, 2, 0, 4, {C(L"2話\\2：表通り.txt"), Map(6)}, {}},
-      {6, MAP_SECOND_HALF, kMap2, kTuneTown, {EP2_PLACES, L"Street Corner"}, 2, 0, 0, {C(L"2話\\2：曇り空.txt")}, {}},
-      {8, MAP_FIRST_HALF, kMap3, kTuneBase, {EP3_PLACES}, 3, 0, 4, {C(L"3話\\3：廊下.txt"), Map(9)}, {}},
-      {9, MAP_SECOND_HALF, kMap3Late, kTuneBase, {EP3_PLACES, L"Roof"}, 3, 0, 0,
+      {5, MAP_FIRST_HALF, kMap2, kBgmZummetChapter2, {EP2_PLACES}, 2, 0, 4, {C(L"2話\\2：表通り.txt"), Map(6)}, {}},
+      {6, MAP_SECOND_HALF, kMap2, kBgmZummetChapter2, {EP2_PLACES, L"Street Corner"}, 2, 0, 0, {C(L"2話\\2：曇り空.txt")}, {}},
+      {8, MAP_FIRST_HALF, kMap3, kBgmJuvessaChapter, {EP3_PLACES}, 3, 0, 4, {C(L"3話\\3：廊下.txt"), Map(9)}, {}},
+      {9, MAP_SECOND_HALF, kMap3Late, kBgmJuvessaChapter, {EP3_PLACES, L"Roof"}, 3, 0, 0,
        {C(L"3話\\3：戦闘後.txt"), C(L"3話\\3：廃屋.txt")}, {}},
-      {11, MAP_FIRST_HALF, kMap4, kTuneTown, {EP2_PLACES}, 4, 1, 4,
+      {11, MAP_FIRST_HALF, kMap4, kBgmZummetChapter2, {EP2_PLACES}, 4, 1, 4,
        {C(L"4話\\4：表通り.txt"), C(L"4話\\4：曇り空（中）.txt"), Map(12)}, {}},
-      {12, MAP_SECOND_HALF, kMap4, kTuneTown, {EP2_PLACES, L"Cloudy Sky"}, 4, 0, 0, {C(L"4話\\4：曇り空（後）.txt")}, {}},
-      {14, MAP_FIRST_HALF, kMap5, kTuneMixed, {EP5_PLACES}, 5, 1, 5, {C(L"5話\\5：屋上（１回目）.txt"), Map(15)}, {}},
-      {15, MAP_SECOND_HALF, kMap5, kTuneMixed, {EP5_PLACES, L"Roof"}, 5, 0, 0,
+      {12, MAP_SECOND_HALF, kMap4, kBgmZummetChapter2, {EP2_PLACES, L"Cloudy Sky"}, 4, 0, 0, {C(L"4話\\4：曇り空（後）.txt")}, {}},
+      {14, MAP_FIRST_HALF, kMap5, kBgmMixedWorld, {EP5_PLACES}, 5, 1, 5, {C(L"5話\\5：屋上（１回目）.txt"), Map(15)}, {}},
+      {15, MAP_SECOND_HALF, kMap5, kBgmMixedWorld, {EP5_PLACES, L"Roof"}, 5, 0, 0,
        {C(L"5話\\5：屋上（戦闘後）.txt"), C(L"5話\\5：夜空.txt")}, {}},
-      {17, MAP_HUB, kMap6, kTuneHub, {HUB_PLACES}, 0, 0, 0, {}, {}},
-      {18, MAP_REVISIT, kMap1, kTuneSchool, {SCHOOL_REVISIT}, 17, 0, 0, {}, {SCHOOL_WORDS}},
-      {19, MAP_REVISIT, kMap2, kTuneTown,
+      {17, MAP_HUB, kMap6, kBgmOpening, {HUB_PLACES}, 0, 0, 0, {}, {}},
+      {18, MAP_REVISIT, kMap1, kBgmZubbiChapterTravel, {SCHOOL_REVISIT}, 17, 0, 0, {}, {SCHOOL_WORDS}},
+      {19, MAP_REVISIT, kMap2, kBgmZummetChapter2,
        {L"Town", L"Back Street", L"Guild", L"Main Street", L"Outskirts", L"Twilight Sky", L"Travel the Worlds"}, 17, 0, 0,
        {}, {L"街", L"路地裏", L"ギルド", L"表通り", L"街外れ", L"夕方の空"}},
-      {20, MAP_REVISIT, kMap3, kTuneBase, {BASE_REVISIT}, 17, 0, 0, {}, {BASE_WORDS}},
-      {22, MAP_HUB, kMap6, kTuneHub, {HUB_PLACES}, 0, 0, 0, {}, {}},
-      {23, MAP_REVISIT, kMap1, kTuneSchool, {SCHOOL_REVISIT}, 22, 0, 0, {}, {SCHOOL_WORDS}},
-      {24, MAP_REVISIT, kMap2, kTuneTown,
+      {20, MAP_REVISIT, kMap3, kBgmJuvessaChapter, {BASE_REVISIT}, 17, 0, 0, {}, {BASE_WORDS}},
+      {22, MAP_HUB, kMap6, kBgmOpening, {HUB_PLACES}, 0, 0, 0, {}, {}},
+      {23, MAP_REVISIT, kMap1, kBgmZubbiChapterTravel, {SCHOOL_REVISIT}, 22, 0, 0, {}, {SCHOOL_WORDS}},
+      {24, MAP_REVISIT, kMap2, kBgmZummetChapter2,
        {L"Back Street", L"Guild", L"Main Street", L"Outskirts", L"Twilight Sky", L"Travel the Worlds"}, 22, 0, 0, {},
        {L"路地裏", L"ギルド", L"表通り", L"街外れ", L"夕方の空"}},
-      {25, MAP_REVISIT, kMap3, kTuneBase, {BASE_REVISIT}, 22, 0, 0, {}, {BASE_WORDS}},
+      {25, MAP_REVISIT, kMap3, kBgmJuvessaChapter, {BASE_REVISIT}, 22, 0, 0, {}, {BASE_WORDS}},
   };
   return maps;
 }

@@ -12,6 +12,7 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "shell/game_sounds.h"
 #include "story/conversation_player.h"
 #include "story/map_background.h"
 #include "story/notice_popup.h"
@@ -23,9 +24,6 @@ namespace {
 
 CWorldMapState& M = g_WorldMap;
 
-const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
-const wchar_t* const kPauseSound = L".\\sound\\システム用\\fm009（セーブ／確認用）.wav";
-const wchar_t* const kShopTune = L".\\bgm\\システム用\\BGM097（ショップ）.wav";
 const wchar_t* const kMenuEntries[4] = {L"Move", L"Cards", L"Multiplayer", L"Exit"};
 const wchar_t* const kCardsEntries[2] = {L"Change Members", L"View Cards"};
 const wchar_t* const kHintLines[3] = {L"Multiplayer will be unlocked", L"once you have gathered 3 common",
@@ -38,7 +36,7 @@ void SetState(int32_t state) {
   M.stateTimer = 0;
 }
 
-void Confirm() { PlaySoundEffect(kDecideSound, true, false); }
+void Confirm() { PlaySoundEffect(kSoundDecideSmall, true, false); }
 
 // Wraps a cursor within 0..count-1.
 int32_t Step(int32_t cursor, int32_t delta, int32_t count) {
@@ -50,7 +48,7 @@ void HandOverToMultiplayer() {
   LeaveScene(SCENE_STORY, SCENE_MULTIPLAYER);
   g_AppState.returnToStory = 1;
   g_AppState.storyBackdrop = M.background;
-  g_AppState.storyBgm = GetCurrentBgmPath() == kShopTune ? GetRequestedBgmPath() : GetCurrentBgmPath();
+  g_AppState.storyBgm = GetCurrentBgmPath() == kBgmShop ? GetRequestedBgmPath() : GetCurrentBgmPath();
   Confirm();
 }
 
@@ -82,7 +80,7 @@ void UpdateMenu(CStoryAction& action) {
         break;
     }
   } else if (Pressed(in.pause)) {
-    PlaySoundEffect(kPauseSound, true, false);
+    PlaySoundEffect(kSoundSaveConfirm, true, false);
     SetState(WMS_CONFIRM_TITLE);
     M.confirmCursor = 0;
   }

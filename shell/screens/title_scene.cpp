@@ -14,11 +14,12 @@
 #include "shell/audio.h"
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
+#include "shell/game_sounds.h"
 #include "shell/screens/settings_scene.h"
 #include "shell/settings.h"
 
-const wchar_t* const TITLE_CONFIRM_SOUND = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
-const wchar_t* const TITLE_REFUSAL_SOUND = L".\\sound\\システム用\\pi61（キャンセル）.wav";
+const wchar_t* const TITLE_CONFIRM_SOUND = kSoundDecideSmall;
+const wchar_t* const TITLE_REFUSAL_SOUND = kSoundCancel;
 
 CTitleSceneState g_TitleScene;
 

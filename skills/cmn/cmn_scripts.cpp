@@ -5,22 +5,19 @@
 #include "battle/outcome.h"
 #include "battle/popups.h"
 #include "shell/audio.h"
+#include "shell/game_sounds.h"
 #include "skills/cmn/script_rows.h"
 #include "skills/cmn/skill_list.h"
 #include "skills/cmn/skill_timeline.h"
 
 namespace {
 
-const wchar_t* const kSetSound = L".\\sound\\戦闘用\\pelnofu\\A5_01027（セット）.wav";
-const wchar_t* const kCardEntrySound = L".\\sound\\戦闘用\\match\\vk4_power001（カード使用）.wav";
-const wchar_t* const kFumbleSound = L".\\sound\\戦闘用\\dreffin\\混乱2.wav";
-
 // clang-format off
 
 const CScriptTable kGuard = {
     Motion(32),
     Anim(64, 18, 1.5f),
-    Snd(64, kSetSound),
+    Snd(64, kSoundPelnofuSet),
     Status(128, L"SKL_CMN_GUARD").Turns(1),
     Banner(128, L"Damage received decreased!"),
 };
@@ -28,7 +25,7 @@ const CScriptTable kGuard = {
 const CScriptTable kAvoid = {
     Motion(32),
     Anim(64, 19, 1.5f),
-    Snd(64, kSetSound),
+    Snd(64, kSoundPelnofuSet),
     Status(128, L"SKL_CMN_AVOID").Turns(1),
     Banner(128, L"Evade increased!"),
 };
@@ -40,7 +37,7 @@ const CScriptTable kRunAway = {
 const CScriptTable kFumble = {
     Motion(32),
     Popup(32, POPUP_FUMBLE),
-    Snd(32, kFumbleSound),
+    Snd(32, kSoundDreffinConfusion),
 };
 
 // clang-format on
@@ -58,7 +55,7 @@ bool SkillScript_CMN_CHANGE(CActionContext* action) {
     own.knockedOut = 0;
     own.statuses.clear();
     SetCardMotion(side, CARD_MOTION_ENTER);
-    PlaySoundEffect(kCardEntrySound);
+    PlaySoundEffect(kSoundMatchCardUse);
   }
   if (frame <= 256) return true;
   QueueEntryTriggers(action);

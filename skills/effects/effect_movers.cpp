@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shell/game_sounds.h"
 #include "skills/effects/effect_animations.h"
 #include "skills/effects/effect_output.h"
 
@@ -12,14 +13,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-constexpr const wchar_t* kJumpSound = L".\\sound\\戦闘用\\match\\jump00.wav";
-constexpr const wchar_t* kExplosionSound = L".\\sound\\戦闘用\\etc\\bom06.wav";
-constexpr const wchar_t* kBombSound = L".\\sound\\戦闘用\\vastelo\\bomb.mp3";
-constexpr const wchar_t* kThudSound = L".\\sound\\戦闘用\\etc\\ta_ta_doron01（どしん）.wav";
-constexpr const wchar_t* kBoingSound = L".\\sound\\戦闘用\\etc\\ta_ta_buyon01（びょーん）.wav";
-constexpr const wchar_t* kWeakSlashSound = L".\\sound\\戦闘用\\etc\\hit_s（斬撃：弱）.wav";
-constexpr const wchar_t* kStrongSlashSound = L".\\sound\\戦闘用\\etc\\hit_f（斬撃：強）.wav";
 
 // True on the mover's first call, which it marks as done.
 bool FirstCall(CEffectObject* o) {
@@ -160,7 +153,7 @@ bool Bounce(CEffectObject* o, float gravity, float restitution) {
 bool BounceDiceBody(CEffectObject* o, int frames) {
   if (FirstCall(o)) BounceStart(o, 1.0f, 40.0f, 96.0f);
   const int a = o->age;
-  if (Bounce(o, 4.0f, 0.8f) && a <= 48) Play(kJumpSound);
+  if (Bounce(o, 4.0f, 0.8f) && a <= 48) Play(kSoundMatchJump);
   o->alpha = 1.0f;
   o->frameIndex = Cycle(a, 2, frames);
   return a < 64;
@@ -185,7 +178,7 @@ bool HopBody(CEffectObject* o, float scale) {
   if (o->y >= 32.0f) {
     o->y = 32.0f;
     o->scratch0 = -o->scratch0;
-    Play(kJumpSound);
+    Play(kSoundMatchJump);
   }
   o->alpha = 1.0f;
   return o->age < 64;
@@ -204,7 +197,7 @@ bool FallPopBody(CEffectObject* o, int animId) {
   if (a == 32) o->scratch0 = -8.0f;
   o->alpha = In(a, 16);
   o->frameIndex = Cycle(a, 4, 2);
-  if (a >= 64) return Impact(o, kExplosionSound, animId, 1.0f);
+  if (a >= 64) return Impact(o, kSoundEtcBomb06, animId, 1.0f);
   return true;
 }
 
@@ -218,7 +211,7 @@ bool StarFallBody(CEffectObject* o, float step, int animId) {
   o->y += step;
   o->alpha = In(a, 16);
   o->frameIndex = Cycle(a, 2, 4);
-  if (a >= 40) return Impact(o, kExplosionSound, animId, 1.5f);
+  if (a >= 40) return Impact(o, kSoundEtcBomb06, animId, 1.5f);
   return true;
 }
 
@@ -259,7 +252,7 @@ bool LobBody(CEffectObject* o, bool level, int frames, int animId, float animSca
   }
   o->alpha = In(a, 16);
   o->frameIndex = Cycle(a, 4, frames);
-  if (a >= 40) return Impact(o, kBombSound, animId, animScale);
+  if (a >= 40) return Impact(o, kSoundVasteloBomb, animId, animScale);
   return true;
 }
 
@@ -283,7 +276,7 @@ bool BombTickBody(CEffectObject* o, int animId) {
   if (a % 8 == 7) o->angle += kPi / 4.0f;
   o->alpha = In(a, 16);
   o->frameIndex = Cycle(a, 4, 4);
-  if (a >= 48) return Impact(o, kBombSound, animId, 1.0f);
+  if (a >= 48) return Impact(o, kSoundVasteloBomb, animId, 1.0f);
   return true;
 }
 
@@ -358,7 +351,7 @@ bool SwirlBody(CEffectObject* o, float startAngle, int animId) {
   o->scratch2 += kPi / 32.0f;
   o->alpha = In(a, 16);
   o->frameIndex = Cycle(a, 4, 2);
-  if (a >= 64) return Impact(o, kExplosionSound, animId, 2.0f);
+  if (a >= 64) return Impact(o, kSoundEtcBomb06, animId, 2.0f);
   return true;
 }
 
@@ -375,7 +368,7 @@ bool CircleFoeBody(CEffectObject* o, int animId, bool sound) {
   o->angle = 0.0f;
   if (a % 20 == 16) {
     Animation(o, animId, o->x, o->y, 1.0f);
-    if (sound) Play(kExplosionSound);
+    if (sound) Play(kSoundEtcBomb06);
   }
   o->alpha = InOut(a, 16, 16, 64);
   o->frameIndex = 0;
@@ -473,7 +466,7 @@ bool MoverJumpStompQuake(CEffectObject* o) {
     for (int d = -3; d <= 3; ++d) {
       Animation(o, 32, o->x + 24.0f * static_cast<float>(d), 64.0f, 1.0f, d % 2 != 0);
     }
-    Play(kThudSound);
+    Play(kSoundEtcThud);
   }
   o->alpha = InOut(a, 16, 16, 96);
   o->frameIndex = 0;
@@ -517,7 +510,7 @@ bool MoverDropBoing(CEffectObject* o) {
   }
   if (a == 32) {
     Animation(o, 31, o->x, o->y, 2.0f);
-    Play(kBoingSound);
+    Play(kSoundEtcBoing);
   }
   o->alpha = InOut(a, 16, 16, 64);
   o->frameIndex = 0;
@@ -582,7 +575,7 @@ bool MoverSlideDashBurst(CEffectObject* o) {
   }
   o->alpha = In(a, 16);
   o->frameIndex = Cycle(a, 4, 3);
-  if (a >= 54) return Impact(o, kExplosionSound, 65, 1.5f);
+  if (a >= 54) return Impact(o, kSoundEtcBomb06, 65, 1.5f);
   return true;
 }
 
@@ -754,7 +747,7 @@ bool MoverRocketSmoke(CEffectObject* o) {
   Animation(o, 32, o->x - 64.0f, o->y, 1.0f, a % 2 == 1);
   o->alpha = In(a, 16);
   o->frameIndex = Cycle(a, 4, 2);
-  if (a >= 40) return Impact(o, kBombSound, 68, 1.5f);
+  if (a >= 40) return Impact(o, kSoundVasteloBomb, 68, 1.5f);
   return true;
 }
 
@@ -819,8 +812,8 @@ bool MoverShotSpin(CEffectObject* o) {
   return o->age < 20;
 }
 
-bool MoverAimedShotLime(CEffectObject* o) { return AimedShotBody(o, kExplosionSound, 69, 1.0f); }
-bool MoverAimedShotHeart(CEffectObject* o) { return AimedShotBody(o, kExplosionSound, 25, 1.5f); }
+bool MoverAimedShotLime(CEffectObject* o) { return AimedShotBody(o, kSoundEtcBomb06, 69, 1.0f); }
+bool MoverAimedShotHeart(CEffectObject* o) { return AimedShotBody(o, kSoundEtcBomb06, 25, 1.5f); }
 bool MoverAimedShotGreen(CEffectObject* o) { return AimedShotBody(o, nullptr, 65, 1.0f); }
 bool MoverAimedShotLimeQuiet(CEffectObject* o) { return AimedShotBody(o, nullptr, 69, 1.0f); }
 
@@ -904,17 +897,17 @@ bool MoverConvergeSlash(CEffectObject* o) {
     if (o->mover == MoverConvergeSlashHeavy) {
       Animation(o, 6, o->x, o->y, 1.0f, false);
       Animation(o, 6, o->x, o->y, 1.0f, true);
-      Play(kWeakSlashSound);
+      Play(kSoundEtcSlashWeak);
       Animation(o, 7, o->x, o->y, 2.0f, false);
       Animation(o, 7, o->x, o->y, 2.0f, true);
-      Play(kStrongSlashSound);
+      Play(kSoundEtcSlashStrong);
       Animation(o, 6, o->x, o->y, 2.0f, false);
       Animation(o, 6, o->x, o->y, 2.0f, true);
-      Play(kStrongSlashSound);
+      Play(kSoundEtcSlashStrong);
     } else {
       Animation(o, 7, o->x, o->y, 1.0f, false);
       Animation(o, 7, o->x, o->y, 1.0f, true);
-      Play(kWeakSlashSound);
+      Play(kSoundEtcSlashWeak);
     }
   }
   return a < 32;

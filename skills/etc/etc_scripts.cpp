@@ -8,6 +8,7 @@
 #include "battle/popups.h"
 #include "battle/side_statuses.h"
 #include "shell/audio.h"
+#include "shell/game_sounds.h"
 #include "skills/cmn/script_rows.h"
 #include "skills/cmn/skill_list.h"
 #include "skills/cmn/skill_timeline.h"
@@ -22,37 +23,6 @@ constexpr int DEFENSE_DOWNDOWN = ScriptStatBit(SCRIPT_STAT_DOWNDOWN, CARD_STAT_D
 constexpr int SPEED_DOWNDOWN = ScriptStatBit(SCRIPT_STAT_DOWNDOWN, CARD_STAT_SPEED);
 constexpr int DEXTERITY_UPUP = ScriptStatBit(SCRIPT_STAT_UPUP, CARD_STAT_DEXTERITY);
 constexpr int DEXTERITY_DOWNDOWN = ScriptStatBit(SCRIPT_STAT_DOWNDOWN, CARD_STAT_DEXTERITY);
-
-const wchar_t kHit004[] = L".\\sound\\戦闘用\\match\\vk4_hit004.wav";
-const wchar_t kHit005[] = L".\\sound\\戦闘用\\match\\vk4_hit005.wav";
-const wchar_t kHit14b[] = L".\\sound\\戦闘用\\match\\hit14_b.wav";
-const wchar_t kJump[] = L".\\sound\\戦闘用\\match\\jump00.wav";
-const wchar_t kSwing30c[] = L".\\sound\\戦闘用\\match\\swing30_c.wav";
-const wchar_t kLaser02[] = L".\\sound\\戦闘用\\etc\\laser02（ビーム弾：小）.wav";
-const wchar_t kBom06[] = L".\\sound\\戦闘用\\etc\\bom06.wav";
-const wchar_t kFlutter[] = L".\\sound\\戦闘用\\etc\\ani_ge_tori_habataki01（バサバサ）.wav";
-const wchar_t kSwing[] = L".\\sound\\戦闘用\\etc\\swing.wav";
-const wchar_t kSwingHard[] = L".\\sound\\戦闘用\\etc\\swing_h.wav";
-const wchar_t kSlashWeak[] = L".\\sound\\戦闘用\\etc\\hit_s（斬撃：弱）.wav";
-const wchar_t kSlashStrong[] = L".\\sound\\戦闘用\\etc\\hit_f（斬撃：強）.wav";
-const wchar_t kBitCall[] = L".\\sound\\戦闘用\\etc\\power35（ビット呼び出し）.wav";
-const wchar_t kShield[] = L".\\sound\\戦闘用\\etc\\eco03（シールド）.wav";
-const wchar_t kHyper[] = L".\\sound\\戦闘用\\etc\\high_a（ハイパー）.wav";
-const wchar_t kHyperFlash[] = L".\\sound\\戦闘用\\etc\\fls（ハイパー）.wav";
-// The strong beam of the boss's finisher lies in the "etc" folder, not in "vastelo" as the
-// other strong beams do.
-const wchar_t kBossBeam[] = L".\\sound\\戦闘用\\etc\\attack03（射撃：強ビーム）.mp3";
-const wchar_t kRockfall[] = L".\\sound\\戦闘用\\pelnofu\\A5_03072（岩崩れ）.WAV";
-const wchar_t kRend[] = L".\\sound\\戦闘用\\pelnofu\\A5_03075（切り裂く）.WAV";
-const wchar_t kHealMagic[] = L".\\sound\\戦闘用\\pelnofu\\A5_03092（回復魔法）.wav";
-const wchar_t kTwinkle[] = L".\\sound\\戦闘用\\pelnofu\\A5_03060（きゅぴーん）.WAV";
-const wchar_t kFinisher[] = L".\\sound\\戦闘用\\pelnofu\\A5_03070（必殺）.WAV";
-const wchar_t kStarGlitter[] = L".\\sound\\戦闘用\\pelnofu\\A5_03097（星キラキラ）.WAV";
-const wchar_t kWarp[] = L".\\sound\\戦闘用\\pelnofu\\A5_03099（ワープ）.wav";
-const wchar_t kSteam[] = L".\\sound\\戦闘用\\pelnofu\\A5_14440（蒸気）.wav";
-const wchar_t kElectricChain[] = L".\\sound\\戦闘用\\vastelo\\electric_chain.mp3";
-// The second sound of each hit of the double knuckle storm lies outside the battle folder.
-const wchar_t kHit004Outside[] = L".\\sound\\match\\vk4_hit004.wav";
 
 const wchar_t kDice[] = L"etc\\dice";
 const wchar_t kGonko[] = L"etc\\gonko";
@@ -80,28 +50,28 @@ const wchar_t kHeavyDamage[] = L"Sustained heavy damage!";
 const CScriptTable kThreeStrikes = {
     Motion(32),
     Anim(64, 2, 1.0f).Foe().At(32.0f, -32.0f),
-    Snd(64, kHit004),
+    Snd(64, kSoundMatchHit004),
     Anim(72, 2, 1.0f).Foe(),
-    Snd(72, kHit004),
+    Snd(72, kSoundMatchHit004),
     Anim(80, 2, 1.0f).Foe().At(-32.0f, 32.0f),
-    Snd(80, kHit004),
+    Snd(80, kSoundMatchHit004),
     Damage(),
 };
 
 const CScriptTable kBodrBullet = {
     Motion(32),
     Anim(64, 58, 1.0f).Foe(),
-    Snd(64, kLaser02),
-    Snd(88, kBom06),
+    Snd(64, kSoundEtcSmallBeamShot),
+    Snd(88, kSoundEtcBomb06),
     Damage(),
 };
 
 const CScriptTable kBodrNubboAttack = {
     Motion(32),
     Anim(64, 2, 1.5f).Foe().At(48.0f, -48.0f),
-    Snd(64, kHit14b),
+    Snd(64, kSoundMatchHit14b),
     Anim(80, 2, 1.5f).Foe().At(-48.0f, 48.0f),
-    Snd(80, kHit14b),
+    Snd(80, kSoundMatchHit14b),
     Damage(),
 };
 
@@ -109,7 +79,7 @@ const CScriptTable kBodrNubboRush = {
     Motion(32),
     Obj(48, kNubboYellow, 2, MoveHopForward),
     Obj(48, kSeagull, 2, MoveSwoopAcrossFast),
-    Snd(48, kFlutter),
+    Snd(48, kSoundEtcWingFlaps),
     Obj(56, kNubboGreen, 2, MoveHopForward),
     Obj(56, kSeagull, 2, MoveSwoopAcrossFast),
     Obj(64, kNubboPink, 2, MoveHopForward),
@@ -117,11 +87,11 @@ const CScriptTable kBodrNubboRush = {
     Obj(72, kNubboBlue, 2, MoveHopForward),
     Obj(72, kSeagull, 2, MoveSwoopAcrossFast),
     Anim(72, 1, 2.0f).Foe().At(0.0f, -64.0f),
-    Snd(72, kHit14b),
+    Snd(72, kSoundMatchHit14b),
     Anim(80, 1, 2.0f).Foe(),
-    Snd(80, kHit14b),
-    Snd(88, kHit14b),
-    Snd(96, kHit14b),
+    Snd(80, kSoundMatchHit14b),
+    Snd(88, kSoundMatchHit14b),
+    Snd(96, kSoundMatchHit14b),
     Damage(),
     Status(128, L"SKL_ETC_BODRNUBBORUSH").Foe().Stat(DEFENSE_DOWN).Stack(1).If(HIT),
     Banner(128, kDefenseTrampled).Foe().If(HIT),
@@ -130,69 +100,69 @@ const CScriptTable kBodrNubboRush = {
 const CScriptTable kClashStrike = {
     Motion(32),
     Anim(64, 13, 1.0f).Foe().At(16.0f, 0.0f),
-    Snd(64, kHit004),
+    Snd(64, kSoundMatchHit004),
     Anim(72, 13, 1.0f).Foe().At(64.0f, -32.0f),
-    Snd(72, kHit004),
+    Snd(72, kSoundMatchHit004),
     Anim(80, 13, 1.0f).Foe().At(56.0f, 32.0f),
-    Snd(80, kHit004),
+    Snd(80, kSoundMatchHit004),
     Anim(96, 36, 2.0f).Foe().At(-32.0f, 0.0f),
-    Snd(96, kRockfall),
+    Snd(96, kSoundPelnofuRockfall),
     Damage(),
 };
 
 const CScriptTable kCombination = {
     Motion(32),
     Anim(64, 51, 1.5f).Foe(),
-    Snd(64, kSwing),
+    Snd(64, kSoundEtcSwing),
     Anim(80, 13, 1.0f).Foe().At(48.0f, 0.0f),
-    Snd(80, kHit005),
+    Snd(80, kSoundMatchHit005),
     Anim(96, 8, 2.0f).Foe(),
-    Snd(96, kSlashWeak),
+    Snd(96, kSoundEtcSlashWeak),
     Damage(),
 };
 
 const CScriptTable kCombinationH = {
     Motion(32),
     Anim(64, 4, 1.5f).Foe(),
-    Snd(64, kRend),
+    Snd(64, kSoundPelnofuRend),
     Anim(72, 13, 1.0f).Foe().At(16.0f, 0.0f),
-    Snd(72, kHit004),
+    Snd(72, kSoundMatchHit004),
     Anim(80, 13, 1.0f).Foe().At(64.0f, -32.0f),
-    Snd(80, kRend),
-    Snd(80, kHit004),
+    Snd(80, kSoundPelnofuRend),
+    Snd(80, kSoundMatchHit004),
     Anim(88, 13, 1.0f).Foe().At(56.0f, 32.0f),
-    Snd(88, kHit004),
+    Snd(88, kSoundMatchHit004),
     Damage(),
 };
 
 const CScriptTable kDwarfRush = {
     Motion(32),
     Obj(32, kDwarf, 2, MoveGlideThenCharge).At(192.0f, 0.0f),
-    Snd(32, kBitCall),
+    Snd(32, kSoundEtcBitCall),
     Obj(40, kDwarf, 2, MoveGlideThenCharge).At(128.0f, 0.0f),
-    Snd(40, kBitCall),
+    Snd(40, kSoundEtcBitCall),
     Obj(48, kDwarf, 2, MoveGlideThenCharge).At(64.0f, 0.0f),
-    Snd(48, kBitCall),
+    Snd(48, kSoundEtcBitCall),
     Anim(88, 2, 1.5f).Foe().At(-32.0f, 0.0f),
-    Snd(88, kHit005),
+    Snd(88, kSoundMatchHit005),
     Anim(96, 2, 1.5f).Foe().At(32.0f, 0.0f),
-    Snd(96, kHit005),
+    Snd(96, kSoundMatchHit005),
     Anim(104, 2, 1.5f).Foe().At(-32.0f, 0.0f),
-    Snd(104, kHit005),
+    Snd(104, kSoundMatchHit005),
     Damage(),
 };
 
 const CScriptTable kDwarfTackle = {
     Motion(32),
     Anim(64, 2, 1.0f).Foe(),
-    Snd(64, kHit005),
+    Snd(64, kSoundMatchHit005),
     Damage(),
 };
 
 const CScriptTable kFznAlone = {
     Motion(32),
     Anim(64, 29, 1.5f),
-    Snd(64, kShield),
+    Snd(64, kSoundEtcShield),
     Applier(),
     Status(128, L"SKL_ETC_FZNALONE").Stack(1).Uses(2).If(SUCCESS),
     Banner(128, L"Covered self in shell of solitude!").If(SUCCESS),
@@ -201,14 +171,14 @@ const CScriptTable kFznAlone = {
 const CScriptTable kFznDriver = {
     Motion(32),
     Anim(64, 12, 1.5f).Foe(),
-    Snd(64, kHit005),
+    Snd(64, kSoundMatchHit005),
     Damage(),
 };
 
 const CScriptTable kFznGourmet = {
     Motion(32),
     Anim(64, 23, 2.0f).At(0.0f, -32.0f),
-    Snd(64, kHealMagic),
+    Snd(64, kSoundPelnofuHealMagic),
     Heal(),
 };
 
@@ -216,15 +186,15 @@ const CScriptTable kFznGourmet = {
 const CScriptTable kFznPower = {
     Motion(32),
     Anim(64, 78, 3.0f).Foe(),
-    Snd(64, kTwinkle),
-    Snd(80, kFinisher),
+    Snd(64, kSoundPelnofuTwinkle),
+    Snd(80, kSoundPelnofuFinisher),
 };
 
 // Stars fall by turns on the foe's card and on the user's; the outcome is code.
 const CScriptTable kFznStargazer = {
     Motion(32),
     Obj(48, kStarOrange, 4, MoveFallingStarOrange).Foe().At(272.0f, -240.0f),
-    Snd(48, kStarGlitter),
+    Snd(48, kSoundPelnofuStarGlitter),
     Obj(52, kStarOrange, 4, MoveFallingStarOrange).At(272.0f, -240.0f),
     Obj(56, kStarOrange, 4, MoveFallingStarOrange).Foe().At(176.0f, -240.0f),
     Obj(60, kStarOrange, 4, MoveFallingStarOrange).At(176.0f, -240.0f),
@@ -237,24 +207,24 @@ const CScriptTable kFznStargazer = {
 const CScriptTable kFznZapper = {
     Motion(32),
     Anim(64, 53, 3.0f).Foe(),
-    Snd(64, kSwingHard),
+    Snd(64, kSoundEtcSwingHard),
     Anim(96, 7, 3.0f).Foe(),
-    Snd(96, kSlashStrong),
+    Snd(96, kSoundEtcSlashStrong),
     Damage(),
 };
 
 const CScriptTable kGonkoWarp = {
     Motion(32),
     Obj(48, kGonko, 1, MoveFlashSmall).At(ScriptStarX(0, 80.0f), ScriptStarY(0, 80.0f)),
-    Snd(48, kWarp),
+    Snd(48, kSoundPelnofuWarp),
     Obj(56, kGonko, 1, MoveFlashSmall).At(ScriptStarX(1, 80.0f), ScriptStarY(1, 80.0f)),
-    Snd(56, kWarp),
+    Snd(56, kSoundPelnofuWarp),
     Obj(64, kGonko, 1, MoveFlashSmall).At(ScriptStarX(2, 80.0f), ScriptStarY(2, 80.0f)),
-    Snd(64, kWarp),
+    Snd(64, kSoundPelnofuWarp),
     Obj(72, kGonko, 1, MoveFlashSmall).At(ScriptStarX(3, 80.0f), ScriptStarY(3, 80.0f)),
-    Snd(72, kWarp),
+    Snd(72, kSoundPelnofuWarp),
     Obj(80, kGonko, 1, MoveFlashSmall).At(ScriptStarX(4, 80.0f), ScriptStarY(4, 80.0f)),
-    Snd(80, kWarp),
+    Snd(80, kSoundPelnofuWarp),
     Applier(),
     Banner(128, L"Extreme focus gained!").If(SUCCESS),
     Status(128, L"SKL_ETC_GONKOWARP").Turns(4).Stat(DEXTERITY_UPUP).Stack(1).If(SUCCESS),
@@ -263,18 +233,18 @@ const CScriptTable kGonkoWarp = {
 const CScriptTable kHeroClash = {
     Motion(32),
     Obj(48, kGonko, 1, MoveRollAndHopSpinning),
-    Snd(48, kSwing30c),
-    Snd(64, kSwing30c),
-    Snd(80, kSwing30c),
+    Snd(48, kSoundMatchSwing30c),
+    Snd(64, kSoundMatchSwing30c),
+    Snd(80, kSoundMatchSwing30c),
     Anim(80, 2, 1.5f).Foe(),
-    Snd(80, kHit14b),
+    Snd(80, kSoundMatchHit14b),
     Damage(),
 };
 
 const CScriptTable kHzlEnd = {
     Motion(32),
     Anim(64, 24, 2.0f).At(0.0f, -32.0f),
-    Snd(64, kHealMagic),
+    Snd(64, kSoundPelnofuHealMagic),
     Heal(),
 };
 
@@ -282,8 +252,8 @@ const CScriptTable kHzlFlower = {
     Motion(32),
     Anim(64, 74, 4.0f).Foe(),
     Anim(64, 73, 2.5f).Foe().At(ScriptStarX(0, 48.0f), ScriptStarY(0, 48.0f, -32.0f)),
-    Snd(64, kSteam),
-    Snd(64, kFinisher),
+    Snd(64, kSoundPelnofuSteam),
+    Snd(64, kSoundPelnofuFinisher),
     Anim(74, 73, 2.5f).Foe().At(ScriptStarX(1, 48.0f), ScriptStarY(1, 48.0f, -32.0f)),
     Anim(84, 73, 2.5f).Foe().At(ScriptStarX(2, 48.0f), ScriptStarY(2, 48.0f, -32.0f)),
     Anim(94, 73, 2.5f).Foe().At(ScriptStarX(3, 48.0f), ScriptStarY(3, 48.0f, -32.0f)),
@@ -299,7 +269,7 @@ const CScriptTable kHzlFlower = {
 const CScriptTable kHzlStar = {
     Motion(32),
     Obj(48, kStarGreen, 4, MoveFallingStarGreen).Foe().At(192.0f, -240.0f),
-    Snd(48, kStarGlitter),
+    Snd(48, kSoundPelnofuStarGlitter),
     Obj(52, kStarOrange, 4, MoveFallingStarOrange).Foe().At(256.0f, -240.0f),
     Obj(56, kStarOrange, 4, MoveFallingStarOrange).Foe().At(128.0f, -240.0f),
     Obj(60, kStarPink, 4, MoveFallingStarPink).Foe().At(352.0f, -240.0f),
@@ -314,8 +284,8 @@ const CScriptTable kHzlStar = {
 const CScriptTable kJovuEnd = {
     Motion(32),
     Obj(64, kHzlLaser, 4, MoveBeamFlash).At(320.0f, 0.0f),
-    Snd(64, kHyper),
-    Snd(80, kBossBeam),
+    Snd(64, kSoundEtcHyper),
+    Snd(80, kSoundEtcStrongBeamShot),
     Damage(),
 };
 
@@ -326,10 +296,10 @@ const CScriptTable kNubboRush = {
     Obj(64, kNubboPink, 2, MoveHopForward),
     Obj(72, kNubboBlue, 2, MoveHopForward),
     Anim(72, 1, 1.5f).Foe(),
-    Snd(72, kHit004),
-    Snd(80, kHit004),
-    Snd(88, kHit004),
-    Snd(96, kHit004),
+    Snd(72, kSoundMatchHit004),
+    Snd(80, kSoundMatchHit004),
+    Snd(88, kSoundMatchHit004),
+    Snd(96, kSoundMatchHit004),
     Damage(),
     Status(128, L"SKL_ETC_NUBBORUSH").Foe().Stat(DEFENSE_DOWN).Stack(1).If(HIT),
     Banner(128, kDefenseTrampled).Foe().If(HIT),
@@ -339,37 +309,37 @@ const CScriptTable kNubboRush = {
 const CScriptTable kKnuckle = {
     Motion(32),
     Anim(64, 13, 1.0f).Foe().At(48.0f, 0.0f),
-    Snd(64, kHit005),
+    Snd(64, kSoundMatchHit005),
     Damage(),
 };
 
 const CScriptTable kOxmDbnKnuckleHy = {
     Motion(32),
     Anim(64, 13, 0.75f).Foe().At(ScriptStarX(0, 48.0f, 32.0f), ScriptStarY(0, 48.0f)),
-    Snd(64, kHit004),
-    Snd(64, kHit004Outside),
+    Snd(64, kSoundMatchHit004),
+    Snd(64, kSoundOutsideBattleMatchHit004),
     Anim(68, 13, 0.75f).Foe().At(ScriptStarX(1, 48.0f, 32.0f), ScriptStarY(1, 48.0f)),
-    Snd(68, kHit004),
-    Snd(68, kHit004Outside),
+    Snd(68, kSoundMatchHit004),
+    Snd(68, kSoundOutsideBattleMatchHit004),
     Anim(72, 13, 0.75f).Foe().At(ScriptStarX(2, 48.0f, 32.0f), ScriptStarY(2, 48.0f)),
-    Snd(72, kHit004),
-    Snd(72, kHit004Outside),
+    Snd(72, kSoundMatchHit004),
+    Snd(72, kSoundOutsideBattleMatchHit004),
     Anim(76, 13, 0.75f).Foe().At(ScriptStarX(3, 48.0f, 32.0f), ScriptStarY(3, 48.0f)),
-    Snd(76, kHit004),
-    Snd(76, kHit004Outside),
+    Snd(76, kSoundMatchHit004),
+    Snd(76, kSoundOutsideBattleMatchHit004),
     Anim(80, 13, 0.75f).Foe().At(ScriptStarX(4, 48.0f, 32.0f), ScriptStarY(4, 48.0f)),
     Anim(80, 75, 4.0f).Foe(),
-    Snd(80, kHit004),
-    Snd(80, kHit004Outside),
-    Snd(80, kHit004),
-    Snd(80, kFinisher),
+    Snd(80, kSoundMatchHit004),
+    Snd(80, kSoundOutsideBattleMatchHit004),
+    Snd(80, kSoundMatchHit004),
+    Snd(80, kSoundPelnofuFinisher),
     Damage(),
 };
 
 const CScriptTable kOxmDbnPower = {
     Motion(32),
     Anim(64, 96, 4.0f),
-    Snd(64, kHyperFlash),
+    Snd(64, kSoundEtcHyperFlash),
     Applier(),
     Status(128, L"SKL_ETC_OXMDBNPOWER").Foe().Turns(4).Stat(DEFENSE_DOWNDOWN | SPEED_DOWNDOWN).Stack(1).If(SUCCESS),
     Banner(128, L"Extreme pressure, abilities down!").Foe().If(SUCCESS),
@@ -378,7 +348,7 @@ const CScriptTable kOxmDbnPower = {
 const CScriptTable kOxmDrossamin = {
     Motion(32),
     Anim(64, 77, 2.0f).Foe(),
-    Snd(64, kElectricChain),
+    Snd(64, kSoundVasteloElectricChain),
     Applier(),
     Status(128, L"SKL_ETC_OXMDROSSAMIN").Foe().Turns(4).Stat(DEXTERITY_DOWNDOWN).Stack(1).If(SUCCESS),
     Banner(128, L"Dazed and unable to focus!").Foe().If(SUCCESS),
@@ -387,40 +357,40 @@ const CScriptTable kOxmDrossamin = {
 const CScriptTable kOxmKnuckleHy = {
     Motion(32),
     Anim(64, 13, 0.75f).Foe().At(ScriptStarX(0, 48.0f, 32.0f), ScriptStarY(0, 48.0f)),
-    Snd(64, kHit004),
+    Snd(64, kSoundMatchHit004),
     Anim(68, 13, 0.75f).Foe().At(ScriptStarX(1, 48.0f, 32.0f), ScriptStarY(1, 48.0f)),
-    Snd(68, kHit004),
+    Snd(68, kSoundMatchHit004),
     Anim(72, 13, 0.75f).Foe().At(ScriptStarX(2, 48.0f, 32.0f), ScriptStarY(2, 48.0f)),
-    Snd(72, kHit004),
+    Snd(72, kSoundMatchHit004),
     Anim(76, 13, 0.75f).Foe().At(ScriptStarX(3, 48.0f, 32.0f), ScriptStarY(3, 48.0f)),
-    Snd(76, kHit004),
+    Snd(76, kSoundMatchHit004),
     Anim(80, 13, 0.75f).Foe().At(ScriptStarX(4, 48.0f, 32.0f), ScriptStarY(4, 48.0f)),
-    Snd(80, kHit004),
+    Snd(80, kSoundMatchHit004),
     Damage(),
 };
 
 const CScriptTable kPrettyRush = {
     Motion(32),
     Anim(64, 4, 1.5f).Foe(),
-    Snd(64, kRend),
-    Snd(80, kRend),
+    Snd(64, kSoundPelnofuRend),
+    Snd(80, kSoundPelnofuRend),
     Damage(),
 };
 
 const CScriptTable kRabbitSlash = {
     Motion(32),
     Anim(64, 51, 1.5f).Foe(),
-    Snd(64, kSwing),
+    Snd(64, kSoundEtcSwing),
     Anim(96, 8, 2.0f).Foe(),
-    Snd(96, kSlashWeak),
+    Snd(96, kSoundEtcSlashWeak),
     Damage(),
 };
 
 const CScriptTable kRoboBeam = {
     Motion(32),
     Anim(64, 62, 1.0f).Foe(),
-    Snd(64, kLaser02),
-    Snd(88, kBom06),
+    Snd(64, kSoundEtcSmallBeamShot),
+    Snd(88, kSoundEtcBomb06),
     Damage(),
 };
 
@@ -428,7 +398,7 @@ const CScriptTable kRoboBeam = {
 const CScriptTable kRoboThunder = {
     Motion(32),
     Anim(64, 2, 1.0f).Foe(),
-    Snd(64, kHit004),
+    Snd(64, kSoundMatchHit004),
     Damage(),
     Banner(128, L"Parts detached!").If(SPECIAL),
 };
@@ -436,7 +406,7 @@ const CScriptTable kRoboThunder = {
 const CScriptTable kRunAbout = {
     Motion(32),
     Anim(64, 39, 1.5f),
-    Snd(64, kHyper),
+    Snd(64, kSoundEtcHyper),
     Applier(),
     Status(128, L"SKL_ETC_RUNABOUT").Turns(3).Stack(1).If(SUCCESS),
     Banner(128, kActFirst).If(SUCCESS),
@@ -445,9 +415,9 @@ const CScriptTable kRunAbout = {
 const CScriptTable kStoneKnuckle = {
     Motion(32),
     Anim(64, 13, 1.0f).Foe().At(48.0f, 0.0f),
-    Snd(64, kHit005),
+    Snd(64, kSoundMatchHit005),
     Anim(80, 35, 2.0f).Foe().At(-16.0f, -32.0f),
-    Snd(80, kRockfall),
+    Snd(80, kSoundPelnofuRockfall),
     Damage(),
 };
 
@@ -455,32 +425,32 @@ const CScriptTable kStoneKnuckle = {
 const CScriptTable kTripleDice = {
     Motion(32),
     Obj(48, kDice, 3, MoveBounceThrow),
-    Snd(48, kJump),
+    Snd(48, kSoundMatchJump),
     Obj(56, kDice, 3, MoveBounceThrow),
-    Snd(56, kJump),
+    Snd(56, kSoundMatchJump),
     Obj(64, kDice, 3, MoveBounceThrow),
     Anim(72, 2, 1.0f).Foe().At(0.0f, 24.0f),
-    Snd(72, kHit004),
+    Snd(72, kSoundMatchHit004),
     Anim(80, 2, 1.0f).Foe().At(24.0f, -24.0f),
-    Snd(80, kHit004),
+    Snd(80, kSoundMatchHit004),
     Anim(88, 2, 1.0f).Foe().At(-24.0f, -24.0f),
-    Snd(88, kHit004),
+    Snd(88, kSoundMatchHit004),
     Damage(),
 };
 
 const CScriptTable kYemmDice = {
     Motion(32),
     Obj(48, kDice, 3, MoveBounceThrow),
-    Snd(48, kJump),
+    Snd(48, kSoundMatchJump),
     Anim(72, 2, 1.0f).Foe(),
-    Snd(72, kHit004),
+    Snd(72, kSoundMatchHit004),
     Damage(),
 };
 
 const CScriptTable kYemmHero = {
     Motion(32),
     Anim(64, 38, 1.5f),
-    Snd(64, kHyper),
+    Snd(64, kSoundEtcHyper),
     Applier(),
     Status(128, L"SKL_ETC_YEMMHERO").Turns(3).Stack(1).If(SUCCESS),
     Banner(128, kActFirst).If(SUCCESS),
@@ -489,7 +459,7 @@ const CScriptTable kYemmHero = {
 const CScriptTable kYemmKnuckle = {
     Motion(32),
     Anim(64, 13, 1.5f).Foe().At(32.0f, 0.0f),
-    Snd(64, kHit14b),
+    Snd(64, kSoundMatchHit14b),
     Damage(),
 };
 
@@ -518,7 +488,7 @@ void SpawnFeatherRing(int side) {
                       red ? MoveRecoilThenLaunchRed : MoveRecoilThenLaunchBlue, xy,
                       side == 0 ? a : 3.14159265f - a);
   }
-  PlaySoundEffect(kBitCall);
+  PlaySoundEffect(kSoundEtcBitCall);
 }
 
 // On SUCCESS the foe's card is left at 1 HP instead of the kind's outcome; whatever the result,

@@ -1,6 +1,7 @@
 #include "skills/fnr/fnr_scripts.h"
 
 #include "shell/audio.h"
+#include "shell/game_sounds.h"
 #include "skills/cmn/script_rows.h"
 #include "skills/cmn/skill_list.h"
 #include "skills/cmn/skill_timeline.h"
@@ -19,37 +20,6 @@ constexpr int DEFENSE_DOWNDOWN = ScriptStatBit(SCRIPT_STAT_DOWNDOWN, CARD_STAT_D
 constexpr int SPEED_DOWN = ScriptStatBit(SCRIPT_STAT_DOWN, CARD_STAT_SPEED);
 
 constexpr float kPi = 3.14159265f;
-
-const wchar_t kHit004[] = L".\\sound\\戦闘用\\match\\vk4_hit004.wav";
-const wchar_t kHit005[] = L".\\sound\\戦闘用\\match\\vk4_hit005.wav";
-const wchar_t kHit14b[] = L".\\sound\\戦闘用\\match\\hit14_b.wav";
-const wchar_t kFire[] = L".\\sound\\戦闘用\\match\\fire02.wav";
-const wchar_t kSwing30c[] = L".\\sound\\戦闘用\\match\\swing30_c.wav";
-const wchar_t kHyper[] = L".\\sound\\戦闘用\\etc\\high_a（ハイパー）.wav";
-const wchar_t kCharge[] = L".\\sound\\戦闘用\\etc\\synth-sweep2（チャージ）.wav";
-const wchar_t kBom06[] = L".\\sound\\戦闘用\\etc\\bom06.wav";
-const wchar_t kSlashWeak[] = L".\\sound\\戦闘用\\etc\\hit_s（斬撃：弱）.wav";
-const wchar_t kSlashStrong[] = L".\\sound\\戦闘用\\etc\\hit_f（斬撃：強）.wav";
-const wchar_t kChain[] = L".\\sound\\戦闘用\\etc\\chain（鎖）.wav";
-const wchar_t kShield[] = L".\\sound\\戦闘用\\etc\\eco03（シールド）.wav";
-const wchar_t kLaser02[] = L".\\sound\\戦闘用\\etc\\laser02（ビーム弾：小）.wav";
-const wchar_t kBitCall[] = L".\\sound\\戦闘用\\etc\\power35（ビット呼び出し）.wav";
-const wchar_t kSwing[] = L".\\sound\\戦闘用\\etc\\swing.wav";
-const wchar_t kSwingHard[] = L".\\sound\\戦闘用\\etc\\swing_h.wav";
-const wchar_t kIceA[] = L".\\sound\\戦闘用\\pelnofu\\A5_03069（氷魔法）.wav";
-const wchar_t kIceB[] = L".\\sound\\戦闘用\\pelnofu\\A5_03071（氷魔法）.wav";
-const wchar_t kTwinkle[] = L".\\sound\\戦闘用\\pelnofu\\A5_03060（きゅぴーん）.WAV";
-const wchar_t kHealMagic[] = L".\\sound\\戦闘用\\pelnofu\\A5_03092（回復魔法）.wav";
-const wchar_t kThrow[] = L".\\sound\\戦闘用\\pelnofu\\A5_04102（投げる）.wav";
-const wchar_t kSet[] = L".\\sound\\戦闘用\\pelnofu\\A5_01027（セット）.wav";
-const wchar_t kSnap[] = L".\\sound\\戦闘用\\pelnofu\\A5_05169（パチン）.wav";
-const wchar_t kExplosion[] = L".\\sound\\戦闘用\\vastelo\\explosion02.mp3";
-const wchar_t kStrongBeam[] = L".\\sound\\戦闘用\\vastelo\\attack03（射撃：強ビーム）.mp3";
-const wchar_t kBeam[] = L".\\sound\\戦闘用\\vastelo\\attack02（射撃：ビーム）.mp3";
-const wchar_t kBomb[] = L".\\sound\\戦闘用\\vastelo\\bomb.mp3";
-const wchar_t kLaunch[] = L".\\sound\\戦闘用\\vastelo\\launch01.mp3";
-const wchar_t kShot[] = L".\\sound\\戦闘用\\vastelo\\shoot1（射撃：弱）.mp3";
-const wchar_t kElectricChain[] = L".\\sound\\戦闘用\\vastelo\\electric_chain.mp3";
 
 const wchar_t kUlminaWingImage[] = L"fennory\\ulmina_wing";
 const wchar_t kUlminaChainImage[] = L"fennory\\ulmina_chain";
@@ -79,7 +49,7 @@ const CScriptTable kAttackFrame = {
 const CScriptTable kAccelerator = {
     Motion(32),
     Anim(64, 37, 1.5f),
-    Snd(64, kHyper),
+    Snd(64, kSoundEtcHyper),
     Applier(),
     Status(128, L"SKL_FNR_ACCELERATOR").Turns(4).Stack(1).If(SUCCESS),
     Banner(128, L"Pre-emptive attack!").If(SUCCESS),
@@ -88,15 +58,15 @@ const CScriptTable kAccelerator = {
 const CScriptTable kAvalanche = {
     Motion(32),
     Anim(64, 43, 2.0f).Foe(),
-    Snd(64, kIceB),
+    Snd(64, kSoundPelnofuIceMagic2),
     Damage(),
 };
 
 const CScriptTable kBigBang = {
     Motion(32),
     Anim(64, 46, 2.5f).Foe(),
-    Snd(64, kCharge),
-    Snd(80, kExplosion),
+    Snd(64, kSoundEtcCharge),
+    Snd(80, kSoundVasteloExplosion),
     Damage(),
 };
 
@@ -104,7 +74,7 @@ const CScriptTable kBigBang = {
 const CScriptTable kBigBangBoot = {
     Motion(32),
     Anim(64, 18, 1.5f),
-    Snd(64, kCharge),
+    Snd(64, kSoundEtcCharge),
     Status(128, L"SKL_FNR_BIBANG_BOOT").Turns(2).Stack(1).If(SUCCESS),
     Banner(128, L"Tremendous energy gathers!").If(SUCCESS),
 };
@@ -112,13 +82,13 @@ const CScriptTable kBigBangBoot = {
 const CScriptTable kDestructRay = {
     Motion(32),
     Anim(64, 83, 5.0f).Foe().At(96.0f, 0.0f),
-    Snd(64, kStrongBeam),
+    Snd(64, kSoundVasteloStrongBeamShot),
     Anim(96, 65, 1.5f).Foe().At(64.0f, 48.0f),
-    Snd(96, kBom06),
+    Snd(96, kSoundEtcBomb06),
     Anim(100, 65, 1.5f).Foe().At(0.0f, -48.0f),
-    Snd(100, kBom06),
+    Snd(100, kSoundEtcBomb06),
     Anim(104, 65, 1.5f).Foe().At(-64.0f, 48.0f),
-    Snd(104, kBom06),
+    Snd(104, kSoundEtcBomb06),
     Damage(),
 };
 
@@ -126,7 +96,7 @@ const CScriptTable kDestructRay = {
 const CScriptTable kEarthLight = {
     Motion(32),
     Anim(64, 89, 3.0f),
-    Snd(64, kTwinkle),
+    Snd(64, kSoundPelnofuTwinkle),
     Applier(),
     Banner(128, L"Planet's energy increases abilities!").If(SUCCESS),
     Status(128, L"SKL_FNR_EARTHLIGHT").Turns(6).Stat(ATTACK_UPUP | DEFENSE_UPUP | SPEED_UPUP).Stack(1).If(SUCCESS),
@@ -136,30 +106,30 @@ const CScriptTable kEarthLight = {
 const CScriptTable kForming = {
     Motion(32),
     Anim(64, 91, 3.0f),
-    Snd(64, kHealMagic),
+    Snd(64, kSoundPelnofuHealMagic),
     Heal(),
 };
 
 const CScriptTable kGodKnows = {
     Motion(32),
     Obj(48, kUlminaWingImage, 1, MoveGrowGlow),
-    Snd(48, kHyper),
+    Snd(48, kSoundEtcHyper),
     // Five slashes in star order, starting from the top: (64 cos b, 64 sin b), b = pi/2 + k*4pi/5.
     Anim(64, 7, 2.0f).Foe().At(-64.0f * kScriptStarSin[0], 64.0f * kScriptStarCos[0]),
     Anim(64, 7, 2.0f).Foe().At(-64.0f * kScriptStarSin[0], 64.0f * kScriptStarCos[0]).Mirrored(),
-    Snd(64, kSlashWeak),
+    Snd(64, kSoundEtcSlashWeak),
     Anim(72, 6, 2.0f).Foe().At(-64.0f * kScriptStarSin[1], 64.0f * kScriptStarCos[1]),
     Anim(72, 6, 2.0f).Foe().At(-64.0f * kScriptStarSin[1], 64.0f * kScriptStarCos[1]).Mirrored(),
-    Snd(72, kSlashWeak),
+    Snd(72, kSoundEtcSlashWeak),
     Anim(80, 7, 2.0f).Foe().At(-64.0f * kScriptStarSin[2], 64.0f * kScriptStarCos[2]),
     Anim(80, 7, 2.0f).Foe().At(-64.0f * kScriptStarSin[2], 64.0f * kScriptStarCos[2]).Mirrored(),
-    Snd(80, kSlashWeak),
+    Snd(80, kSoundEtcSlashWeak),
     Anim(88, 6, 2.0f).Foe().At(-64.0f * kScriptStarSin[3], 64.0f * kScriptStarCos[3]),
     Anim(88, 6, 2.0f).Foe().At(-64.0f * kScriptStarSin[3], 64.0f * kScriptStarCos[3]).Mirrored(),
-    Snd(88, kSlashWeak),
+    Snd(88, kSoundEtcSlashWeak),
     Anim(96, 7, 2.0f).Foe().At(-64.0f * kScriptStarSin[4], 64.0f * kScriptStarCos[4]),
     Anim(96, 7, 2.0f).Foe().At(-64.0f * kScriptStarSin[4], 64.0f * kScriptStarCos[4]).Mirrored(),
-    Snd(96, kSlashWeak),
+    Snd(96, kSoundEtcSlashWeak),
     Damage(),
     Chance(128, 50).If(HIT),
     Status(128, L"SKL_FNR_GODKNOWS").Foe().Stat(DEFENSE_DOWN).Stack(1).If(CHANCE),
@@ -169,7 +139,7 @@ const CScriptTable kGodKnows = {
 const CScriptTable kUlminaBeam = {
     Motion(32),
     Anim(64, 87, 5.0f).Foe().At(96.0f, 0.0f),
-    Snd(64, kStrongBeam),
+    Snd(64, kSoundVasteloStrongBeamShot),
     Damage(),
 };
 
@@ -183,51 +153,51 @@ const CScriptTable kUlminaChain = {
 
 const CScriptTable kUlminaLanceShow = {
     Obj(48, kLanceRedImage, 1, MoveShotStraight).At(64.0f, -32.0f),
-    Snd(48, kThrow),
+    Snd(48, kSoundPelnofuThrow),
     Obj(56, kLanceBlueImage, 1, MoveShotStraight).At(64.0f, 32.0f),
-    Snd(56, kThrow),
+    Snd(56, kSoundPelnofuThrow),
     Anim(64, 7, 1.0f).Foe().At(0.0f, -32.0f),
     Anim(64, 7, 1.0f).Foe().At(0.0f, -32.0f).Mirrored(),
-    Snd(64, kSlashWeak),
+    Snd(64, kSoundEtcSlashWeak),
     Anim(72, 6, 1.0f).Foe().At(0.0f, 32.0f),
     Anim(72, 6, 1.0f).Foe().At(0.0f, 32.0f).Mirrored(),
-    Snd(72, kSlashWeak),
+    Snd(72, kSoundEtcSlashWeak),
 };
 
 const CScriptTable kUlminaLanceHy = {
     Motion(32),
     Obj(48, kLanceRedImage, 1, MoveShotStraight).At(ScriptStarX(0, 64.0f, 32.0f), ScriptStarY(0, 32.0f)),
-    Snd(48, kThrow),
+    Snd(48, kSoundPelnofuThrow),
     Obj(56, kLanceRedImage, 1, MoveShotStraight).At(ScriptStarX(1, 64.0f, 32.0f), ScriptStarY(1, 32.0f)),
-    Snd(56, kThrow),
+    Snd(56, kSoundPelnofuThrow),
     Obj(64, kLanceBlueImage, 1, MoveShotStraight).At(ScriptStarX(2, 64.0f, 32.0f), ScriptStarY(2, 32.0f)),
-    Snd(64, kThrow),
+    Snd(64, kSoundPelnofuThrow),
     Obj(72, kLanceBlueImage, 1, MoveShotStraight).At(ScriptStarX(3, 64.0f, 32.0f), ScriptStarY(3, 32.0f)),
-    Snd(72, kThrow),
+    Snd(72, kSoundPelnofuThrow),
     Obj(80, kLanceRedImage, 1, MoveShotStraight).At(ScriptStarX(4, 64.0f, 32.0f), ScriptStarY(4, 32.0f)),
-    Snd(80, kThrow),
+    Snd(80, kSoundPelnofuThrow),
     Anim(64, 7, 1.0f).Foe().At(ScriptStarX(0, 64.0f), ScriptStarY(0, 32.0f)),
     Anim(64, 7, 1.0f).Foe().At(ScriptStarX(0, 64.0f), ScriptStarY(0, 32.0f)).Mirrored(),
-    Snd(64, kSlashWeak),
+    Snd(64, kSoundEtcSlashWeak),
     Anim(72, 7, 1.0f).Foe().At(ScriptStarX(1, 64.0f), ScriptStarY(1, 32.0f)),
     Anim(72, 7, 1.0f).Foe().At(ScriptStarX(1, 64.0f), ScriptStarY(1, 32.0f)).Mirrored(),
-    Snd(72, kSlashWeak),
+    Snd(72, kSoundEtcSlashWeak),
     Anim(80, 6, 1.0f).Foe().At(ScriptStarX(2, 64.0f), ScriptStarY(2, 32.0f)),
     Anim(80, 6, 1.0f).Foe().At(ScriptStarX(2, 64.0f), ScriptStarY(2, 32.0f)).Mirrored(),
-    Snd(80, kSlashWeak),
+    Snd(80, kSoundEtcSlashWeak),
     Anim(88, 6, 1.0f).Foe().At(ScriptStarX(3, 64.0f), ScriptStarY(3, 32.0f)),
     Anim(88, 6, 1.0f).Foe().At(ScriptStarX(3, 64.0f), ScriptStarY(3, 32.0f)).Mirrored(),
-    Snd(88, kSlashWeak),
+    Snd(88, kSoundEtcSlashWeak),
     Anim(96, 7, 1.0f).Foe().At(ScriptStarX(4, 64.0f), ScriptStarY(4, 32.0f)),
     Anim(96, 7, 1.0f).Foe().At(ScriptStarX(4, 64.0f), ScriptStarY(4, 32.0f)).Mirrored(),
-    Snd(96, kSlashWeak),
+    Snd(96, kSoundEtcSlashWeak),
     Damage(),
 };
 
 const CScriptTable kIceMirror = {
     Motion(32),
     Anim(64, 28, 1.5f),
-    Snd(64, kShield),
+    Snd(64, kSoundEtcShield),
     Applier(),
     Status(128, L"SKL_FNR_ICEMIRROR").Turns(1).Stack(1).If(SUCCESS),
     Banner(128, L"Deflecting enemy's bullet attacks!").If(SUCCESS),
@@ -236,46 +206,46 @@ const CScriptTable kIceMirror = {
 const CScriptTable kIcicle = {
     Motion(32),
     Anim(64, 42, 2.0f).Foe(),
-    Snd(64, kIceA),
+    Snd(64, kSoundPelnofuIceMagic),
     Damage(),
 };
 
 const CScriptTable kZenkBeam = {
     Motion(32),
     Obj(48, kZenkBoomImage, 1, MoveShotStraightGlow).At(64.0f, 0.0f),
-    Snd(48, kLaser02),
+    Snd(48, kSoundEtcSmallBeamShot),
     Obj(56, kZenkBoomImage, 1, MoveShotStraightGlow).At(64.0f, 0.0f),
-    Snd(56, kLaser02),
+    Snd(56, kSoundEtcSmallBeamShot),
     Obj(64, kZenkBoomImage, 1, MoveShotStraightGlow).At(64.0f, 0.0f),
-    Snd(64, kLaser02),
+    Snd(64, kSoundEtcSmallBeamShot),
     Obj(72, kZenkBoomImage, 1, MoveShotStraightGlow).At(64.0f, 0.0f),
-    Snd(72, kLaser02),
+    Snd(72, kSoundEtcSmallBeamShot),
     Anim(64, 7, 1.0f).Foe(),
-    Snd(64, kSlashWeak),
+    Snd(64, kSoundEtcSlashWeak),
     Anim(72, 7, 1.0f).Foe().Mirrored(),
-    Snd(72, kSlashWeak),
+    Snd(72, kSoundEtcSlashWeak),
     Anim(80, 7, 1.0f).Foe(),
-    Snd(80, kSlashWeak),
+    Snd(80, kSoundEtcSlashWeak),
     Anim(88, 7, 1.0f).Foe().Mirrored(),
-    Snd(88, kSlashWeak),
+    Snd(88, kSoundEtcSlashWeak),
     Damage(),
 };
 
 const CScriptTable kZenkDirectRg = {
     Motion(32),
     Anim(64, 2, 1.25f).Foe().At(64.0f, 0.0f),
-    Snd(64, kHit005),
+    Snd(64, kSoundMatchHit005),
     Anim(80, 2, 1.25f).Foe(),
-    Snd(80, kHit005),
+    Snd(80, kSoundMatchHit005),
     Anim(96, 14, 2.0f).Foe().At(-64.0f, 0.0f),
-    Snd(96, kBomb),
+    Snd(96, kSoundVasteloBomb),
     Damage(),
 };
 
 const CScriptTable kZenkFlame = {
     Motion(32),
     Anim(64, 47, 2.0f).Foe().At(0.0f, -32.0f),
-    Snd(64, kFire),
+    Snd(64, kSoundMatchFire),
     Applier(),
     Status(128, L"SKL_FNR_ZENKFLAME").Foe().Turns(4).Stat(DEFENSE_DOWN).Stack(1).If(SUCCESS),
     Banner(128, L"Heat! Defense decreased!").Foe().If(SUCCESS),
@@ -286,10 +256,10 @@ const CScriptTable kZenkFlameRg = {
     Motion(32),
     Anim(64, 47, 1.5f).At(0.0f, 16.0f),
     Anim(64, 47, 1.5f).Foe().At(0.0f, 16.0f),
-    Snd(64, kFire),
+    Snd(64, kSoundMatchFire),
     Anim(80, 47, 1.5f).At(32.0f, -16.0f),
     Anim(80, 47, 1.5f).Foe().At(32.0f, -16.0f),
-    Snd(88, kFire),
+    Snd(88, kSoundMatchFire),
     Anim(96, 47, 1.5f).At(-32.0f, -48.0f),
     Anim(96, 47, 1.5f).Foe().At(-32.0f, -48.0f),
     Applier(),
@@ -302,38 +272,38 @@ const CScriptTable kZenkFlameRg = {
 const CScriptTable kZenkRush = {
     Motion(32),
     Anim(64, 1, 1.5f).Foe(),
-    Snd(64, kHit004),
-    Snd(80, kHit004),
-    Snd(96, kHit004),
+    Snd(64, kSoundMatchHit004),
+    Snd(80, kSoundMatchHit004),
+    Snd(96, kSoundMatchHit004),
     Damage(),
 };
 
 const CScriptTable kZenkRushRg = {
     Motion(32),
     Anim(64, 2, 1.5f).Foe().At(64.0f, 0.0f),
-    Snd(64, kHit005),
+    Snd(64, kSoundMatchHit005),
     Anim(80, 2, 1.5f).Foe(),
-    Snd(80, kHit005),
+    Snd(80, kSoundMatchHit005),
     Anim(96, 2, 1.5f).Foe().At(-64.0f, 0.0f),
-    Snd(96, kHit005),
+    Snd(96, kSoundMatchHit005),
     Damage(),
 };
 
 const CScriptTable kLauncherShow = {
     Obj(48, kMissileImage, 2, MoveMissileCurveDown),
-    Snd(48, kLaunch),
+    Snd(48, kSoundVasteloLaunch),
     Obj(56, kMissileImage, 2, MoveMissileCurveUp),
-    Snd(56, kLaunch),
+    Snd(56, kSoundVasteloLaunch),
     Obj(64, kMissileImage, 2, MoveMissileCurveDown).At(-16.0f, 64.0f),
-    Snd(64, kLaunch),
+    Snd(64, kSoundVasteloLaunch),
     Obj(72, kMissileImage, 2, MoveMissileCurveUp).At(-16.0f, -64.0f),
-    Snd(72, kLaunch),
+    Snd(72, kSoundVasteloLaunch),
 };
 
 const CScriptTable kLockOn = {
     Motion(32),
     Anim(64, 17, 1.5f),
-    Snd(64, kSet),
+    Snd(64, kSoundPelnofuSet),
     Applier(),
     Status(128, L"SKL_FNR_LOCKON").Turns(4).Stat(DEXTERITY_UPUP).Stack(1).If(SUCCESS),
     Banner(128, L"Dexterity increased!").If(SUCCESS),
@@ -342,9 +312,9 @@ const CScriptTable kLockOn = {
 const CScriptTable kTukkamor = {
     Motion(32),
     Anim(64, 2, 1.0f).Foe().At(32.0f, 0.0f),
-    Snd(64, kHit004),
+    Snd(64, kSoundMatchHit004),
     Anim(72, 14, 1.5f).Foe(),
-    Snd(72, kBomb),
+    Snd(72, kSoundVasteloBomb),
     Damage(),
 };
 
@@ -352,7 +322,7 @@ const CScriptTable kTukkamor = {
 const CScriptTable kGimmoraBit = {
     Motion(32),
     Anim(64, 20, 1.5f),
-    Snd(64, kSet),
+    Snd(64, kSoundPelnofuSet),
     Applier(),
     Status(128, L"SKL_FNR_GIMMORABIT").Turns(4).Stat(DEXTERITY_UPUP | DEFENSE_DOWN).Stack(1).If(SUCCESS),
     Banner(128, L"Traded defense for dexterity!").If(SUCCESS),
@@ -361,37 +331,37 @@ const CScriptTable kGimmoraBit = {
 const CScriptTable kPhotonRifle = {
     Motion(32),
     Obj(48, kObbinRifleImage, 1, MoveShotStraightGlow).At(48.0f, 0.0f),
-    Snd(48, kShot),
+    Snd(48, kSoundVasteloWeakShot),
     Anim(64, 65, 1.5f).Foe(),
-    Snd(64, kBom06),
+    Snd(64, kSoundEtcBomb06),
     Damage(),
 };
 
 const CScriptTable kRifle = {
     Motion(32),
     Obj(48, kRifleImage, 1, MoveShotStraightGlow).At(48.0f, 0.0f),
-    Snd(48, kShot),
+    Snd(48, kSoundVasteloWeakShot),
     Anim(64, 66, 1.5f).Foe(),
-    Snd(64, kBom06),
+    Snd(64, kSoundEtcBomb06),
     Damage(),
 };
 
 const CScriptTable kRifleH = {
     Motion(32),
     Obj(48, kHyperRifleImage, 1, MoveStripGlow).At(280.0f, 0.0f),
-    Snd(48, kBeam),
+    Snd(48, kSoundVasteloBeamShot),
     Anim(72, 66, 2.0f).Foe(),
-    Snd(72, kBom06),
+    Snd(72, kSoundEtcBomb06),
     Damage(),
 };
 
 const CScriptTable kRoboBall = {
     Motion(32),
     Obj(48, kRoboBallImage, 2, MoveDropInAndRiseLow),
-    Snd(48, kSnap),
+    Snd(48, kSoundPelnofuSnap),
     Anim(64, 62, 1.0f).Foe(),
-    Snd(64, kLaser02),
-    Snd(84, kBom06),
+    Snd(64, kSoundEtcSmallBeamShot),
+    Snd(84, kSoundEtcBomb06),
     Damage(),
 };
 
@@ -399,10 +369,10 @@ const CScriptTable kRoboFinger = {
     Motion(32),
     Obj(48, kPindraRoboImage, 1, MoveSlideInFarBehind),
     Obj(48, kRoboPunchImage, 1, MoveDropAndStay),
-    Snd(48, kSnap),
-    Snd(64, kSwingHard),
+    Snd(48, kSoundPelnofuSnap),
+    Snd(64, kSoundEtcSwingHard),
     Anim(76, 12, 2.0f).Foe().At(0.0f, -32.0f),
-    Snd(76, kHit14b),
+    Snd(76, kSoundMatchHit14b),
     Damage(),
     Chance(128, 25).If(HIT),
     Status(128, L"SKL_FNR_ROBOFINGER").Foe().Turns(3).Stack(1).If(CHANCE),
@@ -413,63 +383,63 @@ const CScriptTable kRoboKnuckle = {
     Motion(32),
     Obj(48, kPindraRoboImage, 1, MoveSlideInFarBehind),
     Obj(48, kRoboPunchImage, 1, MoveLungeForward),
-    Snd(48, kSnap),
-    Snd(64, kSwingHard),
+    Snd(48, kSoundPelnofuSnap),
+    Snd(64, kSoundEtcSwingHard),
     Anim(76, 13, 2.0f).Foe().At(64.0f, 0.0f),
-    Snd(76, kHit14b),
+    Snd(76, kSoundMatchHit14b),
     Damage(),
 };
 
 const CScriptTable kRoboNeedle = {
     Motion(32),
     Obj(48, kRoboStingImage, 4, MoveSlideInThenCharge),
-    Snd(48, kSnap),
+    Snd(48, kSoundPelnofuSnap),
     Anim(96, 2, 1.0f).Foe().At(64.0f, 0.0f),
-    Snd(96, kHit004),
+    Snd(96, kSoundMatchHit004),
     Anim(102, 2, 1.0f).Foe(),
-    Snd(102, kHit004),
+    Snd(102, kSoundMatchHit004),
     Anim(108, 2, 1.0f).Foe().At(-64.0f, 0.0f),
-    Snd(108, kHit004),
+    Snd(108, kSoundMatchHit004),
     Damage(),
 };
 
 const CScriptTable kRoboPunch = {
     Motion(32),
     Obj(48, kRoboPunchImage, 1, MoveLungeForwardShort),
-    Snd(64, kSwingHard),
+    Snd(64, kSoundEtcSwingHard),
     Anim(76, 13, 2.0f).Foe().At(64.0f, 0.0f),
-    Snd(76, kHit14b),
+    Snd(76, kSoundMatchHit14b),
     Damage(),
 };
 
 const CScriptTable kRoboWheel = {
     Motion(32),
     Obj(64, kRoboWheelImage, 2, MoveRollAndHopSlow),
-    Snd(64, kSwing30c),
-    Snd(80, kSwing30c),
-    Snd(96, kSwing30c),
+    Snd(64, kSoundMatchSwing30c),
+    Snd(80, kSoundMatchSwing30c),
+    Snd(96, kSoundMatchSwing30c),
     Anim(96, 2, 1.5f).Foe(),
-    Snd(96, kHit005),
+    Snd(96, kSoundMatchHit005),
     Damage(),
 };
 
 const CScriptTable kSeaWind = {
     Motion(32),
     Anim(64, 82, 8.0f).Foe().At(-64.0f, 0.0f),
-    Snd(64, kStrongBeam),
+    Snd(64, kSoundVasteloStrongBeamShot),
     Anim(96, 66, 3.0f).Foe().At(64.0f, 48.0f),
-    Snd(96, kBom06),
+    Snd(96, kSoundEtcBomb06),
     Anim(100, 66, 3.0f).Foe().At(0.0f, -48.0f),
-    Snd(100, kBom06),
+    Snd(100, kSoundEtcBomb06),
     Anim(104, 66, 3.0f).Foe().At(-64.0f, 48.0f),
-    Snd(104, kBom06),
+    Snd(104, kSoundEtcBomb06),
     Damage(),
 };
 
 const CScriptTable kMezzunTokken = {
     Motion(32),
     Anim(64, 33, 3.0f).Foe(),
-    Snd(64, kElectricChain),
+    Snd(64, kSoundVasteloElectricChain),
     Applier(),
     Status(128, L"SKL_FNR_MEZZUNTOKKEN").Foe().Turns(3).Stack(1).If(SUCCESS),
     Banner(128, L"Actions sealed!").Foe().If(SUCCESS),
@@ -478,10 +448,10 @@ const CScriptTable kMezzunTokken = {
 const CScriptTable kSnowThaw = {
     Motion(32),
     Anim(64, 51, 3.0f).Foe(),
-    Snd(64, kSwingHard),
+    Snd(64, kSoundEtcSwingHard),
     Anim(96, 8, 3.0f).Foe(),
     Anim(96, 8, 3.0f).Foe().Mirrored(),
-    Snd(96, kSlashStrong),
+    Snd(96, kSoundEtcSlashStrong),
     Damage(),
 };
 
@@ -489,7 +459,7 @@ const CScriptTable kSnowThaw = {
 const CScriptTable kSnowThawHold = {
     Motion(32),
     Anim(64, 16, 1.5f),
-    Snd(64, kSet),
+    Snd(64, kSoundPelnofuSet),
     Applier(),
     Status(128, L"FNR_SNOWTHAW_HOLD").Turns(1).Stat(DEFENSE_UPUP).Stack(1).If(SUCCESS),
 };
@@ -497,13 +467,13 @@ const CScriptTable kSnowThawHold = {
 const CScriptTable kSnowWhite = {
     Motion(32),
     Anim(64, 51, 2.0f).Foe(),
-    Snd(64, kSwing),
+    Snd(64, kSoundEtcSwing),
     Anim(72, 51, 2.0f).Foe().Mirrored(),
-    Snd(72, kSwing),
+    Snd(72, kSoundEtcSwing),
     Anim(96, 8, 2.0f).Foe(),
-    Snd(96, kSlashWeak),
+    Snd(96, kSoundEtcSlashWeak),
     Anim(108, 8, 2.0f).Foe().Mirrored(),
-    Snd(108, kSlashWeak),
+    Snd(108, kSoundEtcSlashWeak),
     Damage(),
 };
 
@@ -511,53 +481,53 @@ const CScriptTable kSnowWhite = {
 const CScriptTable kSpringStorm = {
     Motion(32),
     Anim(64, 74, 4.0f).Foe(),
-    Snd(64, kHyper),
+    Snd(64, kSoundEtcHyper),
     Anim(64, 59, 1.0f).Foe().At(ScriptStarX(0, 64.0f), ScriptStarY(0, 64.0f)),
     Anim(68, 59, 0.75f).Foe().At(ScriptStarX(1, 64.0f), ScriptStarY(1, 64.0f)),
     Anim(72, 59, 1.0f).Foe().At(ScriptStarX(2, 64.0f), ScriptStarY(2, 64.0f)),
     Anim(76, 59, 0.75f).Foe().At(ScriptStarX(3, 64.0f), ScriptStarY(3, 64.0f)),
     Anim(80, 59, 1.0f).Foe().At(ScriptStarX(4, 64.0f), ScriptStarY(4, 64.0f)),
-    Snd(72, kBom06),
-    Snd(80, kBom06),
-    Snd(88, kBom06),
-    Snd(96, kBom06),
-    Snd(104, kBom06),
+    Snd(72, kSoundEtcBomb06),
+    Snd(80, kSoundEtcBomb06),
+    Snd(88, kSoundEtcBomb06),
+    Snd(96, kSoundEtcBomb06),
+    Snd(104, kSoundEtcBomb06),
     Damage(),
 };
 
 const CScriptTable kStarBell = {
     Motion(32),
     Anim(64, 62, 1.0f).Foe().At(ScriptStarX(0, 48.0f), ScriptStarY(0, 48.0f)),
-    Snd(64, kLaser02),
+    Snd(64, kSoundEtcSmallBeamShot),
     Anim(74, 62, 1.0f).Foe().At(ScriptStarX(1, 48.0f), ScriptStarY(1, 48.0f)),
-    Snd(74, kLaser02),
+    Snd(74, kSoundEtcSmallBeamShot),
     Anim(84, 60, 1.0f).Foe().At(ScriptStarX(2, 48.0f), ScriptStarY(2, 48.0f)),
-    Snd(84, kLaser02),
+    Snd(84, kSoundEtcSmallBeamShot),
     Anim(94, 60, 1.0f).Foe().At(ScriptStarX(3, 48.0f), ScriptStarY(3, 48.0f)),
-    Snd(94, kLaser02),
+    Snd(94, kSoundEtcSmallBeamShot),
     Anim(104, 62, 1.0f).Foe().At(ScriptStarX(4, 48.0f), ScriptStarY(4, 48.0f)),
-    Snd(104, kLaser02),
-    Snd(84, kBom06),
-    Snd(94, kBom06),
-    Snd(104, kBom06),
-    Snd(114, kBom06),
-    Snd(124, kBom06),
+    Snd(104, kSoundEtcSmallBeamShot),
+    Snd(84, kSoundEtcBomb06),
+    Snd(94, kSoundEtcBomb06),
+    Snd(104, kSoundEtcBomb06),
+    Snd(114, kSoundEtcBomb06),
+    Snd(124, kSoundEtcBomb06),
     Damage(),
 };
 
 const CScriptTable kSunlight = {
     Motion(32),
     Obj(48, kSunlightImage, 1, MoveStripGlowFour).At(280.0f, 0.0f),
-    Snd(48, kHyper),
-    Snd(48, kBeam),
+    Snd(48, kSoundEtcHyper),
+    Snd(48, kSoundVasteloBeamShot),
     Anim(72, 65, 2.0f).Foe().At(128.0f, 16.0f),
-    Snd(72, kBom06),
+    Snd(72, kSoundEtcBomb06),
     Anim(80, 67, 2.25f).Foe().At(64.0f, -24.0f),
-    Snd(80, kBom06),
+    Snd(80, kSoundEtcBomb06),
     Anim(88, 68, 2.5f).Foe().At(0.0f, 32.0f),
-    Snd(88, kBom06),
+    Snd(88, kSoundEtcBomb06),
     Anim(96, 66, 2.75f).Foe().At(-64.0f, -48.0f),
-    Snd(96, kBom06),
+    Snd(96, kSoundEtcBomb06),
     Damage(),
     Chance(128, 50).If(HIT),
     Status(128, L"SKL_FNR_SUNLIGHT").Foe().Stat(SPEED_DOWN).Stack(1).If(CHANCE),
@@ -567,9 +537,9 @@ const CScriptTable kSunlight = {
 const CScriptTable kSword = {
     Motion(32),
     Anim(64, 51, 2.0f).Foe(),
-    Snd(64, kSwing),
+    Snd(64, kSoundEtcSwing),
     Anim(96, 8, 2.0f).Foe(),
-    Snd(96, kSlashWeak),
+    Snd(96, kSoundEtcSlashWeak),
     Damage(),
 };
 
@@ -577,15 +547,15 @@ const CScriptTable kSword = {
 const CScriptTable kTentacle = {
     Motion(32),
     Anim(72, 67, 0.75f).Foe().At(ScriptStarX(0, 64.0f), ScriptStarY(0, 64.0f)),
-    Snd(72, kBom06),
+    Snd(72, kSoundEtcBomb06),
     Anim(80, 67, 0.75f).Foe().At(ScriptStarX(1, 64.0f), ScriptStarY(1, 64.0f)),
-    Snd(80, kBom06),
+    Snd(80, kSoundEtcBomb06),
     Anim(88, 67, 0.75f).Foe().At(ScriptStarX(2, 64.0f), ScriptStarY(2, 64.0f)),
-    Snd(88, kBom06),
+    Snd(88, kSoundEtcBomb06),
     Anim(96, 67, 0.75f).Foe().At(ScriptStarX(3, 64.0f), ScriptStarY(3, 64.0f)),
-    Snd(96, kBom06),
+    Snd(96, kSoundEtcBomb06),
     Anim(104, 67, 0.75f).Foe().At(ScriptStarX(4, 64.0f), ScriptStarY(4, 64.0f)),
-    Snd(104, kBom06),
+    Snd(104, kSoundEtcBomb06),
     Damage(),
 };
 
@@ -598,7 +568,7 @@ void SpawnSevenBits(int side, EffectMover mover, float base, float step) {
     const float a = base + step * static_cast<float>(i);
     SpawnEffectObject(side, kGimmoraBitImage, 2, false, mover, nullptr, side == 0 ? kPi - a : a);
   }
-  PlaySoundEffect(kBitCall);
+  PlaySoundEffect(kSoundEtcBitCall);
 }
 
 // The bits of the storm and the tentacles.
@@ -646,7 +616,7 @@ bool SkillScript_FNR_ULMINACHAIN(CActionContext* action) {
     const float tilt = action->side == 0 ? kTilts[i] : -kTilts[i];
     SpawnEffectObject(OtherSide(action->side), kUlminaChainImage, 6, false, MovePlayOnceHold, xy,
                       kPi / 2.0f + tilt);
-    PlaySoundEffect(kChain);
+    PlaySoundEffect(kSoundEtcChain);
   }
   return busy;
 }

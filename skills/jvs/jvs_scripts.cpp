@@ -5,6 +5,7 @@
 
 #include "battle/banners.h"
 #include "battle/battle_sides.h"
+#include "shell/game_sounds.h"
 #include "skills/cmn/script_rows.h"
 #include "skills/cmn/skill_list.h"
 #include "skills/effects/effect_movers.h"
@@ -12,27 +13,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-const wchar_t* const kBitCall = L".\\sound\\戦闘用\\etc\\power35（ビット呼び出し）.wav";
-const wchar_t* const kLaunch = L".\\sound\\戦闘用\\vastelo\\launch01.mp3";
-const wchar_t* const kBomb = L".\\sound\\戦闘用\\vastelo\\bomb.mp3";
-const wchar_t* const kSmallBlast = L".\\sound\\戦闘用\\etc\\bom06.wav";
-const wchar_t* const kStarTwinkle = L".\\sound\\戦闘用\\pelnofu\\A5_03097（星キラキラ）.WAV";
-const wchar_t* const kSparkle = L".\\sound\\戦闘用\\Keft\\web-kirarinkeft2（キラキラ）.wav";
-const wchar_t* const kSmallBeam = L".\\sound\\戦闘用\\etc\\laser02（ビーム弾：小）.wav";
-const wchar_t* const kGunfire = L".\\sound\\戦闘用\\etc\\gunshot5（機銃）.mp3";
-const wchar_t* const kShield = L".\\sound\\戦闘用\\etc\\eco03（シールド）.wav";
-const wchar_t* const kStrongBeam = L".\\sound\\戦闘用\\vastelo\\attack03（射撃：強ビーム）.mp3";
-const wchar_t* const kSet = L".\\sound\\戦闘用\\pelnofu\\A5_01027（セット）.wav";
-const wchar_t* const kSwingHeavy = L".\\sound\\戦闘用\\etc\\swing_h.wav";
-const wchar_t* const kSwing = L".\\sound\\戦闘用\\etc\\swing.wav";
-const wchar_t* const kSlashWeak = L".\\sound\\戦闘用\\etc\\hit_s（斬撃：弱）.wav";
-const wchar_t* const kSlashStrong = L".\\sound\\戦闘用\\etc\\hit_f（斬撃：強）.wav";
-const wchar_t* const kHyper = L".\\sound\\戦闘用\\etc\\high_a（ハイパー）.wav";
-const wchar_t* const kBeam = L".\\sound\\戦闘用\\vastelo\\attack02（射撃：ビーム）.mp3";
-const wchar_t* const kThrow = L".\\sound\\戦闘用\\pelnofu\\A5_04102（投げる）.wav";
-const wchar_t* const kFlamethrower = L".\\sound\\戦闘用\\etc\\jya05（火炎放射）.wav";
-const wchar_t* const kArmsTransfer = L".\\sound\\戦闘用\\etc\\synth-sweep1（武装転送）.wav";
 
 // The five-point star order: the k-th of five items at k * 4pi/5, so each jumps across the circle.
 float Star(int k) {
@@ -43,13 +23,13 @@ float Star(int k) {
 CScriptTable MissileVolley(const wchar_t* image, int frames, EffectMover down, EffectMover up) {
   return {
       Obj(48, image, frames, down),
-      Snd(48, kLaunch),
+      Snd(48, kSoundVasteloLaunch),
       Obj(56, image, frames, up),
-      Snd(56, kLaunch),
+      Snd(56, kSoundVasteloLaunch),
       Obj(64, image, frames, down).At(-16.0f, 64.0f),
-      Snd(64, kLaunch),
+      Snd(64, kSoundVasteloLaunch),
       Obj(72, image, frames, up).At(-16.0f, -64.0f),
-      Snd(72, kLaunch),
+      Snd(72, kSoundVasteloLaunch),
   };
 }
 
@@ -59,17 +39,17 @@ CScriptTable SpreadShots(const wchar_t* image, EffectMover mover) {
   const int flip = SCRIPT_ANGLE_FLIPPED_ON_SIDE1;
   return {
       Obj(48, image, 1, mover).At(48.0f, 0.0f).Unmirrored().Angle(kPi / 18.0f, flip),
-      Snd(48, kSmallBeam),
+      Snd(48, kSoundEtcSmallBeamShot),
       Obj(56, image, 1, mover).At(48.0f, 0.0f).Unmirrored().Angle(-kPi / 36.0f, flip),
-      Snd(56, kSmallBeam),
+      Snd(56, kSoundEtcSmallBeamShot),
       Obj(64, image, 1, mover).At(48.0f, 0.0f).Unmirrored().Angle(kPi / 18.0f, flip),
-      Snd(64, kSmallBeam),
-      Snd(64, kSmallBlast),
+      Snd(64, kSoundEtcSmallBeamShot),
+      Snd(64, kSoundEtcBomb06),
       Obj(72, image, 1, mover).At(48.0f, 0.0f).Unmirrored().Angle(kPi / 36.0f, flip),
-      Snd(72, kSmallBeam),
-      Snd(72, kSmallBlast),
-      Snd(80, kSmallBlast),
-      Snd(88, kSmallBlast),
+      Snd(72, kSoundEtcSmallBeamShot),
+      Snd(72, kSoundEtcBomb06),
+      Snd(80, kSoundEtcBomb06),
+      Snd(88, kSoundEtcBomb06),
   };
 }
 
@@ -78,7 +58,7 @@ CScriptTable TickingBombs(const wchar_t* image, EffectMover mover) {
   CScriptTable rows;
   for (int k = 0; k < 5; ++k) {
     rows.push_back(Obj(48 + 8 * k, image, 4, mover).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(k)));
-    rows.push_back(Snd(48 + 8 * k, kBitCall));
+    rows.push_back(Snd(48 + 8 * k, kSoundEtcBitCall));
   }
   return rows;
 }
@@ -87,15 +67,15 @@ CScriptTable TickingBombs(const wchar_t* image, EffectMover mover) {
 CScriptTable MotherShipBeam(int beam, int blast) {
   return {
       Obj(48, L"juvessa\\iv_mother", 2, MoveSlideInFarAndBack),
-      Snd(48, kArmsTransfer),
+      Snd(48, kSoundEtcArmsTransfer),
       Anim(64, beam, 7.0f).Foe().At(-192.0f, 32.0f),
-      Snd(64, kStrongBeam),
+      Snd(64, kSoundVasteloStrongBeamShot),
       Anim(96, blast, 1.5f).Foe().At(64.0f, 48.0f),
-      Snd(96, kSmallBlast),
+      Snd(96, kSoundEtcBomb06),
       Anim(100, blast, 1.5f).Foe().At(0.0f, -48.0f),
-      Snd(100, kSmallBlast),
+      Snd(100, kSoundEtcBomb06),
       Anim(104, blast, 1.5f).Foe().At(-64.0f, 48.0f),
-      Snd(104, kSmallBlast),
+      Snd(104, kSoundEtcBomb06),
   };
 }
 
@@ -103,9 +83,9 @@ CScriptTable MotherShipBeam(int beam, int blast) {
 CScriptTable FlameBurst(int anim) {
   return {
       Anim(64, anim, 1.5f).Foe(),
-      Snd(64, kFlamethrower),
+      Snd(64, kSoundEtcFlamethrower),
       Anim(72, anim, 1.5f).Foe().Mirrored(),
-      Snd(72, kFlamethrower),
+      Snd(72, kSoundEtcFlamethrower),
   };
 }
 
@@ -133,11 +113,11 @@ const CScriptTable kUdrikMissile = Join({kActs, [] {
     rows.push_back(Obj(48, L"juvessa\\ud_missile", 2, MoveBurstPauseFly).Unmirrored()
                        .Angle(a, SCRIPT_ANGLE_FLIPPED_ON_SIDE0));
   }
-  rows.push_back(Snd(48, kLaunch));
+  rows.push_back(Snd(48, kSoundVasteloLaunch));
   // Five explosions and four sounds.
   for (int k = 0; k < 5; ++k) {
     rows.push_back(Anim(96 + 4 * k, 14, 0.75f).Foe().AtPolar(0.0f, 0.0f, 72.0f, Star(k)));
-    if (k < 4) rows.push_back(Snd(96 + 4 * k, kBomb));
+    if (k < 4) rows.push_back(Snd(96 + 4 * k, kSoundVasteloBomb));
   }
   rows.push_back(Damage());
   return rows;
@@ -146,7 +126,7 @@ const CScriptTable kUdrikMissile = Join({kActs, [] {
 const CScriptTable kDreamStar = {
     Motion(32),
     Anim(64, 26, 3.0f).Foe().At(0.0f, -64.0f),
-    Snd(64, kStarTwinkle),
+    Snd(64, kSoundPelnofuStarGlitter),
     Applier(),
     Status(128, L"SKL_JVS_DREAMSTAR").Foe().Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS)
         .Stat(ScriptStatDownDown(CARD_STAT_SPEED) | ScriptStatDownDown(CARD_STAT_DEXTERITY)),
@@ -156,18 +136,18 @@ const CScriptTable kDreamStar = {
 const CScriptTable kDwarf = {
     Motion(32),
     Obj(48, L"juvessa\\dwarf", 2, MoveSlideInThenDash),
-    Snd(48, kBitCall),
+    Snd(48, kSoundEtcBitCall),
     Anim(96, 2, 1.5f).Foe(),
-    Snd(96, L".\\sound\\戦闘用\\match\\vk4_hit005.wav"),
+    Snd(96, kSoundMatchHit005),
     Damage(),
 };
 
 const CScriptTable kEnmaku = {
     Motion(32),
     Anim(64, 31, 2.0f).Foe(),
-    Snd(64, L".\\sound\\戦闘用\\match\\smoke00.wav"),
-    Snd(80, L".\\sound\\戦闘用\\match\\smoke00.wav"),
-    Snd(96, L".\\sound\\戦闘用\\match\\smoke00.wav"),
+    Snd(64, kSoundMatchSmoke),
+    Snd(80, kSoundMatchSmoke),
+    Snd(96, kSoundMatchSmoke),
     Applier(),
     Status(128, L"SKL_JVS_ENMAKU").Foe().Stat(ScriptStatDown(CARD_STAT_SPEED)).Turns(4).Stack(1)
         .If(SCRIPT_GATE_SUCCESS),
@@ -182,7 +162,7 @@ const CScriptTable kHeartMax = Join({kActs, [] {
     rows.push_back(Obj(48 + 8 * k, L"juvessa\\jvs_rifle", 1, MoveShotAimedHeartBurst)
                        .At(64.0f + 48.0f * std::cos(c[k]), 64.0f * std::sin(c[k]))
                        .Angle(0.0f, SCRIPT_ANGLE_FLIPPED_ON_SIDE1).Unmirrored());
-    rows.push_back(Snd(48 + 8 * k, kSmallBeam));
+    rows.push_back(Snd(48 + 8 * k, kSoundEtcSmallBeamShot));
   }
   rows.push_back(Damage());
   return rows;
@@ -191,21 +171,21 @@ const CScriptTable kHeartMax = Join({kActs, [] {
 const CScriptTable kHenyoriBeam = {
     Motion(32),
     Obj(48, L"juvessa\\gu_beam", 2, MoveShotStraightSlowGlow).At(48.0f, 32.0f),
-    Snd(48, kSmallBeam),
+    Snd(48, kSoundEtcSmallBeamShot),
     Obj(56, L"juvessa\\gu_beam", 2, MoveShotStraightSlowGlow).At(48.0f, -64.0f),
-    Snd(56, kSmallBeam),
+    Snd(56, kSoundEtcSmallBeamShot),
     Obj(64, L"juvessa\\gu_beam", 2, MoveShotStraightSlowGlow).At(48.0f, -32.0f),
-    Snd(64, kSmallBeam),
+    Snd(64, kSoundEtcSmallBeamShot),
     Obj(72, L"juvessa\\gu_beam", 2, MoveShotStraightSlowGlow).At(48.0f, 64.0f),
-    Snd(72, kSmallBeam),
+    Snd(72, kSoundEtcSmallBeamShot),
     Anim(72, 66, 1.0f).Foe().At(0.0f, 32.0f),
-    Snd(72, kSmallBlast),
+    Snd(72, kSoundEtcBomb06),
     Anim(80, 66, 1.0f).Foe().At(0.0f, -64.0f),
-    Snd(80, kSmallBlast),
+    Snd(80, kSoundEtcBomb06),
     Anim(88, 66, 1.0f).Foe().At(0.0f, -32.0f),
-    Snd(88, kSmallBlast),
+    Snd(88, kSoundEtcBomb06),
     Anim(96, 66, 1.0f).Foe().At(0.0f, 64.0f),
-    Snd(96, kSmallBlast),
+    Snd(96, kSoundEtcBomb06),
     Damage(),
 };
 
@@ -213,13 +193,13 @@ const CScriptTable kIdol = {
     Motion(32),
     Anim(64, 25, 1.0f).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(0)),
     Anim(64, 26, 3.0f).Foe().At(0.0f, -64.0f),
-    Snd(64, kStarTwinkle),
+    Snd(64, kSoundPelnofuStarGlitter),
     Anim(74, 25, 1.0f).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(1)),
     Anim(84, 25, 1.0f).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(2)),
     Anim(94, 25, 1.0f).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(3)),
     Anim(104, 25, 1.0f).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(4)),
     Anim(114, 25, 2.0f).Foe(),
-    Snd(114, kSparkle),
+    Snd(114, kSoundKeftSparkle),
     Damage(),
 };
 
@@ -233,7 +213,7 @@ const CScriptTable kLoveTouch = {
     Motion(32),
     Anim(64, 25, 1.5f),
     Anim(64, 25, 1.5f).Foe(),
-    Snd(64, kSparkle),
+    Snd(64, kSoundKeftSparkle),
     Applier(),
     Status(128, L"SKL_JVS_LOVETOUCH_ME").Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
     Banner(128, L"Something budded!").If(SCRIPT_GATE_SUCCESS),
@@ -245,7 +225,7 @@ const CScriptTable kMachineGun = {
     Motion(32),
     Obj(48, L"juvessa\\udr_gun", 1, MoveStillFade).At(24.0f, 16.0f),
     Anim(64, 54, 1.5f).Foe(),
-    Snd(64, kGunfire),
+    Snd(64, kSoundEtcMachineGun),
     Damage(),
 };
 
@@ -256,7 +236,7 @@ const CScriptTable kMysteriousCube = {
     Obj(48, L"juvessa\\cube", 3, MoveGlideThenBlast).AtPolar(0.0f, 0.0f, 128.0f, 0.0f),
     Obj(48, L"juvessa\\cube", 3, MoveGlideThenBlast).AtPolar(0.0f, 0.0f, 128.0f, 0.5f),
     Obj(48, L"juvessa\\cube", 3, MoveGlideThenBlast).AtPolar(0.0f, 0.0f, 128.0f, 1.0f),
-    Snd(48, kBitCall),
+    Snd(48, kSoundEtcBitCall),
     Damage(),
     Chance(128, 25).If(SCRIPT_GATE_HIT),
     Status(128, L"SKL_JVS_MYSTERIOUSCUBE").Foe().Turns(1).Stack(1).If(SCRIPT_GATE_CHANCE),
@@ -274,20 +254,20 @@ const CScriptTable kYvrekBit = {
     Motion(32),
     Obj(48, L"juvessa\\yv_bit", 3, MoveNudgeInAndBack).At(180.0f, -32.0f),
     Obj(56, L"juvessa\\yv_bit", 3, MoveNudgeInAndBack).At(180.0f, 32.0f),
-    Snd(56, kBitCall),
+    Snd(56, kSoundEtcBitCall),
     Obj(64, L"juvessa\\yv_bit", 3, MoveNudgeInAndBack).At(212.0f, -64.0f),
-    Snd(64, kBitCall),
+    Snd(64, kSoundEtcBitCall),
     Obj(64, L"juvessa\\hzl_beam\\emerald", 2, MoveFlashBurst).At(380.0f, -32.0f),
-    Snd(64, L".\\sound\\戦闘用\\vastelo\\laser_beam（細いレーザー）.mp3"),
+    Snd(64, kSoundVasteloThinLaser),
     Obj(72, L"juvessa\\yv_bit", 3, MoveNudgeInAndBack).At(212.0f, 64.0f),
-    Snd(72, kBitCall),
+    Snd(72, kSoundEtcBitCall),
     Obj(72, L"juvessa\\hzl_beam\\emerald", 2, MoveFlashBurst).At(380.0f, 32.0f),
-    Snd(72, L".\\sound\\戦闘用\\vastelo\\laser_beam（細いレーザー）.mp3"),
-    Snd(80, kBitCall),
+    Snd(72, kSoundVasteloThinLaser),
+    Snd(80, kSoundEtcBitCall),
     Obj(80, L"juvessa\\hzl_beam\\emerald", 2, MoveFlashBurst).At(412.0f, -64.0f),
-    Snd(80, L".\\sound\\戦闘用\\vastelo\\laser_beam（細いレーザー）.mp3"),
+    Snd(80, kSoundVasteloThinLaser),
     Obj(88, L"juvessa\\hzl_beam\\emerald", 2, MoveFlashBurst).At(412.0f, 64.0f),
-    Snd(88, L".\\sound\\戦闘用\\vastelo\\laser_beam（細いレーザー）.mp3"),
+    Snd(88, kSoundVasteloThinLaser),
     Damage(),
 };
 
@@ -300,7 +280,7 @@ const CScriptTable kYvrekBomb = Join({
 const CScriptTable kYvrekRefractor = {
     Motion(32),
     Anim(64, 29, 1.5f),
-    Snd(64, kShield),
+    Snd(64, kSoundEtcShield),
     Applier(),
     Status(128, L"SKL_JVS_YVREKREFRACTOR").Turns(1).Stack(1).If(SCRIPT_GATE_SUCCESS),
     Banner(128, L"Deflecting enemy bullet attacks!").If(SCRIPT_GATE_SUCCESS),
@@ -310,7 +290,7 @@ const CScriptTable kYvrekShield = {
     Motion(32),
     Obj(48, L"juvessa\\yv_shield", 2, MoveSlideInFarAndBack),
     Anim(64, 84, 5.0f).Foe().At(-96.0f, 0.0f),
-    Snd(64, kStrongBeam),
+    Snd(64, kSoundVasteloStrongBeamShot),
     Damage(),
 };
 
@@ -323,9 +303,9 @@ const CScriptTable kYvrekSpread = Join({
 const CScriptTable kPanel = {
     Motion(32),
     Obj(48, L"juvessa\\ud_panel", 2, MoveDropInAndRiseLowSlow),
-    Snd(48, kBitCall),
+    Snd(48, kSoundEtcBitCall),
     Anim(64, 20, 1.5f),
-    Snd(64, kSet),
+    Snd(64, kSoundPelnofuSet),
     Applier(),
     Status(128, L"SKL_JVS_PANEL").Stat(ScriptStatUpUp(CARD_STAT_DEXTERITY)).Turns(4).Stack(1)
         .If(SCRIPT_GATE_SUCCESS),
@@ -336,27 +316,27 @@ const CScriptTable kPanel = {
 const CScriptTable kRockHy = {
     Motion(32),
     Motion(48),
-    Snd(48, L".\\sound\\戦闘用\\vastelo\\swing3.mp3"),
+    Snd(48, kSoundVasteloSwing),
     Anim(64, 35, 3.0f).Foe().At(0.0f, -64.0f),
-    Snd(64, L".\\sound\\戦闘用\\pelnofu\\A5_03072（岩崩れ）.WAV"),
+    Snd(64, kSoundPelnofuRockfall),
     Damage(),
 };
 
 const CScriptTable kSenrin = {
     Motion(32),
     Obj(48, L"juvessa\\tebbin_wheel", 1, MoveBoomerangReturn).Foe().At(32.0f, 0.0f),
-    Snd(48, kSwingHeavy),
-    Snd(88, kSlashWeak),
-    Snd(96, kSlashWeak),
-    Snd(104, kSlashWeak),
+    Snd(48, kSoundEtcSwingHard),
+    Snd(88, kSoundEtcSlashWeak),
+    Snd(96, kSoundEtcSlashWeak),
+    Snd(104, kSoundEtcSlashWeak),
     Damage(),
 };
 
 const CScriptTable kHzlZummet = {
     Motion(32),
     Obj(48, L"juvessa\\hzl_zummet", 1, MoveDropOnFoe),
-    Snd(48, L".\\sound\\戦闘用\\pelnofu\\A5_05169（パチン）.wav"),
-    Snd(80, L".\\sound\\戦闘用\\etc\\ani_fa_kaibutu_foot_b01（どしん）.wav"),
+    Snd(48, kSoundPelnofuSnap),
+    Snd(80, kSoundEtcMonsterStomp),
     Applier(),
     Status(128, L"SKL_JVS_HZLZUMMET").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS),
     // The banner stands over the acting card.
@@ -369,7 +349,7 @@ const CScriptTable kHzlFeather = Join({
     FeatherPair(48, kPi / 2.0f - 2.0f, kPi / 2.0f + 2.0f),
     FeatherPair(48, kPi / 2.0f - 2.0f, kPi / 2.0f + 2.0f),
     {
-        Snd(48, kBitCall),
+        Snd(48, kSoundEtcBitCall),
         FeatherStrike(64, L"juvessa\\hzl_featherTB", MoveConvergeSlashStrong, kPi / 2.0f + 2.0f),
         FeatherStrike(66, L"juvessa\\hzl_featherTR", MoveConvergeSlash, kPi / 2.0f - 2.0f),
         Damage(),
@@ -387,12 +367,12 @@ float FanBlue(float step, int k) {
 const CScriptTable kHzlFeatherAh = Join({
     kActs,
     FeatherPair(48, FanRed(0.5f, 0), FanBlue(0.5f, 0)),
-    {Snd(48, kBitCall)},
+    {Snd(48, kSoundEtcBitCall)},
     FeatherPair(56, FanRed(0.5f, 1), FanBlue(0.5f, 1)),
-    {Snd(56, kBitCall)},
+    {Snd(56, kSoundEtcBitCall)},
     FeatherPair(64, FanRed(0.5f, 2), FanBlue(0.5f, 2)),
     {
-        Snd(64, kBitCall),
+        Snd(64, kSoundEtcBitCall),
         FeatherStrike(64, L"juvessa\\hzl_featherTB", MoveConvergeSlashStrong, FanBlue(0.5f, 0)),
         FeatherStrike(68, L"juvessa\\hzl_featherTR", MoveConvergeSlashStrong, FanRed(0.5f, 2)),
         FeatherStrike(72, L"juvessa\\hzl_featherTR", MoveConvergeSlashStrong, FanRed(0.5f, 0)),
@@ -406,10 +386,10 @@ const CScriptTable kHzlFeatherAh = Join({
 const CScriptTable kHzlFeatherHy = Join({
     kActs,
     FeatherPair(48, FanRed(1.0f, 0), FanBlue(1.0f, 0)),
-    {Snd(48, kBitCall)},
+    {Snd(48, kSoundEtcBitCall)},
     FeatherPair(56, FanRed(1.0f, 1), FanBlue(1.0f, 1)),
     {
-        Snd(56, kBitCall),
+        Snd(56, kSoundEtcBitCall),
         FeatherStrike(64, L"juvessa\\hzl_featherTB", MoveConvergeSlashStrong, FanBlue(1.0f, 0)),
         FeatherStrike(68, L"juvessa\\hzl_featherTR", MoveConvergeSlash, FanRed(1.0f, 1)),
         FeatherStrike(72, L"juvessa\\hzl_featherTR", MoveConvergeSlash, FanRed(1.0f, 0)),
@@ -426,23 +406,23 @@ const CScriptTable kHzlJustice = {
     Obj(48, L"juvessa\\hzl_beam\\red", 2, MoveSpiralOutPhase3),
     Obj(48, L"juvessa\\hzl_beam\\blue", 2, MoveSpiralOutPhase4),
     Obj(48, L"juvessa\\hzl_beam\\red", 2, MoveSpiralOutPhase5),
-    Snd(48, kHyper),
-    Snd(48, kBeam),
+    Snd(48, kSoundEtcHyper),
+    Snd(48, kSoundVasteloBeamShot),
     Damage(),
 };
 
 const CScriptTable kHzlSword = {
     Motion(32),
     Obj(48, L"juvessa\\hzl_swordR", 1, MoveShotStraight).At(64.0f, -32.0f),
-    Snd(48, kThrow),
+    Snd(48, kSoundPelnofuThrow),
     Obj(56, L"juvessa\\hzl_swordB", 1, MoveShotStraight).At(64.0f, 32.0f),
-    Snd(56, kThrow),
+    Snd(56, kSoundPelnofuThrow),
     Anim(64, 7, 1.0f).Foe().At(0.0f, -32.0f),
     Anim(64, 7, 1.0f).Foe().At(0.0f, -32.0f).Mirrored(),
-    Snd(64, kSlashWeak),
+    Snd(64, kSoundEtcSlashWeak),
     Anim(72, 6, 1.0f).Foe().At(0.0f, 32.0f),
     Anim(72, 6, 1.0f).Foe().At(0.0f, 32.0f).Mirrored(),
-    Snd(72, kSlashWeak),
+    Snd(72, kSoundEtcSlashWeak),
     Damage(),
 };
 
@@ -456,11 +436,11 @@ const CScriptTable kSprite = Join({kActs, [] {
   CScriptTable rows;
   for (int k = 0; k < 5; ++k) {
     rows.push_back(Obj(48 + 8 * k, L"juvessa\\sprite", 2, MoveStillFadeShort).AtPolar(0.0f, 0.0f, 64.0f, Star(k)));
-    rows.push_back(Snd(48 + 8 * k, kBitCall));
+    rows.push_back(Snd(48 + 8 * k, kSoundEtcBitCall));
   }
   for (int k = 0; k < 5; ++k) {
     rows.push_back(Anim(72 + 8 * k, 67, 0.75f).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(k)));
-    rows.push_back(Snd(72 + 8 * k, kSmallBlast));
+    rows.push_back(Snd(72 + 8 * k, kSoundEtcBomb06));
   }
   rows.push_back(Damage());
   return rows;
@@ -490,7 +470,7 @@ const CScriptTable kIvdUnmei = Join({kActs, MotherShipBeam(82, 66), {Damage()}})
 const CScriptTable kIvdWasureru = {
     Motion(32),
     Anim(64, 72, 3.0f).At(0.0f, -48.0f),
-    Snd(64, L".\\sound\\戦闘用\\pelnofu\\A5_12388（膨らむオーラ）.wav"),
+    Snd(64, kSoundPelnofuSwellingAura),
     Applier(),
     Status(128, L"SKL_JVS_IVDWASURERU").SpPerTurn(2).Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
     Banner(128, L"SP Bonus!").If(SCRIPT_GATE_SUCCESS),
@@ -499,7 +479,7 @@ const CScriptTable kIvdWasureru = {
 const CScriptTable kStealth = {
     Motion(32),
     Anim(64, 37, 1.5f),
-    Snd(64, L".\\sound\\戦闘用\\etc\\vk4_sonic004（ステルス）.wav"),
+    Snd(64, kSoundEtcStealth),
     Applier(),
     Status(128, L"SKL_JVS_STEALTH").Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
     Banner(128, L"Melded into background!").If(SCRIPT_GATE_SUCCESS),
@@ -508,33 +488,33 @@ const CScriptTable kStealth = {
 const CScriptTable kSword = {
     Motion(32),
     Anim(64, 52, 2.0f).Foe(),
-    Snd(64, kSwing),
+    Snd(64, kSoundEtcSwing),
     Anim(96, 9, 2.0f).Foe(),
-    Snd(96, kSlashWeak),
+    Snd(96, kSoundEtcSlashWeak),
     Damage(),
 };
 
 const CScriptTable kTatumaki = {
     Motion(32),
     Anim(64, 44, 2.0f).Foe().At(0.0f, -40.0f),
-    Snd(64, L".\\sound\\戦闘用\\etc\\WindF@11（竜巻）.wav"),
+    Snd(64, kSoundEtcTornado),
     Damage(),
 };
 
 const CScriptTable kUnlimitedCharge = {
     Motion(32),
     Anim(64, 58, 4.0f).Foe(),
-    Snd(64, kHyper),
-    Snd(80, L".\\sound\\戦闘用\\vastelo\\explosion02.mp3"),
+    Snd(64, kSoundEtcHyper),
+    Snd(80, kSoundVasteloExplosion),
     Damage(),
 };
 
 const CScriptTable kZapper = {
     Motion(32),
     Anim(64, 52, 3.0f).Foe(),
-    Snd(64, kSwingHeavy),
+    Snd(64, kSoundEtcSwingHard),
     Anim(96, 9, 3.0f).Foe(),
-    Snd(96, kSlashStrong),
+    Snd(96, kSoundEtcSlashStrong),
     Damage(),
 };
 

@@ -1,5 +1,6 @@
 // The skill scripts of the group ZBI, written as rows of the common timeline, and the list that
 // binds every identifier of the group to its table.
+#include "shell/game_sounds.h"
 #include "skills/cmn/skill_list.h"
 #include "skills/effects/effect_services.h"
 #include "skills/zbi/zbi_rows.h"
@@ -26,8 +27,8 @@ CScriptTable PenguinStrike(float scale, const wchar_t* hit) {
       Damage(),
   };
 }
-const CScriptTable kAoakaCrash = PenguinStrike(1.5f, kVk4Hit005);
-const CScriptTable kAoakaRush = PenguinStrike(1.0f, kVk4Hit004);
+const CScriptTable kAoakaCrash = PenguinStrike(1.5f, kSoundMatchHit005);
+const CScriptTable kAoakaRush = PenguinStrike(1.0f, kSoundMatchHit004);
 
 const CScriptTable kAoakaRoll = {
     Motion(32),
@@ -47,7 +48,7 @@ const CScriptTable kCandy = {
     Obj(72, L"zubbi\\hdv_konpeiP", 2, MoverFallPopPink).Foe().Start({-16, -256}),
     Obj(76, L"zubbi\\hdv_konpeiG", 2, MoverFallPopGreen).Foe().Start({80, -256}),
     // Three whistles for the eight drops.
-    Snd(48, kA5_05165), Snd(62, kA5_05165), Snd(76, kA5_05165),
+    Snd(48, kSoundPelnofuWhoosh), Snd(62, kSoundPelnofuWhoosh), Snd(76, kSoundPelnofuWhoosh),
     Damage(),
 };
 
@@ -57,7 +58,7 @@ const CScriptTable kCandyHy = {
     Obj(48, L"zubbi\\hdv_candyG", 2, MoverSwirlGreen).Foe().Start({}),
     Obj(48, L"zubbi\\hdv_candyB", 2, MoverSwirlBlue).Foe().Start({}),
     Obj(48, L"zubbi\\hdv_candyP", 2, MoverSwirlPink).Foe().Start({}),
-    Snd(48, kBoom),
+    Snd(48, kSoundEtcBoom),
     Damage(),
 };
 
@@ -70,8 +71,8 @@ const CScriptTable kCastOff = {
     Anim(76, 63, 0.75f).Foe().At(Star(48, 3)),
     Anim(80, 63, 0.75f).Foe().At(Star(48, 4)),
     // The blasts keep their own beat, off the ring's from 76 on.
-    Snd(64, kBom06), Snd(68, kBom06), Snd(72, kBom06), Snd(80, kBom06), Snd(88, kBom06),
-    Snd(64, kA5_03070),
+    Snd(64, kSoundEtcBomb06), Snd(68, kSoundEtcBomb06), Snd(72, kSoundEtcBomb06), Snd(80, kSoundEtcBomb06), Snd(88, kSoundEtcBomb06),
+    Snd(64, kSoundPelnofuFinisher),
     Damage(),
     Chance(128, 20).If(SCRIPT_GATE_HIT),
     Status(128, L"SKL_ZBI_CASTOFF").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
@@ -87,8 +88,8 @@ CScriptTable ThreeThrows(const wchar_t* image) {
       Obj(68, image, 2, MoverShotFlicker).Start(Oval(64, 0, 48, 48, 0.0f)),
       Obj(72, image, 2, MoverShotFlicker).Start(Oval(64, 0, 48, 48, a2)),
       Anim(80, 1, 1.5f).Foe(),
-      Snd(64, kSwish1), Snd(68, kSwish1), Snd(72, kSwish1),
-      Snd(80, kA5_04116), Snd(88, kA5_04116), Snd(96, kA5_04116),
+      Snd(64, kSoundVasteloLightThrow), Snd(68, kSoundVasteloLightThrow), Snd(72, kSoundVasteloLightThrow),
+      Snd(80, kSoundPelnofuStab), Snd(88, kSoundPelnofuStab), Snd(96, kSoundPelnofuStab),
       Damage(),
   };
 }
@@ -102,7 +103,7 @@ const CScriptTable kCdBox = {
     Obj(64, L"zubbi\\tvk_box", 1, MoverDropBoing).Foe().Start({48, 0}),
     Obj(72, L"zubbi\\tvk_box", 1, MoverDropBoing).Foe().Start({-96, 0}),
     Obj(80, L"zubbi\\tvk_box", 1, MoverDropBoing).Foe().Start({0, 0}),
-    Snd(56, kA5_05165), Snd(64, kA5_05165), Snd(72, kA5_05165), Snd(80, kA5_05165), Snd(88, kA5_05165),
+    Snd(56, kSoundPelnofuWhoosh), Snd(64, kSoundPelnofuWhoosh), Snd(72, kSoundPelnofuWhoosh), Snd(80, kSoundPelnofuWhoosh), Snd(88, kSoundPelnofuWhoosh),
     Damage(),
 };
 
@@ -112,8 +113,8 @@ const CScriptTable kCook = {
     Obj(72, L"zubbi\\nvk_fork", 1, MoverShot).Start({32, 24}),
     Obj(80, L"zubbi\\nvk_fork", 1, MoverShot).Start({32, 0}),
     Anim(80, 1, 1.0f).Foe(),
-    Snd(64, kSwish1), Snd(72, kSwish1), Snd(80, kSwish1),
-    Snd(80, kA5_04116), Snd(88, kA5_04116), Snd(96, kA5_04116),
+    Snd(64, kSoundVasteloLightThrow), Snd(72, kSoundVasteloLightThrow), Snd(80, kSoundVasteloLightThrow),
+    Snd(80, kSoundPelnofuStab), Snd(88, kSoundPelnofuStab), Snd(96, kSoundPelnofuStab),
     Damage(),
 };
 
@@ -121,8 +122,8 @@ const CScriptTable kDish = {
     Motion(32),
     Obj(64, L"zubbi\\nvk_dish", 1, MoverOrbitEllipse).Start({32, 0}),
     Anim(80, 2, 1.0f).Foe(),
-    Snd(64, kA5_04112), Snd(80, kA5_04112),
-    Snd(80, kVk4Hit004),
+    Snd(64, kSoundPelnofuBoomerang), Snd(80, kSoundPelnofuBoomerang),
+    Snd(80, kSoundMatchHit004),
     Damage(),
 };
 
@@ -132,7 +133,7 @@ const CScriptTable kFourMissiles = {
     Obj(56, L"zubbi\\plg_missile", 2, MoverLobBombRise).Start({}),
     Obj(64, L"zubbi\\plg_missile", 2, MoverLobBomb).Start({-16, 64}),
     Obj(72, L"zubbi\\plg_missile", 2, MoverLobBombRise).Start({-16, -64}),
-    Snd(48, kLaunch01), Snd(56, kLaunch01), Snd(64, kLaunch01), Snd(72, kLaunch01),
+    Snd(48, kSoundVasteloLaunch), Snd(56, kSoundVasteloLaunch), Snd(64, kSoundVasteloLaunch), Snd(72, kSoundVasteloLaunch),
 };
 
 const CScriptTable kGrembaMachine = Join({{
@@ -142,8 +143,8 @@ const CScriptTable kGrembaMachine = Join({{
     Obj(80, L"zubbi\\plg_missile", 2, MoverLobBomb).Start({-64, 32}),
     Obj(88, L"zubbi\\plg_missile", 2, MoverLobBombRise).Start({-64, -32}),
     Anim(64, 86, 5.0f).Foe().At({96, 0}),
-    Snd(80, kLaunch01), Snd(88, kLaunch01),
-    Snd(64, kWebBeem),
+    Snd(80, kSoundVasteloLaunch), Snd(88, kSoundVasteloLaunch),
+    Snd(64, kSoundKeftLaser),
     Damage(),
 }});
 
@@ -157,8 +158,8 @@ const CScriptTable kBouncingBalls = {
     Anim(72, 2, 1.0f).Foe(),
     Anim(88, 2, 1.0f).Foe(),
     Anim(104, 2, 1.0f).Foe(),
-    Snd(48, kJump00), Snd(64, kJump00),
-    Snd(72, kVk4Hit004), Snd(88, kVk4Hit004), Snd(104, kVk4Hit004),
+    Snd(48, kSoundMatchJump), Snd(64, kSoundMatchJump),
+    Snd(72, kSoundMatchHit004), Snd(88, kSoundMatchHit004), Snd(104, kSoundMatchHit004),
 };
 
 const CScriptTable kLauncherBall = Join({{Motion(32)}, kFourMissiles, kBouncingBalls, {Damage()}});
@@ -170,11 +171,11 @@ CScriptTable Stomp(const wchar_t* image, float scale, bool snap) {
       Motion(32),
       Obj(48, image, 2, MoverJumpStomp).Start({}),
       Anim(76, 12, scale).Foe().At({0, -32}),
-      Snd(64, kSwingH),
-      Snd(76, kHit14b),
+      Snd(64, kSoundEtcSwingHard),
+      Snd(76, kSoundMatchHit14b),
       Damage(),
   };
-  if (snap) rows.insert(rows.begin() + 2, Snd(48, kA5_05169));
+  if (snap) rows.insert(rows.begin() + 2, Snd(48, kSoundPelnofuSnap));
   return rows;
 }
 const CScriptTable kHiyokoBig = Stomp(L"zubbi\\tvk_bignubbo", 3.0f, true);
@@ -186,7 +187,7 @@ const CScriptTable kHiyokoRush = {
     Obj(64, L"zubbi\\nubboP", 2, MoverHop).Start({}),
     Obj(72, L"zubbi\\nubboB", 2, MoverHop).Start({}),
     Anim(72, 1, 1.5f).Foe(),
-    Snd(72, kVk4Hit004), Snd(88, kVk4Hit004), Snd(104, kVk4Hit004),
+    Snd(72, kSoundMatchHit004), Snd(88, kSoundMatchHit004), Snd(104, kSoundMatchHit004),
     Damage(),
 };
 
@@ -202,7 +203,7 @@ const CScriptTable kKaeruSan = Join({{
     Motion(32),
     Obj(48, L"zubbi\\ppt_kaeru", 1, MoverDrift).Start({64, 0})},
     BallCurve(65, 80, -96, 144, {-0.4f, 0.8f, 0.4f, -0.8f, 0.0f}), {
-    Snd(64, kBom06), Snd(72, kBom06), Snd(80, kBom06), Snd(88, kBom06), Snd(96, kBom06),
+    Snd(64, kSoundEtcBomb06), Snd(72, kSoundEtcBomb06), Snd(80, kSoundEtcBomb06), Snd(88, kSoundEtcBomb06), Snd(96, kSoundEtcBomb06),
     Damage(),
 }});
 
@@ -210,7 +211,7 @@ const CScriptTable kUshiSan = Join({{
     Motion(32),
     Obj(48, L"zubbi\\ppt_ushi", 1, MoverDrift).Start({64, 0})},
     BallCurve(66, 80, -96, 128, {-0.25f, 0.5f, 0.25f, -0.5f}), {
-    Snd(64, kBom06), Snd(72, kBom06), Snd(80, kBom06), Snd(88, kBom06),
+    Snd(64, kSoundEtcBomb06), Snd(72, kSoundEtcBomb06), Snd(80, kSoundEtcBomb06), Snd(88, kSoundEtcBomb06),
     Damage(),
 }});
 
@@ -220,7 +221,7 @@ CScriptTable SevenBalls(int evenAnim, int oddAnim, float scale) {
   for (int i = 0; i < 7; ++i) {
     const int j = SevenPoint(i);
     rows.push_back(Anim(64 + 8 * i, j % 2 == 0 ? evenAnim : oddAnim, scale).Foe().At(Oval(32, 0, -48, 96, Around(j, 7))));
-    rows.push_back(Snd(64 + 8 * i, kBom06));
+    rows.push_back(Snd(64 + 8 * i, kSoundEtcBomb06));
   }
   return rows;
 }
@@ -243,7 +244,7 @@ const CScriptTable kUshiKaeru = Join({{
 const CScriptTable kKnuckle = {
     Motion(32),
     Anim(64, 2, 1.5f).Foe(),
-    Snd(64, kHit14b),
+    Snd(64, kSoundMatchHit14b),
     Damage(),
 };
 
@@ -255,15 +256,15 @@ const CScriptTable kLion = {
     Anim(80, 47, 2.5f).Foe().At({2, 0}),
     Anim(88, 47, 3.0f).Foe().At({-22, -10}),
     Anim(96, 47, 3.5f).Foe().At({-46, -20}),
-    Snd(48, kAniFaMon02),
-    Snd(64, kJya05),
+    Snd(48, kSoundEtcBeastRoar),
+    Snd(64, kSoundEtcFlamethrower),
     Damage(),
 };
 
 const CScriptTable kMasterBeam = {
     Motion(32),
     Anim(64, 85, 5.0f).Foe().At({96, 0}),
-    Snd(64, kWebBeem),
+    Snd(64, kSoundKeftLaser),
     Damage(),
 };
 
@@ -274,7 +275,7 @@ const CScriptTable kMasterBullet = {
     Anim(72, 70, 1.25f).Foe().At(Star(64, 2)),
     Anim(76, 70, 1.25f).Foe().At(Star(64, 3)),
     Anim(80, 70, 1.25f).Foe().At(Star(64, 4)),
-    Snd(64, kA5_03085), Snd(68, kA5_03085), Snd(72, kA5_03085), Snd(76, kA5_03085), Snd(80, kA5_03085),
+    Snd(64, kSoundPelnofuElectricShock), Snd(68, kSoundPelnofuElectricShock), Snd(72, kSoundPelnofuElectricShock), Snd(76, kSoundPelnofuElectricShock), Snd(80, kSoundPelnofuElectricShock),
     Damage(),
 };
 
@@ -284,8 +285,8 @@ const CScriptTable kMerryXmas = {
     Anim(48, 3, 2.0f).Foe(),
     Anim(96, 6, 3.0f).Foe(),
     Anim(96, 7, 3.0f).Foe().Mirrored(),
-    Snd(48, kA5_03075), Snd(64, kA5_03075),
-    Snd(96, kHitF),
+    Snd(48, kSoundPelnofuRend), Snd(64, kSoundPelnofuRend),
+    Snd(96, kSoundEtcSlashStrong),
     Damage(),
 };
 
@@ -298,15 +299,15 @@ const CScriptTable kPindraRobo = {
     Obj(72, L"zubbi\\pindra_missile", 2, MoverRocketSmokeRise).Start({-16, -64}),
     Obj(80, L"zubbi\\pindra_missile", 2, MoverRocketSmoke).Start({-64, 32}),
     Obj(88, L"zubbi\\pindra_missile", 2, MoverRocketSmokeRise).Start({-64, -32}),
-    Snd(48, kA5_05169),
-    Snd(48, kLaunch01), Snd(56, kLaunch01), Snd(64, kLaunch01), Snd(72, kLaunch01), Snd(80, kLaunch01), Snd(88, kLaunch01),
+    Snd(48, kSoundPelnofuSnap),
+    Snd(48, kSoundVasteloLaunch), Snd(56, kSoundVasteloLaunch), Snd(64, kSoundVasteloLaunch), Snd(72, kSoundVasteloLaunch), Snd(80, kSoundVasteloLaunch), Snd(88, kSoundVasteloLaunch),
     Damage(),
 };
 
 const CScriptTable kPlasma = {
     Motion(32),
     Anim(64, 71, 1.5f).Foe(),
-    Snd(64, kA5_03085),
+    Snd(64, kSoundPelnofuElectricShock),
     Damage(),
 };
 
@@ -317,15 +318,15 @@ const CScriptTable kFourKnives = {
     Obj(80, L"zubbi\\tbe_knifeG", 1, MoverShot).Start({32, 0}),
     Obj(88, L"zubbi\\tbe_knifeR", 1, MoverShot).Start({64, -32}),
     Anim(80, 1, 1.5f).Foe(),
-    Snd(64, kSwish1), Snd(72, kSwish1), Snd(80, kSwish1), Snd(88, kSwish1),
-    Snd(84, kA5_04116), Snd(92, kA5_04116), Snd(100, kA5_04116), Snd(108, kA5_04116),
+    Snd(64, kSoundVasteloLightThrow), Snd(72, kSoundVasteloLightThrow), Snd(80, kSoundVasteloLightThrow), Snd(88, kSoundVasteloLightThrow),
+    Snd(84, kSoundPelnofuStab), Snd(92, kSoundPelnofuStab), Snd(100, kSoundPelnofuStab), Snd(108, kSoundPelnofuStab),
 };
 
 const CScriptTable kTbeKnife = Join({{Motion(32)}, kFourKnives, {Damage()}});
 
 const CScriptTable kPlasmaKnife = Join({{Motion(32)}, kFourKnives, {
     Anim(64, 71, 1.5f).Foe(),
-    Snd(64, kA5_03085),
+    Snd(64, kSoundPelnofuElectricShock),
     Damage(),
 }});
 
@@ -341,9 +342,9 @@ const CScriptTable kPresent = {
     Anim(84, 27, 1.5f).Foe().At(Star(64, 2)),
     Anim(94, 27, 1.5f).Foe().At(Star(64, 3)),
     Anim(104, 27, 1.5f).Foe().At(Star(64, 4)),
-    Snd(48, kShoot1), Snd(58, kShoot1), Snd(68, kShoot1), Snd(78, kShoot1), Snd(88, kShoot1),
-    Snd(64, kA5_03097),
-    Snd(64, kBom06), Snd(74, kBom06), Snd(84, kBom06), Snd(94, kBom06), Snd(104, kBom06),
+    Snd(48, kSoundVasteloWeakShot), Snd(58, kSoundVasteloWeakShot), Snd(68, kSoundVasteloWeakShot), Snd(78, kSoundVasteloWeakShot), Snd(88, kSoundVasteloWeakShot),
+    Snd(64, kSoundPelnofuStarGlitter),
+    Snd(64, kSoundEtcBomb06), Snd(74, kSoundEtcBomb06), Snd(84, kSoundEtcBomb06), Snd(94, kSoundEtcBomb06), Snd(104, kSoundEtcBomb06),
     Damage(),
 };
 
@@ -359,16 +360,16 @@ const CScriptTable kRabbit = {
     Anim(84, 66, 1.0f).Foe().At(Star(48, 2)),
     Anim(94, 66, 1.0f).Foe().At(Star(48, 3)),
     Anim(104, 64, 1.0f).Foe().At(Star(48, 4)),
-    Snd(48, kPower35), Snd(56, kPower35), Snd(64, kPower35), Snd(72, kPower35), Snd(80, kPower35),
-    Snd(72, kBom06), Snd(80, kBom06), Snd(88, kBom06), Snd(96, kBom06), Snd(104, kBom06),
+    Snd(48, kSoundEtcBitCall), Snd(56, kSoundEtcBitCall), Snd(64, kSoundEtcBitCall), Snd(72, kSoundEtcBitCall), Snd(80, kSoundEtcBitCall),
+    Snd(72, kSoundEtcBomb06), Snd(80, kSoundEtcBomb06), Snd(88, kSoundEtcBomb06), Snd(96, kSoundEtcBomb06), Snd(104, kSoundEtcBomb06),
     Damage(),
 };
 
 const CScriptTable kRock = {
     Motion(32),
     Anim(64, 36, 2.0f).Foe().At({0, -32}),
-    Snd(48, kA5_02053),
-    Snd(64, kA5_03072),
+    Snd(48, kSoundPelnofuMeteorShort),
+    Snd(64, kSoundPelnofuRockfall),
     Damage(),
 };
 
@@ -376,7 +377,7 @@ const CScriptTable kRosePetal = {
     Motion(32),
     Anim(64, 75, 4.0f).Foe(),
     Anim(64, 76, 1.5f).Foe(),
-    Snd(64, kA5_03070),
+    Snd(64, kSoundPelnofuFinisher),
     Damage(),
 };
 
@@ -391,8 +392,8 @@ const CScriptTable kRoseThorn = {
     Anim(64, 7, 1.0f).Foe().At({32, -32}).Mirrored(),
     Anim(80, 7, 1.0f).Foe().At({-32, 32}),
     Anim(80, 7, 1.0f).Foe().At({-32, 32}).Mirrored(),
-    Snd(48, kWhip00), Snd(56, kWhip00), Snd(64, kWhip00), Snd(72, kWhip00),
-    Snd(64, kHitS), Snd(80, kHitS),
+    Snd(48, kSoundMatchWhip), Snd(56, kSoundMatchWhip), Snd(64, kSoundMatchWhip), Snd(72, kSoundMatchWhip),
+    Snd(64, kSoundEtcSlashWeak), Snd(80, kSoundEtcSlashWeak),
     Damage(),
 };
 
@@ -401,8 +402,8 @@ const CScriptTable kScalpel = {
     Obj(48, L"zubbi\\scalpel", 1, MoverShot).Start({32, 0}),
     Anim(64, 7, 1.0f).Foe().At({32, 0}),
     Anim(72, 7, 1.0f).Foe().At({32, 0}).Mirrored(),
-    Snd(48, kA5_04102),
-    Snd(64, kHitS), Snd(72, kHitS),
+    Snd(48, kSoundPelnofuThrow),
+    Snd(64, kSoundEtcSlashWeak), Snd(72, kSoundEtcSlashWeak),
     Damage(),
 };
 
@@ -413,13 +414,13 @@ CScriptTable ScalpelStar() {
   for (int k = 0; k < 5; ++k) {
     const Pt at = Oval(0, 0, 64, 32, StarAngle(k));
     rows.push_back(Obj(48 + 8 * k, L"zubbi\\scalpel", 1, MoverShot).Start(at));
-    rows.push_back(Snd(48 + 8 * k, kA5_04102));
+    rows.push_back(Snd(48 + 8 * k, kSoundPelnofuThrow));
   }
   for (int k = 0; k < 5; ++k) {
     const Pt at = Oval(0, 0, 64, 32, StarAngle(k));
     if (k > 0) rows.push_back(Anim(64 + 8 * k, 7, 1.0f).Foe().At(Oval(0, 0, 64, 32, StarAngle(k - 1))).Mirrored());
     rows.push_back(Anim(64 + 8 * k, 7, 1.0f).Foe().At(at));
-    rows.push_back(Snd(64 + 8 * k, kHitS));
+    rows.push_back(Snd(64 + 8 * k, kSoundEtcSlashWeak));
   }
   rows.push_back(Anim(104, 7, 1.0f).Foe().At(Oval(0, 0, 64, 32, StarAngle(4))).Mirrored());
   rows.push_back(Damage());
@@ -438,7 +439,7 @@ const CScriptTable kSnowRabbit = {
     Anim(84, 1, 1.0f).Foe().At(Star(48, 2)),
     Anim(94, 1, 1.0f).Foe().At(Star(48, 3)),
     Anim(104, 1, 1.0f).Foe().At(Star(48, 4)),
-    Snd(64, kVk4Hit004), Snd(74, kVk4Hit004), Snd(84, kVk4Hit004), Snd(94, kVk4Hit004), Snd(104, kVk4Hit004),
+    Snd(64, kSoundMatchHit004), Snd(74, kSoundMatchHit004), Snd(84, kSoundMatchHit004), Snd(94, kSoundMatchHit004), Snd(104, kSoundMatchHit004),
     Damage(),
 };
 
@@ -452,8 +453,8 @@ const CScriptTable kVegetableChop = {
     Motion(32),
     Obj(48, L"zubbi\\nvk_cook", 2, MoverHoverLow).Start({32, 0}),
     Anim(64, 3, 1.5f).Foe(),
-    Snd(48, kA5_05169),
-    Snd(64, kA5_03075), Snd(80, kA5_03075),
+    Snd(48, kSoundPelnofuSnap),
+    Snd(64, kSoundPelnofuRend), Snd(80, kSoundPelnofuRend),
     Damage(),
 };
 
@@ -465,8 +466,8 @@ const CScriptTable kWhiteXmas = {
     Anim(72, 42, 2.5f).Foe(),
     Anim(72, 6, 3.0f).Foe(),
     Anim(72, 7, 3.0f).Foe().Mirrored(),
-    Snd(72, kHitF),
-    Snd(72, kA5_03069),
+    Snd(72, kSoundEtcSlashStrong),
+    Snd(72, kSoundPelnofuIceMagic),
     Damage(),
 };
 
@@ -478,7 +479,7 @@ CScriptTable BitFormation(std::initializer_list<Pt> points, std::initializer_lis
   for (const Pt& p : points) rows.push_back(Obj(48, L"zubbi\\usabit", 1, MoverDrift).Start(p));
   const float* angle = angles.begin();
   for (const Pt& p : points) rows.push_back(Obj(64, bullet, 1, shot).Start(p).Unmirrored().Angle(*angle++, SCRIPT_ANGLE_FLIPPED_ON_SIDE1));
-  rows.push_back(Snd(64, kLaser02));
+  rows.push_back(Snd(64, kSoundEtcSmallBeamShot));
   rows.push_back(Damage());
   return rows;
 }
@@ -509,7 +510,7 @@ const CScriptTable kZubbiSuppin = {
     Obj(56, L"zubbi\\zubbi_bullet", 1, MoverAimedShotLime).Start({48, 0}).Unmirrored().Angle(-0.0872664675f, SCRIPT_ANGLE_FLIPPED_ON_SIDE1),
     Obj(64, L"zubbi\\zubbi_bullet", 1, MoverAimedShotLime).Start({48, 0}).Unmirrored().Angle(0.174532935f, SCRIPT_ANGLE_FLIPPED_ON_SIDE1),
     Obj(72, L"zubbi\\zubbi_bullet", 1, MoverAimedShotLime).Start({48, 0}).Unmirrored().Angle(0.0872664675f, SCRIPT_ANGLE_FLIPPED_ON_SIDE1),
-    Snd(48, kLaser02), Snd(56, kLaser02), Snd(64, kLaser02), Snd(72, kLaser02),
+    Snd(48, kSoundEtcSmallBeamShot), Snd(56, kSoundEtcSmallBeamShot), Snd(64, kSoundEtcSmallBeamShot), Snd(72, kSoundEtcSmallBeamShot),
     Damage(),
 };
 
@@ -524,8 +525,8 @@ CScriptTable Sword() {
     rows.push_back(Obj(64, L"zubbi\\starshot", 1, MoverSpin).Start(Oval(24, 0, 32.0f * k, 32.0f * k, a)));
   }
   rows.push_back(Anim(96, 10, 2.0f).Foe());
-  for (int f = 64; f <= 106; f += 6) rows.push_back(Snd(f, kA5_01002));
-  rows.push_back(Snd(96, kHitS));
+  for (int f = 64; f <= 106; f += 6) rows.push_back(Snd(f, kSoundPelnofuShot));
+  rows.push_back(Snd(96, kSoundEtcSlashWeak));
   rows.push_back(Damage());
   return rows;
 }
@@ -546,7 +547,7 @@ constexpr int OK = SCRIPT_GATE_SUCCESS;
 const CScriptTable kBatou = {
     Motion(32),
     Obj(48, L"zubbi\\vituperate", 1, MoverBob).Start({64, -16}),
-    Snd(48, kBeep12),
+    Snd(48, kSoundMatchBeep),
     ApplierOrFailure(),
     Status(128, L"SKL_ZBI_BATOU").Turns(3).Stack(1).Stat(ScriptStatUpUp(CARD_STAT_ATTACK)).If(OK),
     Banner(128, L"Insults enemy, attack up!").If(OK),
@@ -555,7 +556,7 @@ const CScriptTable kBatou = {
 const CScriptTable kCage = {
     Motion(32),
     Obj(48, L"zubbi\\cage", 1, MoverJumpStompQuake).Start({}),
-    Snd(48, kA5_05169),
+    Snd(48, kSoundPelnofuSnap),
     ApplierOrFailure(),
     Status(128, L"SKL_ZBI_CAGE").Foe().Turns(3).Stack(1).If(OK),
     Banner(128, L"Trapped in cage, immobilized!").Foe().If(OK),
@@ -568,8 +569,8 @@ const CScriptTable kIceCream = {
     Anim(80, 62, 2.0f).Foe().At(Star(72, 2)),
     Anim(88, 60, 2.0f).Foe().At(Star(72, 3)),
     Anim(96, 61, 2.0f).Foe().At(Star(72, 4)),
-    Snd(48, kSynthSweep2),
-    Snd(64, kBom06), Snd(72, kBom06), Snd(80, kBom06), Snd(88, kBom06), Snd(96, kBom06),
+    Snd(48, kSoundEtcCharge),
+    Snd(64, kSoundEtcBomb06), Snd(72, kSoundEtcBomb06), Snd(80, kSoundEtcBomb06), Snd(88, kSoundEtcBomb06), Snd(96, kSoundEtcBomb06),
     ApplierOrFailure(),
     Sp(128, -6).Foe().If(OK),
     Banner(128, L"Damages SP!").Foe().If(OK),
@@ -579,8 +580,8 @@ const CScriptTable kInjection = {
     Motion(32),
     Obj(48, L"zubbi\\syringe", 2, MoverJumpStompHome).Start({}),
     Anim(64, 45, 2.0f),
-    Snd(56, kA5_04116),
-    Snd(64, kA5_13403),
+    Snd(56, kSoundPelnofuStab),
+    Snd(64, kSoundPelnofuBlood),
     ApplierOrFailure(),
     Status(128, L"SKL_ZBI_INJECTION").Turns(3).Stack(1).If(OK),
     Sp(128, 10).If(OK),
@@ -590,7 +591,7 @@ const CScriptTable kInjection = {
 const CScriptTable kIziwaru = {
     Motion(32),
     Anim(64, 72, 3.0f).Foe().At({0, -64}),
-    Snd(80, kA5_12365),
+    Snd(80, kSoundPelnofuDemon),
     ApplierOrFailure(),
     Status(128, L"SKL_ZBI_IZIWARU").Foe().Stack(1).Stat(ScriptStatDown(CARD_STAT_DEFENSE) | ScriptStatDown(CARD_STAT_SPEED) |
                          ScriptStatDown(CARD_STAT_DEXTERITY)).If(OK),
@@ -600,7 +601,7 @@ const CScriptTable kIziwaru = {
 const CScriptTable kMasterEyes = {
     Motion(32),
     Anim(64, 41, 2.0f).At({64, 0}),
-    Snd(64, kA5_03063),
+    Snd(64, kSoundPelnofuTwinkle2),
     ApplierOrFailure(),
     Status(128, L"SKL_ZBI_MASTEREYES").Foe().Turns(3).Stack(1).If(OK),
     Banner(128, L"Immobilized by sharp glare!").Foe().If(OK),
@@ -609,14 +610,14 @@ const CScriptTable kMasterEyes = {
 const CScriptTable kParty = {
     Motion(32),
     Anim(64, 22, 2.0f).At({0, -32}),
-    Snd(64, kA5_03092),
+    Snd(64, kSoundPelnofuHealMagic),
     Heal(),
 };
 
 const CScriptTable kPindraHyper = {
     Motion(32),
     Anim(64, 93, 4.0f),
-    Snd(64, kFls),
+    Snd(64, kSoundEtcHyperFlash),
     ApplierOrFailure(),
     Status(128, L"SKL_ZBI_PINDRAHYPER").Turns(3).Stack(1).SpPerTurn(3).If(OK),
     Banner(128, L"SP Bonus!").If(OK),
@@ -625,7 +626,7 @@ const CScriptTable kPindraHyper = {
 const CScriptTable kUsaRoom = {
     Motion(32),
     Anim(64, 27, 2.0f),
-    Snd(64, kA5_03093),
+    Snd(64, kSoundPelnofuComicSparkle),
     ApplierOrFailure(),
     Status(128, L"SKL_ZBI_USAROOM").Turns(2).Stack(1).SpPerTurn(5).If(OK),
     Banner(128, L"SP Bonus!").If(OK),
@@ -634,7 +635,7 @@ const CScriptTable kUsaRoom = {
 const CScriptTable kWarudakumi = {
     Motion(32),
     Anim(64, 31, 2.0f).Foe(),
-    Snd(64, kSmoke00), Snd(80, kSmoke00), Snd(96, kSmoke00),
+    Snd(64, kSoundMatchSmoke), Snd(80, kSoundMatchSmoke), Snd(96, kSoundMatchSmoke),
     ApplierOrFailure(),
     Status(128, L"SKL_ZBI_WARUDAKUMI").Foe().Stack(1).Stat(ScriptStatDown(CARD_STAT_SPEED)).If(OK),
     Banner(128, L"Startled by smoke bomb, speed down!").Foe().If(OK),
@@ -644,8 +645,8 @@ const CScriptTable kZubbiGlove = {
     Motion(32),
     Anim(64, 95, 4.0f),
     Anim(96, 25, 2.0f),
-    Snd(64, kFls),
-    Snd(96, kWebKirarin),
+    Snd(64, kSoundEtcHyperFlash),
+    Snd(96, kSoundKeftSparkle),
     ApplierOrFailure(),
     Status(128, L"SKL_ZBI_ZUBBIGLOVE").Turns(4).Stack(1).If(OK),
     Banner(128, L"Love for pudding reduces damage!").If(OK),
@@ -655,7 +656,7 @@ const CScriptTable kZubbiGlove = {
 CScriptTable Orbit() {
   CScriptTable rows = {Motion(32)};
   for (int i = 0; i < 6; ++i) rows.push_back(Obj(48, L"zubbi\\usabit", 1, MoverCircleSelf).Start({}).Angle(Around(i, 6)));
-  for (int f = 64; f <= 106; f += 6) rows.push_back(Snd(f, kA5_01002));
+  for (int f = 64; f <= 106; f += 6) rows.push_back(Snd(f, kSoundPelnofuShot));
   rows.push_back(ApplierOrFailure());
   rows.push_back(Status(128, L"SKL_ZBI_ZUBBIORBIT").Turns(4).Stack(1).Stat(ScriptStatUp(CARD_STAT_DEFENSE)).If(OK));
   rows.push_back(Banner(128, L"On guard, defense up!").If(OK));

@@ -9,6 +9,7 @@
 #include "battle/battle_sides.h"
 #include "battle/card_motions.h"
 #include "battle/popups.h"
+#include "shell/game_sounds.h"
 #include "skills/cmn/script_rows.h"
 #include "skills/cmn/skill_list.h"
 #include "skills/effects/effect_movers.h"
@@ -16,21 +17,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-const wchar_t* const kPropeller = L".\\sound\\戦闘用\\etc\\nori_ge_heri_r02L（プロペラ）.wav";
-const wchar_t* const kEngine = L".\\sound\\戦闘用\\etc\\nori_ge_baiku_run01（エンジン音）.wav";
-const wchar_t* const kMachineGun = L".\\sound\\戦闘用\\etc\\gunshot5（機銃）.mp3";
-const wchar_t* const kCannon = L".\\sound\\戦闘用\\Keft\\web-bom1（コミカル大砲）.wav";
-const wchar_t* const kBomb = L".\\sound\\戦闘用\\vastelo\\bomb.mp3";
-const wchar_t* const kBigBlast = L".\\sound\\戦闘用\\match\\bom34.wav";
-const wchar_t* const kSet = L".\\sound\\戦闘用\\pelnofu\\A5_01027（セット）.wav";
-const wchar_t* const kSparkle = L".\\sound\\戦闘用\\Keft\\web-kirarinkeft2（キラキラ）.wav";
-const wchar_t* const kRam = L".\\sound\\戦闘用\\match\\hit14_b.wav";
-const wchar_t* const kHit = L".\\sound\\戦闘用\\match\\vk4_hit004.wav";
-const wchar_t* const kBitCall = L".\\sound\\戦闘用\\etc\\power35（ビット呼び出し）.wav";
-const wchar_t* const kBoomerang = L".\\sound\\戦闘用\\pelnofu\\A5_04112（ブーメラン）.wav";
-const wchar_t* const kChime = L".\\sound\\戦闘用\\pelnofu\\A5_03060（きゅぴーん）.WAV";
-const wchar_t* const kDazzle = L".\\sound\\戦闘用\\vastelo\\Pyo!2（幻惑）.mp3";
 
 // The three launch points and their blasts: a = 2pi/3, 0, -2pi/3.
 const float kSalvo[3] = {2.0f * kPi / 3.0f, 0.0f, -2.0f * kPi / 3.0f};
@@ -40,33 +26,33 @@ CScriptTable Vehicle(const wchar_t* image, int frames, EffectMover mover, const 
 }
 
 CScriptTable Aircraft(const wchar_t* image, EffectMover mover = MoveDropInAndRise) {
-  return Vehicle(image, 2, mover, kPropeller);
+  return Vehicle(image, 2, mover, kSoundEtcPropeller);
 }
 
 // Two bursts of gunfire, in front of the foe's card and behind it.
 const CScriptTable kTwinGuns = {
     Anim(64, 54, 1.5f).Foe().At(32.0f, 0.0f),
-    Snd(64, kMachineGun),
+    Snd(64, kSoundEtcMachineGun),
     Anim(80, 54, 1.5f).Foe().At(-32.0f, 0.0f),
-    Snd(80, kMachineGun),
+    Snd(80, kSoundEtcMachineGun),
 };
 
 // Three bursts walking across the foe's card.
 CScriptTable TripleGuns(float scale) {
   return {
       Anim(64, 54, scale).Foe().At(48.0f, 0.0f),
-      Snd(64, kMachineGun),
+      Snd(64, kSoundEtcMachineGun),
       Anim(80, 54, scale).Foe().At(0.0f, 0.0f),
-      Snd(80, kMachineGun),
+      Snd(80, kSoundEtcMachineGun),
       Anim(96, 54, scale).Foe().At(-48.0f, 0.0f),
-      Snd(96, kMachineGun),
+      Snd(96, kSoundEtcMachineGun),
   };
 }
 
 // Three aircraft in formation: ahead, in the middle and behind.
 const CScriptTable kSquadron = {
     Obj(48, L"zummet\\kobbelfast", 2, MoveDropInAndRiseForward),
-    Snd(48, kPropeller),
+    Snd(48, kSoundEtcPropeller),
     Obj(56, L"zummet\\ossiczummt", 2, MoveDropInAndRise),
     Obj(64, L"zummet\\gundlefer", 2, MoveDropInAndRiseBackward),
 };
@@ -75,7 +61,7 @@ const CScriptTable kSquadron = {
 const CScriptTable kPair = {
     Obj(48, L"zummet\\kobbelfast", 2, MoveDropInAndRiseForward),
     Obj(48, L"zummet\\gundlefer", 2, MoveDropInAndRiseBackward),
-    Snd(48, kPropeller),
+    Snd(48, kSoundEtcPropeller),
 };
 
 // Three rockets launched from points on a circle of radius r before the vehicle.
@@ -83,7 +69,7 @@ CScriptTable SalvoLaunches(const wchar_t* image, EffectMover mover, float r) {
   CScriptTable rows;
   for (int i = 0; i < 3; ++i) {
     rows.push_back(Obj(64 + 8 * i, image, 2, mover).AtPolar(64.0f, 0.0f, r, kSalvo[i]));
-    rows.push_back(Snd(64 + 8 * i, kCannon));
+    rows.push_back(Snd(64 + 8 * i, kSoundKeftComicCannon));
   }
   return rows;
 }
@@ -102,7 +88,7 @@ CScriptTable SalvoBlasts(float r, float scale, const wchar_t* sound) {
 CScriptTable OneShot(const wchar_t* image, EffectMover mover, float scale, const wchar_t* sound) {
   return {
       Obj(64, image, 2, mover).At(64.0f, 0.0f),
-      Snd(64, kCannon),
+      Snd(64, kSoundKeftComicCannon),
       Anim(96, 14, scale).Foe(),
       Snd(96, sound),
   };
@@ -126,7 +112,7 @@ const CScriptTable kFlames = [] {
   for (int i = 0; i < 5; ++i) {
     const float fi = static_cast<float>(i);
     rows.push_back(Anim(64 + 8 * i, 47, 1.5f + 0.5f * fi).Foe().At(50.0f - 24.0f * fi, 20.0f - 10.0f * fi));
-    if (i == 0) rows.push_back(Snd(64, L".\\sound\\戦闘用\\etc\\jya05（火炎放射）.wav"));
+    if (i == 0) rows.push_back(Snd(64, kSoundEtcFlamethrower));
   }
   return rows;
 }();
@@ -154,24 +140,24 @@ int Stats(std::initializer_list<int> flags) {
 
 const CScriptTable kArms = Join({kActs, Aircraft(L"zummet\\zobraveltin"), {
     Anim(64, 16, 2.0f).At(64.0f, -96.0f),
-    Snd(64, kSet),
+    Snd(64, kSoundPelnofuSet),
     Applier(),
     Status(128, L"SKL_ZMT_ARMS").Stack(1).If(SCRIPT_GATE_SUCCESS)
         .Stat(Stats({ScriptStatUpUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_DEFENSE), ScriptStatDownDown(CARD_STAT_SPEED)})),
     Banner(128, L"Heavy weapon arsenal equipped!").If(SCRIPT_GATE_SUCCESS),
 }});
 
-const CScriptTable kAssaultWheel = Join({kActs, Vehicle(L"zummet\\train", 2, MoveSlideInAndBack, kEngine), [] {
+const CScriptTable kAssaultWheel = Join({kActs, Vehicle(L"zummet\\train", 2, MoveSlideInAndBack, kSoundEtcEngine), [] {
   CScriptTable rows;
   for (int i = 0; i < 5; ++i) {
     const int f = 64 + 8 * i;
     rows.push_back(Obj(f, L"zummet\\trainwheel", 2, MoveRollAndHop));
-    if (f == 64 || f == 80 || f == 96) rows.push_back(Snd(f, L".\\sound\\戦闘用\\match\\swing30_c.wav"));
+    if (f == 64 || f == 80 || f == 96) rows.push_back(Snd(f, kSoundMatchSwing30c));
   }
   for (int i = 0; i < 5; ++i) {
     const int f = 96 + 8 * i;
     rows.push_back(Anim(f, 2, 1.0f).Foe());
-    if (f <= 112) rows.push_back(Snd(f, kHit));
+    if (f <= 112) rows.push_back(Snd(f, kSoundMatchHit004));
   }
   return rows;
 }(), kDamage});
@@ -189,38 +175,38 @@ const CScriptTable kHobbelinFire = Join({kActs, Aircraft(L"zummet\\hobbelin"), k
 const CScriptTable kGrtGun = Join({kActs, Aircraft(L"zummet\\sarnbow"), kTwinGuns, kDamage});
 
 const CScriptTable kGrtRocket = Join({kActs, Aircraft(L"zummet\\sarnbow"),
-    OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kBigBlast), {
+    OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kSoundMatchBomb34), {
     Damage(),
     Banner(128, L"Effect dispelled!").Foe().If(SCRIPT_GATE_SPECIAL),
 }});
 
 // The banner comes with the blast, before the damage, on the flag the resolver set.
 const CScriptTable kBigMagnum = Join({kActs, Aircraft(L"zummet\\pirate"),
-    OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kBigBlast), {
+    OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kSoundMatchBomb34), {
     Banner(96, L"Power increases from damage!").If(SCRIPT_GATE_SPECIAL),
     Damage(),
 }});
 
 const CScriptTable kBigRocket = Join({kActs, Aircraft(L"zummet\\ossiczummt"),
-    OneShot(L"zummet\\rocket", MoveLaunchWithSmoke, 1.5f, kBigBlast), {
+    OneShot(L"zummet\\rocket", MoveLaunchWithSmoke, 1.5f, kSoundMatchBomb34), {
     Damage(),
     Status(128, L"SKL_ZMT_BIGROCKET").Foe().Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Stack(3).If(SCRIPT_GATE_HIT),
     Banner(128, L"Destroyed part, lowering defense!").Foe().If(SCRIPT_GATE_HIT),
 }});
 
-const CScriptTable kCslCannon = Join({kActs, Vehicle(L"zummet\\cstl_cannon", 2, MoveSlideInAndBack, kPropeller),
-    OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kBigBlast), kDamage});
+const CScriptTable kCslCannon = Join({kActs, Vehicle(L"zummet\\cstl_cannon", 2, MoveSlideInAndBack, kSoundEtcPropeller),
+    OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kSoundMatchBomb34), kDamage});
 
 // A five-pointed star of blasts drawn point by point; the battery then needs two turns to
 // reload, hit or miss.
-const CScriptTable kCslCannonHy = Join({kActs, Vehicle(L"zummet\\cstl_battery", 1, MoveSlideInBehind, kPropeller), [] {
+const CScriptTable kCslCannonHy = Join({kActs, Vehicle(L"zummet\\cstl_battery", 1, MoveSlideInBehind, kSoundEtcPropeller), [] {
   const float a[5] = {0.0f, 4.0f * kPi / 5.0f, -2.0f * kPi / 5.0f, 2.0f * kPi / 5.0f, -4.0f * kPi / 5.0f};
   const float r[5] = {96.0f, 96.0f, 96.0f, 96.0f, 64.0f};
   const float scale[5] = {2.0f, 1.5f, 2.0f, 1.5f, 2.0f};
   CScriptTable rows;
   for (int i = 0; i < 5; ++i) {
     rows.push_back(Anim(64 + 4 * i, 14, scale[i]).Foe().AtPolar(0.0f, 0.0f, r[i], a[i]));
-    rows.push_back(Snd(64 + 4 * i, kBigBlast));
+    rows.push_back(Snd(64 + 4 * i, kSoundMatchBomb34));
   }
   return rows;
 }(), {
@@ -229,15 +215,15 @@ const CScriptTable kCslCannonHy = Join({kActs, Vehicle(L"zummet\\cstl_battery", 
     Banner(128, L"Can't move until reloaded!"),
 }});
 
-const CScriptTable kCslGun = Join({kActs, Vehicle(L"zummet\\cstl_gun", 1, MoveSlideInAndBackLow, kPropeller), kTwinGuns, kDamage});
+const CScriptTable kCslGun = Join({kActs, Vehicle(L"zummet\\cstl_gun", 1, MoveSlideInAndBackLow, kSoundEtcPropeller), kTwinGuns, kDamage});
 
 const CScriptTable kFormationFlight = Join({kActs, kSquadron, {
     Anim(64, 16, 2.0f).At(128.0f, -128.0f),
-    Snd(64, kSet),
+    Snd(64, kSoundPelnofuSet),
     Anim(72, 16, 2.0f).At(64.0f, -96.0f),
-    Snd(72, kSet),
+    Snd(72, kSoundPelnofuSet),
     Anim(80, 16, 2.0f).At(0.0f, -64.0f),
-    Snd(80, kSet),
+    Snd(80, kSoundPelnofuSet),
     Applier(),
     Status(128, L"SKL_ZMT_FORMATIONFLIGHT").Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS)
         .Stat(Stats({ScriptStatUpUp(CARD_STAT_ATTACK), ScriptStatUpUp(CARD_STAT_DEFENSE), ScriptStatUpUp(CARD_STAT_SPEED),
@@ -245,11 +231,11 @@ const CScriptTable kFormationFlight = Join({kActs, kSquadron, {
     Banner(128, L"Formation flight increases abilities!").If(SCRIPT_GATE_SUCCESS),
 }});
 
-const CScriptTable kIkdBomb = Join({kActs, Aircraft(L"zummet\\airship", MoveSwoopAcrossWide), BombingRun(kBomb), kDamage});
+const CScriptTable kIkdBomb = Join({kActs, Aircraft(L"zummet\\airship", MoveSwoopAcrossWide), BombingRun(kSoundVasteloBomb), kDamage});
 
 const CScriptTable kIkdClash = Join({kActs, Aircraft(L"zummet\\airship", MoveSwoopAcross), {
     Anim(64, 2, 1.5f).Foe(),
-    Snd(64, kRam),
+    Snd(64, kSoundMatchHit14b),
     Damage(),
     // ApplyDamage sets the flag when the recoil hurt the attacker.
     Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_SPECIAL),
@@ -260,18 +246,18 @@ const CScriptTable kIkdClash = Join({kActs, Aircraft(L"zummet\\airship", MoveSwo
 const CScriptTable kFullBurst = Join({kActs, kSquadron, SalvoLaunches(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 64.0f),
     TripleGuns(2.0f), {
     Obj(88, L"zummet\\rocket", 2, MoveLaunchWithSmoke).At(64.0f, 0.0f),
-    Snd(88, kCannon),
-}, SalvoBlasts(64.0f, 1.0f, kBomb), {
+    Snd(88, kSoundKeftComicCannon),
+}, SalvoBlasts(64.0f, 1.0f, kSoundVasteloBomb), {
     Anim(120, 14, 2.0f).Foe(),
-    Snd(120, kBigBlast),
+    Snd(120, kSoundMatchBomb34),
     Damage(),
     Banner(128, L"Used all SP!").If(SCRIPT_GATE_HIT),
 }});
 
 const CScriptTable kYbkBit = Join({kActs, {
     Obj(48, L"zummet\\yorrelibak_ch", 2, MoveDropInAndRise),
-    Snd(48, kBitCall),
-    Snd(48, kPropeller),
+    Snd(48, kSoundEtcBitCall),
+    Snd(48, kSoundEtcPropeller),
 }, kTwinGuns, {
     Damage(),
     Status(128, L"SKL_ZMT_YBKBIT").Stat(ScriptStatUp(CARD_STAT_ATTACK)).Turns(3).Stack(99),
@@ -283,7 +269,7 @@ const CScriptTable kYbkBomb = Join({kActs, Aircraft(L"zummet\\yorrelibak", MoveS
   for (int i = 0; i < 5; ++i) {
     rows.push_back(Anim(64 + 12 * i, 14, 1.5f).Foe().At(144.0f - 64.0f * static_cast<float>(i),
                                                            32.0f + 16.0f * static_cast<float>(i % 2)));
-    rows.push_back(Snd(64 + 12 * i, kBigBlast));
+    rows.push_back(Snd(64 + 12 * i, kSoundMatchBomb34));
   }
   return rows;
 }(), {
@@ -296,7 +282,7 @@ const CScriptTable kYbkWinder = Join({kActs, Aircraft(L"zummet\\yorrelibak"), []
   CScriptTable rows;
   for (int i = 0; i < 5; ++i) {
     rows.push_back(Anim(64 + 8 * i, 54, 1.5f).Foe().At(64.0f - 32.0f * static_cast<float>(i), 0.0f));
-    rows.push_back(Snd(64 + 8 * i, kMachineGun));
+    rows.push_back(Snd(64 + 8 * i, kSoundEtcMachineGun));
   }
   return rows;
 }(), {
@@ -310,19 +296,19 @@ const CScriptTable kYbkWinder = Join({kActs, Aircraft(L"zummet\\yorrelibak"), []
 const CScriptTable kBkoEmbrasure = {
     Motion(32),
     Anim(64, 16, 1.5f),
-    Snd(64, kSet),
+    Snd(64, kSoundPelnofuSet),
     Status(128, L"SKL_ZMT_BKOEMBRASURE").Turns(2).Stack(1).If(SCRIPT_GATE_SUCCESS),
     Banner(128, L"Prepared to blast full fire!").If(SCRIPT_GATE_SUCCESS),
 };
 
 const CScriptTable kBkoFire = Join({kActs, Aircraft(L"zummet\\pudwinnorp"),
-    SalvoLaunches(L"zummet\\magnum", MoveLaunchWithSmoke, 64.0f), SalvoBlasts(64.0f, 2.0f, kBigBlast), kDamage});
+    SalvoLaunches(L"zummet\\magnum", MoveLaunchWithSmoke, 64.0f), SalvoBlasts(64.0f, 2.0f, kSoundMatchBomb34), kDamage});
 
-const CScriptTable kBkoSurprise = Join({kActs, Aircraft(L"zummet\\pudwinnorp", MoveSwoopAcrossWide), BombingRun(kBigBlast), kDamage});
+const CScriptTable kBkoSurprise = Join({kActs, Aircraft(L"zummet\\pudwinnorp", MoveSwoopAcrossWide), BombingRun(kSoundMatchBomb34), kDamage});
 
 const CScriptTable kHeartLoop = Join({kActs, Aircraft(L"zummet\\gundlefer"), {
     Anim(64, 25, 2.0f).At(64.0f, -96.0f),
-    Snd(64, kSparkle),
+    Snd(64, kSoundKeftSparkle),
     Applier(),
     Status(128, L"SKL_ZMT_HEARTLOOP").Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS)
         .Stat(Stats({ScriptStatUp(CARD_STAT_SPEED), ScriptStatUp(CARD_STAT_DEXTERITY), ScriptStatUp(CARD_STAT_LUCK)})),
@@ -336,14 +322,14 @@ const CScriptTable kVrxGun = Join({kActs, Aircraft(L"zummet\\kobbelfast"), kTwin
 
 const CScriptTable kVrxMissile = Join({kActs, Aircraft(L"zummet\\kobbelfast", MoveSwoopAcrossWide), {
     Anim(96, 14, 1.5f).Foe(),
-    Snd(96, kBomb),
+    Snd(96, kSoundVasteloBomb),
     Damage(),
     Banner(128, L"High speed hit and run!"),
 }});
 
 const CScriptTable kVrxYlbClash = Join({kActs, Aircraft(L"zummet\\gundlefer", MoveSwoopAcross), {
     Anim(64, 2, 1.5f).Foe(),
-    Snd(64, kHit),
+    Snd(64, kSoundMatchHit004),
     Damage(),
     Status(128, L"SKL_ZMT_VRXYLBCLASH_ME").Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Turns(4).Stack(1).If(SCRIPT_GATE_HIT),
     Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_HIT),
@@ -355,14 +341,14 @@ const CScriptTable kVrxYlbClash = Join({kActs, Aircraft(L"zummet\\gundlefer", Mo
 const CScriptTable kVrxYlbGun = Join({kActs, kPair, kTwinGuns, kDamage});
 
 const CScriptTable kVrxYlbMissile = Join({kActs, kPair, SalvoLaunches(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 48.0f),
-    SalvoBlasts(48.0f, 1.0f, kBomb), kDamage});
+    SalvoBlasts(48.0f, 1.0f, kSoundVasteloBomb), kDamage});
 
 // A type change of the foe's card by suggestion (the card type rule reads the status).
 CScriptTable TypeChange(const wchar_t* status, int anim) {
   return {
       Motion(32),
       Anim(64, anim, 2.0f).Foe(),
-      Snd(64, kDazzle),
+      Snd(64, kSoundVasteloBewilder),
       Applier(),
       Status(128, status).Foe().Stack(1).If(SCRIPT_GATE_SUCCESS),
       Banner(128, L"Type changed from self-suggestion!").Foe().If(SCRIPT_GATE_SUCCESS),
@@ -374,8 +360,8 @@ const CScriptTable kItsPlane = TypeChange(L"SKL_ZMT_ITSPLANE", 56);
 
 const CScriptTable kKnifeEdge = Join({kActs, Aircraft(L"zummet\\kobbelfast"), {
     Anim(64, 4, 2.0f).At(64.0f, -96.0f),
-    Snd(64, L".\\sound\\戦闘用\\pelnofu\\A5_03075（切り裂く）.WAV"),
-    Snd(80, L".\\sound\\戦闘用\\pelnofu\\A5_03075（切り裂く）.WAV"),
+    Snd(64, kSoundPelnofuRend),
+    Snd(80, kSoundPelnofuRend),
     Applier(),
     Status(128, L"SKL_ZMT_KNIFEEDGE").Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS)
         .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_DEFENSE), ScriptStatUp(CARD_STAT_SPEED)})),
@@ -384,7 +370,7 @@ const CScriptTable kKnifeEdge = Join({kActs, Aircraft(L"zummet\\kobbelfast"), {
 
 const CScriptTable kLady = {
     Motion(32),
-    Snd(48, kChime),
+    Snd(48, kSoundPelnofuTwinkle),
     Anim(64, 40, 3.0f).At(0.0f, -64.0f),
     Applier(),
     Status(128, L"SKL_ZMT_LADY").Turns(6).SpPerTurn(1).Stack(1).If(SCRIPT_GATE_SUCCESS),
@@ -393,7 +379,7 @@ const CScriptTable kLady = {
 
 const CScriptTable kMeralMonocock = Join({kActs, Aircraft(L"zummet\\sarnbow"), {
     Anim(64, 30, 3.0f).At(64.0f, -96.0f),
-    Snd(64, L".\\sound\\戦闘用\\etc\\eco03（シールド）.wav"),
+    Snd(64, kSoundEtcShield),
     Applier(),
     Status(128, L"SKL_ZMT_MERALMONOCOCK").Stat(ScriptStatUpUp(CARD_STAT_DEFENSE)).Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
     Banner(128, L"Extreme durability!").If(SCRIPT_GATE_SUCCESS),
@@ -402,20 +388,20 @@ const CScriptTable kMeralMonocock = Join({kActs, Aircraft(L"zummet\\sarnbow"), {
 const CScriptTable kMerchantHeart = {
     Motion(32),
     Anim(64, 57, 2.5f).At(0.0f, -32.0f),
-    Snd(64, L".\\sound\\戦闘用\\match\\fire02.wav"),
-    Snd(72, L".\\sound\\戦闘用\\pelnofu\\A5_12365（悪魔）.wav"),
+    Snd(64, kSoundMatchFire),
+    Snd(72, kSoundPelnofuDemon),
 };
 
 const CScriptTable kMilitaryBalance = {
     Motion(32),
     Anim(64, 79, 4.0f).At(210.0f, 0.0f),
-    Snd(64, kChime),
-    Snd(64, L".\\sound\\戦闘用\\etc\\synth-sweep2（チャージ）.wav"),
+    Snd(64, kSoundPelnofuTwinkle),
+    Snd(64, kSoundEtcCharge),
 };
 
 const CScriptTable kModeChange = Join({kActs, Aircraft(L"zummet\\hobbelin"), {
     Anim(64, 16, 2.0f).At(64.0f, -96.0f),
-    Snd(64, kSet),
+    Snd(64, kSoundPelnofuSet),
     Applier(),
     Status(128, L"SKL_ZMT_MODECHANGE").Stack(1).If(SCRIPT_GATE_SUCCESS)
         .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatDown(CARD_STAT_DEFENSE)})),
@@ -424,7 +410,7 @@ const CScriptTable kModeChange = Join({kActs, Aircraft(L"zummet\\hobbelin"), {
 
 const CScriptTable kOneGunBurst = {
     Anim(64, 54, 1.5f).Foe(),
-    Snd(64, kMachineGun),
+    Snd(64, kSoundEtcMachineGun),
 };
 
 const CScriptTable kPskGun = Join({kActs, Aircraft(L"zummet\\ossiczummt"), kOneGunBurst, kDamage});
@@ -433,7 +419,7 @@ const CScriptTable kPskVrxYlbGun = Join({kActs, kSquadron, TripleGuns(2.0f), kDa
 
 // A rocket that earns one SP a turn on a hit, up to three at once.
 CScriptTable SpRocket(const wchar_t* status) {
-  return Join({kActs, Aircraft(L"zummet\\ossiczummt"), OneShot(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 1.0f, kBomb), {
+  return Join({kActs, Aircraft(L"zummet\\ossiczummt"), OneShot(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 1.0f, kSoundVasteloBomb), {
       Damage(),
       Status(128, status).SpPerTurn(1).Stack(3).If(SCRIPT_GATE_HIT),
       Banner(128, L"Multiplier gives SP bonus!").If(SCRIPT_GATE_HIT),
@@ -443,31 +429,31 @@ CScriptTable SpRocket(const wchar_t* status) {
 const CScriptTable kPskVrxYlbGunRocket = SpRocket(L"SKL_ZMT_PSKVRXYLBGUNROCKET");
 const CScriptTable kRocket = SpRocket(L"SKL_ZMT_ROCKET");
 
-const CScriptTable kMtrFire = Join({kActs, Vehicle(L"zummet\\hotrod", 2, MoveSlideInAndBack, kEngine), kFlames, {
+const CScriptTable kMtrFire = Join({kActs, Vehicle(L"zummet\\hotrod", 2, MoveSlideInAndBack, kSoundEtcEngine), kFlames, {
     Damage(),
     Banner(128, L"HP halved!").If(SCRIPT_GATE_SPECIAL),
 }});
 
-const CScriptTable kMtrGun = Join({kActs, Vehicle(L"zummet\\hotrod", 2, MoveSlideInAndBack, kEngine), kTwinGuns, kDamage});
+const CScriptTable kMtrGun = Join({kActs, Vehicle(L"zummet\\hotrod", 2, MoveSlideInAndBack, kSoundEtcEngine), kTwinGuns, kDamage});
 
 // Three rams at (64, 0), (0, 0), (-64, 0) from frame `from` on, `step` apart.
 CScriptTable Rams(int from, int step) {
   CScriptTable rows;
   for (int i = 0; i < 3; ++i) {
     rows.push_back(Anim(from + step * i, 2, 1.5f).Foe().At(64.0f - 64.0f * static_cast<float>(i), 0.0f));
-    rows.push_back(Snd(from + step * i, kRam));
+    rows.push_back(Snd(from + step * i, kSoundMatchHit14b));
   }
   return rows;
 }
 
-const CScriptTable kMtrVehicle = Join({kActs, Vehicle(L"zummet\\hotrod", 2, MoveSlideInThenRush, kEngine), Rams(96, 6), {
+const CScriptTable kMtrVehicle = Join({kActs, Vehicle(L"zummet\\hotrod", 2, MoveSlideInThenRush, kSoundEtcEngine), Rams(96, 6), {
     Damage(),
     Status(128, L"SKL_ZMT_MTRVEHICLE").Stat(ScriptStatUp(CARD_STAT_SPEED)).Stack(3).If(SCRIPT_GATE_HIT),
     Banner(128, L"Acceleration increases attack!").If(SCRIPT_GATE_HIT),
 }});
 
 const CScriptTable kUbClash = Join({kActs, Aircraft(L"zummet\\zobraveltin", MoveSwoopAcross), {
-    Snd(48, kHit),
+    Snd(48, kSoundMatchHit004),
     Anim(64, 2, 1.5f).Foe(),
     Damage(),
     Status(128, L"SKL_ZMT_UBCLASH").Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Stack(1).If(SCRIPT_GATE_HIT),
@@ -480,7 +466,7 @@ const CScriptTable kUbGunHy = Join({kActs, Aircraft(L"zummet\\zobraveltin"), kTw
 const CScriptTable kSeeker = {
     Motion(32),
     Anim(64, 80, 2.0f).Foe(),
-    Snd(64, kChime),
+    Snd(64, kSoundPelnofuTwinkle),
     Applier(),
     Status(128, L"SKL_ZMT_SEEKER").Foe().Stack(1).If(SCRIPT_GATE_SUCCESS)
         .Stat(Stats({ScriptStatDown(CARD_STAT_ATTACK), ScriptStatDown(CARD_STAT_DEFENSE), ScriptStatDown(CARD_STAT_SPEED),
@@ -491,12 +477,12 @@ const CScriptTable kSeeker = {
 // The wrench banner comes at f96, before the damage, on the flag the resolver set when the
 // foe's command was a bullet-rain skill.
 const CScriptTable kSpanner = Join({kActs, Aircraft(L"zummet\\pirate"), Wrenches(64, 48.0f), {
-    Snd(64, kBoomerang),
-    Snd(72, kBoomerang),
+    Snd(64, kSoundPelnofuBoomerang),
+    Snd(72, kSoundPelnofuBoomerang),
     Anim(80, 1, 1.5f).Foe(),
-    Snd(80, kHit),
-    Snd(88, kHit),
-    Snd(96, kHit),
+    Snd(80, kSoundMatchHit004),
+    Snd(88, kSoundMatchHit004),
+    Snd(96, kSoundMatchHit004),
     Banner(96, L"Wrench broke!").If(SCRIPT_GATE_SPECIAL),
     Damage(),
 }});
@@ -504,14 +490,14 @@ const CScriptTable kSpanner = Join({kActs, Aircraft(L"zummet\\pirate"), Wrenches
 const CScriptTable kSpannerHy = Join({kActs, Aircraft(L"zummet\\pirate"), Wrenches(64, 48.0f), Wrenches(74, 64.0f), {
     Anim(80, 1, 1.0f).Foe(),
     Anim(90, 1, 2.0f).Foe(),
-    Snd(64, kBoomerang),
-    Snd(72, kBoomerang),
-    Snd(80, kBoomerang),
-    Snd(80, kHit),
-    Snd(88, kHit),
-    Snd(96, kHit),
-    Snd(104, kHit),
-    Snd(112, kHit),
+    Snd(64, kSoundPelnofuBoomerang),
+    Snd(72, kSoundPelnofuBoomerang),
+    Snd(80, kSoundPelnofuBoomerang),
+    Snd(80, kSoundMatchHit004),
+    Snd(88, kSoundMatchHit004),
+    Snd(96, kSoundMatchHit004),
+    Snd(104, kSoundMatchHit004),
+    Snd(112, kSoundMatchHit004),
     Banner(96, L"Wrench broke!").If(SCRIPT_GATE_SPECIAL),
     Damage(),
 }});
@@ -523,18 +509,18 @@ const CScriptTable kYlbGun = Join({kActs, Aircraft(L"zummet\\gundlefer"), [] {
     const int f = 64 + 10 * i;
     rows.push_back(Anim(f, 54, 1.5f).Foe().AtPolar(0.0f, 0.0f, 64.0f, a[i]));
   }
-  for (int f = 64; f <= 100; f += 12) rows.push_back(Snd(f, kMachineGun));
+  for (int f = 64; f <= 100; f += 12) rows.push_back(Snd(f, kSoundEtcMachineGun));
   return rows;
 }(), kDamage});
 
 const CScriptTable kYlbMissile = Join({kActs, Aircraft(L"zummet\\gundlefer"), SalvoLaunches(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 48.0f),
-    SalvoBlasts(48.0f, 1.0f, kBomb), kDamage});
+    SalvoBlasts(48.0f, 1.0f, kSoundVasteloBomb), kDamage});
 
 const CScriptTable kZdvGun = Join({kActs, Aircraft(L"zummet\\pirate"), kTwinGuns, kDamage});
 const CScriptTable kZdvGunHy = Join({kActs, Aircraft(L"zummet\\pirate_ch"), TripleGuns(1.5f), kDamage});
 
 // The last ram at f128 lands just before the damage.
-const CScriptTable kTrainRuch = Join({kActs, Vehicle(L"zummet\\train", 2, MoveSlideInThenRush, kEngine), Rams(112, 8), {
+const CScriptTable kTrainRuch = Join({kActs, Vehicle(L"zummet\\train", 2, MoveSlideInThenRush, kSoundEtcEngine), Rams(112, 8), {
     Damage(),
     Chance(128, 25).If(SCRIPT_GATE_HIT),
     Status(128, L"SKL_ZMT_TRAINRUCH").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
@@ -544,7 +530,7 @@ const CScriptTable kTrainRuch = Join({kActs, Vehicle(L"zummet\\train", 2, MoveSl
 // One status name on both sides, each side's record on its own.
 const CScriptTable kVerticalCupid = Join({kActs, kPair, {
     Anim(64, 25, 2.0f).At(64.0f, -96.0f),
-    Snd(64, kSparkle),
+    Snd(64, kSoundKeftSparkle),
     Applier(),
     Status(128, L"SKL_ZMT_VERTICALCUPID").Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS)
         .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_SPEED), ScriptStatUp(CARD_STAT_DEXTERITY),

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "baked_tree_test.h"
 #include "code_paths.h"
 #include "data/character_table.h"
 #include "platform/kit/kit.h"
@@ -71,7 +72,7 @@ bool ReadBmpSize(const std::string& path, BmpSize* size) {
   return true;
 }
 
-class Manifest : public ::testing::Test {
+class Manifest : public BakedTreeTest {
  protected:
   static void SetUpTestSuite() {
     paths_ = new std::vector<CodePath>(ScanCodePaths(VELLAMOR_SOURCE_DIR, kCodeFolders));
@@ -81,15 +82,6 @@ class Manifest : public ::testing::Test {
     delete paths_;
     delete files_;
     paths_ = nullptr, files_ = nullptr;
-  }
-  void SetUp() override {
-    OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
-    SetKitBackend(KIT_BACKEND_HEADLESS);
-    ASSERT_EQ(InitKit(), 0);
-  }
-  void TearDown() override {
-    ShutdownKit();
-    OsSetProgramFolder(L"");
   }
   static bool InTree(const std::string& rel) { return std::binary_search(files_->begin(), files_->end(), rel); }
 
