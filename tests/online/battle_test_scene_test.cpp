@@ -3,6 +3,8 @@
 // battle; the versus test over a loopback connection (parties both ways, the partner filter,
 // time-outs, a lost partner, the connection closed once).
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -227,12 +229,31 @@ std::vector<uint8_t> PartyMessage(const wchar_t* id, int level, int count = 1) {
   return bytes;
 }
 
+// A port no one listens on now, on every interface: the system picks it for a socket bound to port
+// 0, which is closed again at once. A port made from the process id could be one another test of
+// the parallel run, or an outgoing connection, holds.
+int UnusedPort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return 0;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  socklen_t length = sizeof a;
+  int port = 0;
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(s, reinterpret_cast<sockaddr*>(&a), &length) == 0) {
+    port = ntohs(a.sin_port);
+  }
+  close(s);
+  return port;
+}
+
 class VersusTest : public BattleTestScreen {
  protected:
   void SetUp() override {
     BattleTestScreen::SetUp();
     g_BattleTestTextInput = TypedInput;
-    port_ = 20000 + static_cast<int>(getpid()) % 30000;
+    port_ = UnusedPort();
     g_BattleTestMatchPort = port_;
     WriteParty(0, u"人数\t= [ 1 ]\nCHR_OBBIN 3\n");
     WriteParty(1, u"人数\t= [ 2 ]\nCHR_KIVVA 4\nCHR_GADDU 5\n");
