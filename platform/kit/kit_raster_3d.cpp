@@ -106,10 +106,8 @@ inline __m128i Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, 
   return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(lanes, wx), _mm_set1_epi32(8192)), 14);
 }
 
-// Four texels (or four bilinear samples) at four texture coordinates.
-inline __m128i SampleFour(const KitSpanShader& t, __m128 u, __m128 v) {
-  const __m128i pu = AxisPosition(u, t.width, t.wrapU, t.bilinear);
-  const __m128i pv = AxisPosition(v, t.height, t.wrapV, t.bilinear);
+// Four texels (or four bilinear samples) at four texel positions (AxisPosition's).
+inline __m128i SampleFourAt(const KitSpanShader& t, __m128i pu, __m128i pv) {
   alignas(16) int32_t at[4][4];
   if (!t.bilinear) {
     _mm_store_si128(reinterpret_cast<__m128i*>(at[0]), Offsets(pu, pv, t.stride));
@@ -133,6 +131,52 @@ inline __m128i SampleFour(const KitSpanShader& t, __m128 u, __m128 v) {
   pixel[2] = Bilinear(texel(0, 2), texel(1, 2), texel(2, 2), texel(3, 2), _mm_shuffle_epi32(wx, 0xAA), _mm_shuffle_epi32(wy, 0xAA));
   pixel[3] = Bilinear(texel(0, 3), texel(1, 3), texel(2, 3), texel(3, 3), _mm_shuffle_epi32(wx, 0xFF), _mm_shuffle_epi32(wy, 0xFF));
   return _mm_packus_epi16(_mm_packs_epi32(pixel[0], pixel[1]), _mm_packs_epi32(pixel[2], pixel[3]));
+}
+
+// Four texels (or four bilinear samples) at four texture coordinates.
+inline __m128i SampleFour(const KitSpanShader& t, __m128 u, __m128 v) {
+  return SampleFourAt(t, AxisPosition(u, t.width, t.wrapU, t.bilinear), AxisPosition(v, t.height, t.wrapV, t.bilinear));
+}
+
+// A fixed-point axis four lanes at a time: the 16.16 positions (hi) and the 32 bits below them
+// (lo), each lane the first position plus 0, 1, 2 and 3 steps, moved on four steps a group.
+// The arithmetic is exact modulo 2^32 in hi; the wrap mask that follows keeps bits below 2^31.
+struct FixedAxisLanes {
+  __m128i hi, lo, stepHi, stepLo;
+
+  FixedAxisLanes(int32_t first, int64_t step) {
+    alignas(16) uint32_t h[4], l[4];
+    for (int k = 0; k < 4; ++k) {
+      const uint64_t at = (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) + static_cast<uint64_t>(step) * k;
+      h[k] = static_cast<uint32_t>(at >> 32);
+      l[k] = static_cast<uint32_t>(at);
+    }
+    hi = _mm_load_si128(reinterpret_cast<const __m128i*>(h));
+    lo = _mm_load_si128(reinterpret_cast<const __m128i*>(l));
+    const uint64_t four = static_cast<uint64_t>(step) * 4;
+    stepHi = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(four >> 32)));
+    stepLo = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(four)));
+  }
+
+  void Advance() {
+    const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    lo = _mm_add_epi32(lo, stepLo);
+    // The low word carried where it came out below what was added (compared as unsigned).
+    const __m128i carry = _mm_cmpgt_epi32(_mm_xor_si128(stepLo, sign), _mm_xor_si128(lo, sign));
+    hi = _mm_sub_epi32(_mm_add_epi32(hi, stepHi), carry);
+  }
+};
+
+// One axis of KitFixedTexelSteps: the first position as AxisPosition finds it for a wrapping
+// bilinear sampler, wrapped into [0, size * 65536), and the step in 32.32 (held within 2^30
+// texels' units, far beyond any step a picture can show; 0 where it is not a number).
+void FixedAxis(float at, float step, float w, int size, int32_t* position, int64_t* delta) {
+  const float t = at * w;
+  const __m128i first = AxisPosition(_mm_set1_ps(t), size, true, true);
+  const uint32_t mask = static_cast<uint32_t>(size) * 65536u - 1u;
+  *position = static_cast<int32_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(first)) & mask);
+  const double d = static_cast<double>(step) * static_cast<double>(w) * size * 65536.0;
+  *delta = std::isfinite(d) ? std::llround(std::clamp(d, -1073741824.0, 1073741824.0) * 4294967296.0) : 0;
 }
 
 // Four premultiplied pixels times their colours: each channel by its factor of 0..256 (the
@@ -160,7 +204,19 @@ inline void Factors(const __m128 colour[4], __m128i factor[4]) {
 
 }  // namespace
 
-void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+bool KitFixedStepsFit(const KitSpanShader& shader) {
+  auto powerOfTwo = [](int size) { return size > 0 && size <= 16384 && (size & (size - 1)) == 0; };
+  return shader.origin && !shader.perspective && shader.bilinear && shader.wrapU && shader.wrapV &&
+         powerOfTwo(shader.width) && powerOfTwo(shader.height);
+}
+
+void KitFixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step, KitFixedSteps* fixed) {
+  FixedAxis(start[1], step[1], start[0], shader.width, &fixed->first[0], &fixed->step[0]);
+  FixedAxis(start[2], step[2], start[0], shader.height, &fixed->first[1], &fixed->step[1]);
+}
+
+void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n,
+                      const KitFixedSteps* fixed) {
   __m128 at[7], step4[7];
   for (int k = 0; k < 7; ++k) {
     at[k] = _mm_set1_ps(start[k]);
@@ -169,6 +225,13 @@ void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const flo
   const __m128 lane = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
   __m128i fixedFactor[4];
   for (int c = 0; c < 4; ++c) fixedFactor[c] = _mm_set1_epi32(shader.factor[c]);
+  // Fixed steps: each lane's texel positions, moved on four steps a group and masked into the
+  // texture (its sides powers of two, so the mask is the wrap).
+  const bool stepped = shader.fixedSteps && fixed;
+  FixedAxisLanes fixedU(stepped ? fixed->first[0] : 0, stepped ? fixed->step[0] : 0);
+  FixedAxisLanes fixedV(stepped ? fixed->first[1] : 0, stepped ? fixed->step[1] : 0);
+  const __m128i maskU = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(shader.width) * 65536u - 1u));
+  const __m128i maskV = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(shader.height) * 65536u - 1u));
   for (int i = 0; i < n; i += 4) {
     const __m128 offset = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), lane);
     auto attribute = [&](int k) { return _mm_add_ps(at[k], _mm_mul_ps(offset, step4[k])); };
@@ -180,7 +243,13 @@ void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const flo
     }
     auto divided = [&](int k) { return _mm_mul_ps(attribute(k), w); };
     __m128i pixels = _mm_set1_epi32(-1);
-    if (shader.origin) pixels = SampleFour(shader, divided(1), divided(2));
+    if (stepped) {
+      pixels = SampleFourAt(shader, _mm_and_si128(fixedU.hi, maskU), _mm_and_si128(fixedV.hi, maskV));
+      fixedU.Advance();
+      fixedV.Advance();
+    } else if (shader.origin) {
+      pixels = SampleFour(shader, divided(1), divided(2));
+    }
     if (shader.colour == KIT_SPAN_COLOUR_ALPHA) {
       const __m128 one = _mm_set1_ps(1.0f);
       const __m128 colour[4] = {one, one, one, divided(6)};
@@ -311,6 +380,7 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
     shader.bilinear = bilinear;
   }
   shader.perspective = !plan.rowSampled;
+  shader.fixedSteps = KitFixedStepsFit(shader);
   const bool opaqueSpans = texture.plane && texture.opaque && shader.colour == KIT_SPAN_COLOUR_NONE;
 
   const int rowFirst = std::max(target.clipY1, plan.rowFirst);
@@ -354,6 +424,9 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
         const double invW = plan.value[0] + plan.gradX[0] * (x + 0.5 - plan.ax) + plan.gradY[0] * (yc - plan.ay);
         start[0] = invW > 0.0 ? static_cast<float>(1.0 / invW) : 0.0f;
       }
+      KitFixedSteps localFixed;
+      KitFixedSteps* fixed = shadeBlend ? &batch[batched].fixed : &localFixed;
+      if (shader.fixedSteps) KitFixedTexelSteps(shader, start, plan.step, fixed);
       if (shadeBlend) {
         batch[batched].out = out + x;
         batch[batched].n = n;
@@ -362,7 +435,7 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
           batched = 0;
         }
       } else {
-        KitShadeSpanSse2(shader, start, plan.step, buffer, n);
+        KitShadeSpanSse2(shader, start, plan.step, buffer, n, fixed);
         KitCompositeSpan(out + x, buffer, n, paint, opaqueSpans);
       }
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/kit/kit_raster.h"
 
@@ -237,9 +238,8 @@ struct Texture {
   __m256i stride;
 };
 
-[[gnu::always_inline]] inline __m256i Sample(const KitSpanShader& t, const Texture& texture, __m256 u, __m256 v) {
-  const __m256i pu = AxisPosition(u, texture.u, t.bilinear);
-  const __m256i pv = AxisPosition(v, texture.v, t.bilinear);
+// Eight texels (or bilinear samples) at eight texel positions (AxisPosition's).
+[[gnu::always_inline]] inline __m256i SampleAt(const KitSpanShader& t, const Texture& texture, __m256i pu, __m256i pv) {
   const __m256i stride = texture.stride;
   if (!t.bilinear) return Gather(t.origin, _mm256_add_epi32(_mm256_mullo_epi32(pv, stride), pu));
   __m256i u0, u1, v0, v1;
@@ -265,6 +265,37 @@ struct Texture {
   return Bilinear(Gather(t.origin, top), Gather(t.origin, _mm256_add_epi32(top, across)), Gather(t.origin, bottom),
                   Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs(pu), WeightPairs(pv));
 }
+
+[[gnu::always_inline]] inline __m256i Sample(const KitSpanShader& t, const Texture& texture, __m256 u, __m256 v) {
+  return SampleAt(t, texture, AxisPosition(u, texture.u, t.bilinear), AxisPosition(v, texture.v, t.bilinear));
+}
+
+// KitShadeSpanSse2's fixed-point axis on eight lanes: the first position plus 0 to 7 steps,
+// 16.16 (hi) with the 32 bits below it (lo), moved on eight steps a group.
+struct FixedAxisLanes {
+  __m256i hi, lo, stepHi, stepLo;
+
+  FixedAxisLanes(int32_t first, int64_t step) {
+    alignas(32) uint32_t h[8], l[8];
+    for (int k = 0; k < 8; ++k) {
+      const uint64_t at = (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) + static_cast<uint64_t>(step) * k;
+      h[k] = static_cast<uint32_t>(at >> 32);
+      l[k] = static_cast<uint32_t>(at);
+    }
+    hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(h));
+    lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(l));
+    const uint64_t eight = static_cast<uint64_t>(step) * 8;
+    stepHi = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(eight >> 32)));
+    stepLo = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(eight)));
+  }
+
+  void Advance() {
+    const __m256i sign = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+    lo = _mm256_add_epi32(lo, stepLo);
+    const __m256i carry = _mm256_cmpgt_epi32(_mm256_xor_si256(stepLo, sign), _mm256_xor_si256(lo, sign));
+    hi = _mm256_sub_epi32(_mm256_add_epi32(hi, stepHi), carry);
+  }
+};
 
 // Eight premultiplied pixels times their factors (0..256 a channel, one pixel a 32-bit lane of
 // each): each channel beside its factor in 16-bit lanes, where the product (at most 255 * 256)
@@ -321,9 +352,11 @@ inline ShadeSetup MakeShadeSetup(const KitSpanShader& shader, const float* step)
 
 // Perspective false: the first attribute is the span's one depth (the row sampler), every
 // pixel's attributes times it with no divide, as KitShadeSpanSse2 does then.
+// With fixed steps (one depth a span), the texel positions come from fixed instead
+// (KitFixedTexelSteps), moved on eight steps a group.
 template <bool Textured, int Colour, bool Perspective, typename Group, typename Last>
 [[gnu::always_inline]] inline void ShadeGroups(const KitSpanShader& shader, const ShadeSetup& setup, const float* start,
-                                               int n, Group group, Last last) {
+                                               const KitFixedSteps* fixed, int n, Group group, Last last) {
   __m256 at[7];
 #pragma GCC unroll 7
   for (int k = 0; k < 7; ++k) at[k] = _mm256_set1_ps(start[k]);
@@ -331,7 +364,13 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
   const __m256* step8 = setup.step8;
   const __m256i fb = setup.fb, fg = setup.fg, fr = setup.fr, fa = setup.fa;
   const Texture& texture = setup.texture;
-  auto shade = [&](int i) __attribute__((always_inline)) {
+  const bool stepped = !Perspective && Textured && shader.fixedSteps && fixed;
+  FixedAxisLanes fixedU(stepped ? fixed->first[0] : 0, stepped ? fixed->step[0] : 0);
+  FixedAxisLanes fixedV(stepped ? fixed->first[1] : 0, stepped ? fixed->step[1] : 0);
+  const __m256i maskU = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(shader.width) * 65536u - 1u));
+  const __m256i maskV = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(shader.height) * 65536u - 1u));
+  auto shade = [&](int i, auto steppedKind) __attribute__((always_inline)) {
+    constexpr bool Stepped = decltype(steppedKind)::value;
     const __m256 offset = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
     auto attribute = [&](int k) { return _mm256_add_ps(at[k], _mm256_mul_ps(offset, step8[k])); };
     __m256 w = at[0];
@@ -342,7 +381,13 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
     }
     auto divided = [&](int k) { return _mm256_mul_ps(attribute(k), w); };
     __m256i pixels = _mm256_set1_epi32(-1);
-    if (Textured) pixels = Sample(shader, texture, divided(1), divided(2));
+    if constexpr (Stepped) {
+      pixels = SampleAt(shader, texture, _mm256_and_si256(fixedU.hi, maskU), _mm256_and_si256(fixedV.hi, maskV));
+      fixedU.Advance();
+      fixedV.Advance();
+    } else if (Textured) {
+      pixels = Sample(shader, texture, divided(1), divided(2));
+    }
     if (Colour == KIT_SPAN_COLOUR_ALPHA) {
       // ModulateByColour with B, G and R at 1: every factor the alpha's.
       const __m256i alpha = _mm256_cvtps_epi32(_mm256_mul_ps(Unit(divided(6)), _mm256_set1_ps(256.0f)));
@@ -354,18 +399,28 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
     }
     return pixels;
   };
-  int i = 0;
-  for (; i + 8 <= n; i += 8) group(i, shade(i));
-  if (i < n) {
-    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    last(i, _mm256_and_si256(shade(i), keep), keep, n - i);
+  auto run = [&](auto steppedKind) __attribute__((always_inline)) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) group(i, shade(i, steppedKind));
+    if (i < n) {
+      const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      last(i, _mm256_and_si256(shade(i, steppedKind), keep), keep, n - i);
+    }
+  };
+  if constexpr (!Perspective && Textured) {
+    if (stepped) {
+      run(std::true_type{});
+      return;
+    }
   }
+  run(std::false_type{});
 }
 
 template <bool Textured, int Colour, bool Perspective>
-[[gnu::flatten]] void ShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+[[gnu::flatten]] void ShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n,
+                               const KitFixedSteps* fixed) {
   auto store = [out](int i, __m256i pixels) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels); };
-  ShadeGroups<Textured, Colour, Perspective>(shader, MakeShadeSetup(shader, step), start, n, store,
+  ShadeGroups<Textured, Colour, Perspective>(shader, MakeShadeSetup(shader, step), start, fixed, n, store,
                                              [&](int i, __m256i pixels, __m256i, int) { store(i, pixels); });
 }
 
@@ -386,14 +441,15 @@ auto ForShader(const KitSpanShader& shader) {
 
 template <bool Textured, int Colour, bool Perspective>
 struct PickShadeSpan {
-  static constexpr void (*value)(const KitSpanShader&, const float*, const float*, uint32_t*, int) =
+  static constexpr void (*value)(const KitSpanShader&, const float*, const float*, uint32_t*, int, const KitFixedSteps*) =
       ShadeSpan<Textured, Colour, Perspective>;
 };
 
 }  // namespace
 
-void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
-  ForShader<PickShadeSpan>(shader)(shader, start, step, out, n);
+void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n,
+                      const KitFixedSteps* fixed) {
+  ForShader<PickShadeSpan>(shader)(shader, start, step, out, n, fixed);
 }
 
 void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count) {
@@ -651,7 +707,7 @@ template <bool Textured, int Colour, bool Perspective, int Op, bool Plain>
   for (int r = 0; r < count; ++r) {
     uint32_t* dst = rows[r].out;
     ShadeGroups<Textured, Colour, Perspective>(
-        shader, setup, rows[r].start, rows[r].n,
+        shader, setup, rows[r].start, &rows[r].fixed, rows[r].n,
         [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); },
         [&](int i, __m256i pixels, __m256i keep, int rest) { BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul); });
   }
