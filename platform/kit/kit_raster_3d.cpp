@@ -167,16 +167,31 @@ struct FixedAxisLanes {
   }
 };
 
-// One axis of KitFixedTexelSteps: the first position as AxisPosition finds it for a wrapping
-// bilinear sampler, wrapped into [0, size * 65536), and the step in 32.32 (held within 2^30
-// texels' units, far beyond any step a picture can show; 0 where it is not a number).
-void FixedAxis(float at, float step, float w, int size, int32_t* position, int64_t* delta) {
-  const float t = at * w;
-  const __m128i first = AxisPosition(_mm_set1_ps(t), size, true, true);
-  const uint32_t mask = static_cast<uint32_t>(size) * 65536u - 1u;
-  *position = static_cast<int32_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(first)) & mask);
-  const double d = static_cast<double>(step) * static_cast<double>(w) * size * 65536.0;
-  *delta = std::isfinite(d) ? std::llround(std::clamp(d, -1073741824.0, 1073741824.0) * 4294967296.0) : 0;
+// KitFixedTexelSteps: each first position as AxisPosition finds it for a wrapping bilinear
+// sampler (u and v side by side in one vector, each lane with its own side), wrapped into
+// [0, side * 65536), and each step in 32.32 (held within 2^30 of the 16.16 units, far beyond
+// any step a picture can show; 0 where it is not a number). Worked out for every span, so kept
+// to a few instructions.
+inline void FixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step, KitFixedSteps* fixed) {
+  const float w = start[0];
+  const __m128 n = _mm_setr_ps(static_cast<float>(shader.width), static_cast<float>(shader.height), 0.0f, 0.0f);
+  __m128 t = _mm_mul_ps(_mm_setr_ps(start[1], start[2], 0.0f, 0.0f), _mm_set1_ps(w));
+  t = _mm_min_ps(_mm_max_ps(t, _mm_set1_ps(-4194304.0f)), _mm_set1_ps(4194304.0f));
+  __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(t));
+  whole = _mm_sub_ps(whole, _mm_and_ps(_mm_cmpgt_ps(whole, t), _mm_set1_ps(1.0f)));
+  t = _mm_mul_ps(_mm_sub_ps(t, whole), n);
+  alignas(16) int32_t first[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(first),
+                  _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(t, _mm_set1_ps(0.5f)), _mm_set1_ps(65536.0f))));
+  const int size[2] = {shader.width, shader.height};
+  for (int k = 0; k < 2; ++k) {
+    const uint32_t mask = static_cast<uint32_t>(size[k]) * 65536u - 1u;
+    fixed->first[k] = static_cast<int32_t>(static_cast<uint32_t>(first[k]) & mask);
+    const double d = static_cast<double>(step[1 + k]) * static_cast<double>(w) * size[k] * 65536.0;
+    // Not a number fails both tests and is held at 0.
+    const double held = d > -1073741824.0 ? (d < 1073741824.0 ? d : 1073741824.0) : (d <= -1073741824.0 ? -1073741824.0 : 0.0);
+    fixed->step[k] = static_cast<int64_t>(held * 4294967296.0);
+  }
 }
 
 // Four premultiplied pixels times their colours: each channel by its factor of 0..256 (the
@@ -211,8 +226,7 @@ bool KitFixedStepsFit(const KitSpanShader& shader) {
 }
 
 void KitFixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step, KitFixedSteps* fixed) {
-  FixedAxis(start[1], step[1], start[0], shader.width, &fixed->first[0], &fixed->step[0]);
-  FixedAxis(start[2], step[2], start[0], shader.height, &fixed->first[1], &fixed->step[1]);
+  FixedTexelSteps(shader, start, step, fixed);
 }
 
 void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n,
@@ -426,7 +440,7 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
       }
       KitFixedSteps localFixed;
       KitFixedSteps* fixed = shadeBlend ? &batch[batched].fixed : &localFixed;
-      if (shader.fixedSteps) KitFixedTexelSteps(shader, start, plan.step, fixed);
+      if (shader.fixedSteps) FixedTexelSteps(shader, start, plan.step, fixed);
       if (shadeBlend) {
         batch[batched].out = out + x;
         batch[batched].n = n;
