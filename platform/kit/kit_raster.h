@@ -203,6 +203,12 @@ struct KitFixedSteps {
 };
 // The fixed-point positions of a span from its attributes (w in place of 1/w).
 void KitFixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step, KitFixedSteps* fixed);
+// One axis of fixed-point positions for `lanes` pixels side by side (4 or 8): each lane's 16.16
+// position (hi) and the 32 bits below it (lo), the first position plus 0, 1, ... steps, and the
+// step of the whole group split the same way. The arithmetic wraps modulo 2^64, which the
+// wrap mask after it (bits below 2^31 of hi) does not see.
+void KitFixedLanes(int32_t first, int64_t step, int lanes, uint32_t* hi, uint32_t* lo, uint32_t* groupHi,
+                   uint32_t* groupLo);
 // n pixels of a span into out (room for n rounded up to 8): the attributes 1/w, u/w, v/w and
 // B, G, R, A over w at the first pixel (start) and their steps to the next (step); with
 // perspective false, w in place of 1/w; with fixedSteps, the texel positions of

@@ -8,7 +8,9 @@
 // kit_raster_avx2.cpp, the same arithmetic, blended into the target as they come), each pixel
 // divided by its own depth. The row sampler, for a ground whose depth is the same along each
 // row, works that depth out once a row in double precision and multiplies every pixel's
-// attributes by it instead. Every pixel depends on its row alone, so a row draws the same in
+// attributes by it instead; its texture coordinates then move by the same amount from pixel to
+// pixel, so a wrapping bilinear texture whose sides are powers of two is walked in fixed point,
+// the wrap a mask. Every pixel depends on its row alone, so a row draws the same in
 // any band.
 // Texel coordinates are clamped before they become indices, so no value of the attributes
 // (huge, infinite, not a number) reads outside the texture and its one-pixel border.
@@ -142,20 +144,16 @@ inline __m128i SampleFour(const KitSpanShader& t, __m128 u, __m128 v) {
 // (lo), each lane the first position plus 0, 1, 2 and 3 steps, moved on four steps a group.
 // The arithmetic is exact modulo 2^32 in hi; the wrap mask that follows keeps bits below 2^31.
 struct FixedAxisLanes {
-  __m128i hi, lo, stepHi, stepLo;
+  __m128i hi = _mm_setzero_si128(), lo = hi, stepHi = hi, stepLo = hi;
 
-  FixedAxisLanes(int32_t first, int64_t step) {
+  void Start(int32_t first, int64_t step) {
     alignas(16) uint32_t h[4], l[4];
-    for (int k = 0; k < 4; ++k) {
-      const uint64_t at = (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) + static_cast<uint64_t>(step) * k;
-      h[k] = static_cast<uint32_t>(at >> 32);
-      l[k] = static_cast<uint32_t>(at);
-    }
+    uint32_t groupHi, groupLo;
+    KitFixedLanes(first, step, 4, h, l, &groupHi, &groupLo);
     hi = _mm_load_si128(reinterpret_cast<const __m128i*>(h));
     lo = _mm_load_si128(reinterpret_cast<const __m128i*>(l));
-    const uint64_t four = static_cast<uint64_t>(step) * 4;
-    stepHi = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(four >> 32)));
-    stepLo = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(four)));
+    stepHi = _mm_set1_epi32(static_cast<int>(groupHi));
+    stepLo = _mm_set1_epi32(static_cast<int>(groupLo));
   }
 
   void Advance() {
@@ -225,6 +223,19 @@ bool KitFixedStepsFit(const KitSpanShader& shader) {
          powerOfTwo(shader.width) && powerOfTwo(shader.height);
 }
 
+void KitFixedLanes(int32_t first, int64_t step, int lanes, uint32_t* hi, uint32_t* lo, uint32_t* groupHi,
+                   uint32_t* groupLo) {
+  const uint64_t base = static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32;
+  for (int k = 0; k < lanes; ++k) {
+    const uint64_t at = base + static_cast<uint64_t>(step) * static_cast<uint64_t>(k);
+    hi[k] = static_cast<uint32_t>(at >> 32);
+    lo[k] = static_cast<uint32_t>(at);
+  }
+  const uint64_t group = static_cast<uint64_t>(step) * static_cast<uint64_t>(lanes);
+  *groupHi = static_cast<uint32_t>(group >> 32);
+  *groupLo = static_cast<uint32_t>(group);
+}
+
 void KitFixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step, KitFixedSteps* fixed) {
   FixedTexelSteps(shader, start, step, fixed);
 }
@@ -242,8 +253,11 @@ void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const flo
   // Fixed steps: each lane's texel positions, moved on four steps a group and masked into the
   // texture (its sides powers of two, so the mask is the wrap).
   const bool stepped = shader.fixedSteps && fixed;
-  FixedAxisLanes fixedU(stepped ? fixed->first[0] : 0, stepped ? fixed->step[0] : 0);
-  FixedAxisLanes fixedV(stepped ? fixed->first[1] : 0, stepped ? fixed->step[1] : 0);
+  FixedAxisLanes fixedU, fixedV;
+  if (stepped) {
+    fixedU.Start(fixed->first[0], fixed->step[0]);
+    fixedV.Start(fixed->first[1], fixed->step[1]);
+  }
   const __m128i maskU = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(shader.width) * 65536u - 1u));
   const __m128i maskV = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(shader.height) * 65536u - 1u));
   for (int i = 0; i < n; i += 4) {

@@ -5,7 +5,7 @@
 // (KitBestSamplerPath). The same pixels as the SSE2 and scalar twins: 7-bit weights, the vertical
 // blend kept at 14 bits (here multiplied out into one weight per texel, the same sum), one
 // rounding at the end; the shader's single-precision steps are those of KitShadeSpanSse2,
-// operation for operation.
+// operation for operation, and its fixed-point texel steps the same integers.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -273,20 +273,16 @@ struct Texture {
 // KitShadeSpanSse2's fixed-point axis on eight lanes: the first position plus 0 to 7 steps,
 // 16.16 (hi) with the 32 bits below it (lo), moved on eight steps a group.
 struct FixedAxisLanes {
-  __m256i hi, lo, stepHi, stepLo;
+  __m256i hi = _mm256_setzero_si256(), lo = hi, stepHi = hi, stepLo = hi;
 
-  FixedAxisLanes(int32_t first, int64_t step) {
+  void Start(int32_t first, int64_t step) {
     alignas(32) uint32_t h[8], l[8];
-    for (int k = 0; k < 8; ++k) {
-      const uint64_t at = (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) + static_cast<uint64_t>(step) * k;
-      h[k] = static_cast<uint32_t>(at >> 32);
-      l[k] = static_cast<uint32_t>(at);
-    }
+    uint32_t groupHi, groupLo;
+    KitFixedLanes(first, step, 8, h, l, &groupHi, &groupLo);
     hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(h));
     lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(l));
-    const uint64_t eight = static_cast<uint64_t>(step) * 8;
-    stepHi = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(eight >> 32)));
-    stepLo = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(eight)));
+    stepHi = _mm256_set1_epi32(static_cast<int>(groupHi));
+    stepLo = _mm256_set1_epi32(static_cast<int>(groupLo));
   }
 
   void Advance() {
@@ -365,8 +361,11 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
   const __m256i fb = setup.fb, fg = setup.fg, fr = setup.fr, fa = setup.fa;
   const Texture& texture = setup.texture;
   const bool stepped = !Perspective && Textured && shader.fixedSteps && fixed;
-  FixedAxisLanes fixedU(stepped ? fixed->first[0] : 0, stepped ? fixed->step[0] : 0);
-  FixedAxisLanes fixedV(stepped ? fixed->first[1] : 0, stepped ? fixed->step[1] : 0);
+  FixedAxisLanes fixedU, fixedV;
+  if (stepped) {
+    fixedU.Start(fixed->first[0], fixed->step[0]);
+    fixedV.Start(fixed->first[1], fixed->step[1]);
+  }
   const __m256i maskU = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(shader.width) * 65536u - 1u));
   const __m256i maskV = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(shader.height) * 65536u - 1u));
   auto shade = [&](int i, auto steppedKind) __attribute__((always_inline)) {
