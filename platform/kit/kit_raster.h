@@ -188,27 +188,24 @@ struct KitSpanShader {
   // pixel's others times it with no divide.
   bool perspective = true;
   // With one depth a span, bilinear, wrapping both ways on a texture whose sides are powers of
-  // two: the texel positions step in 16.16 integers along the span (KitFixedTexelSteps), the
-  // wrap a mask, in place of each pixel's coordinates in floats.
+  // two: the texel positions step in 32-bit integers along the span (KitFixedTexelSteps), in
+  // place of each pixel's coordinates in floats.
   bool fixedSteps = false;
 };
 // Whether a shader of one depth a span may step its texels in fixed point (fixedSteps).
 bool KitFixedStepsFit(const KitSpanShader& shader);
-// A span's texel positions in fixed point, u then v: the first pixel's (16.16, the half texel
-// taken off, wrapped into the texture) as the float sampler finds them, and the step to the
-// next pixel in 32.32 of the 16.16 units (a carried low word keeps a long span from drifting).
+// A span's texel positions in fixed point, u then v: each a whole turn of the texture in 2^32
+// units (a side of 2^k texels leaves 32 - k bits of fraction), so the position wraps with the
+// integer; the first pixel's as the float sampler finds it (AxisPosition's 16.16, the half
+// texel taken off) and the step to the next pixel rounded to a unit. shift[k] turns a position
+// into the sampler's 16.16.
 struct KitFixedSteps {
-  int32_t first[2];
-  int64_t step[2];
+  uint32_t first[2];
+  int32_t step[2];
+  int shift[2];
 };
 // The fixed-point positions of a span from its attributes (w in place of 1/w).
 void KitFixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step, KitFixedSteps* fixed);
-// One axis of fixed-point positions for `lanes` pixels side by side (4 or 8): each lane's 16.16
-// position (hi) and the 32 bits below it (lo), the first position plus 0, 1, ... steps, and the
-// step of the whole group split the same way. The arithmetic wraps modulo 2^64, which the
-// wrap mask after it (bits below 2^31 of hi) does not see.
-void KitFixedLanes(int32_t first, int64_t step, int lanes, uint32_t* hi, uint32_t* lo, uint32_t* groupHi,
-                   uint32_t* groupLo);
 // n pixels of a span into out (room for n rounded up to 8): the attributes 1/w, u/w, v/w and
 // B, G, R, A over w at the first pixel (start) and their steps to the next (step); with
 // perspective false, w in place of 1/w; with fixedSteps, the texel positions of

@@ -140,36 +140,12 @@ inline __m128i SampleFour(const KitSpanShader& t, __m128 u, __m128 v) {
   return SampleFourAt(t, AxisPosition(u, t.width, t.wrapU, t.bilinear), AxisPosition(v, t.height, t.wrapV, t.bilinear));
 }
 
-// A fixed-point axis four lanes at a time: the 16.16 positions (hi) and the 32 bits below them
-// (lo), each lane the first position plus 0, 1, 2 and 3 steps, moved on four steps a group.
-// The arithmetic is exact modulo 2^32 in hi; the wrap mask that follows keeps bits below 2^31.
-struct FixedAxisLanes {
-  __m128i hi = _mm_setzero_si128(), lo = hi, stepHi = hi, stepLo = hi;
+// KitFixedTexelSteps. The first positions as AxisPosition finds them for a wrapping bilinear
+// sampler (u and v side by side in one vector, each lane with its own side), then scaled up to
+// 2^32 a turn; the steps likewise, to a unit. Worked out for every span, so kept to a few
+// instructions.
+inline int Log2(int size) { return 31 - __builtin_clz(static_cast<unsigned>(size)); }
 
-  void Start(int32_t first, int64_t step) {
-    alignas(16) uint32_t h[4], l[4];
-    uint32_t groupHi, groupLo;
-    KitFixedLanes(first, step, 4, h, l, &groupHi, &groupLo);
-    hi = _mm_load_si128(reinterpret_cast<const __m128i*>(h));
-    lo = _mm_load_si128(reinterpret_cast<const __m128i*>(l));
-    stepHi = _mm_set1_epi32(static_cast<int>(groupHi));
-    stepLo = _mm_set1_epi32(static_cast<int>(groupLo));
-  }
-
-  void Advance() {
-    const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
-    lo = _mm_add_epi32(lo, stepLo);
-    // The low word carried where it came out below what was added (compared as unsigned).
-    const __m128i carry = _mm_cmpgt_epi32(_mm_xor_si128(stepLo, sign), _mm_xor_si128(lo, sign));
-    hi = _mm_sub_epi32(_mm_add_epi32(hi, stepHi), carry);
-  }
-};
-
-// KitFixedTexelSteps: each first position as AxisPosition finds it for a wrapping bilinear
-// sampler (u and v side by side in one vector, each lane with its own side), wrapped into
-// [0, side * 65536), and each step in 32.32 (held within 2^30 of the 16.16 units, far beyond
-// any step a picture can show; 0 where it is not a number). Worked out for every span, so kept
-// to a few instructions.
 inline void FixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step, KitFixedSteps* fixed) {
   const float w = start[0];
   const __m128 n = _mm_setr_ps(static_cast<float>(shader.width), static_cast<float>(shader.height), 0.0f, 0.0f);
@@ -183,12 +159,14 @@ inline void FixedTexelSteps(const KitSpanShader& shader, const float* start, con
                   _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(t, _mm_set1_ps(0.5f)), _mm_set1_ps(65536.0f))));
   const int size[2] = {shader.width, shader.height};
   for (int k = 0; k < 2; ++k) {
-    const uint32_t mask = static_cast<uint32_t>(size[k]) * 65536u - 1u;
-    fixed->first[k] = static_cast<int32_t>(static_cast<uint32_t>(first[k]) & mask);
-    const double d = static_cast<double>(step[1 + k]) * static_cast<double>(w) * size[k] * 65536.0;
-    // Not a number fails both tests and is held at 0.
-    const double held = d > -1073741824.0 ? (d < 1073741824.0 ? d : 1073741824.0) : (d <= -1073741824.0 ? -1073741824.0 : 0.0);
-    fixed->step[k] = static_cast<int64_t>(held * 4294967296.0);
+    const int shift = 16 - Log2(size[k]);  // 16.16 to 2^32 a turn
+    fixed->shift[k] = shift;
+    fixed->first[k] = static_cast<uint32_t>(first[k]) << shift;
+    // A step matters only modulo a turn: the low 32 bits of its whole units. Held within 2^62
+    // for the conversion; not a number fails both tests and is held at 0.
+    const double d = static_cast<double>(step[1 + k]) * static_cast<double>(w) * 4294967296.0;
+    const double held = d > -4.6e18 ? (d < 4.6e18 ? d : 4.6e18) : (d <= -4.6e18 ? -4.6e18 : 0.0);
+    fixed->step[k] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(held))));
   }
 }
 
@@ -223,19 +201,6 @@ bool KitFixedStepsFit(const KitSpanShader& shader) {
          powerOfTwo(shader.width) && powerOfTwo(shader.height);
 }
 
-void KitFixedLanes(int32_t first, int64_t step, int lanes, uint32_t* hi, uint32_t* lo, uint32_t* groupHi,
-                   uint32_t* groupLo) {
-  const uint64_t base = static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32;
-  for (int k = 0; k < lanes; ++k) {
-    const uint64_t at = base + static_cast<uint64_t>(step) * static_cast<uint64_t>(k);
-    hi[k] = static_cast<uint32_t>(at >> 32);
-    lo[k] = static_cast<uint32_t>(at);
-  }
-  const uint64_t group = static_cast<uint64_t>(step) * static_cast<uint64_t>(lanes);
-  *groupHi = static_cast<uint32_t>(group >> 32);
-  *groupLo = static_cast<uint32_t>(group);
-}
-
 void KitFixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step, KitFixedSteps* fixed) {
   FixedTexelSteps(shader, start, step, fixed);
 }
@@ -250,16 +215,23 @@ void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const flo
   const __m128 lane = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
   __m128i fixedFactor[4];
   for (int c = 0; c < 4; ++c) fixedFactor[c] = _mm_set1_epi32(shader.factor[c]);
-  // Fixed steps: each lane's texel positions, moved on four steps a group and masked into the
-  // texture (its sides powers of two, so the mask is the wrap).
+  // Fixed steps: each lane's texel positions, moved on four steps a group; a position wraps
+  // round the texture with the integer, and one shift makes it the sampler's 16.16.
   const bool stepped = shader.fixedSteps && fixed;
-  FixedAxisLanes fixedU, fixedV;
+  __m128i fixedU = _mm_setzero_si128(), fixedV = fixedU, fourU = fixedU, fourV = fixedU, shiftU = fixedU, shiftV = fixedU;
   if (stepped) {
-    fixedU.Start(fixed->first[0], fixed->step[0]);
-    fixedV.Start(fixed->first[1], fixed->step[1]);
+    auto lanes = [](uint32_t first, int32_t step) {
+      const uint32_t d = static_cast<uint32_t>(step);
+      return _mm_setr_epi32(static_cast<int>(first), static_cast<int>(first + d), static_cast<int>(first + 2 * d),
+                            static_cast<int>(first + 3 * d));
+    };
+    fixedU = lanes(fixed->first[0], fixed->step[0]);
+    fixedV = lanes(fixed->first[1], fixed->step[1]);
+    fourU = _mm_set1_epi32(static_cast<int>(4u * static_cast<uint32_t>(fixed->step[0])));
+    fourV = _mm_set1_epi32(static_cast<int>(4u * static_cast<uint32_t>(fixed->step[1])));
+    shiftU = _mm_cvtsi32_si128(fixed->shift[0]);
+    shiftV = _mm_cvtsi32_si128(fixed->shift[1]);
   }
-  const __m128i maskU = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(shader.width) * 65536u - 1u));
-  const __m128i maskV = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(shader.height) * 65536u - 1u));
   for (int i = 0; i < n; i += 4) {
     const __m128 offset = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), lane);
     auto attribute = [&](int k) { return _mm_add_ps(at[k], _mm_mul_ps(offset, step4[k])); };
@@ -272,9 +244,9 @@ void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const flo
     auto divided = [&](int k) { return _mm_mul_ps(attribute(k), w); };
     __m128i pixels = _mm_set1_epi32(-1);
     if (stepped) {
-      pixels = SampleFourAt(shader, _mm_and_si128(fixedU.hi, maskU), _mm_and_si128(fixedV.hi, maskV));
-      fixedU.Advance();
-      fixedV.Advance();
+      pixels = SampleFourAt(shader, _mm_srl_epi32(fixedU, shiftU), _mm_srl_epi32(fixedV, shiftV));
+      fixedU = _mm_add_epi32(fixedU, fourU);
+      fixedV = _mm_add_epi32(fixedV, fourV);
     } else if (shader.origin) {
       pixels = SampleFour(shader, divided(1), divided(2));
     }

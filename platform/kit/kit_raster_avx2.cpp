@@ -270,29 +270,6 @@ struct Texture {
   return SampleAt(t, texture, AxisPosition(u, texture.u, t.bilinear), AxisPosition(v, texture.v, t.bilinear));
 }
 
-// KitShadeSpanSse2's fixed-point axis on eight lanes: the first position plus 0 to 7 steps,
-// 16.16 (hi) with the 32 bits below it (lo), moved on eight steps a group.
-struct FixedAxisLanes {
-  __m256i hi = _mm256_setzero_si256(), lo = hi, stepHi = hi, stepLo = hi;
-
-  void Start(int32_t first, int64_t step) {
-    alignas(32) uint32_t h[8], l[8];
-    uint32_t groupHi, groupLo;
-    KitFixedLanes(first, step, 8, h, l, &groupHi, &groupLo);
-    hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(h));
-    lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(l));
-    stepHi = _mm256_set1_epi32(static_cast<int>(groupHi));
-    stepLo = _mm256_set1_epi32(static_cast<int>(groupLo));
-  }
-
-  void Advance() {
-    const __m256i sign = _mm256_set1_epi32(static_cast<int>(0x80000000u));
-    lo = _mm256_add_epi32(lo, stepLo);
-    const __m256i carry = _mm256_cmpgt_epi32(_mm256_xor_si256(stepLo, sign), _mm256_xor_si256(lo, sign));
-    hi = _mm256_sub_epi32(_mm256_add_epi32(hi, stepHi), carry);
-  }
-};
-
 // Eight premultiplied pixels times their factors (0..256 a channel, one pixel a 32-bit lane of
 // each): each channel beside its factor in 16-bit lanes, where the product (at most 255 * 256)
 // and its rounding fit, as they do in the SSE2 shader's 32-bit lanes.
@@ -361,13 +338,20 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
   const __m256i fb = setup.fb, fg = setup.fg, fr = setup.fr, fa = setup.fa;
   const Texture& texture = setup.texture;
   const bool stepped = !Perspective && Textured && shader.fixedSteps && fixed;
-  FixedAxisLanes fixedU, fixedV;
+  // KitShadeSpanSse2's fixed steps, eight lanes at a time.
+  __m256i fixedU = _mm256_setzero_si256(), fixedV = fixedU, eightU = fixedU, eightV = fixedU;
+  __m128i shiftU = _mm_setzero_si128(), shiftV = shiftU;
   if (stepped) {
-    fixedU.Start(fixed->first[0], fixed->step[0]);
-    fixedV.Start(fixed->first[1], fixed->step[1]);
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    fixedU = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fixed->first[0])),
+                              _mm256_mullo_epi32(_mm256_set1_epi32(fixed->step[0]), steps));
+    fixedV = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fixed->first[1])),
+                              _mm256_mullo_epi32(_mm256_set1_epi32(fixed->step[1]), steps));
+    eightU = _mm256_set1_epi32(static_cast<int>(8u * static_cast<uint32_t>(fixed->step[0])));
+    eightV = _mm256_set1_epi32(static_cast<int>(8u * static_cast<uint32_t>(fixed->step[1])));
+    shiftU = _mm_cvtsi32_si128(fixed->shift[0]);
+    shiftV = _mm_cvtsi32_si128(fixed->shift[1]);
   }
-  const __m256i maskU = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(shader.width) * 65536u - 1u));
-  const __m256i maskV = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(shader.height) * 65536u - 1u));
   auto shade = [&](int i, auto steppedKind) __attribute__((always_inline)) {
     constexpr bool Stepped = decltype(steppedKind)::value;
     const __m256 offset = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
@@ -381,9 +365,9 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
     auto divided = [&](int k) { return _mm256_mul_ps(attribute(k), w); };
     __m256i pixels = _mm256_set1_epi32(-1);
     if constexpr (Stepped) {
-      pixels = SampleAt(shader, texture, _mm256_and_si256(fixedU.hi, maskU), _mm256_and_si256(fixedV.hi, maskV));
-      fixedU.Advance();
-      fixedV.Advance();
+      pixels = SampleAt(shader, texture, _mm256_srl_epi32(fixedU, shiftU), _mm256_srl_epi32(fixedV, shiftV));
+      fixedU = _mm256_add_epi32(fixedU, eightU);
+      fixedV = _mm256_add_epi32(fixedV, eightV);
     } else if (Textured) {
       pixels = Sample(shader, texture, divided(1), divided(2));
     }
