@@ -1,4 +1,5 @@
-// The field disc's mesh, rebuilt every update from its formula inside the battle record.
+// The field disc's mesh, built from its formula inside the battle record; each update moves
+// its texture coordinates.
 #include "battle/battle_field.h"
 
 #include <cmath>
@@ -33,16 +34,34 @@ CFieldVertex MakeFieldDiscVertex(const CFieldDisc* disc, int ring, int segment) 
   return v;
 }
 
+// The six corners of the two triangles of ring i, segment j, as (ring, segment) offsets.
+namespace {
+constexpr int kCornerRing[6] = {0, 1, 1, 1, 0, 0};
+constexpr int kCornerSegment[6] = {0, 0, 1, 1, 0, 1};
+}  // namespace
+
 void BuildFieldDisc(CFieldDisc* disc) {
   CFieldVertex* out = disc->vertices;
   for (int i = 0; i < FIELD_DISC_RINGS; ++i) {
     for (int j = 0; j < FIELD_DISC_SEGMENTS; ++j) {
-      *out++ = MakeFieldDiscVertex(disc, i, j);
-      *out++ = MakeFieldDiscVertex(disc, i + 1, j);
-      *out++ = MakeFieldDiscVertex(disc, i + 1, j + 1);
-      *out++ = MakeFieldDiscVertex(disc, i + 1, j + 1);
-      *out++ = MakeFieldDiscVertex(disc, i, j);
-      *out++ = MakeFieldDiscVertex(disc, i, j + 1);
+      for (int k = 0; k < 6; ++k) *out++ = MakeFieldDiscVertex(disc, i + kCornerRing[k], j + kCornerSegment[k]);
+    }
+  }
+}
+
+// Only the texture offsets change from one update to the next: the positions and colours of
+// the mesh stay as BuildFieldDisc made them, and each vertex's u and v are worked out again
+// with MakeFieldDiscVertex's expressions (the same floats as a full rebuild, without its
+// 3,072 sines and cosines).
+void RetextureFieldDisc(CFieldDisc* disc) {
+  CFieldVertex* out = disc->vertices;
+  for (int i = 0; i < FIELD_DISC_RINGS; ++i) {
+    for (int j = 0; j < FIELD_DISC_SEGMENTS; ++j) {
+      for (int k = 0; k < 6; ++k, ++out) {
+        const int ring = i + kCornerRing[k], segment = j + kCornerSegment[k];
+        out->u = static_cast<float>(segment) / static_cast<float>(FIELD_DISC_SEGMENTS) + disc->textureU;
+        out->v = static_cast<float>(ring) / static_cast<float>(FIELD_DISC_RINGS) + disc->textureV;
+      }
     }
   }
 }
@@ -50,5 +69,5 @@ void BuildFieldDisc(CFieldDisc* disc) {
 void ScrollFieldDisc(CFieldDisc* disc) {
   disc->textureV -= FIELD_DISC_SCROLL;
   if (disc->textureV < 0.0f) disc->textureV += 1.0f;
-  BuildFieldDisc(disc);
+  RetextureFieldDisc(disc);
 }

@@ -13,7 +13,11 @@ void InitFieldDisc(CFieldDisc* disc, int* texture);
 CFieldVertex MakeFieldDiscVertex(const CFieldDisc* disc, int ring, int segment);
 // The 1024 triangles of the disc from the formula, into disc->vertices.
 void BuildFieldDisc(CFieldDisc* disc);
-// One update: v scrolls back by 0.001 and wraps into [0, 1), then the mesh is rebuilt.
+// Each vertex's u and v from the offsets again, positions and colours left as built (a
+// mesh that BuildFieldDisc made for the disc's radius and centre).
+void RetextureFieldDisc(CFieldDisc* disc);
+// One update: v scrolls back by 0.001 and wraps into [0, 1), then the texture coordinates are
+// worked out again (RetextureFieldDisc): the mesh equals a full rebuild's.
 void ScrollFieldDisc(CFieldDisc* disc);
 void DrawFieldDisc(const CFieldDisc* disc);
 // The shadow model under each side's active card, scaled by CARD_SHADOW_SCALE; a leaving

@@ -119,6 +119,13 @@ class RasterPool {
   std::atomic<int> done_{0};
 };
 
+// A plan left uninitialised until it is planned: a frame records a thousand or more, and
+// zeroing each (several hundred bytes) before planning it cost as much as planning it.
+struct PlanSlot {
+  PlanSlot() {}
+  KitTrianglePlan plan;
+};
+
 struct DrawList {
   // Draws kept back by a present on the GPU, with copies of their sources.
   std::shared_ptr<KitImage> keptTarget;
@@ -128,7 +135,7 @@ struct DrawList {
   std::shared_ptr<KitImage> target;
   std::vector<KitDrawCommand> commands;
   std::vector<std::shared_ptr<KitImage>> keep;
-  std::vector<KitTrianglePlan> triangles;  // planned as they are recorded, drawn in every band they meet
+  std::vector<PlanSlot> triangles;  // planned as they are recorded, drawn in every band they meet
   int64_t work = 0;  // target pixels the commands can touch, roughly
   int requestedThreads = 0;
   int lastFlushThreads = 0;  // the threads that drew the last flush with draws in it
@@ -256,7 +263,7 @@ void RunCommand(const DrawList& list, const KitDrawCommand& c, int bandLo, int b
       break;
     case KIT_DRAW_TRIANGLES:
       for (int i = 0; i < c.triangles; ++i) {
-        const KitTrianglePlan& plan = list.triangles[c.first + i];
+        const KitTrianglePlan& plan = list.triangles[c.first + i].plan;
         if (KitTriangleMeetsRows(plan, t.clipY1, t.clipY2)) KitRasterTrianglePlan(t, plan, c.texture, c.bilinear, c.paint);
       }
       break;
@@ -364,7 +371,7 @@ int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSa
   DrawList& list = List();
   const int first = static_cast<int>(list.triangles.size());
   list.triangles.resize(first + count);  // planned in place: a plan is several hundred bytes
-  for (int i = 0; i < count; ++i) KitPlanTriangle(triangles[i], &list.triangles[first + i], rowSampled);
+  for (int i = 0; i < count; ++i) KitPlanTriangle(triangles[i], &list.triangles[first + i].plan, rowSampled);
   return first;
 }
 

@@ -184,16 +184,39 @@ struct KitSpanShader {
   // false: a span of one depth, its first attribute that depth (w in place of 1/w), every
   // pixel's others times it with no divide.
   bool perspective = true;
+  // With one depth a span, bilinear, wrapping both ways on a texture whose sides are powers of
+  // two: the texel positions step in 32-bit integers along the span (KitFixedTexelSteps), in
+  // place of each pixel's coordinates in floats.
+  bool fixedSteps = false;
 };
+// Whether a shader of one depth a span may step its texels in fixed point (fixedSteps).
+bool KitFixedStepsFit(const KitSpanShader& shader);
+// A span's texel positions in fixed point, u then v: each a whole turn of the texture in 2^32
+// units (a side of 2^k texels leaves 32 - k bits of fraction), so the position wraps with the
+// integer; the first pixel's as the float sampler finds it (AxisPosition's 16.16, the half
+// texel taken off) and the step to the next pixel rounded to a unit. shift[k] turns a position
+// into the sampler's 16.16.
+struct KitFixedSteps {
+  uint32_t first[2];
+  int32_t step[2];
+  int shift[2];
+};
+// The fixed-point positions of a span from its attributes (w in place of 1/w).
+void KitFixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step, KitFixedSteps* fixed);
 // n pixels of a span into out (room for n rounded up to 8): the attributes 1/w, u/w, v/w and
 // B, G, R, A over w at the first pixel (start) and their steps to the next (step); with
-// perspective false, w in place of 1/w. The SSE2 and AVX2 shaders give the same pixels.
-void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
-void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n);
+// perspective false, w in place of 1/w; with fixedSteps, the texel positions of
+// KitFixedTexelSteps (fixed). The SSE2 and AVX2 shaders give the same pixels.
+void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n,
+                      const KitFixedSteps* fixed = nullptr);
+void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n,
+                      const KitFixedSteps* fixed = nullptr);
 // One span for the shader that blends as it shades: its first target pixel, its pixel count
-// (above 0) and its attributes at that pixel (KitShadeSpanAvx2's start).
+// (above 0), its attributes at that pixel (KitShadeSpanAvx2's start) and, with fixedSteps, its
+// texel positions and steps.
 struct KitShadeRow {
   alignas(16) float start[8];
+  KitFixedSteps fixed;
   uint32_t* out;
   int n;
 };

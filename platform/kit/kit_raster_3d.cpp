@@ -8,7 +8,9 @@
 // kit_raster_avx2.cpp, the same arithmetic, blended into the target as they come), each pixel
 // divided by its own depth. The row sampler, for a ground whose depth is the same along each
 // row, works that depth out once a row in double precision and multiplies every pixel's
-// attributes by it instead. Every pixel depends on its row alone, so a row draws the same in
+// attributes by it instead; its texture coordinates then move by the same amount from pixel to
+// pixel, so a wrapping bilinear texture whose sides are powers of two is walked in fixed point,
+// the wrap a mask. Every pixel depends on its row alone, so a row draws the same in
 // any band.
 // Texel coordinates are clamped before they become indices, so no value of the attributes
 // (huge, infinite, not a number) reads outside the texture and its one-pixel border.
@@ -106,10 +108,8 @@ inline __m128i Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, 
   return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(lanes, wx), _mm_set1_epi32(8192)), 14);
 }
 
-// Four texels (or four bilinear samples) at four texture coordinates.
-inline __m128i SampleFour(const KitSpanShader& t, __m128 u, __m128 v) {
-  const __m128i pu = AxisPosition(u, t.width, t.wrapU, t.bilinear);
-  const __m128i pv = AxisPosition(v, t.height, t.wrapV, t.bilinear);
+// Four texels (or four bilinear samples) at four texel positions (AxisPosition's).
+inline __m128i SampleFourAt(const KitSpanShader& t, __m128i pu, __m128i pv) {
   alignas(16) int32_t at[4][4];
   if (!t.bilinear) {
     _mm_store_si128(reinterpret_cast<__m128i*>(at[0]), Offsets(pu, pv, t.stride));
@@ -133,6 +133,41 @@ inline __m128i SampleFour(const KitSpanShader& t, __m128 u, __m128 v) {
   pixel[2] = Bilinear(texel(0, 2), texel(1, 2), texel(2, 2), texel(3, 2), _mm_shuffle_epi32(wx, 0xAA), _mm_shuffle_epi32(wy, 0xAA));
   pixel[3] = Bilinear(texel(0, 3), texel(1, 3), texel(2, 3), texel(3, 3), _mm_shuffle_epi32(wx, 0xFF), _mm_shuffle_epi32(wy, 0xFF));
   return _mm_packus_epi16(_mm_packs_epi32(pixel[0], pixel[1]), _mm_packs_epi32(pixel[2], pixel[3]));
+}
+
+// Four texels (or four bilinear samples) at four texture coordinates.
+inline __m128i SampleFour(const KitSpanShader& t, __m128 u, __m128 v) {
+  return SampleFourAt(t, AxisPosition(u, t.width, t.wrapU, t.bilinear), AxisPosition(v, t.height, t.wrapV, t.bilinear));
+}
+
+// KitFixedTexelSteps. The first positions as AxisPosition finds them for a wrapping bilinear
+// sampler (u and v side by side in one vector, each lane with its own side), then scaled up to
+// 2^32 a turn; the steps likewise, to a unit. Worked out for every span, so kept to a few
+// instructions.
+inline int Log2(int size) { return 31 - __builtin_clz(static_cast<unsigned>(size)); }
+
+inline void FixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step, KitFixedSteps* fixed) {
+  const float w = start[0];
+  const __m128 n = _mm_setr_ps(static_cast<float>(shader.width), static_cast<float>(shader.height), 0.0f, 0.0f);
+  __m128 t = _mm_mul_ps(_mm_setr_ps(start[1], start[2], 0.0f, 0.0f), _mm_set1_ps(w));
+  t = _mm_min_ps(_mm_max_ps(t, _mm_set1_ps(-4194304.0f)), _mm_set1_ps(4194304.0f));
+  __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(t));
+  whole = _mm_sub_ps(whole, _mm_and_ps(_mm_cmpgt_ps(whole, t), _mm_set1_ps(1.0f)));
+  t = _mm_mul_ps(_mm_sub_ps(t, whole), n);
+  alignas(16) int32_t first[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(first),
+                  _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(t, _mm_set1_ps(0.5f)), _mm_set1_ps(65536.0f))));
+  const int size[2] = {shader.width, shader.height};
+  for (int k = 0; k < 2; ++k) {
+    const int shift = 16 - Log2(size[k]);  // 16.16 to 2^32 a turn
+    fixed->shift[k] = shift;
+    fixed->first[k] = static_cast<uint32_t>(first[k]) << shift;
+    // A step matters only modulo a turn: the low 32 bits of its whole units. Held within 2^62
+    // for the conversion; not a number fails both tests and is held at 0.
+    const double d = static_cast<double>(step[1 + k]) * static_cast<double>(w) * 4294967296.0;
+    const double held = d > -4.6e18 ? (d < 4.6e18 ? d : 4.6e18) : (d <= -4.6e18 ? -4.6e18 : 0.0);
+    fixed->step[k] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(held))));
+  }
 }
 
 // Four premultiplied pixels times their colours: each channel by its factor of 0..256 (the
@@ -160,7 +195,18 @@ inline void Factors(const __m128 colour[4], __m128i factor[4]) {
 
 }  // namespace
 
-void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+bool KitFixedStepsFit(const KitSpanShader& shader) {
+  auto powerOfTwo = [](int size) { return size > 0 && size <= 16384 && (size & (size - 1)) == 0; };
+  return shader.origin && !shader.perspective && shader.bilinear && shader.wrapU && shader.wrapV &&
+         powerOfTwo(shader.width) && powerOfTwo(shader.height);
+}
+
+void KitFixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step, KitFixedSteps* fixed) {
+  FixedTexelSteps(shader, start, step, fixed);
+}
+
+void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n,
+                      const KitFixedSteps* fixed) {
   __m128 at[7], step4[7];
   for (int k = 0; k < 7; ++k) {
     at[k] = _mm_set1_ps(start[k]);
@@ -169,6 +215,23 @@ void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const flo
   const __m128 lane = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
   __m128i fixedFactor[4];
   for (int c = 0; c < 4; ++c) fixedFactor[c] = _mm_set1_epi32(shader.factor[c]);
+  // Fixed steps: each lane's texel positions, moved on four steps a group; a position wraps
+  // round the texture with the integer, and one shift makes it the sampler's 16.16.
+  const bool stepped = shader.fixedSteps && fixed;
+  __m128i fixedU = _mm_setzero_si128(), fixedV = fixedU, fourU = fixedU, fourV = fixedU, shiftU = fixedU, shiftV = fixedU;
+  if (stepped) {
+    auto lanes = [](uint32_t first, int32_t step) {
+      const uint32_t d = static_cast<uint32_t>(step);
+      return _mm_setr_epi32(static_cast<int>(first), static_cast<int>(first + d), static_cast<int>(first + 2 * d),
+                            static_cast<int>(first + 3 * d));
+    };
+    fixedU = lanes(fixed->first[0], fixed->step[0]);
+    fixedV = lanes(fixed->first[1], fixed->step[1]);
+    fourU = _mm_set1_epi32(static_cast<int>(4u * static_cast<uint32_t>(fixed->step[0])));
+    fourV = _mm_set1_epi32(static_cast<int>(4u * static_cast<uint32_t>(fixed->step[1])));
+    shiftU = _mm_cvtsi32_si128(fixed->shift[0]);
+    shiftV = _mm_cvtsi32_si128(fixed->shift[1]);
+  }
   for (int i = 0; i < n; i += 4) {
     const __m128 offset = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), lane);
     auto attribute = [&](int k) { return _mm_add_ps(at[k], _mm_mul_ps(offset, step4[k])); };
@@ -180,7 +243,13 @@ void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const flo
     }
     auto divided = [&](int k) { return _mm_mul_ps(attribute(k), w); };
     __m128i pixels = _mm_set1_epi32(-1);
-    if (shader.origin) pixels = SampleFour(shader, divided(1), divided(2));
+    if (stepped) {
+      pixels = SampleFourAt(shader, _mm_srl_epi32(fixedU, shiftU), _mm_srl_epi32(fixedV, shiftV));
+      fixedU = _mm_add_epi32(fixedU, fourU);
+      fixedV = _mm_add_epi32(fixedV, fourV);
+    } else if (shader.origin) {
+      pixels = SampleFour(shader, divided(1), divided(2));
+    }
     if (shader.colour == KIT_SPAN_COLOUR_ALPHA) {
       const __m128 one = _mm_set1_ps(1.0f);
       const __m128 colour[4] = {one, one, one, divided(6)};
@@ -311,6 +380,7 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
     shader.bilinear = bilinear;
   }
   shader.perspective = !plan.rowSampled;
+  shader.fixedSteps = KitFixedStepsFit(shader);
   const bool opaqueSpans = texture.plane && texture.opaque && shader.colour == KIT_SPAN_COLOUR_NONE;
 
   const int rowFirst = std::max(target.clipY1, plan.rowFirst);
@@ -354,6 +424,9 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
         const double invW = plan.value[0] + plan.gradX[0] * (x + 0.5 - plan.ax) + plan.gradY[0] * (yc - plan.ay);
         start[0] = invW > 0.0 ? static_cast<float>(1.0 / invW) : 0.0f;
       }
+      KitFixedSteps localFixed;
+      KitFixedSteps* fixed = shadeBlend ? &batch[batched].fixed : &localFixed;
+      if (shader.fixedSteps) FixedTexelSteps(shader, start, plan.step, fixed);
       if (shadeBlend) {
         batch[batched].out = out + x;
         batch[batched].n = n;
@@ -362,7 +435,7 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
           batched = 0;
         }
       } else {
-        KitShadeSpanSse2(shader, start, plan.step, buffer, n);
+        KitShadeSpanSse2(shader, start, plan.step, buffer, n, fixed);
         KitCompositeSpan(out + x, buffer, n, paint, opaqueSpans);
       }
     }

@@ -5,11 +5,12 @@
 // (KitBestSamplerPath). The same pixels as the SSE2 and scalar twins: 7-bit weights, the vertical
 // blend kept at 14 bits (here multiplied out into one weight per texel, the same sum), one
 // rounding at the end; the shader's single-precision steps are those of KitShadeSpanSse2,
-// operation for operation.
+// operation for operation, and its fixed-point texel steps the same integers.
 #include <immintrin.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/kit/kit_raster.h"
 
@@ -237,9 +238,8 @@ struct Texture {
   __m256i stride;
 };
 
-[[gnu::always_inline]] inline __m256i Sample(const KitSpanShader& t, const Texture& texture, __m256 u, __m256 v) {
-  const __m256i pu = AxisPosition(u, texture.u, t.bilinear);
-  const __m256i pv = AxisPosition(v, texture.v, t.bilinear);
+// Eight texels (or bilinear samples) at eight texel positions (AxisPosition's).
+[[gnu::always_inline]] inline __m256i SampleAt(const KitSpanShader& t, const Texture& texture, __m256i pu, __m256i pv) {
   const __m256i stride = texture.stride;
   if (!t.bilinear) return Gather(t.origin, _mm256_add_epi32(_mm256_mullo_epi32(pv, stride), pu));
   __m256i u0, u1, v0, v1;
@@ -264,6 +264,10 @@ struct Texture {
   }
   return Bilinear(Gather(t.origin, top), Gather(t.origin, _mm256_add_epi32(top, across)), Gather(t.origin, bottom),
                   Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs(pu), WeightPairs(pv));
+}
+
+[[gnu::always_inline]] inline __m256i Sample(const KitSpanShader& t, const Texture& texture, __m256 u, __m256 v) {
+  return SampleAt(t, texture, AxisPosition(u, texture.u, t.bilinear), AxisPosition(v, texture.v, t.bilinear));
 }
 
 // Eight premultiplied pixels times their factors (0..256 a channel, one pixel a 32-bit lane of
@@ -321,9 +325,11 @@ inline ShadeSetup MakeShadeSetup(const KitSpanShader& shader, const float* step)
 
 // Perspective false: the first attribute is the span's one depth (the row sampler), every
 // pixel's attributes times it with no divide, as KitShadeSpanSse2 does then.
+// With fixed steps (one depth a span), the texel positions come from fixed instead
+// (KitFixedTexelSteps), moved on eight steps a group.
 template <bool Textured, int Colour, bool Perspective, typename Group, typename Last>
 [[gnu::always_inline]] inline void ShadeGroups(const KitSpanShader& shader, const ShadeSetup& setup, const float* start,
-                                               int n, Group group, Last last) {
+                                               const KitFixedSteps* fixed, int n, Group group, Last last) {
   __m256 at[7];
 #pragma GCC unroll 7
   for (int k = 0; k < 7; ++k) at[k] = _mm256_set1_ps(start[k]);
@@ -331,7 +337,23 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
   const __m256* step8 = setup.step8;
   const __m256i fb = setup.fb, fg = setup.fg, fr = setup.fr, fa = setup.fa;
   const Texture& texture = setup.texture;
-  auto shade = [&](int i) __attribute__((always_inline)) {
+  const bool stepped = !Perspective && Textured && shader.fixedSteps && fixed;
+  // KitShadeSpanSse2's fixed steps, eight lanes at a time.
+  __m256i fixedU = _mm256_setzero_si256(), fixedV = fixedU, eightU = fixedU, eightV = fixedU;
+  __m128i shiftU = _mm_setzero_si128(), shiftV = shiftU;
+  if (stepped) {
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    fixedU = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fixed->first[0])),
+                              _mm256_mullo_epi32(_mm256_set1_epi32(fixed->step[0]), steps));
+    fixedV = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fixed->first[1])),
+                              _mm256_mullo_epi32(_mm256_set1_epi32(fixed->step[1]), steps));
+    eightU = _mm256_set1_epi32(static_cast<int>(8u * static_cast<uint32_t>(fixed->step[0])));
+    eightV = _mm256_set1_epi32(static_cast<int>(8u * static_cast<uint32_t>(fixed->step[1])));
+    shiftU = _mm_cvtsi32_si128(fixed->shift[0]);
+    shiftV = _mm_cvtsi32_si128(fixed->shift[1]);
+  }
+  auto shade = [&](int i, auto steppedKind) __attribute__((always_inline)) {
+    constexpr bool Stepped = decltype(steppedKind)::value;
     const __m256 offset = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
     auto attribute = [&](int k) { return _mm256_add_ps(at[k], _mm256_mul_ps(offset, step8[k])); };
     __m256 w = at[0];
@@ -342,7 +364,13 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
     }
     auto divided = [&](int k) { return _mm256_mul_ps(attribute(k), w); };
     __m256i pixels = _mm256_set1_epi32(-1);
-    if (Textured) pixels = Sample(shader, texture, divided(1), divided(2));
+    if constexpr (Stepped) {
+      pixels = SampleAt(shader, texture, _mm256_srl_epi32(fixedU, shiftU), _mm256_srl_epi32(fixedV, shiftV));
+      fixedU = _mm256_add_epi32(fixedU, eightU);
+      fixedV = _mm256_add_epi32(fixedV, eightV);
+    } else if (Textured) {
+      pixels = Sample(shader, texture, divided(1), divided(2));
+    }
     if (Colour == KIT_SPAN_COLOUR_ALPHA) {
       // ModulateByColour with B, G and R at 1: every factor the alpha's.
       const __m256i alpha = _mm256_cvtps_epi32(_mm256_mul_ps(Unit(divided(6)), _mm256_set1_ps(256.0f)));
@@ -354,18 +382,28 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
     }
     return pixels;
   };
-  int i = 0;
-  for (; i + 8 <= n; i += 8) group(i, shade(i));
-  if (i < n) {
-    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    last(i, _mm256_and_si256(shade(i), keep), keep, n - i);
+  auto run = [&](auto steppedKind) __attribute__((always_inline)) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) group(i, shade(i, steppedKind));
+    if (i < n) {
+      const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      last(i, _mm256_and_si256(shade(i, steppedKind), keep), keep, n - i);
+    }
+  };
+  if constexpr (!Perspective && Textured) {
+    if (stepped) {
+      run(std::true_type{});
+      return;
+    }
   }
+  run(std::false_type{});
 }
 
 template <bool Textured, int Colour, bool Perspective>
-[[gnu::flatten]] void ShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
+[[gnu::flatten]] void ShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n,
+                               const KitFixedSteps* fixed) {
   auto store = [out](int i, __m256i pixels) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels); };
-  ShadeGroups<Textured, Colour, Perspective>(shader, MakeShadeSetup(shader, step), start, n, store,
+  ShadeGroups<Textured, Colour, Perspective>(shader, MakeShadeSetup(shader, step), start, fixed, n, store,
                                              [&](int i, __m256i pixels, __m256i, int) { store(i, pixels); });
 }
 
@@ -386,14 +424,15 @@ auto ForShader(const KitSpanShader& shader) {
 
 template <bool Textured, int Colour, bool Perspective>
 struct PickShadeSpan {
-  static constexpr void (*value)(const KitSpanShader&, const float*, const float*, uint32_t*, int) =
+  static constexpr void (*value)(const KitSpanShader&, const float*, const float*, uint32_t*, int, const KitFixedSteps*) =
       ShadeSpan<Textured, Colour, Perspective>;
 };
 
 }  // namespace
 
-void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n) {
-  ForShader<PickShadeSpan>(shader)(shader, start, step, out, n);
+void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n,
+                      const KitFixedSteps* fixed) {
+  ForShader<PickShadeSpan>(shader)(shader, start, step, out, n, fixed);
 }
 
 void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count) {
@@ -651,7 +690,7 @@ template <bool Textured, int Colour, bool Perspective, int Op, bool Plain>
   for (int r = 0; r < count; ++r) {
     uint32_t* dst = rows[r].out;
     ShadeGroups<Textured, Colour, Perspective>(
-        shader, setup, rows[r].start, rows[r].n,
+        shader, setup, rows[r].start, &rows[r].fixed, rows[r].n,
         [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); },
         [&](int i, __m256i pixels, __m256i keep, int rest) { BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul); });
   }

@@ -195,6 +195,24 @@ TEST_F(Stage, TheFieldScrollsBackAndWraps) {
   EXPECT_EQ(disc.vertices[0].v, disc.textureV);  // the mesh follows
 }
 
+// A scroll moves only the texture coordinates; the mesh it leaves is the one a full rebuild
+// makes, vertex for vertex, through many scrolls and a wrap (and with a u offset).
+TEST_F(Stage, AScrolledMeshEqualsARebuiltOne) {
+  static CFieldDisc scrolled, rebuilt;
+  InitFieldDisc(&scrolled, nullptr);
+  scrolled.textureU = 0.375f;
+  BuildFieldDisc(&scrolled);
+  for (int update = 0; update < 1500; ++update) ScrollFieldDisc(&scrolled);
+  rebuilt = scrolled;
+  BuildFieldDisc(&rebuilt);
+  for (int i = 0; i < FIELD_DISC_VERTICES; ++i) {
+    const CFieldVertex &a = scrolled.vertices[i], &b = rebuilt.vertices[i];
+    ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v && a.nz == b.nz &&
+                a.diffuse[0] == b.diffuse[0] && a.diffuse[3] == b.diffuse[3])
+        << "vertex " << i;
+  }
+}
+
 }  // namespace
 
 namespace {
