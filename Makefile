@@ -1,9 +1,10 @@
 # make run : install what is missing, build, bake the data and start the game in a window.
 # make test: install what is missing, build, bake and run every test suite.
+# make format: rewrite the C++ sources in the project's style (CI fails on an unformatted file).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test format clean
 
 all: build
 
@@ -21,6 +22,9 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+format: deps
+	@bash scripts/check-format --fix
 
 clean:
 	rm -rf $(BUILD)
