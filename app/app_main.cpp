@@ -41,12 +41,13 @@ int g_FontResources[2] = {-1, -1};
 const CEntryCalls g_RealEntryCalls = {
     .LoadNetworkProfile = [] { return LoadNetworkProfile(); },
     .AddFontResource = [](int id) { return OsAddFontResource(id); },
-    .LockSaveFolder = [](const wchar_t* folder) {
-      if (!OsAcquireInstanceLock(folder)) return false;
-      OsRemoveStaleTempFiles(folder);
-      OsRemoveStaleTempFiles(std::wstring(folder) + L"/screen");
-      return true;
-    },
+    .LockSaveFolder =
+        [](const wchar_t* folder) {
+          if (!OsAcquireInstanceLock(folder)) return false;
+          OsRemoveStaleTempFiles(folder);
+          OsRemoveStaleTempFiles(std::wstring(folder) + L"/screen");
+          return true;
+        },
     .LoadConfig = [] { return LoadConfig(); },
     .SetWindowCaption = SetWindowCaption,
     .SetWindowIconResource = SetWindowIconResource,
@@ -92,12 +93,14 @@ const CEntryCalls g_RealEntryCalls = {
     .UpdateScreenFade = [] { UpdateScreenFade(); },
     .GetTickMs = GetTickMs,
     .SleepPrecise = SleepPrecise,
-    .DrawFpsText = [](int x, int y, unsigned colour, float fps) {
-      return DrawTextFormatted(x, y, colour, "fps:%0.1f", static_cast<double>(fps));
-    },
-    .RunSteamCallbacks = [] {
-      if (g_SteamManager) g_SteamManager->RunCallbacks();
-    },
+    .DrawFpsText =
+        [](int x, int y, unsigned colour, float fps) {
+          return DrawTextFormatted(x, y, colour, "fps:%0.1f", static_cast<double>(fps));
+        },
+    .RunSteamCallbacks =
+        [] {
+          if (g_SteamManager) g_SteamManager->RunCallbacks();
+        },
     .PresentScaledFrame = [] { PresentScaledFrame(); },
     .SetBlendState = SetBlendState,
     .SetDrawBrightness = SetDrawBrightness,

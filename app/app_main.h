@@ -33,7 +33,7 @@ struct CEntryCalls {
   int (*UseArchiveFiles)(int on);
   int (*SetArchiveKey)(const char* key);
   int (*SetArchiveExtension)(const wchar_t* ext);
-  bool (*InitializeSteam)();     // g_SteamManager->Initialize
+  bool (*InitializeSteam)();  // g_SteamManager->Initialize
   int (*InitKit)();
   int (*GetXInputState)(int padId, XInputStateRecord* state);
   void (*SetDefaultPadBindings)(int32_t* bindings, bool xinput);
@@ -65,7 +65,7 @@ struct CEntryCalls {
   int (*GetTickMs)();
   int (*SleepPrecise)(int ms);
   int (*DrawFpsText)(int x, int y, unsigned colour, float fps);  // "fps:%0.1f", default font
-  void (*RunSteamCallbacks)();   // g_SteamManager->RunCallbacks
+  void (*RunSteamCallbacks)();                                   // g_SteamManager->RunCallbacks
   void (*PresentScaledFrame)();
   int (*SetBlendState)(int mode, int param);
   int (*SetDrawBrightness)(int r, int g, int b);
@@ -106,11 +106,12 @@ constexpr const char* ARCHIVE_KEY_VARIABLE = "VELLAMOR_ARCHIVE_KEY";
 int WinMain(void* instance);
 
 // The parts of WinMain, in the order it runs them.
-bool InitApp(void* instance);              // save folder, current directory, scene table, profile, fonts
-bool StartUp(void* instance, CFrameLimiter& limiter);  // all of start-up; false: InitKit failed, nothing left to tear down
-void RunFrameLoop(CFrameLimiter& limiter); // until the window closes or a scene selects SCENE_QUIT
-void RunFrame(CFrameLimiter& limiter);     // one drawn frame of the loop
-void RunSceneUpdate();                     // one update: the scene's handler, sounds, music, fade
+bool InitApp(void* instance);  // save folder, current directory, scene table, profile, fonts
+bool StartUp(void* instance,
+             CFrameLimiter& limiter);  // all of start-up; false: InitKit failed, nothing left to tear down
+void RunFrameLoop(CFrameLimiter& limiter);  // until the window closes or a scene selects SCENE_QUIT
+void RunFrame(CFrameLimiter& limiter);      // one drawn frame of the loop
+void RunSceneUpdate();                      // one update: the scene's handler, sounds, music, fade
 void ShutDown();
 
 // Installed as the window-message hook: typed characters (KIT_WM_CHAR) go to the key buffer.

@@ -24,6 +24,6 @@ class CFrameLimiter {
   int windowStart;   // tick at which the window began
   int textX;
   int textY;
-  int textColour;    // packed colour
+  int textColour;  // packed colour
   bool textShown;
 };

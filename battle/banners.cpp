@@ -22,7 +22,9 @@ void ClearSideBanner(int side) {
   banner.queue.clear();
 }
 
-bool IsAnySideBannerActive() { return g_SideBanners[0].active || g_SideBanners[1].active; }
+bool IsAnySideBannerActive() {
+  return g_SideBanners[0].active || g_SideBanners[1].active;
+}
 
 void UpdateSideBanners() {
   for (CSideBanner& banner : g_SideBanners) {

@@ -9,9 +9,9 @@ constexpr int SIDE_BANNER_HOLD_UPDATES = 64;  // each text occupies its banner t
 
 struct CSideBanner {
   uint8_t active;
-  int frameCounter;  // frames since the current text started
-  std::wstring typed;                // what is shown
-  std::vector<std::wstring> queue;   // the text being typed first, then the waiting texts
+  int frameCounter;                 // frames since the current text started
+  std::wstring typed;               // what is shown
+  std::vector<std::wstring> queue;  // the text being typed first, then the waiting texts
 };
 
 extern CSideBanner g_SideBanners[2];

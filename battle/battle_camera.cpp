@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-const CameraPose g_CameraPoseWide = {3.14159265358979f / 12.0f, 3000.0f, 3.14159265358979f / 2.0f, 500.0f,
-                                     0.0f, 100.0f, 0.0f};
-const CameraPose g_CameraPoseCentre = {3.14159265358979f / 8.0f, 2000.0f, 3.14159265358979f / 2.0f, 400.0f,
-                                       0.0f, 100.0f, 0.0f};
+const CameraPose g_CameraPoseWide = {
+    3.14159265358979f / 12.0f, 3000.0f, 3.14159265358979f / 2.0f, 500.0f, 0.0f, 100.0f, 0.0f};
+const CameraPose g_CameraPoseCentre = {
+    3.14159265358979f / 8.0f, 2000.0f, 3.14159265358979f / 2.0f, 400.0f, 0.0f, 100.0f, 0.0f};
 const CameraPose g_CameraPoseSide[2] = {
     {0.3490659f, 1000.0f, 0.3490659f, 200.0f, 0.0f, 100.0f, 0.0f},
     {0.3490659f, 1000.0f, 2.7925267f, 200.0f, 0.0f, 100.0f, 0.0f},
@@ -28,9 +28,13 @@ void StartCameraMove(const CameraPose* pose, float speed) {
   camera.targetPose = *pose;
 }
 
-void MoveCameraToCentre() { StartCameraMove(&g_CameraPoseCentre, CAMERA_MOVE_SPEED_SLOW); }
+void MoveCameraToCentre() {
+  StartCameraMove(&g_CameraPoseCentre, CAMERA_MOVE_SPEED_SLOW);
+}
 
-void MoveCameraToSide(int side) { StartCameraMove(&g_CameraPoseSide[side == 0 ? 0 : 1], CAMERA_MOVE_SPEED_FAST); }
+void MoveCameraToSide(int side) {
+  StartCameraMove(&g_CameraPoseSide[side == 0 ? 0 : 1], CAMERA_MOVE_SPEED_FAST);
+}
 
 void UpdateBattleCamera() {
   CBattleCamera& camera = g_Battle.camera;
@@ -46,13 +50,16 @@ CameraPose CurrentCameraPose(const CBattleCamera& camera) {
   const CameraPose& s = camera.startPose;
   const CameraPose& t = camera.targetPose;
   auto mix = [b](float to, float from) { return b * to + (1.0f - b) * from; };
-  return CameraPose{mix(t.fov, s.fov),         mix(t.distance, s.distance), mix(t.angle, s.angle),
-                    mix(t.height, s.height),   mix(t.targetX, s.targetX),   mix(t.targetY, s.targetY),
+  return CameraPose{mix(t.fov, s.fov),        mix(t.distance, s.distance), mix(t.angle, s.angle),
+                    mix(t.height, s.height),  mix(t.targetX, s.targetX),   mix(t.targetY, s.targetY),
                     mix(t.targetZ, s.targetZ)};
 }
 
 KitVector3 CameraEye(const CameraPose& pose) {
-  return KitVector3{-pose.distance * std::cos(pose.angle), pose.height, -pose.distance * std::sin(pose.angle)};
+  return KitVector3{-pose.distance * std::cos(pose.angle), pose.height,
+                    -pose.distance * std::sin(pose.angle)};
 }
 
-KitVector3 CameraTarget(const CameraPose& pose) { return KitVector3{pose.targetX, pose.targetY, pose.targetZ}; }
+KitVector3 CameraTarget(const CameraPose& pose) {
+  return KitVector3{pose.targetX, pose.targetY, pose.targetZ};
+}

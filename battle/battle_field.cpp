@@ -18,8 +18,8 @@ void InitFieldDisc(CFieldDisc* disc, int* texture) {
 
 CFieldVertex MakeFieldDiscVertex(const CFieldDisc* disc, int ring, int segment) {
   const float t = static_cast<float>(ring) / static_cast<float>(FIELD_DISC_RINGS);
-  const float angle = static_cast<float>(segment % FIELD_DISC_SEGMENTS) / static_cast<float>(FIELD_DISC_SEGMENTS) *
-                      2.0f * kPi;
+  const float angle = static_cast<float>(segment % FIELD_DISC_SEGMENTS) /
+                      static_cast<float>(FIELD_DISC_SEGMENTS) * 2.0f * kPi;
   CFieldVertex v{};
   v.x = std::cos(angle) * disc->radius * t + disc->centre[0];
   v.y = disc->centre[1];
@@ -44,7 +44,8 @@ void BuildFieldDisc(CFieldDisc* disc) {
   CFieldVertex* out = disc->vertices;
   for (int i = 0; i < FIELD_DISC_RINGS; ++i) {
     for (int j = 0; j < FIELD_DISC_SEGMENTS; ++j) {
-      for (int k = 0; k < 6; ++k) *out++ = MakeFieldDiscVertex(disc, i + kCornerRing[k], j + kCornerSegment[k]);
+      for (int k = 0; k < 6; ++k)
+        *out++ = MakeFieldDiscVertex(disc, i + kCornerRing[k], j + kCornerSegment[k]);
     }
   }
 }

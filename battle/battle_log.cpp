@@ -87,11 +87,11 @@ struct CPendingAction {
 };
 
 BattleLogSink g_Sink = nullptr;
-bool g_Open = false;        // a battle has been stepped and has not ended
-int g_NextBattle = 0;       // the number the next battle opened gets
-int g_LogBattle = 0;        // the open battle's number
-long long g_Updates = 0;    // updates of the open battle
-int g_TurnCursor = 0;       // the random cursor the current turn's start set
+bool g_Open = false;      // a battle has been stepped and has not ended
+int g_NextBattle = 0;     // the number the next battle opened gets
+int g_LogBattle = 0;      // the open battle's number
+long long g_Updates = 0;  // updates of the open battle
+int g_TurnCursor = 0;     // the random cursor the current turn's start set
 std::map<int, CPendingAction> g_Pending;
 
 void WriteLine(const std::string& line) {
@@ -253,4 +253,6 @@ void AbandonBattleLogBattle() {
   if (g_Open) CloseBattle();
 }
 
-bool IsBattleLogBattleOpen() { return g_Open; }
+bool IsBattleLogBattleOpen() {
+  return g_Open;
+}

@@ -33,7 +33,9 @@ CBattlePacket ValuePacket(int type, int value) {
   return packet;
 }
 
-bool SkillIs(const wchar_t* a, const wchar_t* b) { return std::wcscmp(a, b) == 0; }
+bool SkillIs(const wchar_t* a, const wchar_t* b) {
+  return std::wcscmp(a, b) == 0;
+}
 
 // Whether the side's card index names a card that is in the party and still standing.
 bool IsLivingCard(const CBattleSide& side, int cardIndex) {
@@ -43,9 +45,15 @@ bool IsLivingCard(const CBattleSide& side, int cardIndex) {
 
 }  // namespace
 
-CBattlePacket MakeRandomCursorPacket(int cursor) { return ValuePacket(BP_RANDOM_CURSOR, cursor); }
-CBattlePacket MakeDieFacePacket(int face) { return ValuePacket(BP_DIE_FACE, face); }
-CBattlePacket MakeLeadCardPacket(int cardIndex) { return ValuePacket(BP_LEAD_CARD, cardIndex); }
+CBattlePacket MakeRandomCursorPacket(int cursor) {
+  return ValuePacket(BP_RANDOM_CURSOR, cursor);
+}
+CBattlePacket MakeDieFacePacket(int face) {
+  return ValuePacket(BP_DIE_FACE, face);
+}
+CBattlePacket MakeLeadCardPacket(int cardIndex) {
+  return ValuePacket(BP_LEAD_CARD, cardIndex);
+}
 
 CBattlePacket MakePartyPacket(const CBattleParty& party) {
   CBattlePacket packet = EmptyPacket(BP_PARTY);
@@ -126,8 +134,12 @@ bool ParseBattlePacket(const uint8_t* bytes, size_t size, CBattlePacket* out) {
   return true;
 }
 
-bool IsValidRandomCursor(int cursor) { return cursor >= 0 && cursor <= 999; }
-bool IsValidDieFace(int face) { return face >= 0 && face <= 5; }
+bool IsValidRandomCursor(int cursor) {
+  return cursor >= 0 && cursor <= 999;
+}
+bool IsValidDieFace(int face) {
+  return face >= 0 && face <= 5;
+}
 
 bool IsValidLeadCard(int side, int cardIndex) {
   return IsLivingCard(g_Battle.sides[side], cardIndex);
@@ -159,11 +171,21 @@ bool AcceptBattlePacket(const CBattlePacket& packet, int wantedType, int side) {
   bool ok = packet.type == wantedType;
   if (ok) {
     switch (packet.type) {
-      case BP_RANDOM_CURSOR: ok = IsValidRandomCursor(packet.value); break;
-      case BP_DIE_FACE: ok = IsValidDieFace(packet.value); break;
-      case BP_LEAD_CARD: ok = IsValidLeadCard(side, packet.value); break;
-      case BP_COMMAND: ok = IsValidCommand(side, packet.skillId, packet.target); break;
-      default: ok = false; break;
+      case BP_RANDOM_CURSOR:
+        ok = IsValidRandomCursor(packet.value);
+        break;
+      case BP_DIE_FACE:
+        ok = IsValidDieFace(packet.value);
+        break;
+      case BP_LEAD_CARD:
+        ok = IsValidLeadCard(side, packet.value);
+        break;
+      case BP_COMMAND:
+        ok = IsValidCommand(side, packet.skillId, packet.target);
+        break;
+      default:
+        ok = false;
+        break;
     }
   }
   if (!ok) {

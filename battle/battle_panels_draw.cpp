@@ -16,7 +16,6 @@
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
 
-
 std::wstring FormatLevelAndHp(int level, int hp, int maxHp) {
   wchar_t text[64];
   std::swprintf(text, 64, L"LV. %2d   HP %3d / %3d", level, hp, maxHp);
@@ -90,11 +89,13 @@ void DrawLeadCardChoice() {
       DrawFrameWindow(x0, y, 256, 128, 192);
       const bool down = card.hp == 0;
       if (down) SetDrawBrightness(128, 128, 128);
-      DrawImageStretched(x0 + 64, y, x0 + 192, y + 128, GetCharacterTexture(card.characterId, down ? 1 : 0), 1);
+      DrawImageStretched(x0 + 64, y, x0 + 192, y + 128, GetCharacterTexture(card.characterId, down ? 1 : 0),
+                         1);
       SetDrawBrightness(255, 255, 255);
       const int type = GetCharacterType(card.characterId);
       if (type >= 0 && type < 4) DrawImage(x0 + 12, y + 12, g_AttributeIcons[type], 1);
-      DrawPanelText(x0 + 48, y + 14, FormatLevelAndHp(card.level, card.hp, GetCharacterHp(card.characterId, card.level)),
+      DrawPanelText(x0 + 48, y + 14,
+                    FormatLevelAndHp(card.level, card.hp, GetCharacterHp(card.characterId, card.level)),
                     g_Battle.smallFont, false);
       DrawPanelText(x0 + 48, y + 28, GetCharacterName(card.characterId), g_Battle.smallFont, false);
       if (i == lead.cursor) DrawBlinkingCursor(1, x0 + 32, y + 48, lead.cursorTimer);
@@ -126,7 +127,8 @@ void DrawDice() {
       DrawFrameWindow(150 + 180 * i, 160, 160, 160, 192);
       const bool hidden = dice.dieState[i] == DIE_STOPPED && (dice.stepTimer[i] / 4) % 2 == 0;
       const int face = dice.face[i];
-      if (!hidden && face >= 0 && face < DIE_FACES) DrawImage(198 + 180 * i, 208, g_Battle.dieImages[face], 1);
+      if (!hidden && face >= 0 && face < DIE_FACES)
+        DrawImage(198 + 180 * i, 208, g_Battle.dieImages[face], 1);
     }
   }
   DrawTutorialGuide();
@@ -134,7 +136,8 @@ void DrawDice() {
 
 void DrawStatusPanels() {
   const CResolutionState& r = g_Battle.flow.resolution;
-  if (g_Battle.flow.state != BATTLE_STATE_RESOLUTION || g_Battle.flow.entered || r.phase < RESOLUTION_RUNNING) return;
+  if (g_Battle.flow.state != BATTLE_STATE_RESOLUTION || g_Battle.flow.entered || r.phase < RESOLUTION_RUNNING)
+    return;
   for (int side = 0; side < 2; ++side) DrawSideStatus(side, side == 0 ? 32 : 352, 360);
   if (r.phaseTimer >= 64) return;
   for (const CActionContext& action : r.queue) {

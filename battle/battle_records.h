@@ -25,7 +25,9 @@ constexpr int ACTION_AMOUNT_MAX = 999;
 constexpr int BATTLE_SP_MAX = 99;
 
 // The other side of side s.
-inline int OtherSide(int side) { return (side + 1) % 2; }
+inline int OtherSide(int side) {
+  return (side + 1) % 2;
+}
 
 enum BattleMode {
   BATTLE_MODE_NONE = 0,
@@ -67,17 +69,17 @@ struct CBattleParty {
 };
 
 struct CBattleSide {
-  int kind;          // SideKind
-  int sideNumber;    // equals the side's index
-  int sp;            // skill points, 0..99
-  int activeCard;    // index into cards of the card in play, -1 none
-  int displayedHp;   // HP shown for the active card; knock-outs are judged on it
+  int kind;            // SideKind
+  int sideNumber;      // equals the side's index
+  int sp;              // skill points, 0..99
+  int activeCard;      // index into cards of the card in play, -1 none
+  int displayedHp;     // HP shown for the active card; knock-outs are judged on it
   uint8_t knockedOut;  // the active card was knocked out this turn
   int turnsInPlay;
   std::vector<CStatusEffect> statuses;
   std::vector<std::wstring> usedOnceSkills;  // once-per-battle skills already used
   CBattleCard cards[BATTLE_PARTY_MAX];
-  int cardCount;     // entries of cards in use, at most 6
+  int cardCount;  // entries of cards in use, at most 6
 };
 
 struct CBattleSetup {
@@ -93,8 +95,8 @@ struct CBattleSetup {
 
 struct CBattleCommand {
   wchar_t skillId[BATTLE_ID_CHARS];  // "ID_NONE" while nothing is chosen
-  int target;   // card index a switch goes to
-  int cardKey;  // key of the side's active card when the command was made
+  int target;                        // card index a switch goes to
+  int cardKey;                       // key of the side's active card when the command was made
 };
 
 // One queued action of a turn; the argument of every resolver, applier and skill script.
@@ -174,7 +176,7 @@ enum DieState {
 struct CDiceState {
   int frames;
   int timer;
-  int phase;  // DicePhase
+  int phase;                         // DicePhase
   int face[BATTLE_SIDE_COUNT];       // 0..5; the side gains face + 1 SP
   int dieState[BATTLE_SIDE_COUNT];   // DieState
   int stepTimer[BATTLE_SIDE_COUNT];  // updates left until the die's next step
@@ -233,9 +235,9 @@ enum ResolutionPhase {
 
 struct CResolutionState {
   int frames;
-  int phase;          // ResolutionPhase
-  int phaseTimer;     // updates since the phase began: the clock of every skill script
-  int priorityLevel;  // the level now being run, counting down
+  int phase;                          // ResolutionPhase
+  int phaseTimer;                     // updates since the phase began: the clock of every skill script
+  int priorityLevel;                  // the level now being run, counting down
   std::vector<CActionContext> queue;  // the actions of the turn, in queued order
 };
 
@@ -345,8 +347,8 @@ struct CBattle {
   int mode;  // BattleMode
   int turn;
   CActionStates actions[BATTLE_SIDE_COUNT];  // one per side, both fed from player 0's input
-  uint8_t finished;  // the scene tears the battle down instead of drawing it
-  int winner;        // 0 or 1, -1 undecided or a draw
+  uint8_t finished;                          // the scene tears the battle down instead of drawing it
+  int winner;                                // 0 or 1, -1 undecided or a draw
   CBattleFlow flow;
   CBattleSide sides[BATTLE_SIDE_COUNT];
   CBattleCamera camera;

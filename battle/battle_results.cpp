@@ -13,11 +13,14 @@
 
 namespace {
 
-const wchar_t* const kExpValues[6] = {nullptr, L"VLE_EXP_C", L"VLE_EXP_UC", L"VLE_EXP_R", L"VLE_EXP_SR", L"VLE_EXP_UR"};
-const wchar_t* const kStarValues[6] = {nullptr,      L"VLE_STAR_C", L"VLE_STAR_UC",
+const wchar_t* const kExpValues[6] = {nullptr,      L"VLE_EXP_C",  L"VLE_EXP_UC",
+                                      L"VLE_EXP_R", L"VLE_EXP_SR", L"VLE_EXP_UR"};
+const wchar_t* const kStarValues[6] = {nullptr,       L"VLE_STAR_C",  L"VLE_STAR_UC",
                                        L"VLE_STAR_R", L"VLE_STAR_SR", L"VLE_STAR_UR"};
 
-bool IsRarity(int rarity) { return rarity >= RARITY_C && rarity <= RARITY_UR; }
+bool IsRarity(int rarity) {
+  return rarity >= RARITY_C && rarity <= RARITY_UR;
+}
 
 // The rarity's tuning value; 0 for a card whose rarity is not one of the five.
 float RarityValue(const wchar_t* const* table, const wchar_t* id) {
@@ -47,10 +50,21 @@ bool IsExactSet(const CBattleSide& side, const wchar_t* const set[3]) {
 }
 
 const wchar_t* const kPairCards[] = {
-    L"CHR_PELGO_TABBEL",   L"CHR_MASTER_NEVKAR",    L"CHR_HEVELIN_WIBBO",      L"CHR_ODEK_GORVATH",
-    L"CHR_ROBO",           L"CHR_FENNORY_ULMINA",   L"CHR_JUVESSA_KIVVA",      L"CHR_IVRAVONDREL_OSSENA",
-    L"CHR_ZANDOVAR_PLENNA", L"CHR_ZANDOVAR_PLENNA_PK", L"CHR_VROXA_YELBIN",   L"CHR_YEMM_TULVIGONKO",
-    L"CHR_OXAMBER_DOLBERN", L"CHR_VENDOL_KASBO",    L"CHR_BODRIGO_NUBBO",
+    L"CHR_PELGO_TABBEL",
+    L"CHR_MASTER_NEVKAR",
+    L"CHR_HEVELIN_WIBBO",
+    L"CHR_ODEK_GORVATH",
+    L"CHR_ROBO",
+    L"CHR_FENNORY_ULMINA",
+    L"CHR_JUVESSA_KIVVA",
+    L"CHR_IVRAVONDREL_OSSENA",
+    L"CHR_ZANDOVAR_PLENNA",
+    L"CHR_ZANDOVAR_PLENNA_PK",
+    L"CHR_VROXA_YELBIN",
+    L"CHR_YEMM_TULVIGONKO",
+    L"CHR_OXAMBER_DOLBERN",
+    L"CHR_VENDOL_KASBO",
+    L"CHR_BODRIGO_NUBBO",
 };
 
 bool IsPairCard(const wchar_t* id) {
@@ -81,7 +95,8 @@ int ComputeExperienceReward(int localSide) {
     if (own.cardCount <= 0) return 0;
     int sum = 0;
     for (int i = 0; i < foe.cardCount; ++i) {
-      sum += static_cast<int>(RarityValue(kExpValues, foe.cards[i].characterId) * static_cast<float>(foe.cards[i].level));
+      sum += static_cast<int>(RarityValue(kExpValues, foe.cards[i].characterId) *
+                              static_cast<float>(foe.cards[i].level));
     }
     return sum / own.cardCount;
   }
@@ -114,7 +129,8 @@ int ComputeStarReward(int localSide) {
   const CBattleSide& foe = g_Battle.sides[OtherSide(localSide)];
   if (g_Battle.mode == BATTLE_MODE_STORY) {
     int sum = 0;
-    for (int i = 0; i < foe.cardCount; ++i) sum += static_cast<int>(RarityValue(kStarValues, foe.cards[i].characterId));
+    for (int i = 0; i < foe.cardCount; ++i)
+      sum += static_cast<int>(RarityValue(kStarValues, foe.cards[i].characterId));
     return sum;
   }
   if (g_Battle.mode == BATTLE_MODE_ONLINE) return static_cast<int>(g_Battle.onlineExp * 1.5);

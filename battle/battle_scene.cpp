@@ -34,7 +34,9 @@ void DefaultReturnToTitle() {
 
 BattleExitHandler g_ReturnToTitle = DefaultReturnToTitle;
 
-int LoadBattleImage(const std::wstring& path) { return LoadImageFile(path.c_str()); }
+int LoadBattleImage(const std::wstring& path) {
+  return LoadImageFile(path.c_str());
+}
 
 void FreeImage(int& handle) {
   if (handle != -1) FreeGraphic(handle);
@@ -51,7 +53,8 @@ void LoadBattleResources() {
   b.barImage = LoadBattleImage(L".\\texture\\戦闘\\バー.bmp");
   b.backgroundImage = LoadBattleImage(L".\\texture\\背景\\戦闘用\\" + g_BattleSetup.background);
   for (int i = 0; i < DIGIT_IMAGES; ++i) {
-    b.damageDigitImages[i] = LoadBattleImage(L".\\texture\\戦闘\\数字：ダメージ\\" + std::to_wstring(i) + L".bmp");
+    b.damageDigitImages[i] =
+        LoadBattleImage(L".\\texture\\戦闘\\数字：ダメージ\\" + std::to_wstring(i) + L".bmp");
     b.healDigitImages[i] = LoadBattleImage(L".\\texture\\戦闘\\数字：回復\\" + std::to_wstring(i) + L".bmp");
   }
   b.messageImage = LoadBattleImage(L".\\texture\\戦闘\\メッセージ.bmp");
@@ -99,7 +102,9 @@ void Consume(int32_t CActionStates::*action) {
     if (a.*action == AS_PRESSED) a.*action = AS_HELD;
 }
 
-bool Pressed(int32_t CActionStates::*action) { return g_Battle.actions[0].*action == AS_PRESSED; }
+bool Pressed(int32_t CActionStates::*action) {
+  return g_Battle.actions[0].*action == AS_PRESSED;
+}
 
 void CountNetworkGame() {
   const int category = g_BattleSetup.category;

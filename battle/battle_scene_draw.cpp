@@ -22,7 +22,9 @@ void FillScreen(int r, int g, int b, int alpha) {
   SetBlendState(0, 255);
 }
 
-float SideX(int side) { return side == 0 ? -CARD_REST_X : CARD_REST_X; }
+float SideX(int side) {
+  return side == 0 ? -CARD_REST_X : CARD_REST_X;
+}
 
 }  // namespace
 

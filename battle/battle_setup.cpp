@@ -13,10 +13,10 @@
 namespace {
 
 const wchar_t* const kOnlineStages[] = {
-    L"地球.bmp",   L"屋上.bmp",   L"体育館.bmp", L"通学路.bmp",       L"夕方の空.bmp",
-    L"茂み.bmp",   L"夜空.bmp",   L"夜景.bmp",   L"路地裏.bmp",       L"ドック.bmp",
-    L"オペレータ室.bmp", L"ギルド.bmp", L"バー.bmp", L"廊下.bmp", L"昇降口.bmp",
-    L"街.bmp",     L"街角.bmp",   L"表通り.bmp", L"通路.bmp",
+    L"地球.bmp",         L"屋上.bmp",   L"体育館.bmp", L"通学路.bmp", L"夕方の空.bmp",
+    L"茂み.bmp",         L"夜空.bmp",   L"夜景.bmp",   L"路地裏.bmp", L"ドック.bmp",
+    L"オペレータ室.bmp", L"ギルド.bmp", L"バー.bmp",   L"廊下.bmp",   L"昇降口.bmp",
+    L"街.bmp",           L"街角.bmp",   L"表通り.bmp", L"通路.bmp",
 };
 constexpr int kOnlineStageCount = sizeof(kOnlineStages) / sizeof(kOnlineStages[0]);
 
@@ -30,8 +30,8 @@ void MakeCard(CBattleCard* card, const wchar_t* id, int level, int cardKey) {
   card->cardKey = cardKey;
 }
 
-void FillSideFromParty(CBattleSetup* setup, int side, int kind, const CBattleParty* party,
-                       int keyBase, bool partyKeys) {
+void FillSideFromParty(CBattleSetup* setup, int side, int kind, const CBattleParty* party, int keyBase,
+                       bool partyKeys) {
   setup->sideKind[side] = kind;
   setup->sideNumber[side] = side;
   setup->cardCount[side] = 0;
@@ -44,12 +44,18 @@ void FillSideFromParty(CBattleSetup* setup, int side, int kind, const CBattlePar
   setup->cardCount[side] = count;
 }
 
-void CloseScript(int handle) { ReleaseHandle(handle); }
+void CloseScript(int handle) {
+  ReleaseHandle(handle);
+}
 
 }  // namespace
 
-int ClampPartyCount(int count) { return std::clamp(count, 0, BATTLE_PARTY_MAX); }
-int ClampCardLevel(int level) { return std::clamp(level, BATTLE_LEVEL_MIN, BATTLE_LEVEL_MAX); }
+int ClampPartyCount(int count) {
+  return std::clamp(count, 0, BATTLE_PARTY_MAX);
+}
+int ClampCardLevel(int level) {
+  return std::clamp(level, BATTLE_LEVEL_MIN, BATTLE_LEVEL_MAX);
+}
 
 void CopyCardId(wchar_t (&out)[BATTLE_ID_CHARS], const wchar_t* id) {
   int n = 0;
@@ -96,8 +102,7 @@ bool SetupStoryBattle(const wchar_t* scriptName) {
     return false;
   }
   if (count > BATTLE_PARTY_MAX) {
-    DebugLog("Battle script %s names %d enemies; the first %d fight.", name.c_str(), count,
-             BATTLE_PARTY_MAX);
+    DebugLog("Battle script %s names %d enemies; the first %d fight.", name.c_str(), count, BATTLE_PARTY_MAX);
     count = BATTLE_PARTY_MAX;
   }
   for (int i = 0; i < count; ++i) {
@@ -105,8 +110,8 @@ bool SetupStoryBattle(const wchar_t* scriptName) {
     int level = 0;
     if (ScanFile(handle, L"%63s %d\n", id, &level) != 2 || !IsKnownCharacter(id)) {
       CloseScript(handle);
-      DebugLog("Battle script %s: enemy %d is missing or unknown; the battle is not started.",
-               name.c_str(), i + 1);
+      DebugLog("Battle script %s: enemy %d is missing or unknown; the battle is not started.", name.c_str(),
+               i + 1);
       return false;
     }
     MakeCard(&setup.cards[1][i], id, level, 10 + i);
@@ -134,17 +139,15 @@ bool SetupStoryBattle(const wchar_t* scriptName) {
   return true;
 }
 
-void SetupOnlineBattle(int localSide, int category, const CBattleParty* partyA,
-                       const CBattleParty* partyB, int stage) {
+void SetupOnlineBattle(int localSide, int category, const CBattleParty* partyA, const CBattleParty* partyB,
+                       int stage) {
   g_BattleSetup.mode = BATTLE_MODE_ONLINE;
   // The category indexes the network profile's counters: anything outside 1..5 counts nowhere.
   g_BattleSetup.category = category >= 1 && category <= 5 ? category : 0;
   g_BattleSetup.background = GetOnlineStageBackground(stage);
   g_BattleSetup.bgm = kBattleBgmOnline;
-  FillSideFromParty(&g_BattleSetup, 0, localSide == 0 ? SIDE_KIND_LOCAL : SIDE_KIND_REMOTE, partyA,
-                    0, true);
-  FillSideFromParty(&g_BattleSetup, 1, localSide == 1 ? SIDE_KIND_LOCAL : SIDE_KIND_REMOTE, partyB,
-                    0, true);
+  FillSideFromParty(&g_BattleSetup, 0, localSide == 0 ? SIDE_KIND_LOCAL : SIDE_KIND_REMOTE, partyA, 0, true);
+  FillSideFromParty(&g_BattleSetup, 1, localSide == 1 ? SIDE_KIND_LOCAL : SIDE_KIND_REMOTE, partyB, 0, true);
 }
 
 void SetupLocalBattle(int cpuOpponent, const CBattleParty* partyA, const CBattleParty* partyB) {
@@ -152,6 +155,5 @@ void SetupLocalBattle(int cpuOpponent, const CBattleParty* partyA, const CBattle
   g_BattleSetup.background = kLocalBackground;
   g_BattleSetup.bgm = kBattleBgmLocal;
   FillSideFromParty(&g_BattleSetup, 0, SIDE_KIND_LOCAL, partyA, 10, false);
-  FillSideFromParty(&g_BattleSetup, 1, cpuOpponent != 0 ? SIDE_KIND_CPU : SIDE_KIND_LOCAL, partyB,
-                    20, false);
+  FillSideFromParty(&g_BattleSetup, 1, cpuOpponent != 0 ? SIDE_KIND_CPU : SIDE_KIND_LOCAL, partyB, 20, false);
 }

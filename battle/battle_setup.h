@@ -9,8 +9,8 @@
 // opened or read; the caller then does not start the battle.
 bool SetupStoryBattle(const wchar_t* scriptName);
 // An online battle between the lobby's two parties; side localSide is played at this machine.
-void SetupOnlineBattle(int localSide, int category, const CBattleParty* partyA,
-                       const CBattleParty* partyB, int stage);
+void SetupOnlineBattle(int localSide, int category, const CBattleParty* partyA, const CBattleParty* partyB,
+                       int stage);
 // A battle on one machine; side 1 is played by the CPU when cpuOpponent is non-zero.
 void SetupLocalBattle(int cpuOpponent, const CBattleParty* partyA, const CBattleParty* partyB);
 

@@ -13,11 +13,16 @@ constexpr float kPi = 3.14159265358979f;
 
 bool MotionEnds(const CCardMotion& motion) {
   switch (motion.kind) {
-    case CARD_MOTION_HURT: return motion.frame >= CARD_MOTION_HURT_FRAMES;
-    case CARD_MOTION_DODGE: return motion.frame >= CARD_MOTION_DODGE_FRAMES;
-    case CARD_MOTION_ACT: return motion.frame >= CARD_MOTION_ACT_FRAMES;
-    case CARD_MOTION_ENTER: return motion.frame >= CARD_MOTION_ENTER_FRAMES;
-    default: return false;  // knocked-out and leaving cards keep their motion
+    case CARD_MOTION_HURT:
+      return motion.frame >= CARD_MOTION_HURT_FRAMES;
+    case CARD_MOTION_DODGE:
+      return motion.frame >= CARD_MOTION_DODGE_FRAMES;
+    case CARD_MOTION_ACT:
+      return motion.frame >= CARD_MOTION_ACT_FRAMES;
+    case CARD_MOTION_ENTER:
+      return motion.frame >= CARD_MOTION_ENTER_FRAMES;
+    default:
+      return false;  // knocked-out and leaving cards keep their motion
   }
 }
 

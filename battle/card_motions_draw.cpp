@@ -44,7 +44,9 @@ void DrawQuad(const KitVector3& pos, const CCardQuad& q, int image) {
   DrawBillboardQuad(pos, q.x[0], q.y[0], q.x[1], q.y[1], q.x[2], q.y[2], q.x[3], q.y[3], image, 1);
 }
 
-float SpinAngle(int frame) { return static_cast<float>(frame % 25) / 25.0f * 2.0f * kPi; }
+float SpinAngle(int frame) {
+  return static_cast<float>(frame % 25) / 25.0f * 2.0f * kPi;
+}
 
 KitVector3 RestingPlace(int side, float y) {
   return KitVector3{side == 0 ? -CARD_REST_X : CARD_REST_X, y, 0.0f};

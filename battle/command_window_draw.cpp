@@ -23,9 +23,19 @@ constexpr int kMenuAlpha = 255;
 // The two words naming a skill kind in the cost box (empty for kinds without a box).
 void KindWords(int kind, const wchar_t** first, const wchar_t** second) {
   static const wchar_t* const kWords[SKILL_KIND_COUNT][2] = {
-      {L"", L""},        {L"", L""},         {L"", L""},          {L"", L""},        {L"", L""},
-      {L"Boost", L""},   {L"Debuff", L""},   {L"Support", L""},   {L"Disrupt", L""}, {L"Recover", L""},
-      {L"Single", L"Hit"}, {L"Bullet", L"Rain"}, {L"Close", L"Combat"},
+      {L"", L""},
+      {L"", L""},
+      {L"", L""},
+      {L"", L""},
+      {L"", L""},
+      {L"Boost", L""},
+      {L"Debuff", L""},
+      {L"Support", L""},
+      {L"Disrupt", L""},
+      {L"Recover", L""},
+      {L"Single", L"Hit"},
+      {L"Bullet", L"Rain"},
+      {L"Close", L"Combat"},
   };
   const bool known = kind >= 0 && kind < SKILL_KIND_COUNT;
   *first = known ? kWords[kind][0] : L"";

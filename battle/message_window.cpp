@@ -16,7 +16,9 @@ void PushBattleMessage(std::wstring text) {
   w.queue.push_back(std::move(text));
 }
 
-void CloseBattleMessageWindow() { g_BattleMessageWindow.open = 0; }
+void CloseBattleMessageWindow() {
+  g_BattleMessageWindow.open = 0;
+}
 
 void UpdateBattleMessageWindow() {
   CBattleMessageWindow& w = g_BattleMessageWindow;

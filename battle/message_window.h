@@ -11,7 +11,7 @@ struct CBattleMessageWindow {
   uint8_t open;
   int cursorFrames;  // drives the blinking mark
   std::wstring lines[MESSAGE_WINDOW_LINES];
-  int lineIndex;     // 0..2
+  int lineIndex;  // 0..2
   std::vector<std::wstring> queue;
 };
 

@@ -22,10 +22,13 @@ const wchar_t* const kQuitNoticeTexts[3] = {L"Exiting game.", L"Exiting game..",
 // The battle's own record of the last check while the online layer lends none.
 int64_t g_OwnLastSteamCheck = 0;
 
-int64_t Now() { return ReadBattleClock(); }
+int64_t Now() {
+  return ReadBattleClock();
+}
 
 int64_t& LastSteamCheck() {
-  return g_BattleSupervisionLink.lastSteamCheck ? *g_BattleSupervisionLink.lastSteamCheck : g_OwnLastSteamCheck;
+  return g_BattleSupervisionLink.lastSteamCheck ? *g_BattleSupervisionLink.lastSteamCheck
+                                                : g_OwnLastSteamCheck;
 }
 
 bool ReadQuitMessage(uint8_t (&message)[QUIT_MESSAGE_SIZE]) {
@@ -83,9 +86,9 @@ void StartQuit() {
 void PollQuitConfirmation() {
   CBattle& b = g_Battle;
   for (CActionStates& a : b.actions) {
-    for (int32_t CActionStates::*action : {&CActionStates::right, &CActionStates::left, &CActionStates::up,
-                                          &CActionStates::down, &CActionStates::decide, &CActionStates::cancel,
-                                          &CActionStates::pause})
+    for (int32_t CActionStates::*action :
+         {&CActionStates::right, &CActionStates::left, &CActionStates::up, &CActionStates::down,
+          &CActionStates::decide, &CActionStates::cancel, &CActionStates::pause})
       a.*action = AS_UP;
   }
   uint8_t echo[QUIT_MESSAGE_SIZE] = {};
@@ -126,7 +129,9 @@ void StepQuitNoticeDots() {
   }
 }
 
-const wchar_t* QuitNoticeWidestText() { return kQuitNoticeTexts[2]; }
+const wchar_t* QuitNoticeWidestText() {
+  return kQuitNoticeTexts[2];
+}
 
 const wchar_t* QuitNoticeText() {
   const int dots = g_Battle.quitDots;

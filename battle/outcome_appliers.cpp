@@ -85,8 +85,7 @@ void ApplyDamage(CActionContext* action) {
   DamageActiveCard(target, amount);
   const bool newlySet = wasClear && g_Battle.comebackFlag != 0;
   if (newlySet) g_Battle.comebackFlag = 0;
-  if (g_Battle.comebackFlag != 0 && ActiveCardIsDown(target) &&
-      g_Battle.turn == g_Battle.comebackTurn) {
+  if (g_Battle.comebackFlag != 0 && ActiveCardIsDown(target) && g_Battle.turn == g_Battle.comebackTurn) {
     DebugLog("Reversal achievement qualification canceled.");
     g_Battle.comebackFlag = 0;
   }
@@ -129,8 +128,7 @@ void ApplyHeal(CActionContext* action) {
 }
 
 void ShowSelfSupportResult(CActionContext* action) {
-  ShowBattlePopup(action->side,
-                  action->result == ACTION_RESULT_SUCCESS ? POPUP_SUCCESS : POPUP_FAILURE, 0);
+  ShowBattlePopup(action->side, action->result == ACTION_RESULT_SUCCESS ? POPUP_SUCCESS : POPUP_FAILURE, 0);
 }
 
 void ShowFoeSupportResult(CActionContext* action) {

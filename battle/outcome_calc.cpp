@@ -53,10 +53,18 @@ static void ResolveSuccessRoll(CActionContext* action) {
   action->result = r < skill->accuracy ? ACTION_RESULT_SUCCESS : ACTION_RESULT_FAILURE;
 }
 
-void ResolveBoostSkill(CActionContext* action) { ResolveSuccessRoll(action); }
-void ResolveDebuffSkill(CActionContext* action) { ResolveSuccessRoll(action); }
-void ResolveSupportSkill(CActionContext* action) { ResolveSuccessRoll(action); }
-void ResolveDisruptSkill(CActionContext* action) { ResolveSuccessRoll(action); }
+void ResolveBoostSkill(CActionContext* action) {
+  ResolveSuccessRoll(action);
+}
+void ResolveDebuffSkill(CActionContext* action) {
+  ResolveSuccessRoll(action);
+}
+void ResolveSupportSkill(CActionContext* action) {
+  ResolveSuccessRoll(action);
+}
+void ResolveDisruptSkill(CActionContext* action) {
+  ResolveSuccessRoll(action);
+}
 
 void ResolveRecoverSkill(CActionContext* action) {
   const CSkillRecord* skill = FindSkill(action->skillId);
@@ -85,9 +93,12 @@ int GetTypeAffinity(int skillKind, int defenderType) {
 float GetDamageMultiplier(int skillKind, int defenderType, bool critical) {
   if (!IsAttackPairing(skillKind, defenderType)) return 1.0f;
   switch (GetTypeAffinity(skillKind, defenderType)) {
-    case AFFINITY_WEAK: return critical ? 0.8f : 0.6f;
-    case AFFINITY_NEUTRAL: return critical ? 1.2f : 1.0f;
-    default: return critical ? 2.0f : 1.5f;
+    case AFFINITY_WEAK:
+      return critical ? 0.8f : 0.6f;
+    case AFFINITY_NEUTRAL:
+      return critical ? 1.2f : 1.0f;
+    default:
+      return critical ? 2.0f : 1.5f;
   }
 }
 
@@ -202,8 +213,7 @@ void ResolveAttackSkill(CActionContext* action) {
 
     int d = 0;
     if (base > 0) {
-      d = static_cast<int>(static_cast<float>(base + 2 * atkA - defD) *
-                           GetRandomValue(L"VLE_BATTLE_DAMAGE"));
+      d = static_cast<int>(static_cast<float>(base + 2 * atkA - defD) * GetRandomValue(L"VLE_BATTLE_DAMAGE"));
       if (d < 1) d = 1;  // the floor comes before the multiplier and the guard
       d = static_cast<int>(static_cast<float>(d) * GetDamageMultiplier(kind, typeD, crit));
       if (guarding) d = Scale(d, 0.5f);

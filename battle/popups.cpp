@@ -35,8 +35,14 @@ void UpdateBattlePopups() {
   }
 }
 
-void ClearBattlePopups() { g_BattlePopups.clear(); }
+void ClearBattlePopups() {
+  g_BattlePopups.clear();
+}
 
-int PopupAnchorX(const CBattlePopup& popup) { return static_cast<int>(popup.x) + (popup.side == 0 ? 140 : 500); }
+int PopupAnchorX(const CBattlePopup& popup) {
+  return static_cast<int>(popup.x) + (popup.side == 0 ? 140 : 500);
+}
 
-int PopupAnchorY(const CBattlePopup& popup) { return static_cast<int>(popup.y) + 280; }
+int PopupAnchorY(const CBattlePopup& popup) {
+  return static_cast<int>(popup.y) + 280;
+}

@@ -18,8 +18,8 @@ constexpr int POPUP_LIFE_UPDATES = 64;
 struct CBattlePopup {
   int age;
   int side;
-  int value;  // 0..999, kinds 1-3 only
-  int kind;   // PopupKind
+  int value;   // 0..999, kinds 1-3 only
+  int kind;    // PopupKind
   float x, y;  // offsets from the side's anchor; y grows downward, 0 is the ground
   float vy;    // upward speed
 };

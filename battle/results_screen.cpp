@@ -26,7 +26,9 @@ constexpr int STEP_LEVEL_UPS = 20;
 constexpr int STEP_PLAYER_LEVEL = 30;
 constexpr int STEP_SAVE_FAILED = 40;
 
-CBattleResult& Result() { return g_Battle.flow.result; }
+CBattleResult& Result() {
+  return g_Battle.flow.result;
+}
 
 bool Advances() {
   const CBattleResult& r = Result();
@@ -79,11 +81,17 @@ void PushPlayerLevelLine() {
                     IntToWString(g_Battle.onlineLevelAfter) + L"!");
 }
 
-std::wstring OpponentName() { return std::wstring(g_OpponentName); }
+std::wstring OpponentName() {
+  return std::wstring(g_OpponentName);
+}
 
-int SteamStat(int index) { return g_SteamManager != nullptr ? g_SteamManager->GetStat(index) : -1; }
+int SteamStat(int index) {
+  return g_SteamManager != nullptr ? g_SteamManager->GetStat(index) : -1;
+}
 
-int RequiredExp(int level) { return g_SteamManager != nullptr ? g_SteamManager->GetRequiredExp(level) : -1; }
+int RequiredExp(int level) {
+  return g_SteamManager != nullptr ? g_SteamManager->GetRequiredExp(level) : -1;
+}
 
 // After the online steps: the slot is saved; true means done. A save that fails is told to
 // the player, who reads it before the battle closes.
@@ -115,7 +123,8 @@ bool ShowLevelUps() {
     CloseBattleMessageWindow();
     PushBattleMessage(GetCharacterName(own.cards[i].characterId));
     PushBattleMessage(L"gained a level!");
-    PushBattleMessage(L"LVL．" + IntToWString(r.levelsBefore[i]) + L"　→　LVL．" + IntToWString(r.levelsAfter[i]));
+    PushBattleMessage(L"LVL．" + IntToWString(r.levelsBefore[i]) + L"　→　LVL．" +
+                      IntToWString(r.levelsAfter[i]));
     if (r.levelsAfter[i] >= CARD_LEVEL_TOP) UnlockBattleAchievement(ACH_INDEX_FULLYGROWN);
     r.levelUpIndex = i + 1;
     return true;

@@ -7,7 +7,9 @@
 #include "battle/battle_records.h"
 #include "data/random_table.h"
 
-static std::vector<CStatusEffect>& SideStatuses(int side) { return g_Battle.sides[side].statuses; }
+static std::vector<CStatusEffect>& SideStatuses(int side) {
+  return g_Battle.sides[side].statuses;
+}
 
 bool HasStatusEffect(int side, const wchar_t* name) {
   return StatusListContains(&SideStatuses(side), name);
@@ -66,10 +68,9 @@ int SumStatusSpPerTurn(int side) {
 // The statuses that stop a side from acting: its command becomes SKL_CMN_STAN and any action
 // it starts fumbles.
 static const wchar_t* const kSealingStatuses[] = {
-    L"SKL_FNR_MEZZUNTOKKEN",   L"SKL_FNR_ULMINACHAIN",     L"SKL_FNR_ROBOFINGER",
-    L"SKL_JVS_MYSTERIOUSCUBE", L"SKL_JVS_HZLZUMMET",       L"SKL_ZBI_TBEIMPACT",
-    L"SKL_ZBI_MASTEREYES",     L"SKL_ZBI_CASTOFF",         L"SKL_ZBI_CAGE",
-    L"SKL_ZMT_TRAINRUCH",      L"SKL_ZMT_VRXYLBCLASH_YOU", L"SKL_ZMT_YBKWINDER",
+    L"SKL_FNR_MEZZUNTOKKEN",   L"SKL_FNR_ULMINACHAIN",  L"SKL_FNR_ROBOFINGER",      L"SKL_JVS_MYSTERIOUSCUBE",
+    L"SKL_JVS_HZLZUMMET",      L"SKL_ZBI_TBEIMPACT",    L"SKL_ZBI_MASTEREYES",      L"SKL_ZBI_CASTOFF",
+    L"SKL_ZBI_CAGE",           L"SKL_ZMT_TRAINRUCH",    L"SKL_ZMT_VRXYLBCLASH_YOU", L"SKL_ZMT_YBKWINDER",
     L"SKL_ETC_HZLFLOWER_STAN", L"SKL_ZMT_CSLCANNON_HY",
 };
 

@@ -12,4 +12,3 @@ void UpdateDicePhase();
 void UpdateDie(int side);
 void ComputeSkillPointGain(int side);
 void ApplySkillPointGain();
-

@@ -18,25 +18,41 @@ struct CTutorialPage {
 
 const CTutorialPage kPages[] = {
     {2, L"【Navi】\nOK, let's go over some basics."},
-    {3, L"【Navi】\nFirst of all, let's talk about\ndice and SP. You roll the die \nto earn SP, or Skill Points."},
-    {4, L"【Navi】\nSP is used for various Skills\nin battle. Without SP, you can\nonly use Defend and Evade."},
-    {5, L"【Navi】\nPress Decide to stop the die.\nThe face of the die decides how\nmany SP you gain this turn."},
-    {6, L"【Navi】\nThe SP is added to your existing\npool. You can only use skills\nwhose SP cost you hold."},
-    {7, L"【Navi】\nRemaining SP carries over to the\nnext turn, so you don't need to\nworry about it going to waste!"},
+    {3,
+     L"【Navi】\nFirst of all, let's talk about\ndice and SP. You roll the die \nto earn SP, or Skill "
+     L"Points."},
+    {4,
+     L"【Navi】\nSP is used for various Skills\nin battle. Without SP, you can\nonly use Defend and Evade."},
+    {5,
+     L"【Navi】\nPress Decide to stop the die.\nThe face of the die decides how\nmany SP you gain this "
+     L"turn."},
+    {6,
+     L"【Navi】\nThe SP is added to your existing\npool. You can only use skills\nwhose SP cost you hold."},
+    {7,
+     L"【Navi】\nRemaining SP carries over to the\nnext turn, so you don't need to\nworry about it going to "
+     L"waste!"},
     {8, L"【Navi】\nBy the way, you start each\nbattle with 3 SP."},
     {9, L"【Navi】\nNow, it's time to stop the die\nand take down the bird!\nAlways aim for that six!"},
     {20, L"【Navi】\nIt's time to battle again!\nThis time I'll explain about\nSkills."},
     {21, L"【Navi】\nPerhaps you noticed that all\nSkills show an icon below\ntheir cost."},
     {22, L"【Navi】\nThis is the Type of the Skill.\nThere are three types:\nPower, Speed and Technique."},
-    {23, L"【Navi】\nSimilarly, all characters have\na Type. Hitting them with the\nright Type deals extra damage."},
+    {23,
+     L"【Navi】\nSimilarly, all characters have\na Type. Hitting them with the\nright Type deals extra "
+     L"damage."},
     {24, L"【Navi】\nHave you ever played Rock,\nPaper, Scissors? It's quite\nsimilar to that."},
     {25, L"【Navi】\nYour most expensive Skill isn't\nalways the best choice.\nPay attention to their Type!"},
-    {26, L"【Navi】\nThe Type of the Skill decides\nthe action order also. That can\nbe more important than power."},
-    {27, L"【Navi】\nThere are also skills that don't\ndeal damage but have some other\neffect. Experiment freely!"},
-    {28, L"【Navi】\nAs I mentioned before, most\nSkills use SP. However, you can\nalways use Defend and Evade."},
+    {26,
+     L"【Navi】\nThe Type of the Skill decides\nthe action order also. That can\nbe more important than "
+     L"power."},
+    {27,
+     L"【Navi】\nThere are also skills that don't\ndeal damage but have some other\neffect. Experiment "
+     L"freely!"},
+    {28,
+     L"【Navi】\nAs I mentioned before, most\nSkills use SP. However, you can\nalways use Defend and Evade."},
     {29, L"【Navi】\nDefend halves your damage,\nwhile Evade gives a chance to\navoid all damage."},
     {30, L"【Navi】\nIf you are low on SP, try\nusing Defend or Evade to save\nSP for expensive Skills."},
-    {31, L"【Navi】\nNow, let's put what you learned\ninto practice and use Skills to\ndefeat your opponent!"},
+    {31,
+     L"【Navi】\nNow, let's put what you learned\ninto practice and use Skills to\ndefeat your opponent!"},
 };
 
 void EmptyLines() {
@@ -115,7 +131,8 @@ void UpdateTutorialGuide() {
 
 bool IsFirstTutorialBattle() {
   const CBattleSide& foe = g_Battle.sides[1];
-  return foe.cardCount == 1 && std::wcscmp(foe.cards[0].characterId, L"CHR_BODRIGO") == 0 && foe.cards[0].level == 1;
+  return foe.cardCount == 1 && std::wcscmp(foe.cards[0].characterId, L"CHR_BODRIGO") == 0 &&
+         foe.cards[0].level == 1;
 }
 
 bool CanStartTutorialLesson() {

@@ -11,13 +11,13 @@ constexpr int TUTORIAL_STATE_FADE_OUT = 999;
 constexpr int TUTORIAL_FADE_UPDATES = 64;
 
 struct CTutorialGuide {
-  int state;    // 0 off, 1 fade-in, 2..9 and 20..31 pages (page n shows in state n + 1), 999 fade-out
-  int lesson;   // 0 dice and SP, 1 skills and types
+  int state;   // 0 off, 1 fade-in, 2..9 and 20..31 pages (page n shows in state n + 1), 999 fade-out
+  int lesson;  // 0 dice and SP, 1 skills and types
   int frameCounter;
   std::wstring pageText;
   size_t position;  // the next character of the page text to type
   std::wstring lines[TUTORIAL_GUIDE_LINES];
-  int lineIndex;    // the line being typed; lines past the fourth are dropped
+  int lineIndex;  // the line being typed; lines past the fourth are dropped
 };
 
 extern CTutorialGuide g_TutorialGuide;

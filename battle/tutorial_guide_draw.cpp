@@ -35,8 +35,8 @@ void DrawTutorialGuide() {
   DrawFrameWindow(148, 312, 480, 160, 192);
   for (int i = 0; i < TUTORIAL_GUIDE_LINES; ++i) {
     if (guide.lines[i].empty()) continue;
-    DrawTextWithFont(168, 336 + 30 * i, guide.lines[i].c_str(), PackScreenColor(255, 255, 255), g_Battle.largeFont,
-                     PackScreenColor(0, 0, 0));
+    DrawTextWithFont(168, 336 + 30 * i, guide.lines[i].c_str(), PackScreenColor(255, 255, 255),
+                     g_Battle.largeFont, PackScreenColor(0, 0, 0));
   }
   if (guide.position >= guide.pageText.size()) DrawBlinkingCursor(3, 580, 432, guide.frameCounter);
 }

@@ -19,7 +19,8 @@ std::string BakeBinary() {
 
 int Bake(const fs::path& scratch, const std::string& extra) {
   std::string cmd = "'" + BakeBinary() + "' --source '" + VELLAMOR_SOURCE_DIR + "/content' --out '" +
-                    (scratch / "game").string() + "' --stamps '" + (scratch / "stamps").string() + "' --jobs 8 " + extra + " >/dev/null";
+                    (scratch / "game").string() + "' --stamps '" + (scratch / "stamps").string() +
+                    "' --jobs 8 " + extra + " >/dev/null";
   return std::system(cmd.c_str());
 }
 
@@ -40,7 +41,13 @@ void BM_FullBake(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_FullBake)->Arg(0)->Arg(1)->ArgName("with_awaiting")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FullBake)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("with_awaiting")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_NoChangeRebuild(benchmark::State& state) {
   fs::path scratch = Scratch();

@@ -177,9 +177,10 @@ inline void TimeBusyFrame(benchmark::State& state, size_t rank, const CBusyFrame
   }
   std::sort(ms.begin(), ms.end());
   std::sort(cpu.begin(), cpu.end());
-  std::printf("busiest %zu: %s f%d, %d live effects: wall median %.3f p99 %.3f ms; cpu median %.3f p99 %.3f ms\n",
-              rank, WideToUtf8(busy.skill).c_str(), busy.frame, busy.live, Percentile(ms, 50), Percentile(ms, 99),
-              Percentile(cpu, 50), Percentile(cpu, 99));
+  std::printf(
+      "busiest %zu: %s f%d, %d live effects: wall median %.3f p99 %.3f ms; cpu median %.3f p99 %.3f ms\n",
+      rank, WideToUtf8(busy.skill).c_str(), busy.frame, busy.live, Percentile(ms, 50), Percentile(ms, 99),
+      Percentile(cpu, 50), Percentile(cpu, 99));
   state.counters["p99_ms_" + std::to_string(rank)] = Percentile(ms, 99);
   state.counters["cpu_p99_ms_" + std::to_string(rank)] = Percentile(cpu, 99);
 }

@@ -82,7 +82,8 @@ void AddBusiestEffects() {
     CAnimationFrameSet& set = *GetAnimationFrames(id, 0);
     for (int k = 0; k < g_EffectAnimationDefs[id].frameCount; ++k) set.frames[k] = pictures[(i + k) % 3];
     set.framesRead = g_EffectAnimationDefs[id].frameCount;
-    g_EffectAnimations.back().age = (5 * i) % (g_EffectAnimationDefs[id].frameCount * g_EffectAnimationDefs[id].ticksPerFrame);
+    g_EffectAnimations.back().age =
+        (5 * i) % (g_EffectAnimationDefs[id].frameCount * g_EffectAnimationDefs[id].ticksPerFrame);
   }
 }
 
@@ -107,7 +108,8 @@ void MeasureBusiestFrame(benchmark::State& state, bool effects, const char* capt
     state.SetIterationTime(elapsed / 1000.0);
     // The frame measured, kept to be looked at.
     if (frame == 0) {
-      const std::filesystem::path dir = std::filesystem::path(VELLAMOR_GAME_DIR).parent_path() / "captures/battle";
+      const std::filesystem::path dir =
+          std::filesystem::path(VELLAMOR_GAME_DIR).parent_path() / "captures/battle";
       std::filesystem::create_directories(dir);
       SaveImagePng(g_RenderTarget, (dir / capture).c_str());
     }
@@ -120,13 +122,27 @@ void MeasureBusiestFrame(benchmark::State& state, bool effects, const char* capt
   battle_bench::StopBattle();
 }
 
-void BM_BusiestBattleFrame(benchmark::State& state) { MeasureBusiestFrame(state, false, "busiest_frame.png"); }
+void BM_BusiestBattleFrame(benchmark::State& state) {
+  MeasureBusiestFrame(state, false, "busiest_frame.png");
+}
 
 void BM_BusiestBattleFrameWithEffects(benchmark::State& state) {
   MeasureBusiestFrame(state, true, "busiest_frame_effects.png");
 }
-BENCHMARK(BM_BusiestBattleFrameWithEffects)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BusiestBattleFrame)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusiestBattleFrameWithEffects)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusiestBattleFrame)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -86,7 +86,8 @@ BENCHMARK(BM_MillionSkillLookups)->Unit(benchmark::kMillisecond);
 
 void BM_MillionValueLookups(benchmark::State& state) {
   BuildAll();
-  const std::wstring ids[] = {L"VLE_PARA_UP", L"VLE_SKL_POWER", L"VLE_EXP_C", L"VLE_DORVAZZ_PRICE", L"VLE_NONE"};
+  const std::wstring ids[] = {L"VLE_PARA_UP", L"VLE_SKL_POWER", L"VLE_EXP_C", L"VLE_DORVAZZ_PRICE",
+                              L"VLE_NONE"};
   for (auto _ : state) {
     float sum = 0;
     for (int i = 0; i < kLookups; ++i) sum += GetValue(ids[i % 5]);

@@ -42,8 +42,8 @@ std::string WriteSlashFrames() {
     const std::vector<uint8_t> bmp = EncodeBmp(rgb, 128, 128);
     char name[16];
     std::snprintf(name, sizeof name, "blue%02d.bmp", i);
-    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
-                                                         static_cast<std::streamsize>(bmp.size()));
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
   }
   return root.string();
 }
@@ -81,13 +81,47 @@ BENCHMARK(BM_FirstShownAnimationUpdate)->Iterations(200)->UseManualTime()->Unit(
 
 // Every mover, as the update pass calls them.
 const EffectMover kMovers[] = {
-    MoverStepInOut, MoverHoverHigh, MoverDriveThrough, MoverJumpStompQuake, MoverDropBoing, MoverLungeFast,
-    MoverSlideDashBurst, MoverTakeOffUp, MoverSwoopWide, MoverOrbitEllipse, MoverBounceDice, MoverBounceSpin,
-    MoverHop, MoverFallPopBlue, MoverStarFallGreen, MoverLobBomb, MoverLobBlueLevel, MoverRocketSmoke,
-    MoverLobBombRise, MoverSpiralOutPhase3, MoverBombTickRed, MoverRocketTrail, MoverShotSpin,
-    MoverAimedShotHeart, MoverMissileLaunch, MoverDartOut, MoverSpreadThenTurn, MoverSortieRed,
-    MoverConvergeSlashHeavy, MoverSwirlPink, MoverCircleSelf, MoverCircleFoeRed, MoverSpiralOut, MoverSpin,
-    MoverBoomerangReturn, MoverFadeInOutBlink, MoverFlash, MoverBob, MoverPlayOnceHold, MoverSwell, MoverBeam,
+    MoverStepInOut,
+    MoverHoverHigh,
+    MoverDriveThrough,
+    MoverJumpStompQuake,
+    MoverDropBoing,
+    MoverLungeFast,
+    MoverSlideDashBurst,
+    MoverTakeOffUp,
+    MoverSwoopWide,
+    MoverOrbitEllipse,
+    MoverBounceDice,
+    MoverBounceSpin,
+    MoverHop,
+    MoverFallPopBlue,
+    MoverStarFallGreen,
+    MoverLobBomb,
+    MoverLobBlueLevel,
+    MoverRocketSmoke,
+    MoverLobBombRise,
+    MoverSpiralOutPhase3,
+    MoverBombTickRed,
+    MoverRocketTrail,
+    MoverShotSpin,
+    MoverAimedShotHeart,
+    MoverMissileLaunch,
+    MoverDartOut,
+    MoverSpreadThenTurn,
+    MoverSortieRed,
+    MoverConvergeSlashHeavy,
+    MoverSwirlPink,
+    MoverCircleSelf,
+    MoverCircleFoeRed,
+    MoverSpiralOut,
+    MoverSpin,
+    MoverBoomerangReturn,
+    MoverFadeInOutBlink,
+    MoverFlash,
+    MoverBob,
+    MoverPlayOnceHold,
+    MoverSwell,
+    MoverBeam,
     MoverStripCycle,
 };
 

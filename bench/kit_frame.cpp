@@ -33,12 +33,18 @@ void DrawPanel(const Scene& scene, int x, int y, int w, int h) {
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
       int sx = -1, sy = 0;
-      if (r == 0 && c == 0) sx = 0, sy = 0;
-      else if (r == rows - 1 && c == cols - 1) sx = 16, sy = 16;
-      else if (r == rows - 1 && c == 0) sx = 0, sy = 16;
-      else if (r == 0 && c == cols - 1) sx = 16, sy = 0;
-      else if (r == 0 || r == rows - 1) sx = 32, sy = 0;
-      else if (c == 0 || c == cols - 1) sx = 32, sy = 16;
+      if (r == 0 && c == 0)
+        sx = 0, sy = 0;
+      else if (r == rows - 1 && c == cols - 1)
+        sx = 16, sy = 16;
+      else if (r == rows - 1 && c == 0)
+        sx = 0, sy = 16;
+      else if (r == 0 && c == cols - 1)
+        sx = 16, sy = 0;
+      else if (r == 0 || r == rows - 1)
+        sx = 32, sy = 0;
+      else if (c == 0 || c == cols - 1)
+        sx = 32, sy = 16;
       if (sx >= 0) DrawImagePart(x + 16 * c, y + 16 * r, sx, sy, 16, 16, scene.sheet, 1);
     }
   }
@@ -103,7 +109,8 @@ void BM_MenuFrame(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     PumpMessages();
     DrawImage(0, 0, scene.background, 0);
-    for (int panel = 0; panel < 6; ++panel) DrawPanel(scene, 20 + (panel % 2) * 310, 20 + (panel / 2) * 150, 290, 136);
+    for (int panel = 0; panel < 6; ++panel)
+      DrawPanel(scene, 20 + (panel % 2) * 310, 20 + (panel / 2) * 150, 290, 136);
     for (int line = 0; line < 20; ++line) {
       wchar_t text[64];
       swprintf(text, 64, line == 3 ? L"Stars: %d" : L"Menu entry number %d", line == 3 ? frame : line);

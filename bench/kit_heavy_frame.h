@@ -54,7 +54,8 @@ inline std::string MakeDataTree() {
   const std::filesystem::path systemFont = "/usr/share/fonts/opentype/mplus/Mplus1-Regular.otf";
   std::filesystem::create_directories(root + "/font");
   std::error_code error;
-  std::filesystem::copy_file(std::filesystem::exists(font) ? font : systemFont, root + "/font/mplus12.otf", error);
+  std::filesystem::copy_file(std::filesystem::exists(font) ? font : systemFont, root + "/font/mplus12.otf",
+                             error);
   return root;
 }
 

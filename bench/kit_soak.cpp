@@ -32,8 +32,10 @@ int main(int argc, char** argv) {
   double seconds = 10.0;
   int threads = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--threads") == 0) threads = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--seconds") == 0)
+      seconds = std::atof(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--threads") == 0)
+      threads = std::atoi(argv[i + 1]);
   }
   KitSetRasterThreads(threads);
   const kitbench::Scene scene = kitbench::StartKit(1280, 960);
@@ -65,9 +67,11 @@ int main(int argc, char** argv) {
   }
   const double endMb = ResidentMb();
   std::printf(
-      "frames=%d seconds=%.0f threads=%d rss_start_mb=%.1f rss_warm_mb=%.1f rss_end_mb=%.1f mean_ms=%.3f max_ms=%.3f "
+      "frames=%d seconds=%.0f threads=%d rss_start_mb=%.1f rss_warm_mb=%.1f rss_end_mb=%.1f mean_ms=%.3f "
+      "max_ms=%.3f "
       "frames_over_16.7ms=%d\n",
-      frames, seconds, KitRasterThreads(), startMb, warmMb, endMb, frames ? totalMs / frames : 0.0, maxMs, over);
+      frames, seconds, KitRasterThreads(), startMb, warmMb, endMb, frames ? totalMs / frames : 0.0, maxMs,
+      over);
   ShutdownKit();
   std::filesystem::remove_all(kitbench::MakeDataTree());
   return 0;

@@ -191,10 +191,14 @@ void GameClientRoundTrip(benchmark::State& state, uint32_t firstUser, bool withC
   ReportPercentiles(state, samples);
 }
 
-void BM_RelayRoundTripGameClient(benchmark::State& state) { GameClientRoundTrip(state, 300101, false); }
+void BM_RelayRoundTripGameClient(benchmark::State& state) {
+  GameClientRoundTrip(state, 300101, false);
+}
 BENCHMARK(BM_RelayRoundTripGameClient)->UseRealTime();
 
-void BM_RelayRoundTripGameClientWithChat(benchmark::State& state) { GameClientRoundTrip(state, 300111, true); }
+void BM_RelayRoundTripGameClientWithChat(benchmark::State& state) {
+  GameClientRoundTrip(state, 300111, true);
+}
 BENCHMARK(BM_RelayRoundTripGameClientWithChat)->UseRealTime();
 
 // A streams messages of the given size to B as fast as the service takes them.

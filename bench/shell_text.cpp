@@ -14,7 +14,8 @@
 namespace {
 
 const std::wstring kConversationLine =
-    L"The lighthouse keeper says the tide will turn before dawn, and that nobody should cross the causeway tonight.";
+    L"The lighthouse keeper says the tide will turn before dawn, and that nobody should cross the causeway "
+    L"tonight.";
 const std::wstring kJapaneseLine =
     L"灯台守は、夜明け前に潮が変わると言った。今夜は誰も土手道を渡ってはいけない。嵐が近づいている。";
 const std::wstring kSkillDescription = L"Deals heavy damage to one enemy. Low chance to paralyse the target.";
@@ -62,7 +63,8 @@ void BM_TwentyFramedPanelsFrame(benchmark::State& state) {
       size_t start = 0;
       for (int line = 0; start <= wrapped.size(); ++line) {
         const size_t end = wrapped.find(L'\n', start);
-        const std::wstring text = wrapped.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        const std::wstring text =
+            wrapped.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
         DrawTextWithFont(x + 12, y + 12 + 16 * line, text.c_str(), PackScreenColor(255, 255, 255), font);
         if (end == std::wstring::npos) break;
         start = end + 1;

@@ -85,7 +85,8 @@ void BM_BusiestSkillFrames(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<CBusyFrame> frames;
     for (const CSkillScriptBinding& b : g_SkillScriptBindings) {
-      const bool ours = std::wcsncmp(b.skillId, L"SKL_JVS_", 8) == 0 || std::wcsncmp(b.skillId, L"SKL_ZMT_", 8) == 0;
+      const bool ours =
+          std::wcsncmp(b.skillId, L"SKL_JVS_", 8) == 0 || std::wcsncmp(b.skillId, L"SKL_ZMT_", 8) == 0;
       const SkillScript script = ours ? FindSkillScript(b.skillId) : nullptr;
       if (!script) continue;
       CActionContext actions[2];
@@ -93,7 +94,8 @@ void BM_BusiestSkillFrames(benchmark::State& state) {
       Reset(b.skillId, actions);
       for (int frame = 1; frame <= kLastFrame; ++frame) {
         Update(script, actions, busy, frame, false);
-        frames.push_back({b.skillId, frame, static_cast<int>(g_EffectObjects.size() + g_EffectAnimations.size())});
+        frames.push_back(
+            {b.skillId, frame, static_cast<int>(g_EffectObjects.size() + g_EffectAnimations.size())});
       }
     }
     // The five busiest updates of different skills, each replayed and timed 200 times.
@@ -114,7 +116,12 @@ void BM_BusiestSkillFrames(benchmark::State& state) {
   ReleaseEffectAnimations();
   battle_bench::StopBattle();
 }
-BENCHMARK(BM_BusiestSkillFrames)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusiestSkillFrames)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

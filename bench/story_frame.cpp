@@ -33,7 +33,9 @@ using Clock = std::chrono::steady_clock;
 // A picture of the baked tree stands in for the map (the map pictures come with the content).
 const wchar_t* const kPicture = L"戦闘用\\通学路.bmp";
 
-void NoInput(CActionStates* states) { *states = CActionStates{}; }
+void NoInput(CActionStates* states) {
+  *states = CActionStates{};
+}
 
 bool StartStory() {
   OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
@@ -149,11 +151,13 @@ void BM_Load500LineScript(benchmark::State& state) {
   std::wstring text = L"\uFEFF";
   for (int act = 0; act < 100; ++act) {  // 100 acts of five lines
     text += L"<act>\r\ntype\t= 台詞\r\nside\t= " + std::to_wstring(act % 2) +
-            L"\r\ntext\t= A line of the script that wraps＠onto a second line and maybe a third one\r\n</act>\r\n";
+            L"\r\ntext\t= A line of the script that wraps＠onto a second line and maybe a third "
+            L"one\r\n</act>\r\n";
   }
   text += L"[EOF]\r\n";
   std::string bytes;
-  for (uint16_t u : WideToUtf16(text)) bytes += static_cast<char>(u & 0xFF), bytes += static_cast<char>(u >> 8);
+  for (uint16_t u : WideToUtf16(text))
+    bytes += static_cast<char>(u & 0xFF), bytes += static_cast<char>(u >> 8);
   std::ofstream(root / "script" / "long.txt", std::ios::binary) << bytes;
   OsSetProgramFolder(Utf8ToWide(root.string()));
   std::vector<CConversationCommand> commands;

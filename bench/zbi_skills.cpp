@@ -36,7 +36,8 @@ using battle_bench::CTimes;
 constexpr int kLastFrame = 200;
 
 bool StartKit(int threads) {
-  if (!battle_bench::StartBattle(threads, battle_bench::Party({L"CHR_GADDU"}), battle_bench::Party({L"CHR_GORVATH"})))
+  if (!battle_bench::StartBattle(threads, battle_bench::Party({L"CHR_GADDU"}),
+                                 battle_bench::Party({L"CHR_GORVATH"})))
     return false;
   for (CBattleSide& side : g_Battle.sides) {
     side.activeCard = 0;
@@ -76,7 +77,9 @@ CTimes Frame(SkillScript script, CActionContext* action, int frame, bool draw) {
       draw);
 }
 
-int LiveEffects() { return static_cast<int>(g_EffectObjects.size() + g_EffectAnimations.size()); }
+int LiveEffects() {
+  return static_cast<int>(g_EffectObjects.size() + g_EffectAnimations.size());
+}
 
 void BM_ZbiSkillFrames(benchmark::State& state) {
   if (!StartKit(static_cast<int>(state.range(0)))) {
@@ -130,7 +133,12 @@ void BM_ZbiSkillFrames(benchmark::State& state) {
   state.counters["threads"] = KitRasterThreads();
   battle_bench::StopBattle();
 }
-BENCHMARK(BM_ZbiSkillFrames)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZbiSkillFrames)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -98,7 +98,9 @@ void BuildCharacterTable() {
   }
 }
 
-void ClearCharacterTable() { g_CharacterTable.clear(); }
+void ClearCharacterTable() {
+  g_CharacterTable.clear();
+}
 
 const CCharacterRecord* FindCharacter(const wchar_t* id) {
   if (!id) return &s_NoCharacter;
@@ -110,7 +112,15 @@ bool IsKnownCharacter(const wchar_t* id) {
   return id && g_CharacterTable.count(std::wstring(id)) != 0;
 }
 
-std::wstring GetCharacterName(const wchar_t* id) { return FindCharacter(id)->name; }
-std::wstring GetCharacterKanaName(const wchar_t* id) { return FindCharacter(id)->kanaName; }
-int GetCharacterRarity(const wchar_t* id) { return FindCharacter(id)->rarity; }
-int GetCharacterCategory(const wchar_t* id) { return FindCharacter(id)->category; }
+std::wstring GetCharacterName(const wchar_t* id) {
+  return FindCharacter(id)->name;
+}
+std::wstring GetCharacterKanaName(const wchar_t* id) {
+  return FindCharacter(id)->kanaName;
+}
+int GetCharacterRarity(const wchar_t* id) {
+  return FindCharacter(id)->rarity;
+}
+int GetCharacterCategory(const wchar_t* id) {
+  return FindCharacter(id)->category;
+}

@@ -40,7 +40,9 @@ constexpr size_t lobbyPassword = 952;
 constexpr size_t kNameUnits = 256;
 constexpr size_t kShortTextUnits = 64;
 
-std::wstring ProfilePath(const wchar_t* name) { return std::wstring(g_AppState.saveFolder, wcsnlen(g_AppState.saveFolder, SAVE_FOLDER_CHARS)) + L"/" + name; }
+std::wstring ProfilePath(const wchar_t* name) {
+  return std::wstring(g_AppState.saveFolder, wcsnlen(g_AppState.saveFolder, SAVE_FOLDER_CHARS)) + L"/" + name;
+}
 
 // Reads a match code: its first six characters, a shorter one padded with 0.
 void ReadCode(const CIniFile& ini, const wchar_t* key, uint8_t address[4]) {
@@ -121,7 +123,8 @@ bool LoadNetworkProfile() {
   const bool haveFolder = g_AppState.saveFolder[0] != 0;
   if (haveFolder && OsReadFile(ProfilePath(L"network.sav"), bytes, NETWORK_PROFILE_MAX_FILE_BYTES)) {
     if (bytes.size() != NETWORK_PROFILE_FILE_SIZE)
-      OsLog("LoadNetworkProfile: network.sav has %zu bytes instead of %zu", bytes.size(), NETWORK_PROFILE_FILE_SIZE);
+      OsLog("LoadNetworkProfile: network.sav has %zu bytes instead of %zu", bytes.size(),
+            NETWORK_PROFILE_FILE_SIZE);
     ApplyNetworkProfileBytes(bytes.data(), bytes.size(), g_NetworkProfile);
   } else {
     g_NetworkProfile.exists = 0;

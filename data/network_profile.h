@@ -15,13 +15,13 @@ constexpr size_t NETWORK_PROFILE_MAX_FILE_BYTES = 64 * 1024;
 
 struct CNetworkProfile {
   int32_t version;
-  uint8_t exists;               // 0 until the multiplayer scene creates the profile
+  uint8_t exists;  // 0 until the multiplayer scene creates the profile
   wchar_t playerName[256];
-  int32_t nameGlyphs[8];        // glyph codes of the name for the on-screen text entry
-  int32_t onlineGames[10];      // by game type 1..5
+  int32_t nameGlyphs[8];    // glyph codes of the name for the on-screen text entry
+  int32_t onlineGames[10];  // by game type 1..5
   int32_t onlineWins[10];
   int32_t onlineDraws[10];
-  uint8_t matchAddress[4];      // dotted order
+  uint8_t matchAddress[4];  // dotted order
   uint8_t serverAddress[4];
   uint8_t ownAddress[4];
   int32_t matchPort;
@@ -29,7 +29,7 @@ struct CNetworkProfile {
   wchar_t avatarCardId[64];
   int32_t avatarLevel;
   wchar_t lobbyName[64];
-  wchar_t lobbyPassword[64];    // empty = public lobby
+  wchar_t lobbyPassword[64];  // empty = public lobby
 };
 
 extern CNetworkProfile g_NetworkProfile;

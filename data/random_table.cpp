@@ -24,8 +24,7 @@ void MakeBuiltInRandomTable(int* table) {
 }
 
 static bool IsBlank(wchar_t c) {
-  return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f' ||
-         c == 0x3000;
+  return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f' || c == 0x3000;
 }
 
 int ParseRandomLine(const wchar_t* line, bool* hasNumber) {
@@ -107,16 +106,15 @@ void LoadRandomTable() {
   } else if (report.linesRead == 0) {
     OsLog("random table: csv/random.txt holds no line; using the built-in table");
   } else if (report.linesRead < RANDOM_TABLE_SIZE) {
-    OsLog("random table: csv/random.txt holds %d of %d lines; the rest repeat the last one",
-          report.linesRead, RANDOM_TABLE_SIZE);
+    OsLog("random table: csv/random.txt holds %d of %d lines; the rest repeat the last one", report.linesRead,
+          RANDOM_TABLE_SIZE);
   }
   if (report.garbageLines > 0 || report.refusedLines > 0) {
     OsLog("random table: %d lines without a number and %d outside 0..99 stored as 0 (first at line %d)",
           report.garbageLines, report.refusedLines, report.firstBadLine);
   }
   if (report.extraLines) {
-    OsLog("random table: csv/random.txt holds more than %d lines; the rest are ignored",
-          RANDOM_TABLE_SIZE);
+    OsLog("random table: csv/random.txt holds more than %d lines; the rest are ignored", RANDOM_TABLE_SIZE);
   }
 }
 
@@ -127,7 +125,9 @@ int NextRandom() {
   return value;
 }
 
-bool RollPercent(int percent) { return NextRandom() % 100 < percent; }
+bool RollPercent(int percent) {
+  return NextRandom() % 100 < percent;
+}
 
 void SetRandomCursor(int index) {
   int cursor = index % RANDOM_TABLE_SIZE;

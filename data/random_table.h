@@ -16,20 +16,20 @@ extern int g_RandomCursor;  // always 0..999
 // Reads ".\csv\random.txt" (UTF-16LE, CR LF, one roll 0..99 a line) and sets the cursor to 0.
 // The table is always defined afterwards: see FillRandomTable.
 void LoadRandomTable();
-int NextRandom();              // entry at the cursor; the cursor moves on, 999 wraps to 0
-bool RollPercent(int percent); // one draw: (value % 100) < percent
+int NextRandom();                 // entry at the cursor; the cursor moves on, 999 wraps to 0
+bool RollPercent(int percent);    // one draw: (value % 100) < percent
 void SetRandomCursor(int index);  // any int; reduced to its non-negative remainder mod 1000
 // One draw reduced to 0..count-1 (0 when count <= 0); never negative.
 int NextRandomIndex(int count);
 
 // What the loader found, for its log line and for tests.
 struct CRandomLoadReport {
-  bool opened = false;     // the file could be opened
-  int linesRead = 0;       // lines taken into the table (at most 1000)
-  int garbageLines = 0;    // lines without a number (stored as 0)
-  int refusedLines = 0;    // numbers outside 0..99 (stored as 0)
-  int firstBadLine = 0;    // 1-based number of the first garbage or refused line, 0 for none
-  bool extraLines = false; // the file holds more than 1000 lines (the rest is ignored)
+  bool opened = false;      // the file could be opened
+  int linesRead = 0;        // lines taken into the table (at most 1000)
+  int garbageLines = 0;     // lines without a number (stored as 0)
+  int refusedLines = 0;     // numbers outside 0..99 (stored as 0)
+  int firstBadLine = 0;     // 1-based number of the first garbage or refused line, 0 for none
+  bool extraLines = false;  // the file holds more than 1000 lines (the rest is ignored)
 };
 
 // The roll a line holds: leading blanks (and a byte-order mark) skipped, an optional sign and

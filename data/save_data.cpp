@@ -13,7 +13,9 @@ CSaveData g_SaveData;
 
 namespace {
 
-bool SameId(const wchar_t* a, const wchar_t* b) { return std::wcscmp(a, b) == 0; }
+bool SameId(const wchar_t* a, const wchar_t* b) {
+  return std::wcscmp(a, b) == 0;
+}
 
 // Number of UTF-16 units the identifier needs in the slot file.
 size_t Utf16Units(const wchar_t* text) {
@@ -108,9 +110,13 @@ bool IsCardInParty(int32_t key) {
   return false;
 }
 
-bool CanSellCard(const CCard& card) { return card.locked != 1 && !IsCardInParty(card.key); }
+bool CanSellCard(const CCard& card) {
+  return card.locked != 1 && !IsCardInParty(card.key);
+}
 
-uint8_t* GetPlaceFlags() { return g_SaveData.placeFlags; }
+uint8_t* GetPlaceFlags() {
+  return g_SaveData.placeFlags;
+}
 
 void SetPlaceFlags(const void* block) {
   if (block)

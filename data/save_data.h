@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-constexpr int CARD_ID_CHARS = 64;          // identifiers have at most 63 characters
+constexpr int CARD_ID_CHARS = 64;  // identifiers have at most 63 characters
 constexpr int CARD_LEVEL_MIN = 1;
 constexpr int CARD_LEVEL_TOP = 30;
 constexpr int32_t CARD_EXP_MAX = 99999;
 constexpr int32_t STARS_MAX = 99999;
-constexpr int SAVE_CARD_CAPACITY = 1000;   // records a slot file holds
+constexpr int SAVE_CARD_CAPACITY = 1000;  // records a slot file holds
 constexpr int PARTY_SLOT_COUNT = 3;
 constexpr int PLACE_FLAG_BYTES = 1024;
 constexpr int SYSTEM_FLAG_COUNT = 256;
@@ -38,11 +38,11 @@ enum SystemFlag {
 struct CSaveData {
   std::vector<CCard> cards;  // in order of acquisition
   int32_t stars;
-  int32_t nextCardKey;       // the last key handed out
+  int32_t nextCardKey;                  // the last key handed out
   int32_t partyKeys[PARTY_SLOT_COUNT];  // 0 = empty slot
-  int32_t playthrough;       // 1 on a new game, +1 for each new game plus
-  int32_t reserved;          // kept in the file, read by nothing
-  int32_t storyStage;        // 0 empty, 1 prologue, ..., 21..25 cleared
+  int32_t playthrough;                  // 1 on a new game, +1 for each new game plus
+  int32_t reserved;                     // kept in the file, read by nothing
+  int32_t storyStage;                   // 0 empty, 1 prologue, ..., 21..25 cleared
   uint8_t placeFlags[PLACE_FLAG_BYTES];
   int32_t systemFlags[SYSTEM_FLAG_COUNT];  // indexed by SystemFlag
 };
@@ -55,8 +55,8 @@ extern CSaveData g_SaveData;
 bool AddCard(const wchar_t* id, bool locked, int32_t level, int32_t exp);
 // Adds experience (capped at 99999) and recomputes the level; true when the level rose.
 bool AddCardExp(int32_t key, int32_t amount);
-void AddStars(int32_t amount);  // capped at 99999
-CCard* FindCard(int32_t key);   // null for key 0 or when absent
+void AddStars(int32_t amount);       // capped at 99999
+CCard* FindCard(int32_t key);        // null for key 0 or when absent
 int32_t FindCardIndex(int32_t key);  // -1 for key 0 or when absent
 bool IsCardInParty(int32_t key);
 // Whether a non-empty party slot other than exceptSlot holds a card of that identifier.
@@ -71,7 +71,7 @@ struct CCollectionScan {
   int32_t distinctCharacters = 0;
   int32_t distinctCommon = 0;
   int32_t totalCards = 0;
-  std::vector<int> achievements;  // to unlock, in the order found
+  std::vector<int> achievements;      // to unlock, in the order found
   bool showDistinctProgress = false;  // stat 8 reported with its progress shown
   bool showTotalProgress = false;     // stat 9 likewise
 };

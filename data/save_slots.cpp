@@ -13,7 +13,9 @@
 
 namespace {
 
-int32_t ClampInt(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
+int32_t ClampInt(int32_t value, int32_t low, int32_t high) {
+  return value < low ? low : (value > high ? high : value);
+}
 
 void SerializeCard(const CCard& card, uint8_t* at) {
   PutUtf16Text(at + CardOffset::id, CARD_ID_CHARS, card.id, CARD_ID_CHARS);
@@ -32,7 +34,9 @@ void ParseCard(const uint8_t* at, CCard& card) {
   card.key = GetInt32(at + CardOffset::key);
 }
 
-bool ValidSlot(int32_t slot) { return slot >= 0 && slot < SAVE_SLOT_COUNT; }
+bool ValidSlot(int32_t slot) {
+  return slot >= 0 && slot < SAVE_SLOT_COUNT;
+}
 
 // A damaged slot file larger than this is not copied: no slot file was ever near this size.
 constexpr size_t kDamagedCopyLimit = 64u << 20;
@@ -66,7 +70,8 @@ void KeepDamagedSlotFile(int32_t slot) {
 }  // namespace
 
 std::wstring SlotFilePath(int32_t slot) {
-  return std::wstring(g_AppState.saveFolder, wcsnlen(g_AppState.saveFolder, SAVE_FOLDER_CHARS)) + L"/slot0" + std::to_wstring(slot) + L".sav";
+  return std::wstring(g_AppState.saveFolder, wcsnlen(g_AppState.saveFolder, SAVE_FOLDER_CHARS)) + L"/slot0" +
+         std::to_wstring(slot) + L".sav";
 }
 
 std::wstring DamagedSlotFilePath(int32_t slot) {
@@ -82,12 +87,14 @@ void SerializeSlotImage(const CSaveSlotImage& image, uint8_t* out) {
     SerializeCard(image.cards[i], out + SlotOffset::cards + SAVE_CARD_RECORD_SIZE * static_cast<size_t>(i));
   PutInt32(out + SlotOffset::stars, image.stars);
   PutInt32(out + SlotOffset::nextCardKey, image.nextCardKey);
-  for (int i = 0; i < PARTY_SLOT_COUNT; ++i) PutInt32(out + SlotOffset::partyKeys + 4 * i, image.partyKeys[i]);
+  for (int i = 0; i < PARTY_SLOT_COUNT; ++i)
+    PutInt32(out + SlotOffset::partyKeys + 4 * i, image.partyKeys[i]);
   PutInt32(out + SlotOffset::playthrough, image.playthrough);
   PutInt32(out + SlotOffset::reserved, image.reserved);
   PutInt32(out + SlotOffset::storyStage, image.storyStage);
   std::memcpy(out + SlotOffset::placeFlags, image.placeFlags, PLACE_FLAG_BYTES);
-  for (int i = 0; i < SYSTEM_FLAG_COUNT; ++i) PutInt32(out + SlotOffset::systemFlags + 4 * i, image.systemFlags[i]);
+  for (int i = 0; i < SYSTEM_FLAG_COUNT; ++i)
+    PutInt32(out + SlotOffset::systemFlags + 4 * i, image.systemFlags[i]);
 }
 
 bool ParseSlotImage(const uint8_t* bytes, size_t size, CSaveSlotImage& image) {
@@ -100,14 +107,16 @@ bool ParseSlotImage(const uint8_t* bytes, size_t size, CSaveSlotImage& image) {
     ParseCard(bytes + SlotOffset::cards + SAVE_CARD_RECORD_SIZE * static_cast<size_t>(i), image.cards[i]);
   image.stars = GetInt32(bytes + SlotOffset::stars);
   image.nextCardKey = GetInt32(bytes + SlotOffset::nextCardKey);
-  for (int i = 0; i < PARTY_SLOT_COUNT; ++i) image.partyKeys[i] = GetInt32(bytes + SlotOffset::partyKeys + 4 * i);
+  for (int i = 0; i < PARTY_SLOT_COUNT; ++i)
+    image.partyKeys[i] = GetInt32(bytes + SlotOffset::partyKeys + 4 * i);
   image.playthrough = GetInt32(bytes + SlotOffset::playthrough);
   image.reserved = GetInt32(bytes + SlotOffset::reserved);
   image.storyStage = GetInt32(bytes + SlotOffset::storyStage);
   std::memcpy(image.placeFlags, bytes + SlotOffset::placeFlags, PLACE_FLAG_BYTES);
   // Files from before version 1100 kept other meanings in these words.
   if (image.version >= SAVE_SLOT_OLDEST_FLAGS_VERSION)
-    for (int i = 0; i < SYSTEM_FLAG_COUNT; ++i) image.systemFlags[i] = GetInt32(bytes + SlotOffset::systemFlags + 4 * i);
+    for (int i = 0; i < SYSTEM_FLAG_COUNT; ++i)
+      image.systemFlags[i] = GetInt32(bytes + SlotOffset::systemFlags + 4 * i);
   return true;
 }
 
@@ -117,7 +126,8 @@ void MakeSlotImage(CSaveSlotImage& image) {
   if (g_SaveData.stars > STARS_MAX) g_SaveData.stars = STARS_MAX;
   image.stars = g_SaveData.stars;
   image.nextCardKey = g_SaveData.nextCardKey;
-  const size_t count = g_SaveData.cards.size() < SAVE_CARD_CAPACITY ? g_SaveData.cards.size() : SAVE_CARD_CAPACITY;
+  const size_t count =
+      g_SaveData.cards.size() < SAVE_CARD_CAPACITY ? g_SaveData.cards.size() : SAVE_CARD_CAPACITY;
   image.cardCount = static_cast<int32_t>(count);
   for (size_t i = 0; i < count; ++i) image.cards[i] = g_SaveData.cards[i];
   for (int i = 0; i < PARTY_SLOT_COUNT; ++i) image.partyKeys[i] = g_SaveData.partyKeys[i];
@@ -155,7 +165,8 @@ bool LoadSlotImage(int32_t slot, CSaveSlotImage* image) {
   // Slot files have one size: a larger file is refused before a byte of it is read.
   if (!OsReadFile(SlotFilePath(slot), bytes, SAVE_SLOT_FILE_SIZE)) return false;
   if (!ParseSlotImage(bytes.data(), bytes.size(), *image)) {
-    OsLog("LoadSlotImage: slot %d refused: %zu bytes instead of %zu", slot, bytes.size(), SAVE_SLOT_FILE_SIZE);
+    OsLog("LoadSlotImage: slot %d refused: %zu bytes instead of %zu", slot, bytes.size(),
+          SAVE_SLOT_FILE_SIZE);
     return false;
   }
   return true;

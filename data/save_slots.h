@@ -88,4 +88,3 @@ void SerializeSlotImage(const CSaveSlotImage& image, uint8_t* out);
 // Reads slot file bytes into image. A file of any other size than 146,088 bytes is refused
 // (false, image zeroed); a version below 1100 clears the system flags.
 bool ParseSlotImage(const uint8_t* bytes, size_t size, CSaveSlotImage& image);
-

@@ -58,7 +58,9 @@ void BuildSkillTable() {
   }
 }
 
-void ClearSkillTable() { g_SkillTable.clear(); }
+void ClearSkillTable() {
+  g_SkillTable.clear();
+}
 
 const CSkillRecord* GetSkillRecord(std::wstring id) {
   auto it = g_SkillTable.find(id);
@@ -70,4 +72,6 @@ const CSkillRecord* FindSkill(const wchar_t* id) {
   return GetSkillRecord(std::wstring(id));
 }
 
-int GetSkillKind(const wchar_t* id) { return FindSkill(id)->kind; }
+int GetSkillKind(const wchar_t* id) {
+  return FindSkill(id)->kind;
+}

@@ -30,7 +30,8 @@ constexpr int SKILL_TEXT_CHARS = 256;
 struct CSkillRow {
   std::wstring id;
   std::wstring name;
-  std::wstring kind;  // "なし", "逃亡", "交代", "防御", "回避", "強化", "弱化", "補助", "障害", "回復", "一撃", "弾幕", "近接"
+  std::wstring kind;  // "なし", "逃亡", "交代", "防御", "回避", "強化", "弱化", "補助", "障害", "回復",
+                      // "一撃", "弾幕", "近接"
   std::wstring boot;  // "選択" chosen as a command, "自動" triggers by itself
   int learnLevel = 0;
   int forgetLevel = 0;  // 0: never forgotten
@@ -64,6 +65,6 @@ CSkillRow GetSkillRow(int index);  // throws std::invalid_argument outside 0..25
 // Fills g_SkillTable; throws std::invalid_argument on a kind or boot word outside its list.
 void BuildSkillTable();
 void ClearSkillTable();
-const CSkillRecord* FindSkill(const wchar_t* id);   // never null
-const CSkillRecord* GetSkillRecord(std::wstring id); // never null
-int GetSkillKind(const wchar_t* id);                // SKILL_KIND_NONE when unknown
+const CSkillRecord* FindSkill(const wchar_t* id);     // never null
+const CSkillRecord* GetSkillRecord(std::wstring id);  // never null
+int GetSkillKind(const wchar_t* id);                  // SKILL_KIND_NONE when unknown

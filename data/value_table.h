@@ -23,5 +23,6 @@ extern std::map<std::wstring, CValueEntry> g_ValueTable;
 CValueRow GetValueRow(int index);  // throws std::invalid_argument outside 0..26
 void BuildValueTable();
 void ClearValueTable();
-float GetValue(std::wstring id);        // the minimum; 0 for an unknown identifier
-float GetRandomValue(std::wstring id);  // min..max by one draw of the random table; 0 and no draw when unknown
+float GetValue(std::wstring id);  // the minimum; 0 for an unknown identifier
+float GetRandomValue(
+    std::wstring id);  // min..max by one draw of the random table; 0 and no draw when unknown

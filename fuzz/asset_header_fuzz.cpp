@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (picture != -1) {
     int width = 0, height = 0;
     if (QueryImageSize(picture, &width, &height) != 0) std::abort();
-    if (width < 1 || height < 1 || width > KIT_MAX_PICTURE_SIDE || height > KIT_MAX_PICTURE_SIDE) std::abort();
+    if (width < 1 || height < 1 || width > KIT_MAX_PICTURE_SIDE || height > KIT_MAX_PICTURE_SIDE)
+      std::abort();
     DrawImage(0, 0, picture, 1);
     PresentFrame();
     FreeGraphic(picture);

@@ -34,7 +34,8 @@ inline void FuzzBattleMessage(const uint8_t* data, size_t size, int type) {
       if (packet.value < 0 || packet.value > 5) std::abort();
       break;
     case BP_LEAD_CARD:
-      if (packet.value < 0 || packet.value >= side.cardCount || side.cards[packet.value].hp <= 0) std::abort();
+      if (packet.value < 0 || packet.value >= side.cardCount || side.cards[packet.value].hp <= 0)
+        std::abort();
       break;
     case BP_COMMAND:
       // Only skills of the table get through (the common commands are in it too).

@@ -32,8 +32,12 @@ void FuzzInput(CActionStates* states) {
 }
 
 const CSoundDevice kSilentDevice = {
-    [](const wchar_t*) { return -1; }, [](int, int) { return 0; }, [](int, int, int) { return 0; },
-    [](int) { return 0; },             [](int) { return 0; },      [](int) { return 0; },
+    [](const wchar_t*) { return -1; },
+    [](int, int) { return 0; },
+    [](int, int, int) { return 0; },
+    [](int) { return 0; },
+    [](int) { return 0; },
+    [](int) { return 0; },
 };
 
 }  // namespace

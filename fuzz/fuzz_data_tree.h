@@ -27,7 +27,8 @@ inline const std::filesystem::path& FuzzDataTree(const char* name) {
 }
 
 // Writes the input as the file at `rel` (UTF-8, '/' between folders) below the tree's root.
-inline void WriteFuzzFile(const std::filesystem::path& root, const char* rel, const uint8_t* data, size_t size) {
+inline void WriteFuzzFile(const std::filesystem::path& root, const char* rel, const uint8_t* data,
+                          size_t size) {
   const std::filesystem::path path = root / std::filesystem::u8path(rel);
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (file[0] != 0x51 || file[1] != 0x04 || file[2] != 0 || file[3] != 0) std::abort();  // 1105
   if (file[CFG_OFS_PADDING251] != 0) std::abort();
   if (size >= 4) {
-    const int32_t version = static_cast<int32_t>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24);
+    const int32_t version =
+        static_cast<int32_t>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24);
     if (firstStart != (version <= 1101)) std::abort();  // old versions take the defaults, others are kept
   }
 
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t before[GAME_CONFIG_FILE_SIZE], after[GAME_CONFIG_FILE_SIZE];
   SerializeGameConfig(kept, before);
   SerializeGameConfig(g_GameConfig, after);
-  if (std::memcmp(before, after, GAME_CONFIG_FILE_SIZE) != 0 || std::memcmp(before, file, GAME_CONFIG_FILE_SIZE) != 0)
+  if (std::memcmp(before, after, GAME_CONFIG_FILE_SIZE) != 0 ||
+      std::memcmp(before, file, GAME_CONFIG_FILE_SIZE) != 0)
     std::abort();
 
   // Whatever the values, the code that reads them stays inside its tables.

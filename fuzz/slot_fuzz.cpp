@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ApplySlotImage(again.get());
   if (before.size() != g_SaveData.cards.size()) std::abort();
   for (size_t i = 0; i < before.size(); ++i) {
-    if (std::wcscmp(before[i].id, g_SaveData.cards[i].id) != 0 || before[i].level != g_SaveData.cards[i].level ||
-        before[i].exp != g_SaveData.cards[i].exp || before[i].key != g_SaveData.cards[i].key ||
-        before[i].locked != g_SaveData.cards[i].locked)
+    if (std::wcscmp(before[i].id, g_SaveData.cards[i].id) != 0 ||
+        before[i].level != g_SaveData.cards[i].level || before[i].exp != g_SaveData.cards[i].exp ||
+        before[i].key != g_SaveData.cards[i].key || before[i].locked != g_SaveData.cards[i].locked)
       std::abort();
   }
   return 0;

@@ -44,7 +44,9 @@ void StopOwnListener() {
   g_Listening = false;
 }
 
-bool Pressed(int32_t s) { return s == AS_PRESSED; }
+bool Pressed(int32_t s) {
+  return s == AS_PRESSED;
+}
 
 std::wstring PartyFilePath(int number) {
   std::wstring path = L".\\script\\バトルテスト\\party";
@@ -52,7 +54,9 @@ std::wstring PartyFilePath(int number) {
   return path + std::to_wstring(number) + L".txt";
 }
 
-int32_t LastParty() { return static_cast<int32_t>(g_BattleTestParties.size()) - 1; }
+int32_t LastParty() {
+  return static_cast<int32_t>(g_BattleTestParties.size()) - 1;
+}
 
 // Up and Down move the choosing player's party through the list, within its ends.
 void ChooseParty() {
@@ -143,7 +147,8 @@ void UpdateFindingPartner() {
   if (++T.waitCounter > BATTLE_TEST_PARTNER_TIMEOUT) return BackToMenu("no partner came");
   int32_t handle = -1;
   if (T.state == BATTLE_TEST_CONNECTING) {
-    if (T.frameCounter % BATTLE_TEST_CONNECT_EVERY == 0) handle = ConnectTcp(T.partnerAddress, g_NetworkProfile.matchPort);
+    if (T.frameCounter % BATTLE_TEST_CONNECT_EVERY == 0)
+      handle = ConnectTcp(T.partnerAddress, g_NetworkProfile.matchPort);
   } else {
     handle = AcceptPendingConnection(T.partnerAddress);
   }
@@ -281,14 +286,27 @@ void BattleTestScene() {
   g_BattleTestInput(&T.actions);
   bool leave = false;
   switch (T.state) {
-    case BATTLE_TEST_MENU: UpdateMenu(); break;
-    case BATTLE_TEST_LOCAL_PARTIES: UpdateLocalParties(); break;
-    case BATTLE_TEST_VERSUS_PARTY: UpdateVersusParty(); break;
+    case BATTLE_TEST_MENU:
+      UpdateMenu();
+      break;
+    case BATTLE_TEST_LOCAL_PARTIES:
+      UpdateLocalParties();
+      break;
+    case BATTLE_TEST_VERSUS_PARTY:
+      UpdateVersusParty();
+      break;
     case BATTLE_TEST_CONNECTING:
-    case BATTLE_TEST_WAITING: UpdateFindingPartner(); break;
-    case BATTLE_TEST_EXCHANGE: UpdateExchange(); break;
-    case BATTLE_TEST_LEAVING: leave = g_ScreenFade.done != 0; break;
-    default: break;
+    case BATTLE_TEST_WAITING:
+      UpdateFindingPartner();
+      break;
+    case BATTLE_TEST_EXCHANGE:
+      UpdateExchange();
+      break;
+    case BATTLE_TEST_LEAVING:
+      leave = g_ScreenFade.done != 0;
+      break;
+    default:
+      break;
   }
   ++T.frameCounter;
   ++T.blinkCounter;
@@ -306,7 +324,8 @@ void DrawBattleTestScene() {
   if (T.state == BATTLE_TEST_MENU) {
     for (int i = 0; i < BATTLE_TEST_MENU_ROWS; ++i) {
       DrawTextWithFont(50, 50 + 25 * i, kMenuTexts[i], white, T.font);
-      if (i == T.cursor && (T.blinkCounter / 16) % 2 == 0) DrawTextWithFont(30, 50 + 25 * i, kMarker, white, T.font);
+      if (i == T.cursor && (T.blinkCounter / 16) % 2 == 0)
+        DrawTextWithFont(30, 50 + 25 * i, kMarker, white, T.font);
     }
   } else if (T.state == BATTLE_TEST_LOCAL_PARTIES) {
     const unsigned grey = PackScreenColor(128, 128, 128);
@@ -314,9 +333,12 @@ void DrawBattleTestScene() {
   } else if (T.state == BATTLE_TEST_VERSUS_PARTY) {
     DrawParty(T.side, white);
     if (T.side == 1)
-      DrawTextFormatted(60, 420, white, "LISTEN: %s (LEFT/RIGHT)", T.listenOnNetwork ? "LOCAL NETWORK" : "THIS MACHINE ONLY");
-  } else if ((T.state == BATTLE_TEST_CONNECTING || T.state == BATTLE_TEST_WAITING) && (T.frameCounter / 20) % 2 == 0) {
-    DrawTextFormatted(200, 100, white, "%s", WideToUtf8(T.state == BATTLE_TEST_CONNECTING ? kConnectingText : kWaitingText).c_str());
+      DrawTextFormatted(60, 420, white, "LISTEN: %s (LEFT/RIGHT)",
+                        T.listenOnNetwork ? "LOCAL NETWORK" : "THIS MACHINE ONLY");
+  } else if ((T.state == BATTLE_TEST_CONNECTING || T.state == BATTLE_TEST_WAITING) &&
+             (T.frameCounter / 20) % 2 == 0) {
+    DrawTextFormatted(200, 100, white, "%s",
+                      WideToUtf8(T.state == BATTLE_TEST_CONNECTING ? kConnectingText : kWaitingText).c_str());
   }
   DrawScreenFade();
 }

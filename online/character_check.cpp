@@ -11,7 +11,9 @@ bool InRange(wchar_t c, unsigned low, unsigned high) {
 
 }  // namespace
 
-CQMR_CharacterCheck::CQMR_CharacterCheck(bool initial) { std::fill(classEnabled, classEnabled + CHAR_CLASS_COUNT, initial); }
+CQMR_CharacterCheck::CQMR_CharacterCheck(bool initial) {
+  std::fill(classEnabled, classEnabled + CHAR_CLASS_COUNT, initial);
+}
 
 bool CQMR_CharacterCheck::IsAllowed(wchar_t c) {
   // Class i asks the i-th test, through the virtual table, so a derived check may change one.
@@ -38,15 +40,35 @@ void CQMR_CharacterCheck::AddExtraCharacters(const std::vector<wchar_t>& charact
   extraCharacters.insert(extraCharacters.end(), characters.begin(), characters.end());
 }
 
-std::vector<wchar_t>& CQMR_CharacterCheck::GetExtraCharacters() { return extraCharacters; }
+std::vector<wchar_t>& CQMR_CharacterCheck::GetExtraCharacters() {
+  return extraCharacters;
+}
 
-void CQMR_CharacterCheck::ClearExtraCharacters() { extraCharacters.clear(); }
+void CQMR_CharacterCheck::ClearExtraCharacters() {
+  extraCharacters.clear();
+}
 
-bool CQMR_CharacterCheck::IsLatin(wchar_t c) { return InRange(c, 0x20, 0x7E) || InRange(c, 0x80, 0xFF); }
-bool CQMR_CharacterCheck::IsCjkPunctuation(wchar_t c) { return InRange(c, 0x3000, 0x303F); }
-bool CQMR_CharacterCheck::IsHiragana(wchar_t c) { return InRange(c, 0x3040, 0x309F); }
-bool CQMR_CharacterCheck::IsKatakana(wchar_t c) { return InRange(c, 0x30A0, 0x30FF); }
-bool CQMR_CharacterCheck::IsFullWidthForm(wchar_t c) { return InRange(c, 0xFF00, 0xFFEF); }
-bool CQMR_CharacterCheck::IsCjkIdeograph(wchar_t c) { return InRange(c, 0x4E00, 0x9FAF); }
-bool CQMR_CharacterCheck::IsCjkExtensionA(wchar_t c) { return InRange(c, 0x3400, 0x4DBF); }
-bool CQMR_CharacterCheck::IsSpareClass(wchar_t) { return false; }
+bool CQMR_CharacterCheck::IsLatin(wchar_t c) {
+  return InRange(c, 0x20, 0x7E) || InRange(c, 0x80, 0xFF);
+}
+bool CQMR_CharacterCheck::IsCjkPunctuation(wchar_t c) {
+  return InRange(c, 0x3000, 0x303F);
+}
+bool CQMR_CharacterCheck::IsHiragana(wchar_t c) {
+  return InRange(c, 0x3040, 0x309F);
+}
+bool CQMR_CharacterCheck::IsKatakana(wchar_t c) {
+  return InRange(c, 0x30A0, 0x30FF);
+}
+bool CQMR_CharacterCheck::IsFullWidthForm(wchar_t c) {
+  return InRange(c, 0xFF00, 0xFFEF);
+}
+bool CQMR_CharacterCheck::IsCjkIdeograph(wchar_t c) {
+  return InRange(c, 0x4E00, 0x9FAF);
+}
+bool CQMR_CharacterCheck::IsCjkExtensionA(wchar_t c) {
+  return InRange(c, 0x3400, 0x4DBF);
+}
+bool CQMR_CharacterCheck::IsSpareClass(wchar_t) {
+  return false;
+}

@@ -5,14 +5,14 @@
 #include <vector>
 
 enum CharacterClass {
-  CHAR_CLASS_LATIN = 0,              // U+0020..U+007E, U+0080..U+00FF
-  CHAR_CLASS_CJK_PUNCTUATION = 1,    // U+3000..U+303F
-  CHAR_CLASS_HIRAGANA = 2,           // U+3040..U+309F
-  CHAR_CLASS_KATAKANA = 3,           // U+30A0..U+30FF
-  CHAR_CLASS_FULLWIDTH = 4,          // U+FF00..U+FFEF
-  CHAR_CLASS_CJK_IDEOGRAPH = 5,      // U+4E00..U+9FAF
-  CHAR_CLASS_CJK_EXTENSION_A = 6,    // U+3400..U+4DBF
-  CHAR_CLASS_SPARE = 7,              // nothing
+  CHAR_CLASS_LATIN = 0,            // U+0020..U+007E, U+0080..U+00FF
+  CHAR_CLASS_CJK_PUNCTUATION = 1,  // U+3000..U+303F
+  CHAR_CLASS_HIRAGANA = 2,         // U+3040..U+309F
+  CHAR_CLASS_KATAKANA = 3,         // U+30A0..U+30FF
+  CHAR_CLASS_FULLWIDTH = 4,        // U+FF00..U+FFEF
+  CHAR_CLASS_CJK_IDEOGRAPH = 5,    // U+4E00..U+9FAF
+  CHAR_CLASS_CJK_EXTENSION_A = 6,  // U+3400..U+4DBF
+  CHAR_CLASS_SPARE = 7,            // nothing
   CHAR_CLASS_COUNT = 8,
 };
 
@@ -23,7 +23,7 @@ class CQMR_CharacterCheck {
 
   // An enabled class whose test takes c, or one of the extra characters.
   virtual bool IsAllowed(wchar_t c);
-  virtual bool IsClassEnabled(int characterClass);  // false outside 0..7
+  virtual bool IsClassEnabled(int characterClass);            // false outside 0..7
   virtual void SetClassEnabled(int characterClass, bool on);  // ignored outside 0..7
   virtual void AddExtraCharacters(const std::vector<wchar_t>& characters);
   virtual std::vector<wchar_t>& GetExtraCharacters();

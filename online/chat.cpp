@@ -20,10 +20,13 @@ void CopyField(wchar_t (&field)[N], const std::wstring& text) {
 
 // ---- CQMR_ChatMessage ----
 
-CQMR_ChatMessage::CQMR_ChatMessage(const std::wstring& t, const std::wstring& s, int textColour, int nameColour)
+CQMR_ChatMessage::CQMR_ChatMessage(const std::wstring& t, const std::wstring& s, int textColour,
+                                   int nameColour)
     : text(t), sender(s), time(OsGetTickCount64()), textColor(textColour), nameColor(nameColour) {}
 
-void CQMR_ChatMessage::StampTime() { time = OsGetTickCount64(); }
+void CQMR_ChatMessage::StampTime() {
+  time = OsGetTickCount64();
+}
 
 // ---- CQMR_ChatInputMessage ----
 
@@ -61,7 +64,9 @@ void CQMR_ChatInputMessage::DeleteChar() {
   if (caret < static_cast<int>(text.size())) text.erase(text.begin() + caret);
 }
 
-void CQMR_ChatInputMessage::SetCaret(int c) { caret = std::clamp(c, 0, static_cast<int>(text.size())); }
+void CQMR_ChatInputMessage::SetCaret(int c) {
+  caret = std::clamp(c, 0, static_cast<int>(text.size()));
+}
 
 void CQMR_ChatInputMessage::CaretLeft() {
   if (caret > 0) --caret;
@@ -79,13 +84,15 @@ CQMR_Chat::CQMR_Chat()
       prototype(L"", L"", CHAT_DEFAULT_COLOR, CHAT_DEFAULT_COLOR) {}
 
 void CQMR_Chat::FilterText(std::wstring& text) {
-  text.erase(std::remove_if(text.begin(), text.end(), [&](wchar_t c) { return !characterCheck.IsAllowed(c); }),
-             text.end());
+  text.erase(
+      std::remove_if(text.begin(), text.end(), [&](wchar_t c) { return !characterCheck.IsAllowed(c); }),
+      text.end());
 }
 
 void CQMR_Chat::TrimToMax() {
   const size_t max = static_cast<size_t>(std::max(maxMessages, 0));
-  if (messages.size() > max) messages.erase(messages.begin(), messages.end() - static_cast<std::ptrdiff_t>(max));
+  if (messages.size() > max)
+    messages.erase(messages.begin(), messages.end() - static_cast<std::ptrdiff_t>(max));
 }
 
 bool CQMR_Chat::AddSystemText(const std::wstring& t) {
@@ -163,8 +170,9 @@ int CQMR_P2PChat::ReceiveMessages() {
     return 0;
   }
   FilterText(senderName);
-  AddMessage(CQMR_ChatMessage(packet.text, senderName, presentation.GetTextColor(), presentation.GetNameColor()),
-             false);
+  AddMessage(
+      CQMR_ChatMessage(packet.text, senderName, presentation.GetTextColor(), presentation.GetNameColor()),
+      false);
   return 0;
 }
 

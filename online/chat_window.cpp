@@ -11,8 +11,8 @@ namespace {
 constexpr int PANEL_ALPHA = 192;
 constexpr int LINE_PLACES = 4;
 constexpr int LINE_STEP = 20;
-constexpr int TEXT_INSET = 10;     // past the left padding
-constexpr int LOWEST_LINE = 26;    // above the bottom padding
+constexpr int TEXT_INSET = 10;   // past the left padding
+constexpr int LOWEST_LINE = 26;  // above the bottom padding
 constexpr int ARROW_INSET = 18;
 constexpr int CARET_BLINK = 32;
 constexpr int SENDER_WIDTH = 160;

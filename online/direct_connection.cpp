@@ -116,7 +116,9 @@ bool ReadQuitLinkBytes(uint8_t* message, int capacity) {
 
 }  // namespace
 
-void ResetDirectConnection() { Forget(); }
+void ResetDirectConnection() {
+  Forget();
+}
 
 void OpenDirectConnection(int32_t handle) {
   Forget();
@@ -158,7 +160,9 @@ bool ReceiveDirectMessage(uint8_t message[BATTLE_PACKET_SIZE]) {
   return true;
 }
 
-bool IsDirectConnectionLost() { return g_DirectConnectionOpen == 1 && g_Lost; }
+bool IsDirectConnectionLost() {
+  return g_DirectConnectionOpen == 1 && g_Lost;
+}
 
 void InstallDirectBattleLink() {
   g_BattleLink = CBattleLink{SendLinkBytes, ReceiveLinkBytes};
@@ -166,4 +170,6 @@ void InstallDirectBattleLink() {
       CBattleSupervisionLink{SendQuitLinkBytes, ReadQuitLinkBytes, PartnerDeparted, nullptr};
 }
 
-void InstallBattleEndLink() { g_BattleEndLink = CBattleEndLink{CloseDirectConnection}; }
+void InstallBattleEndLink() {
+  g_BattleEndLink = CBattleEndLink{CloseDirectConnection};
+}

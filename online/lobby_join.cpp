@@ -29,8 +29,12 @@ CLobbyJoinScreen& J = g_JoinScreen;
 JoinPasswordEntryOpener g_PasswordEntryOpener = nullptr;
 int32_t g_JoinRequestCounter = 0;
 
-bool Pressed(int32_t s) { return s == AS_PRESSED; }
-void Sound(const wchar_t* path) { PlaySoundEffect(path, true, false); }
+bool Pressed(int32_t s) {
+  return s == AS_PRESSED;
+}
+void Sound(const wchar_t* path) {
+  PlaySoundEffect(path, true, false);
+}
 
 void ShowError(const std::wstring& text, bool retry, bool retryPassword) {
   J.errorText = text;
@@ -55,7 +59,8 @@ void CopyText(wchar_t* to, size_t room, const std::wstring& from) {
 void DropWaitingReplies() {
   uint8_t buffer[JOIN_REPLY_PACKET_SIZE];
   CSteamID sender;
-  for (int i = 0; i < kReadsPerLook && ReadSessionMessage(P2P_JOIN_REPLY, buffer, sizeof buffer, &sender); ++i) {
+  for (int i = 0; i < kReadsPerLook && ReadSessionMessage(P2P_JOIN_REPLY, buffer, sizeof buffer, &sender);
+       ++i) {
   }
 }
 
@@ -66,7 +71,8 @@ void SendJoinRequest() {
   uint8_t bytes[PLAYER_INFO_PACKET_SIZE];
   SerializePlayerInfoPacket(request, bytes);
   DropWaitingReplies();
-  if (g_Network->SendPacket(g_LobbySession.hostId, bytes, sizeof bytes, k_EP2PSendReliable, P2P_JOIN_REQUEST)) {
+  if (g_Network->SendPacket(g_LobbySession.hostId, bytes, sizeof bytes, k_EP2PSendReliable,
+                            P2P_JOIN_REQUEST)) {
     SetSceneSubState(JOIN_SUBSTATE_WAITING);
     RestartWaitDots();
     return;
@@ -82,7 +88,8 @@ void UpdateEntering() {
   } else if (state == LOBBY_JOIN_FAILED || J.stateTimer >= JOIN_TIMEOUT_UPDATES) {
     // An entry that is still under way when the wait ends is left as soon as it comes.
     if (state != LOBBY_JOIN_FAILED) g_Network->AbandonLobbyRequest();
-    ShowError(state == LOBBY_JOIN_FAILED ? LobbyEnterErrorText(g_Network->GetJoinError()) : L"", false, false);
+    ShowError(state == LOBBY_JOIN_FAILED ? LobbyEnterErrorText(g_Network->GetJoinError()) : L"", false,
+              false);
   }
 }
 
@@ -113,7 +120,8 @@ void UpdateWaiting() {
   uint8_t bytes[JOIN_REPLY_PACKET_SIZE];
   CSteamID sender;
   // Only the host's reply counts; anything else is consumed and the wait goes on.
-  for (int i = 0; i < kReadsPerLook && ReadSessionMessage(P2P_JOIN_REPLY, bytes, sizeof bytes, &sender); ++i) {
+  for (int i = 0; i < kReadsPerLook && ReadSessionMessage(P2P_JOIN_REPLY, bytes, sizeof bytes, &sender);
+       ++i) {
     if (sender != g_LobbySession.hostId) continue;
     CJoinReplyPacket reply;
     const bool good = ParseJoinReplyPacket(bytes, &reply);
@@ -148,8 +156,10 @@ void BackToList() {
 
 void UpdateErrorDialog() {
   const CActionStates& in = J.actions;
-  if (Pressed(in.left) && J.menuCursor == 1 && J.joinRetryOffered) J.menuCursor = 0;
-  else if (Pressed(in.right) && J.menuCursor == 0 && J.joinRetryOffered) J.menuCursor = 1;
+  if (Pressed(in.left) && J.menuCursor == 1 && J.joinRetryOffered)
+    J.menuCursor = 0;
+  else if (Pressed(in.right) && J.menuCursor == 0 && J.joinRetryOffered)
+    J.menuCursor = 1;
   if (Pressed(in.cancel)) {
     BackToList();
     return;
@@ -161,8 +171,8 @@ void UpdateErrorDialog() {
   } else if (J.joinRetryPassword) {
     SetSceneSubState(JOIN_SUBSTATE_PASSWORD);
     if (g_PasswordEntryOpener) {
-      g_PasswordEntryOpener(&J.lobbyPasswordEdit, J.lobbyPasswordCodes, LOBBY_EDIT_GLYPHS, LOBBY_PASSWORD_ROOM,
-                            L"Lobby pass");
+      g_PasswordEntryOpener(&J.lobbyPasswordEdit, J.lobbyPasswordCodes, LOBBY_EDIT_GLYPHS,
+                            LOBBY_PASSWORD_ROOM, L"Lobby pass");
     }
   } else {
     g_Network->JoinLobby(g_LobbySession.lobbyId);
@@ -255,33 +265,48 @@ void TakeLobbySettings(int gameType, int cardRarity, const std::wstring& name, c
   RebuildPasswordMask(J.lobbyPasswordEdit, J.passwordMask);
 }
 
-void SetJoinPasswordEntryOpener(JoinPasswordEntryOpener opener) { g_PasswordEntryOpener = opener; }
+void SetJoinPasswordEntryOpener(JoinPasswordEntryOpener opener) {
+  g_PasswordEntryOpener = opener;
+}
 
 CJoinRefusal JoinRefusalOf(int result) {
   switch (result) {
-    case JOIN_ALREADY_IN_LOBBY: return {L"Your player id is already in this lobby.", true, false};
-    case JOIN_REQUESTER_OLDER: return {L"Lobby is using newer game version.", false, false};
-    case JOIN_REQUESTER_NEWER: return {L"Lobby is using older game version.", false, false};
-    case JOIN_LOBBY_FULL: return {L"Lobby is full.", false, false};
-    case JOIN_WRONG_PASSWORD: return {L"Wrong password.", true, true};
-    default: return {L"", true, false};
+    case JOIN_ALREADY_IN_LOBBY:
+      return {L"Your player id is already in this lobby.", true, false};
+    case JOIN_REQUESTER_OLDER:
+      return {L"Lobby is using newer game version.", false, false};
+    case JOIN_REQUESTER_NEWER:
+      return {L"Lobby is using older game version.", false, false};
+    case JOIN_LOBBY_FULL:
+      return {L"Lobby is full.", false, false};
+    case JOIN_WRONG_PASSWORD:
+      return {L"Wrong password.", true, true};
+    default:
+      return {L"", true, false};
   }
 }
 
 const wchar_t* LobbyEnterErrorText(int response) {
   switch (response) {
-    case 2: return L"Lobby no longer exists.";
-    case 3: return L"Lobby can't be joined right now.";
-    case 4: return L"Lobby is full.";
-    default: return L"";
+    case 2:
+      return L"Lobby no longer exists.";
+    case 3:
+      return L"Lobby can't be joined right now.";
+    case 4:
+      return L"Lobby is full.";
+    default:
+      return L"";
   }
 }
 
 const wchar_t* JoinConnectFailText(int code) {
   switch (code) {
-    case 3: return L"The lobby owner isn't connected to the lobby service.";
-    case 4: return L"The lobby owner isn't responding.";
-    default: return L"Unknown error.";
+    case 3:
+      return L"The lobby owner isn't connected to the lobby service.";
+    case 4:
+      return L"The lobby owner isn't responding.";
+    default:
+      return L"Unknown error.";
   }
 }
 
@@ -289,10 +314,17 @@ void UpdateLobbyJoin() {
   if (!g_Network) return;
   // The scene counts stateTimer once an update for every sub-state, these included.
   switch (J.subState) {
-    case JOIN_SUBSTATE_ENTERING: UpdateEntering(); break;
-    case JOIN_SUBSTATE_WAITING: UpdateWaiting(); break;
-    case JOIN_SUBSTATE_ERROR: UpdateErrorDialog(); break;
-    default: return;
+    case JOIN_SUBSTATE_ENTERING:
+      UpdateEntering();
+      break;
+    case JOIN_SUBSTATE_WAITING:
+      UpdateWaiting();
+      break;
+    case JOIN_SUBSTATE_ERROR:
+      UpdateErrorDialog();
+      break;
+    default:
+      return;
   }
 }
 
@@ -316,7 +348,8 @@ void HandleJoinRequests() {
        ++i) {
     CPlayerInfoPacket request;
     if (!ParsePlayerInfoPacket(bytes, &request)) continue;
-    auto same = std::find_if(requests.begin(), requests.end(), [&](const auto& r) { return r.first == sender; });
+    auto same =
+        std::find_if(requests.begin(), requests.end(), [&](const auto& r) { return r.first == sender; });
     if (same != requests.end()) {
       same->second = request;
     } else {
@@ -331,13 +364,22 @@ void PollJoinRequests() {
   g_JoinRequestCounter = (g_JoinRequestCounter + 1) % JOIN_REQUEST_INTERVAL;
 }
 
-void ResetJoinRequestCounter() { g_JoinRequestCounter = 0; }
+void ResetJoinRequestCounter() {
+  g_JoinRequestCounter = 0;
+}
 
 void DrawLobbyJoin() {
   switch (J.subState) {
-    case JOIN_SUBSTATE_ENTERING: DrawWaitingText(L"Joining lobby"); break;
-    case JOIN_SUBSTATE_WAITING: DrawWaitingText(L"Establishing P2P connection"); break;
-    case JOIN_SUBSTATE_ERROR: DrawErrorDialog(); break;
-    default: break;
+    case JOIN_SUBSTATE_ENTERING:
+      DrawWaitingText(L"Joining lobby");
+      break;
+    case JOIN_SUBSTATE_WAITING:
+      DrawWaitingText(L"Establishing P2P connection");
+      break;
+    case JOIN_SUBSTATE_ERROR:
+      DrawErrorDialog();
+      break;
+    default:
+      break;
   }
 }

@@ -25,29 +25,39 @@ const wchar_t* const kFailureSound = kSoundMixFailure;
 constexpr int kFormRows = 6;
 constexpr int kGameTypes = 5;
 constexpr int kRarityRules = 4;
-constexpr int kCreateTimeout = 1000;   // updates the creation may take
+constexpr int kCreateTimeout = 1000;  // updates the creation may take
 constexpr int kCreateFailedShown = 200;
-constexpr int kSearchTimeout = 999;    // updates the search may take
+constexpr int kSearchTimeout = 999;  // updates the search may take
 constexpr int kSearchFailedShown = 199;
 constexpr int kListRowsShown = 9;
-constexpr int kListNameWidth = 220;    // from the name column to short of the status column
-constexpr int kMenuJoinGame = 1;       // the scene's menu entries the screens return to
+constexpr int kListNameWidth = 220;  // from the name column to short of the status column
+constexpr int kMenuJoinGame = 1;     // the scene's menu entries the screens return to
 constexpr int kMenuCreateGame = 0;
 
 CMultiplayerState& M = g_Multiplayer;
 
-bool Pressed(int32_t s) { return s == AS_PRESSED; }
-void Sound(const wchar_t* path) { PlaySoundEffect(path, true, false); }
+bool Pressed(int32_t s) {
+  return s == AS_PRESSED;
+}
+void Sound(const wchar_t* path) {
+  PlaySoundEffect(path, true, false);
+}
 
-unsigned White() { return PackScreenColor(255, 255, 255); }
-unsigned Grey(int level) { return PackScreenColor(level, level, level); }
+unsigned White() {
+  return PackScreenColor(255, 255, 255);
+}
+unsigned Grey(int level) {
+  return PackScreenColor(level, level, level);
+}
 
 void BackToMenu(int32_t cursor) {
   SetSceneSubState(MP_SUBSTATE_MENU);
   M.menuCursor = cursor;
 }
 
-CSteamLobbyBrowser* Browser() { return g_Network ? g_Network->GetLobbyBrowser() : nullptr; }
+CSteamLobbyBrowser* Browser() {
+  return g_Network ? g_Network->GetLobbyBrowser() : nullptr;
+}
 
 // A profile text field holds 63 characters and its terminator.
 template <size_t N>
@@ -88,10 +98,18 @@ void DecideFormRow() {
       // An empty password makes the lobby public again.
       SetTextEntryAllowEmpty(true);
       break;
-    case 2: M.gameTypeIndex = (M.gameTypeIndex + 1) % kGameTypes; break;
-    case 3: M.rarityIndex = (M.rarityIndex + 1) % kRarityRules; break;
-    case 4: SetSceneSubState(MP_SUBSTATE_CREATE_START); break;
-    default: BackToMenu(kMenuCreateGame); break;
+    case 2:
+      M.gameTypeIndex = (M.gameTypeIndex + 1) % kGameTypes;
+      break;
+    case 3:
+      M.rarityIndex = (M.rarityIndex + 1) % kRarityRules;
+      break;
+    case 4:
+      SetSceneSubState(MP_SUBSTATE_CREATE_START);
+      break;
+    default:
+      BackToMenu(kMenuCreateGame);
+      break;
   }
   Sound(kDecideSound);
 }
@@ -105,11 +123,15 @@ void UpdateCreateForm() {
     M.formCursor = (M.formCursor + 1) % kFormRows;
     M.stateTimer = 0;
   } else if (Pressed(in.left) && (M.formCursor == 2 || M.formCursor == 3)) {
-    if (M.formCursor == 2) M.gameTypeIndex = (M.gameTypeIndex + kGameTypes - 1) % kGameTypes;
-    else M.rarityIndex = (M.rarityIndex + kRarityRules - 1) % kRarityRules;
+    if (M.formCursor == 2)
+      M.gameTypeIndex = (M.gameTypeIndex + kGameTypes - 1) % kGameTypes;
+    else
+      M.rarityIndex = (M.rarityIndex + kRarityRules - 1) % kRarityRules;
   } else if (Pressed(in.right) && (M.formCursor == 2 || M.formCursor == 3)) {
-    if (M.formCursor == 2) M.gameTypeIndex = (M.gameTypeIndex + 1) % kGameTypes;
-    else M.rarityIndex = (M.rarityIndex + 1) % kRarityRules;
+    if (M.formCursor == 2)
+      M.gameTypeIndex = (M.gameTypeIndex + 1) % kGameTypes;
+    else
+      M.rarityIndex = (M.rarityIndex + 1) % kRarityRules;
   } else if (Pressed(in.cancel) || Pressed(in.pause)) {
     BackToMenu(kMenuCreateGame);
   } else if (Pressed(in.decide)) {
@@ -184,9 +206,15 @@ void BecomeLobbyHost() {
 
 // ---- the list ----
 
-int ListSize() { return M.lobbyList ? static_cast<int>(M.lobbyList->size()) : 0; }
-bool IsRow(int32_t cursor) { return cursor < LIST_CURSOR_REFRESH; }
-bool IsJoinable(const CLobbyEntry& e) { return e.hasMetadata && e.players == L"1"; }
+int ListSize() {
+  return M.lobbyList ? static_cast<int>(M.lobbyList->size()) : 0;
+}
+bool IsRow(int32_t cursor) {
+  return cursor < LIST_CURSOR_REFRESH;
+}
+bool IsJoinable(const CLobbyEntry& e) {
+  return e.hasMetadata && e.players == L"1";
+}
 
 // The cursor goes to a row or a button; a row it lands on stays in view.
 void MoveListCursor(int32_t to) {
@@ -331,8 +359,8 @@ void DrawListRows(bool active) {
   for (int i = 0; i < kListRowsShown && first + i < n; ++i) {
     const CLobbyEntry& e = list[static_cast<size_t>(first + i)];
     const unsigned colour = !active || !IsJoinable(e) ? Grey(192)
-                            : e.isFriendLobby        ? PackScreenColor(113, 209, 97)
-                                                     : White();
+                            : e.isFriendLobby         ? PackScreenColor(113, 209, 97)
+                                                      : White();
     const int y = 100 + 28 * i;
     // A long name stops short of the status column.
     DrawMenuText(52, y, FitTextToWidth(e.name, M.menuFont, kListNameWidth), colour);
@@ -368,9 +396,15 @@ void PrepareCreateLobbyForm() {
 
 void UpdateCreateLobby() {
   switch (M.subState) {
-    case MP_SUBSTATE_CREATE_FORM: UpdateCreateForm(); break;
-    case MP_SUBSTATE_CREATE_NAME: TakeFormName(); break;
-    case MP_SUBSTATE_CREATE_PASSWORD: TakeFormPassword(); break;
+    case MP_SUBSTATE_CREATE_FORM:
+      UpdateCreateForm();
+      break;
+    case MP_SUBSTATE_CREATE_NAME:
+      TakeFormName();
+      break;
+    case MP_SUBSTATE_CREATE_PASSWORD:
+      TakeFormPassword();
+      break;
     case MP_SUBSTATE_CREATE_START:
       if (!g_Network) break;
       g_Network->ResetLobbyState();
@@ -386,7 +420,8 @@ void UpdateCreateLobby() {
     case MP_SUBSTATE_CREATE_FAILED:
       if (M.stateTimer > kCreateFailedShown) BackToMenu(kMenuCreateGame);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -395,10 +430,14 @@ void DrawCreateLobbyForm() {
   if (active || !IsSceneTextEntryOpen()) DarkenMultiplayerScreen();
   DrawFrameWindow(114, 114, 416, 240, 192);
   const unsigned colour = active ? White() : Grey(128);
-  const std::wstring labels[kFormRows] = {L"Lobby name:", L"Lobby pass:", L"Game type:", L"Card rarity:",
-                                          L"Create game", L"Go back"};
-  const std::wstring values[kFormRows] = {M.lobbyNameEdit, M.passwordMask, GameTypeName(M.gameTypeIndex + 1),
-                                          CardRarityRuleName(M.rarityIndex + 1), L"", L""};
+  const std::wstring labels[kFormRows] = {L"Lobby name:",  L"Lobby pass:", L"Game type:",
+                                          L"Card rarity:", L"Create game", L"Go back"};
+  const std::wstring values[kFormRows] = {M.lobbyNameEdit,
+                                          M.passwordMask,
+                                          GameTypeName(M.gameTypeIndex + 1),
+                                          CardRarityRuleName(M.rarityIndex + 1),
+                                          L"",
+                                          L""};
   for (int i = 0; i < kFormRows; ++i) {
     const int y = 134 + 28 * i + (i >= 4 ? 32 : 0);
     DrawMenuText(150, y, labels[i], colour);
@@ -412,20 +451,33 @@ void DrawCreateLobbyProgress() {
   switch (M.subState) {
     case MP_SUBSTATE_CREATE_START:
     case MP_SUBSTATE_CREATE_WAIT:
-    case MP_SUBSTATE_CREATE_DONE: DrawWaitingText(L"Creating lobby"); break;
-    case MP_SUBSTATE_CREATE_FAILED: DrawFailureDialog(L"Lobby creation failed:"); break;
-    default: break;
+    case MP_SUBSTATE_CREATE_DONE:
+      DrawWaitingText(L"Creating lobby");
+      break;
+    case MP_SUBSTATE_CREATE_FAILED:
+      DrawFailureDialog(L"Lobby creation failed:");
+      break;
+    default:
+      break;
   }
 }
 
 void UpdateLobbyList() {
   switch (M.subState) {
-    case MP_SUBSTATE_LIST: UpdateListScreen(); break;
-    case MP_SUBSTATE_LIST_SEARCH: WaitForLobbyList(); break;
-    case JOIN_SUBSTATE_PASSWORD: TakeJoinPassword(); break;
+    case MP_SUBSTATE_LIST:
+      UpdateListScreen();
+      break;
+    case MP_SUBSTATE_LIST_SEARCH:
+      WaitForLobbyList();
+      break;
+    case JOIN_SUBSTATE_PASSWORD:
+      TakeJoinPassword();
+      break;
     case JOIN_SUBSTATE_ENTERING:
     case JOIN_SUBSTATE_WAITING:
-    case JOIN_SUBSTATE_ERROR: UpdateLobbyJoin(); break;
+    case JOIN_SUBSTATE_ERROR:
+      UpdateLobbyJoin();
+      break;
     case MP_SUBSTATE_LIST_TIMEOUT:
       if (M.stateTimer > kSearchFailedShown) {
         SetSceneSubState(MP_SUBSTATE_LIST);
@@ -435,7 +487,8 @@ void UpdateLobbyList() {
     case MP_SUBSTATE_LIST_STEAM_FAILED:
       if (M.stateTimer > kSearchFailedShown) BackToMenu(kMenuJoinGame);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -483,13 +536,19 @@ void DrawLobbyList() {
     }
   }
   switch (M.subState) {
-    case MP_SUBSTATE_LIST_SEARCH: DrawWaitingText(L"Retrieving lobbies"); break;
+    case MP_SUBSTATE_LIST_SEARCH:
+      DrawWaitingText(L"Retrieving lobbies");
+      break;
     case JOIN_SUBSTATE_PASSWORD:
       // The open text entry darkens the screen on its own.
       if (!IsSceneTextEntryOpen()) DarkenMultiplayerScreen();
       break;
-    case MP_SUBSTATE_LIST_TIMEOUT: DrawFailureDialog(L"Failed to retrieve lobby list:"); break;
-    default: DrawLobbyJoin(); break;
+    case MP_SUBSTATE_LIST_TIMEOUT:
+      DrawFailureDialog(L"Failed to retrieve lobby list:");
+      break;
+    default:
+      DrawLobbyJoin();
+      break;
   }
 }
 

@@ -35,21 +35,31 @@ void GetText(const uint8_t* at, wchar_t (&text)[N]) {
 uint32_t P2PChannelSize(int channel) {
   switch (channel) {
     case P2P_BATTLE:
-    case P2P_PARTY: return BATTLE_PACKET_SIZE;
+    case P2P_PARTY:
+      return BATTLE_PACKET_SIZE;
     case P2P_JOIN_REQUEST:
-    case P2P_STATS: return PLAYER_INFO_PACKET_SIZE;
-    case P2P_JOIN_REPLY: return JOIN_REPLY_PACKET_SIZE;
-    case P2P_READY: return READY_PACKET_SIZE;
-    case P2P_LOBBY_SETTINGS: return LOBBY_SETTINGS_PACKET_SIZE;
-    case P2P_CHAT: return CHAT_PACKET_SIZE;
+    case P2P_STATS:
+      return PLAYER_INFO_PACKET_SIZE;
+    case P2P_JOIN_REPLY:
+      return JOIN_REPLY_PACKET_SIZE;
+    case P2P_READY:
+      return READY_PACKET_SIZE;
+    case P2P_LOBBY_SETTINGS:
+      return LOBBY_SETTINGS_PACKET_SIZE;
+    case P2P_CHAT:
+      return CHAT_PACKET_SIZE;
     case P2P_START:
     case P2P_KEEP_ALIVE:
-    case P2P_QUIT: return SIGNAL_PACKET_SIZE;
-    default: return 0;
+    case P2P_QUIT:
+      return SIGNAL_PACKET_SIZE;
+    default:
+      return 0;
   }
 }
 
-bool IsValidGameType(int gameType) { return gameType >= GAME_TYPE_LV1 && gameType <= GAME_TYPE_FREE; }
+bool IsValidGameType(int gameType) {
+  return gameType >= GAME_TYPE_LV1 && gameType <= GAME_TYPE_FREE;
+}
 bool IsValidCardRarity(int cardRarity) {
   return cardRarity >= CARD_RARITY_COMMON && cardRarity <= CARD_RARITY_ANY;
 }
@@ -124,7 +134,7 @@ bool ParseJoinReplyPacket(const uint8_t bytes[JOIN_REPLY_PACKET_SIZE], CJoinRepl
     ok = ParsePlayerSlotRecord(bytes + REPLY_SLOTS + i * PLAYER_SLOT_RECORD_SIZE, &out->slots[i]);
   if (!ok) {
     OsLog("Join reply dropped: result %d, host slot %d, game type %d, card rarity %d.", result, hostSlot,
-             gameType, rarity);
+          gameType, rarity);
     *out = CJoinReplyPacket{};
     return false;
   }
@@ -149,7 +159,8 @@ bool ParseReadyPacket(const uint8_t bytes[READY_PACKET_SIZE], CReadyPacket* out)
   return false;
 }
 
-void SerializeLobbySettingsPacket(const CLobbySettingsPacket& packet, uint8_t out[LOBBY_SETTINGS_PACKET_SIZE]) {
+void SerializeLobbySettingsPacket(const CLobbySettingsPacket& packet,
+                                  uint8_t out[LOBBY_SETTINGS_PACKET_SIZE]) {
   std::memset(out, 0, LOBBY_SETTINGS_PACKET_SIZE);
   out[0] = packet.kind;
   PutInt32(out + SETTINGS_SEED, packet.seed);

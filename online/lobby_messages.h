@@ -36,11 +36,22 @@ constexpr uint32_t SIGNAL_PACKET_SIZE = 4;  // start, keep-alive, quit: int32 0
 uint32_t P2PChannelSize(int channel);
 
 constexpr int LOBBY_PROTOCOL_VERSION = 1105;
-constexpr int NAME_CHARS = 64;       // names and identifiers, terminator included
+constexpr int NAME_CHARS = 64;        // names and identifiers, terminator included
 constexpr int LONG_TEXT_CHARS = 256;  // lobby name and password in the join reply and settings
 
-enum GameType { GAME_TYPE_LV1 = 1, GAME_TYPE_LV5 = 2, GAME_TYPE_LV10 = 3, GAME_TYPE_LV20 = 4, GAME_TYPE_FREE = 5 };
-enum CardRarityRule { CARD_RARITY_COMMON = 1, CARD_RARITY_UNCOMMON = 2, CARD_RARITY_RARE = 3, CARD_RARITY_ANY = 4 };
+enum GameType {
+  GAME_TYPE_LV1 = 1,
+  GAME_TYPE_LV5 = 2,
+  GAME_TYPE_LV10 = 3,
+  GAME_TYPE_LV20 = 4,
+  GAME_TYPE_FREE = 5
+};
+enum CardRarityRule {
+  CARD_RARITY_COMMON = 1,
+  CARD_RARITY_UNCOMMON = 2,
+  CARD_RARITY_RARE = 3,
+  CARD_RARITY_ANY = 4
+};
 enum ReadyStatus { STATUS_READY = 1, STATUS_NOT_READY = 2 };
 enum JoinResult {
   JOIN_ALREADY_IN_LOBBY = -1,
@@ -123,7 +134,8 @@ void SerializePlayerSlotRecord(const CPlayerSlotRecord& record, uint8_t out[PLAY
 void SerializePlayerInfoPacket(const CPlayerInfoPacket& packet, uint8_t out[PLAYER_INFO_PACKET_SIZE]);
 void SerializeJoinReplyPacket(const CJoinReplyPacket& packet, uint8_t out[JOIN_REPLY_PACKET_SIZE]);
 void SerializeReadyPacket(const CReadyPacket& packet, uint8_t out[READY_PACKET_SIZE]);
-void SerializeLobbySettingsPacket(const CLobbySettingsPacket& packet, uint8_t out[LOBBY_SETTINGS_PACKET_SIZE]);
+void SerializeLobbySettingsPacket(const CLobbySettingsPacket& packet,
+                                  uint8_t out[LOBBY_SETTINGS_PACKET_SIZE]);
 void SerializeChatPacket(const CChatPacket& packet, uint8_t out[CHAT_PACKET_SIZE]);
 void SerializePartyMessage(const CPartyMessage& message, uint8_t out[BATTLE_PACKET_SIZE]);
 

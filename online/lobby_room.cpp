@@ -35,7 +35,14 @@ constexpr int kChatLineMargin = 42;
 // up the peer's messages nor the update.
 constexpr int kReadsPerLook = 4096;
 
-enum RoomMenuItem { ITEM_START = 0, ITEM_MATCH = 1, ITEM_CARDS = 2, ITEM_LOBBY = 3, ITEM_PASS = 4, ITEM_EXIT = 5 };
+enum RoomMenuItem {
+  ITEM_START = 0,
+  ITEM_MATCH = 1,
+  ITEM_CARDS = 2,
+  ITEM_LOBBY = 3,
+  ITEM_PASS = 4,
+  ITEM_EXIT = 5
+};
 
 // Where the cursor goes from each item when up, down, left or right is pressed.
 constexpr int kCursorMoves[6][4] = {
@@ -45,12 +52,22 @@ constexpr int kCursorMoves[6][4] = {
 CMultiplayerState& M = g_Multiplayer;
 CLobbySession& S = g_LobbySession;
 
-bool Pressed(int32_t s) { return s == AS_PRESSED; }
-void Sound(const wchar_t* path) { PlaySoundEffect(path, true, false); }
+bool Pressed(int32_t s) {
+  return s == AS_PRESSED;
+}
+void Sound(const wchar_t* path) {
+  PlaySoundEffect(path, true, false);
+}
 
-bool IsSlotNumber(int slot) { return slot >= 0 && slot < SESSION_SLOTS; }
-bool IsOccupied(const CPlayerSlot& slot) { return slot.index >= 0; }
-CPlayerSlot* OwnSlot() { return IsSlotNumber(S.ownSlot) ? &S.slots[S.ownSlot] : nullptr; }
+bool IsSlotNumber(int slot) {
+  return slot >= 0 && slot < SESSION_SLOTS;
+}
+bool IsOccupied(const CPlayerSlot& slot) {
+  return slot.index >= 0;
+}
+CPlayerSlot* OwnSlot() {
+  return IsSlotNumber(S.ownSlot) ? &S.slots[S.ownSlot] : nullptr;
+}
 
 CPlayerSlot* SlotOf(CSteamID sender) {
   for (int i = 0; i < SESSION_SLOTS; ++i)
@@ -82,7 +99,8 @@ void DisableKeyBuffer() {
 bool ReadPeerMessage(int channel, uint8_t* buffer, uint32_t capacity, CSteamID* sender) {
   for (int i = 0; i < kReadsPerLook && ReadSessionMessage(channel, buffer, capacity, sender); ++i) {
     if (IsSessionPeer(*sender)) return true;
-    OsLog("Lobby message on channel %d from %u dropped: not a session peer.", channel, sender->GetAccountID());
+    OsLog("Lobby message on channel %d from %u dropped: not a session peer.", channel,
+          sender->GetAccountID());
   }
   return false;
 }
@@ -250,8 +268,10 @@ void AdvanceSetting(int& value, int last) {
 void DecideMenuItem() {
   switch (M.menuCursor) {
     case ITEM_START:
-      if (S.isHost) StartMatch();
-      else ToggleReady();
+      if (S.isHost)
+        StartMatch();
+      else
+        ToggleReady();
       return;
     case ITEM_EXIT:
       WithdrawReady();
@@ -259,12 +279,17 @@ void DecideMenuItem() {
       M.menuCursor = 0;
       Sound(kSoundDecideSmall);
       return;
-    default: break;
+    default:
+      break;
   }
   if (!S.isHost) return;
   switch (M.menuCursor) {
-    case ITEM_MATCH: AdvanceSetting(S.gameType, GAME_TYPE_FREE); break;
-    case ITEM_CARDS: AdvanceSetting(S.cardRarity, CARD_RARITY_ANY); break;
+    case ITEM_MATCH:
+      AdvanceSetting(S.gameType, GAME_TYPE_FREE);
+      break;
+    case ITEM_CARDS:
+      AdvanceSetting(S.cardRarity, CARD_RARITY_ANY);
+      break;
     case ITEM_LOBBY:
       OpenLobbyEdit(MP_SUBSTATE_ROOM_NAME, &M.lobbyNameEdit, M.lobbyNameCodes, L"Lobby name");
       break;
@@ -272,14 +297,15 @@ void DecideMenuItem() {
       OpenLobbyEdit(MP_SUBSTATE_ROOM_PASSWORD, &M.lobbyPasswordEdit, M.lobbyPasswordCodes, L"Lobby pass");
       SetTextEntryAllowEmpty(true);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 void UpdateRoomMenu() {
   const CActionStates& in = M.actions;
-  const int32_t CActionStates::*directions[4] = {&CActionStates::up, &CActionStates::down, &CActionStates::left,
-                                                  &CActionStates::right};
+  const int32_t CActionStates::*directions[4] = {&CActionStates::up, &CActionStates::down,
+                                                 &CActionStates::left, &CActionStates::right};
   for (int d = 0; d < 4; ++d) {
     if (!Pressed(in.*directions[d])) continue;
     M.menuCursor = kCursorMoves[std::clamp(M.menuCursor, 0, 5)][d];
@@ -519,26 +545,49 @@ void UpdateLobbyRoom() {
   UpdateMatchOpponent();
   if (std::all_of(std::begin(S.slots), std::end(S.slots), IsOccupied)) UpdateKeepAlive();
   if (S.isHost) PollJoinRequests();
-  if (S.isHost) PollHostMessages();
-  else PollClientMessages();
+  if (S.isHost)
+    PollHostMessages();
+  else
+    PollClientMessages();
   if (M.stateTimer % kLobbyDataInterval == 0) {
-    if (S.isHost) UpdateLobbyData();
-    else if (g_SteamQueries) g_SteamQueries->PassLobbyOwnership(S.lobbyId, S.hostId);
+    if (S.isHost)
+      UpdateLobbyData();
+    else if (g_SteamQueries)
+      g_SteamQueries->PassLobbyOwnership(S.lobbyId, S.hostId);
   }
   if (M.subState == MP_SUBSTATE_ROOM || M.subState == MP_SUBSTATE_ROOM_CHAT) ScrollChat();
   S.chat.ReceiveMessages();
   switch (M.subState) {
-    case MP_SUBSTATE_ROOM: UpdateRoomMenu(); break;
-    case MP_SUBSTATE_ROOM_CHAT: UpdateChatTyping(); break;
+    case MP_SUBSTATE_ROOM:
+      UpdateRoomMenu();
+      break;
+    case MP_SUBSTATE_ROOM_CHAT:
+      UpdateChatTyping();
+      break;
     case MP_SUBSTATE_ROOM_NAME:
-    case MP_SUBSTATE_ROOM_PASSWORD: UpdateLobbyEdit(); break;
-    case MP_SUBSTATE_ROOM_PARTY: UpdatePartyChoice(); break;
-    case MP_SUBSTATE_ROOM_PARTY_SENT: UpdatePartySent(); break;
-    case MP_SUBSTATE_ROOM_PARTIES_KNOWN: UpdatePartiesKnown(); break;
-    case MP_SUBSTATE_ROOM_GO_WAIT: UpdateGoWait(); break;
-    case MP_SUBSTATE_ROOM_VS: UpdateVersusScreen(); break;
-    case MP_SUBSTATE_ROOM_EXIT: UpdateExitQuestion(); break;
-    default: break;
+    case MP_SUBSTATE_ROOM_PASSWORD:
+      UpdateLobbyEdit();
+      break;
+    case MP_SUBSTATE_ROOM_PARTY:
+      UpdatePartyChoice();
+      break;
+    case MP_SUBSTATE_ROOM_PARTY_SENT:
+      UpdatePartySent();
+      break;
+    case MP_SUBSTATE_ROOM_PARTIES_KNOWN:
+      UpdatePartiesKnown();
+      break;
+    case MP_SUBSTATE_ROOM_GO_WAIT:
+      UpdateGoWait();
+      break;
+    case MP_SUBSTATE_ROOM_VS:
+      UpdateVersusScreen();
+      break;
+    case MP_SUBSTATE_ROOM_EXIT:
+      UpdateExitQuestion();
+      break;
+    default:
+      break;
   }
 }
 
@@ -574,7 +623,8 @@ void PollClientMessages() {
   uint8_t bytes[LOBBY_SETTINGS_PACKET_SIZE];
   CSteamID sender;
   CLobbySettingsPacket settings;
-  if (ReadPeerMessage(P2P_LOBBY_SETTINGS, bytes, sizeof bytes, &sender) && ParseLobbySettingsPacket(bytes, &settings)) {
+  if (ReadPeerMessage(P2P_LOBBY_SETTINGS, bytes, sizeof bytes, &sender) &&
+      ParseLobbySettingsPacket(bytes, &settings)) {
     if (settings.kind != LOBBY_SETTINGS_UPDATE) {
       DisableKeyBuffer();
       S.chat.GetInput().SetActive(false);

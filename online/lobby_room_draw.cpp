@@ -24,13 +24,25 @@ constexpr int kLobbyNameWidth = 228;
 CMultiplayerState& M = g_Multiplayer;
 CLobbySession& S = g_LobbySession;
 
-unsigned Rgb(int r, int g, int b) { return PackScreenColor(r, g, b); }
-unsigned White() { return Rgb(255, 255, 255); }
-unsigned Grey() { return Rgb(192, 192, 192); }
-unsigned Green(bool bright) { return bright ? Rgb(113, 209, 97) : Rgb(164, 209, 157); }
-unsigned Red(bool bright) { return bright ? Rgb(243, 112, 112) : Rgb(230, 170, 170); }
+unsigned Rgb(int r, int g, int b) {
+  return PackScreenColor(r, g, b);
+}
+unsigned White() {
+  return Rgb(255, 255, 255);
+}
+unsigned Grey() {
+  return Rgb(192, 192, 192);
+}
+unsigned Green(bool bright) {
+  return bright ? Rgb(113, 209, 97) : Rgb(164, 209, 157);
+}
+unsigned Red(bool bright) {
+  return bright ? Rgb(243, 112, 112) : Rgb(230, 170, 170);
+}
 
-void Window(int x, int y, int w, int h) { DrawFrameWindow(x, y, w, h, kWindowAlpha); }
+void Window(int x, int y, int w, int h) {
+  DrawFrameWindow(x, y, w, h, kWindowAlpha);
+}
 
 int Width(const std::wstring& text, int font) {
   return MeasureStringWidth(text.c_str(), static_cast<int>(text.size()), font);
@@ -42,8 +54,12 @@ void CentredText(int centreX, int y, const std::wstring& text, unsigned colour, 
   Text(centreX - Width(text, font) / 2, y, text, colour, font);
 }
 
-bool IsOccupied(const CPlayerSlot& slot) { return slot.index >= 0; }
-bool IsSlotNumber(int slot) { return slot >= 0 && slot < SESSION_SLOTS; }
+bool IsOccupied(const CPlayerSlot& slot) {
+  return slot.index >= 0;
+}
+bool IsSlotNumber(int slot) {
+  return slot >= 0 && slot < SESSION_SLOTS;
+}
 
 // "text." to "text..." by the waiting dots.
 std::wstring WithDots(const wchar_t* text) {
@@ -181,7 +197,8 @@ void DrawOverlay() {
       CentredText(320, 242, L"Yes  ／  No", White(), font);
       DrawBlinkingCursor(1, M.menuCursor == 0 ? 223 : 331, 238, M.stateTimer);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

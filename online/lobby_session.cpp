@@ -30,7 +30,9 @@ void CopyText(wchar_t (&field)[N], const wchar_t* text) {
   std::fill(field + n, field + N, L'\0');
 }
 
-uint64_t Now() { return OsGetTickCount64(); }
+uint64_t Now() {
+  return OsGetTickCount64();
+}
 
 // The name the session holds for a user: the one of that user's slot.
 bool SlotNameOf(CSteamID user, std::wstring* name) {
@@ -43,7 +45,9 @@ bool SlotNameOf(CSteamID user, std::wstring* name) {
   return false;
 }
 
-unsigned ChatColour(int r, int g, int b) { return PackScreenColor(r, g, b); }
+unsigned ChatColour(int r, int g, int b) {
+  return PackScreenColor(r, g, b);
+}
 
 int OccupiedSlots() {
   return static_cast<int>(std::count_if(std::begin(g_LobbySession.slots), std::end(g_LobbySession.slots),
@@ -273,7 +277,8 @@ void UpdateKeepAlive() {
   CSteamID sender;
   if (ReadSessionMessage(P2P_KEEP_ALIVE, bytes, SIGNAL_PACKET_SIZE, &sender) && IsSessionPeer(sender)) {
     for (int i = 0; i < SESSION_SLOTS; ++i)
-      if (i != s.ownSlot && s.slots[i].steamId == sender) s.slots[i].keepAliveTick = static_cast<int64_t>(Now());
+      if (i != s.ownSlot && s.slots[i].steamId == sender)
+        s.slots[i].keepAliveTick = static_cast<int64_t>(Now());
   }
   if (s.ownSlot < 0 || s.ownSlot >= SESSION_SLOTS) return;
   CPlayerSlot& own = s.slots[s.ownSlot];
@@ -315,8 +320,12 @@ bool PickNewSeed(int& seed, int range) {
   return true;
 }
 
-std::string IntToText(int value) { return std::to_string(value); }
-std::string Uint64ToText(uint64_t value) { return std::to_string(value); }
+std::string IntToText(int value) {
+  return std::to_string(value);
+}
+std::string Uint64ToText(uint64_t value) {
+  return std::to_string(value);
+}
 
 bool ReceiveBattlePacket(int type, CBattlePacket* out) {
   uint8_t bytes[BATTLE_PACKET_SIZE];
@@ -326,8 +335,8 @@ bool ReceiveBattlePacket(int type, CBattlePacket* out) {
 
 void InstallBattleLink() {
   g_BattleLink = CBattleLink{SendBattleBytes, ReceiveBattleBytes};
-  g_BattleSupervisionLink =
-      CBattleSupervisionLink{SendQuitBytes, ReadQuitBytes, RemoveDepartedPlayers, &g_LobbySession.lastSteamCheck};
+  g_BattleSupervisionLink = CBattleSupervisionLink{SendQuitBytes, ReadQuitBytes, RemoveDepartedPlayers,
+                                                   &g_LobbySession.lastSteamCheck};
 }
 
 int FindDepartedPlayerSlot() {

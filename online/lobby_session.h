@@ -15,10 +15,10 @@
 constexpr int SESSION_SLOTS = 2;
 
 struct CPlayerSlot {
-  CSteamID steamId;             // invalid when free
-  int8_t index;                 // -1 free; 0 or more occupied
-  uint8_t readyStatus;          // ReadyStatus, 0 after a reset
-  int64_t keepAliveTick;        // own slot: last keep-alive sent; other slot: last one received
+  CSteamID steamId;       // invalid when free
+  int8_t index;           // -1 free; 0 or more occupied
+  uint8_t readyStatus;    // ReadyStatus, 0 after a reset
+  int64_t keepAliveTick;  // own slot: last keep-alive sent; other slot: last one received
   wchar_t name[NAME_CHARS];
   wchar_t avatarId[NAME_CHARS];
   int level;

@@ -53,9 +53,15 @@ constexpr int kProfileTextChars = 64;  // the profile's default lobby name and p
 constexpr int kNameGlyphs = 8;
 constexpr int kNameRoom = 256;
 
-bool Pressed(int32_t state) { return state == AS_PRESSED; }
-void Confirm() { PlaySoundEffect(kSoundDecideSmall, true, false); }
-uint64_t Now() { return OsGetTickCount64(); }
+bool Pressed(int32_t state) {
+  return state == AS_PRESSED;
+}
+void Confirm() {
+  PlaySoundEffect(kSoundDecideSmall, true, false);
+}
+uint64_t Now() {
+  return OsGetTickCount64();
+}
 
 void CopyIntoProfile(wchar_t (&field)[kProfileTextChars], const wchar_t* text) {
   const size_t n = wcsnlen(text, kProfileTextChars - 1);
@@ -68,9 +74,13 @@ void OpenNameEntry(bool firstVisit) {
                 kNameTitle, firstVisit);
 }
 
-void ReadStats() { ReadPlayerStats(M.statLevel, M.statGames, M.statWins); }
+void ReadStats() {
+  ReadPlayerStats(M.statLevel, M.statGames, M.statWins);
+}
 
-bool ValidSlot(int slot) { return slot >= 0 && slot < SESSION_SLOTS; }
+bool ValidSlot(int slot) {
+  return slot >= 0 && slot < SESSION_SLOTS;
+}
 
 // Tells the other machine this player's stats as they stand after the battle.
 void SendStatsMessage() {
@@ -246,8 +256,12 @@ bool LeavesOnThisUpdate() {
 
 // ---- drawing ----
 
-unsigned White() { return PackScreenColor(255, 255, 255); }
-unsigned Black() { return PackScreenColor(0, 0, 0); }
+unsigned White() {
+  return PackScreenColor(255, 255, 255);
+}
+unsigned Black() {
+  return PackScreenColor(0, 0, 0);
+}
 
 void Text(int x, int y, const std::wstring& text, unsigned colour, int font) {
   DrawTextWithFont(x, y, text.c_str(), colour, font, Black());
@@ -343,11 +357,14 @@ int DefaultGameTypeIndex(int bestLevel) {
   return 4;
 }
 
-int DefaultRarityIndex(int bestRarity) { return std::clamp(bestRarity - 1, 0, 3); }
+int DefaultRarityIndex(int bestRarity) {
+  return std::clamp(bestRarity - 1, 0, 3);
+}
 
 void ConnectSceneRecord() {
   CMultiplayerState& m = g_Multiplayer;
-  g_AvatarSelectHost = CAvatarSelectHost{&m.avatar, &m.actions, &m.stateTimer, &m.frameCounter, &m.menuFont, &m.smallFont};
+  g_AvatarSelectHost =
+      CAvatarSelectHost{&m.avatar, &m.actions, &m.stateTimer, &m.frameCounter, &m.menuFont, &m.smallFont};
   SetJoinPasswordEntryOpener(OpenSceneTextEntry);
   SetRoomMemberCountHandler(OnLobbyMemberCountChanged);
 }

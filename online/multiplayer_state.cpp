@@ -37,7 +37,9 @@ void OpenSceneTextEntry(std::wstring* text, int32_t* codes, int maxGlyphs, int r
   OpenTextEntry(room, g_EditBuffer, codes, maxGlyphs, false, title ? title : L"", false);
 }
 
-bool IsSceneTextEntryOpen() { return g_TextEntry.active != 0; }
+bool IsSceneTextEntryOpen() {
+  return g_TextEntry.active != 0;
+}
 
 bool TakeSceneTextEntryResult() {
   if (g_TextEntry.active) return false;
@@ -87,7 +89,9 @@ std::wstring FitTextToWidth(const std::wstring& text, int font, int maxWidth) {
   return text.substr(0, fits) + L"...";
 }
 
-std::wstring ProfileText(const wchar_t (&field)[64]) { return std::wstring(field, wcsnlen(field, 64)); }
+std::wstring ProfileText(const wchar_t (&field)[64]) {
+  return std::wstring(field, wcsnlen(field, 64));
+}
 
 void SaveProfileOrTell() {
   if (!SaveNetworkProfile()) ShowNotice(L"The profile could not be saved.", 448, 320, 240);
@@ -136,8 +140,11 @@ void ShowLostConnection(const std::wstring& message) {
   m.actions.pause = AS_HELD;
 }
 
-void SetRoomMemberCountHandler(LobbyMemberCountHandler handler) { g_RoomMemberCountHandler = handler; }
+void SetRoomMemberCountHandler(LobbyMemberCountHandler handler) {
+  g_RoomMemberCountHandler = handler;
+}
 
 void InstallRoomMemberCountHandler() {
-  if (g_Network && g_Network->GetLobby()) g_Network->GetLobby()->SetMemberCountHandler(g_RoomMemberCountHandler);
+  if (g_Network && g_Network->GetLobby())
+    g_Network->GetLobby()->SetMemberCountHandler(g_RoomMemberCountHandler);
 }

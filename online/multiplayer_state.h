@@ -98,24 +98,24 @@ constexpr int32_t MP_LEAVE_BATTLE = 1;
 constexpr int32_t MP_LEAVE_EXIT = 9;
 
 struct CMultiplayerState : CLobbyJoinScreen {
-  int32_t frameCounter = 0;        // updates since entry
-  float backgroundScale = 0.0f;    // 0.0 .. 1.0
+  int32_t frameCounter = 0;      // updates since entry
+  float backgroundScale = 0.0f;  // 0.0 .. 1.0
   int32_t leaveKind = MP_LEAVE_NONE;
-  int32_t formCursor = 0;          // row of the create form, 0..5
-  int32_t gameTypeIndex = 0;       // game type of the create form minus 1, 0..4
-  int32_t rarityIndex = 0;         // card rarity rule of the create form minus 1, 0..3
-  int32_t smallFont = -1;          // PixelMplus12 Regular, 12 px
+  int32_t formCursor = 0;     // row of the create form, 0..5
+  int32_t gameTypeIndex = 0;  // game type of the create form minus 1, 0..4
+  int32_t rarityIndex = 0;    // card rarity rule of the create form minus 1, 0..3
+  int32_t smallFont = -1;     // PixelMplus12 Regular, 12 px
   int32_t backgroundImage = -1;
-  std::wstring lastLobbyName;      // confirmed in the create form during this visit
+  std::wstring lastLobbyName;  // confirmed in the create form during this visit
   std::wstring lastLobbyPassword;
-  uint8_t steamOnline = 0;         // the last CheckSteamStatus
-  uint64_t steamCheckTick = 0;     // tick of the last periodic Steam check
-  CAvatarSelectFields avatar;      // the avatar selection's open flag, cancel rule and cursor
+  uint8_t steamOnline = 0;                        // the last CheckSteamStatus
+  uint64_t steamCheckTick = 0;                    // tick of the last periodic Steam check
+  CAvatarSelectFields avatar;                     // the avatar selection's open flag, cancel rule and cursor
   std::vector<CLobbyEntry>* lobbyList = nullptr;  // the browser's list once a search completed
-  int32_t listScroll = -1;         // row of the lobby list kept in view, -1 none
-  uint8_t peerDataReceived = 0;    // of the lobby room's start handshake
-  int32_t startSeed = 0;           // seed of the lobby start
-  uint64_t chatScrollTick = 0;     // tick of the last held chat scroll step
+  int32_t listScroll = -1;                        // row of the lobby list kept in view, -1 none
+  uint8_t peerDataReceived = 0;                   // of the lobby room's start handshake
+  int32_t startSeed = 0;                          // seed of the lobby start
+  uint64_t chatScrollTick = 0;                    // tick of the last held chat scroll step
 };
 
 extern CMultiplayerState g_Multiplayer;

@@ -24,11 +24,21 @@ const wchar_t* const kNoCharacter = L"ID_NONE";
 
 CPartySelectState& S = g_PartySelect;
 
-bool Pressed(int32_t s) { return s == AS_PRESSED; }
-void Confirm() { PlaySoundEffect(kSoundDecideSmall, true, false); }
-unsigned White() { return PackScreenColor(255, 255, 255); }
-unsigned Grey(int v) { return PackScreenColor(v, v, v); }
-unsigned Black() { return PackScreenColor(0, 0, 0); }
+bool Pressed(int32_t s) {
+  return s == AS_PRESSED;
+}
+void Confirm() {
+  PlaySoundEffect(kSoundDecideSmall, true, false);
+}
+unsigned White() {
+  return PackScreenColor(255, 255, 255);
+}
+unsigned Grey(int v) {
+  return PackScreenColor(v, v, v);
+}
+unsigned Black() {
+  return PackScreenColor(0, 0, 0);
+}
 
 void Text(int x, int y, const std::wstring& text, unsigned colour) {
   DrawTextWithFont(x, y, text.c_str(), colour, S.font, Black());
@@ -38,11 +48,16 @@ void CentredText(int centreX, int y, const std::wstring& text, unsigned colour) 
   Text(centreX - width / 2, y, text, colour);
 }
 
-bool IsFilled(const CPartySelectSlot& slot) { return slot.level >= 1; }
-bool AllFilled() {
-  return std::all_of(std::begin(S.slots), std::end(S.slots), [](const CPartySelectSlot& s) { return IsFilled(s); });
+bool IsFilled(const CPartySelectSlot& slot) {
+  return slot.level >= 1;
 }
-int32_t CandidateCount() { return static_cast<int32_t>(S.candidates.size()); }
+bool AllFilled() {
+  return std::all_of(std::begin(S.slots), std::end(S.slots),
+                     [](const CPartySelectSlot& s) { return IsFilled(s); });
+}
+int32_t CandidateCount() {
+  return static_cast<int32_t>(S.candidates.size());
+}
 
 void SetMode(int32_t mode) {
   S.mode = mode;
@@ -113,8 +128,8 @@ void UpdateListMode() {
 
 const wchar_t* Title() {
   if (S.mode == PARTY_SELECT_LIST) return L"Select member";
-  static const wchar_t* const kTitles[4] = {L"Select first member", L"Select second member", L"Select third member",
-                                            L"Confirm party"};
+  static const wchar_t* const kTitles[4] = {L"Select first member", L"Select second member",
+                                            L"Select third member", L"Confirm party"};
   return S.slotCursor <= PARTY_CURSOR_CONFIRM ? kTitles[S.slotCursor] : L"Sort cards";
 }
 
@@ -147,7 +162,8 @@ void DrawList() {
     const CCard& card = S.candidates[static_cast<size_t>(first + j)];
     const bool placeable =
         CanPlaceCandidate(-1, card) || std::wcscmp(card.id, S.slots[slot].characterId) == 0;
-    Text(340, 72 + 16 * j, CardRowText(card, IsCandidateInParty(card)), choosing && placeable ? White() : Grey(128));
+    Text(340, 72 + 16 * j, CardRowText(card, IsCandidateInParty(card)),
+         choosing && placeable ? White() : Grey(128));
   }
   if (choosing && n > 0) DrawBlinkingCursor(2, 312, 64 + 16 * (S.listCursor - first), S.stateTimer);
 }
@@ -177,8 +193,10 @@ bool IsRarityAllowed(int cardRarityRule, int rarity) {
   switch (cardRarityRule) {
     case CARD_RARITY_COMMON:
     case CARD_RARITY_UNCOMMON:
-    case CARD_RARITY_RARE: return rarity >= 1 && rarity <= cardRarityRule;
-    default: return true;
+    case CARD_RARITY_RARE:
+      return rarity >= 1 && rarity <= cardRarityRule;
+    default:
+      return true;
   }
 }
 
@@ -193,7 +211,8 @@ int GameTypeLevelCap(int gameType) {
 }
 
 const wchar_t* GameTypeName(int gameType) {
-  static const wchar_t* const kNames[5] = {L"Lv 1 Tier", L"Lv 5 Tier", L"Lv 10 Tier", L"Lv 20 Tier", L"Free Tier"};
+  static const wchar_t* const kNames[5] = {L"Lv 1 Tier", L"Lv 5 Tier", L"Lv 10 Tier", L"Lv 20 Tier",
+                                           L"Free Tier"};
   return gameType >= 1 && gameType <= 4 ? kNames[gameType - 1] : kNames[4];
 }
 
@@ -213,7 +232,8 @@ std::vector<CCard> CollectPartyCandidates(int cardRarityRule) {
 bool CanFieldParty(int cardRarityRule) {
   std::vector<std::wstring> characters;
   for (const CCard& card : CollectPartyCandidates(cardRarityRule)) {
-    if (std::find(characters.begin(), characters.end(), card.id) == characters.end()) characters.push_back(card.id);
+    if (std::find(characters.begin(), characters.end(), card.id) == characters.end())
+      characters.push_back(card.id);
   }
   return characters.size() >= PARTY_SELECT_SLOTS_COUNT;
 }
@@ -310,7 +330,8 @@ void DrawPartySelect() {
   for (int c = 0; c < PARTY_SELECT_SLOTS_COUNT; ++c) DrawSlot(c);
   DrawFrameWindow(32, 432, 256, 48, 192);
   CentredText(160, 448, L"Confirm", !AllFilled() || S.mode == PARTY_SELECT_LIST ? Grey(192) : White());
-  if (S.mode == PARTY_SELECT_SLOTS && S.slotCursor == PARTY_CURSOR_CONFIRM) DrawBlinkingCursor(1, 64, 440, S.stateTimer);
+  if (S.mode == PARTY_SELECT_SLOTS && S.slotCursor == PARTY_CURSOR_CONFIRM)
+    DrawBlinkingCursor(1, 64, 440, S.stateTimer);
   DrawList();
   DrawFrameWindow(300, 0, 320, 48, 192);
   const unsigned sortColour = S.mode == PARTY_SELECT_SLOTS ? White() : Grey(128);

@@ -87,9 +87,13 @@ int32_t s_OwnFrameCounter = 0;
 int32_t s_OwnMenuFont = -1;
 int32_t s_OwnSmallFont = -1;
 
-int32_t CardCount() { return static_cast<int32_t>(g_SaveData.cards.size()); }
+int32_t CardCount() {
+  return static_cast<int32_t>(g_SaveData.cards.size());
+}
 
-bool Pressed(int32_t state) { return state == AS_PRESSED; }
+bool Pressed(int32_t state) {
+  return state == AS_PRESSED;
+}
 
 void CopyId(wchar_t (&out)[64], const wchar_t* id) {
   size_t i = 0;
@@ -99,7 +103,7 @@ void CopyId(wchar_t (&out)[64], const wchar_t* id) {
 
 }  // namespace
 
-CAvatarSelectHost g_AvatarSelectHost = {&s_OwnFields, &s_OwnActions, &s_OwnStateTimer,
+CAvatarSelectHost g_AvatarSelectHost = {&s_OwnFields,       &s_OwnActions,  &s_OwnStateTimer,
                                         &s_OwnFrameCounter, &s_OwnMenuFont, &s_OwnSmallFont};
 
 void OpenLobbyTalk(const int32_t& talkCharacter, const std::wstring& text, bool showNextMark) {
@@ -149,7 +153,8 @@ void DrawLobbyTalk() {
   DrawFrameWindow(148, 312, 480, 160, 192);
   DrawTextWithFont(168, 336, t.speakerLabel.c_str(), white, t.font, black);
   for (int32_t row = 0; row < 3; ++row) {
-    if (!t.lines[row].empty()) DrawTextWithFont(168, 366 + 30 * row, t.lines[row].c_str(), white, t.font, black);
+    if (!t.lines[row].empty())
+      DrawTextWithFont(168, 366 + 30 * row, t.lines[row].c_str(), white, t.font, black);
   }
   if (t.showNextMark && t.typingPos >= t.fullText.size()) DrawBlinkingCursor(3, 580, 432, t.frames);
 }
@@ -221,12 +226,30 @@ void UpdateAvatarSelect() {
   const int32_t n = CardCount();
   if (n <= 0) return;
   int32_t& c = f.avatarCursor;
-  if (Pressed(a.up)) { c = c <= 0 ? n - 1 : c - 1; timer = 0; }
-  if (Pressed(a.down)) { c = c >= n - 1 ? 0 : c + 1; timer = 0; }
-  if (Pressed(a.scrollUp)) { c = std::max(c - 24, 0); timer = 0; }
-  if (Pressed(a.scrollDown)) { c = std::min(c + 24, n - 1); timer = 0; }
-  if (Pressed(a.scrollTop)) { c = 0; timer = 0; }
-  if (Pressed(a.scrollEnd)) { c = n - 1; timer = 0; }
+  if (Pressed(a.up)) {
+    c = c <= 0 ? n - 1 : c - 1;
+    timer = 0;
+  }
+  if (Pressed(a.down)) {
+    c = c >= n - 1 ? 0 : c + 1;
+    timer = 0;
+  }
+  if (Pressed(a.scrollUp)) {
+    c = std::max(c - 24, 0);
+    timer = 0;
+  }
+  if (Pressed(a.scrollDown)) {
+    c = std::min(c + 24, n - 1);
+    timer = 0;
+  }
+  if (Pressed(a.scrollTop)) {
+    c = 0;
+    timer = 0;
+  }
+  if (Pressed(a.scrollEnd)) {
+    c = n - 1;
+    timer = 0;
+  }
   if (Pressed(a.cancel) || Pressed(a.pause)) {
     if (!f.avatarCancelAllowed) return;
     f.avatarSelectOpen = 0;

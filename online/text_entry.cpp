@@ -38,7 +38,9 @@ bool CellHasGlyph(int32_t page, int32_t cell) {
   return cell >= 0 && cell < GLYPH_PAGE_CELLS && GlyphOfEntry(page * GLYPH_PAGE_CELLS + cell) != 0;
 }
 
-int32_t CellAt(int32_t row, int32_t column) { return 35 * (column / 5) + 5 * row + column % 5; }
+int32_t CellAt(int32_t row, int32_t column) {
+  return 35 * (column / 5) + 5 * row + column % 5;
+}
 
 // The button under grid column g.
 int32_t ButtonOfColumn(int32_t g) {
@@ -75,7 +77,9 @@ void CursorRight() {
   if (g_TextEntry.textCursor < g_TextEntry.glyphCount - 1) ++g_TextEntry.textCursor;
 }
 
-bool Pressed(int32_t state) { return state == AS_PRESSED; }
+bool Pressed(int32_t state) {
+  return state == AS_PRESSED;
+}
 
 // Typed characters go into the slots at the cursor: a glyph, a space, or a backspace erasing.
 // Enter ends the typing: true when it came (what follows it is left).
@@ -183,8 +187,10 @@ void EnterInGrid() {
 void StepGrid() {
   CTextEntryState& t = g_TextEntry;
   const CActionStates& a = t.actions;
-  const int32_t moves[4][2] = {{a.up, GLYPH_MOVE_UP}, {a.down, GLYPH_MOVE_DOWN},
-                               {a.left, GLYPH_MOVE_LEFT}, {a.right, GLYPH_MOVE_RIGHT}};
+  const int32_t moves[4][2] = {{a.up, GLYPH_MOVE_UP},
+                               {a.down, GLYPH_MOVE_DOWN},
+                               {a.left, GLYPH_MOVE_LEFT},
+                               {a.right, GLYPH_MOVE_RIGHT}};
   for (const auto& m : moves) {
     if (!Pressed(m[0])) continue;
     const int32_t next = MoveGlyphCursor(t.page, t.cell, static_cast<GlyphMove>(m[1]));
@@ -235,9 +241,12 @@ std::wstring GlyphCodeText(int32_t code) {
   if (!IsGlyphCode(code)) return L"";
   const CGlyphEntry& e = g_TextEntry.glyphs[code / 10];
   switch (code % 10) {
-    case 1: return e.variant1;
-    case 2: return e.variant2;
-    default: return std::wstring(1, GlyphOfEntry(code / 10));
+    case 1:
+      return e.variant1;
+    case 2:
+      return e.variant2;
+    default:
+      return std::wstring(1, GlyphOfEntry(code / 10));
   }
 }
 
@@ -354,14 +363,16 @@ void OpenTextEntry(int32_t textCapacity, wchar_t* textOut, int32_t* codesInOut, 
   t.textOut = textOut;
   t.codesOut = codesInOut;
   t.textCapacity = textCapacity;
-  t.glyphCount = glyphCount < 0 ? 0 : (glyphCount > TEXT_ENTRY_MAX_GLYPHS ? TEXT_ENTRY_MAX_GLYPHS : glyphCount);
+  t.glyphCount =
+      glyphCount < 0 ? 0 : (glyphCount > TEXT_ENTRY_MAX_GLYPHS ? TEXT_ENTRY_MAX_GLYPHS : glyphCount);
   for (int32_t i = 0; i < TEXT_ENTRY_MAX_GLYPHS; ++i) t.codes[i] = GLYPH_BLANK;
   if (firstEntry) {
     t.cancelAllowed = 0;
   } else {
     // Stored codes come from a file: one that names no glyph of the table is a blank.
     if (codesInOut) {
-      for (int32_t i = 0; i < t.glyphCount; ++i) t.codes[i] = IsGlyphCode(codesInOut[i]) ? codesInOut[i] : GLYPH_BLANK;
+      for (int32_t i = 0; i < t.glyphCount; ++i)
+        t.codes[i] = IsGlyphCode(codesInOut[i]) ? codesInOut[i] : GLYPH_BLANK;
     }
     t.cancelAllowed = 1;
     t.textCursor = SlotAfterLastGlyph();
@@ -378,7 +389,9 @@ void OpenTextEntry(int32_t textCapacity, wchar_t* textOut, int32_t* codesInOut, 
   }
 }
 
-void SetTextEntryAllowEmpty(bool allow) { g_TextEntry.allowEmpty = allow ? 1 : 0; }
+void SetTextEntryAllowEmpty(bool allow) {
+  g_TextEntry.allowEmpty = allow ? 1 : 0;
+}
 
 void UpdateTextEntry() {
   if (!g_TextEntry.active) return;
@@ -420,9 +433,12 @@ void CloseTextEntry() {
     }
     if (last < 0 && !t.allowEmpty) return;
     std::wstring text;
-    for (int32_t i = 0; i <= last; ++i) text += t.codes[i] == GLYPH_BLANK ? std::wstring(L" ") : GlyphCodeText(t.codes[i]);
+    for (int32_t i = 0; i <= last; ++i)
+      text += t.codes[i] == GLYPH_BLANK ? std::wstring(L" ") : GlyphCodeText(t.codes[i]);
     if (t.textOut && t.textCapacity > 0) {
-      const size_t n = text.size() < static_cast<size_t>(t.textCapacity - 1) ? text.size() : static_cast<size_t>(t.textCapacity - 1);
+      const size_t n = text.size() < static_cast<size_t>(t.textCapacity - 1)
+                           ? text.size()
+                           : static_cast<size_t>(t.textCapacity - 1);
       for (size_t i = 0; i < n; ++i) t.textOut[i] = text[i];
       t.textOut[n] = 0;
     }

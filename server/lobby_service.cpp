@@ -39,7 +39,8 @@ uint64_t RandomLobbyId() {
     if (n < 0) {
       if (errno == EINTR) continue;
       // No random source: the clock's bits still make a usable, if weaker, id.
-      bits ^= static_cast<uint64_t>(std::time(nullptr)) * 0x9E3779B97F4A7C15ull + reinterpret_cast<uintptr_t>(&bits);
+      bits ^= static_cast<uint64_t>(std::time(nullptr)) * 0x9E3779B97F4A7C15ull +
+              reinterpret_cast<uintptr_t>(&bits);
       break;
     }
     p += n;
@@ -47,7 +48,8 @@ uint64_t RandomLobbyId() {
   }
   uint32_t account = static_cast<uint32_t>(bits);
   if (account == 0) account = 1;
-  return CSteamID::Pack(account, static_cast<uint32_t>(bits >> 32) & 0xFFFFFu, k_EUniversePublic, k_EAccountTypeChat);
+  return CSteamID::Pack(account, static_cast<uint32_t>(bits >> 32) & 0xFFFFFu, k_EUniversePublic,
+                        k_EAccountTypeChat);
 }
 
 bool IsSecretText(const std::string& s) {
@@ -730,7 +732,8 @@ void CLobbyService::AnswerLobbyList(Conn& c, const LobbyListRequest& q, uint64_t
   std::vector<LobbySnapshot> rows;
   size_t bytes = 0;
   // Newest first.
-  for (auto o = m_lobbyOrder.rbegin(); o != m_lobbyOrder.rend() && static_cast<int>(rows.size()) < wanted; ++o) {
+  for (auto o = m_lobbyOrder.rbegin(); o != m_lobbyOrder.rend() && static_cast<int>(rows.size()) < wanted;
+       ++o) {
     auto it = m_lobbies.find(o->second);
     if (it == m_lobbies.end()) continue;
     const Lobby& l = it->second;
@@ -762,7 +765,8 @@ void CLobbyService::AnswerLobbyList(Conn& c, const LobbyListRequest& q, uint64_t
     s.data.clear();
     for (const std::string& key : m_schema.listKeys) {
       auto d = l.data.find(key);
-      if (d != l.data.end() && d->second.size() <= m_config.maxListValueBytes) s.data.push_back(KeyValue{key, d->second});
+      if (d != l.data.end() && d->second.size() <= m_config.maxListValueBytes)
+        s.data.push_back(KeyValue{key, d->second});
     }
     size_t size = 64;
     for (const KeyValue& kv : s.data) size += 8 + kv.key.size() + kv.value.size();

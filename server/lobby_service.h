@@ -125,8 +125,8 @@ class CLobbyService {
     uint64_t lastSeen = 0;
     std::string address;
     uint64_t lastListAt = 0;
-    bool listed = false;            // a list was answered at lastListAt
-    bool listWaiting = false;       // a request waits for the interval to pass
+    bool listed = false;       // a list was answered at lastListAt
+    bool listWaiting = false;  // a request waits for the interval to pass
     LobbyListRequest waitingList;
     uint64_t dataWindowStart = 0;                 // lobby-data answers: the current interval
     uint32_t dataInWindow = 0;                    // and how many it has had

@@ -77,20 +77,20 @@ bool OpenLog(const std::string& path) {
 struct Limits {
   size_t maxConnections = 16000;
   size_t maxPerAddress = 32;
-  int ipv6Prefix = 64;                           // IPv6 peers are counted by this prefix
-  size_t maxOutputBytes = 4 * 1024 * 1024;       // queued for one connection that does not read
-  size_t maxOutputTotal = 256 * 1024 * 1024;     // queued for all connections together
-  size_t relayShare = 512 * 1024;                // relayed from one sender, waiting for one connection
-  uint32_t logonFrameBytes = 8 * 1024;           // largest frame before logon
-  size_t maxPendingBytes = 64 * 1024 * 1024;     // of unfinished frames, all connections together
-  uint64_t partialFrameMs = 10000;               // to finish a frame once it has begun
+  int ipv6Prefix = 64;                        // IPv6 peers are counted by this prefix
+  size_t maxOutputBytes = 4 * 1024 * 1024;    // queued for one connection that does not read
+  size_t maxOutputTotal = 256 * 1024 * 1024;  // queued for all connections together
+  size_t relayShare = 512 * 1024;             // relayed from one sender, waiting for one connection
+  uint32_t logonFrameBytes = 8 * 1024;        // largest frame before logon
+  size_t maxPendingBytes = 64 * 1024 * 1024;  // of unfinished frames, all connections together
+  uint64_t partialFrameMs = 10000;            // to finish a frame once it has begun
 };
 
 struct Connection {
   int fd = -1;
-  std::string host;          // what the peer's address counts as (its IPv6 prefix)
-  size_t pending = 0;        // bytes of an unfinished frame held for it
-  uint64_t partialSince = 0; // when that frame began; 0: none
+  std::string host;           // what the peer's address counts as (its IPv6 prefix)
+  size_t pending = 0;         // bytes of an unfinished frame held for it
+  uint64_t partialSince = 0;  // when that frame began; 0: none
   lobby::FrameDecoder decoder;
   std::vector<uint8_t> out;
   size_t outPos = 0;
@@ -460,7 +460,8 @@ class CDaemon : public lobby::IServiceOutput {
     m_lastFrameSweep = now;
     std::vector<lobby::ConnId> late;
     for (const auto& [id, c] : m_conns)
-      if (c.partialSince != 0 && !c.closing && now - c.partialSince >= m_limits.partialFrameMs) late.push_back(id);
+      if (c.partialSince != 0 && !c.closing && now - c.partialSince >= m_limits.partialFrameMs)
+        late.push_back(id);
     for (lobby::ConnId id : late) {
       LogRefusal("late frame", "connection " + std::to_string(id) + " closed: a frame begun " +
                                    std::to_string(m_limits.partialFrameMs) + " ms ago is still unfinished");
@@ -620,7 +621,8 @@ const LimitOption kLimitOptions[] = {
     {"--max-output-total",
      "bytes queued for all clients together; past it the most queued go first (256 MiB)", 1ull << 40},
     {"--relay-share",
-     "bytes relayed from one sender that may wait for one client before the sender is read no more until it reads (512 KiB)",
+     "bytes relayed from one sender that may wait for one client before the sender is read no more until it "
+     "reads (512 KiB)",
      1ull << 32},
     {"--logon-frame", "largest frame before logon, bytes (8192)", lobby::kMaxFrameBody},
     {"--max-pending", "bytes of unfinished frames held for all connections together (64 MiB)", 1ull << 34},
@@ -674,24 +676,42 @@ bool ParseCount(const char* text, uint64_t max, uint64_t& value) {
 
 // Sets the limit an option names; false for an option that is not a limit.
 bool SetLimit(const std::string& name, uint64_t v, Limits& limits, lobby::ServiceConfig& config) {
-  if (name == "--max-connections") limits.maxConnections = v;
-  else if (name == "--max-per-address") limits.maxPerAddress = v;
-  else if (name == "--ipv6-prefix") limits.ipv6Prefix = static_cast<int>(v);
-  else if (name == "--max-output") limits.maxOutputBytes = v;
-  else if (name == "--max-output-total") limits.maxOutputTotal = v;
-  else if (name == "--relay-share") limits.relayShare = v;
-  else if (name == "--logon-frame") limits.logonFrameBytes = static_cast<uint32_t>(v);
-  else if (name == "--max-pending") limits.maxPendingBytes = v;
-  else if (name == "--frame-deadline-ms") limits.partialFrameMs = v;
-  else if (name == "--list-interval-ms") config.listIntervalMs = static_cast<uint32_t>(v);
-  else if (name == "--list-results") config.maxListResults = static_cast<int>(v);
-  else if (name == "--accounts-per-address") config.newAccountsPerAddress = static_cast<uint32_t>(v);
-  else if (name == "--account-window-ms") config.newAccountWindowMs = static_cast<uint32_t>(v);
-  else if (name == "--accounts-total") config.newAccountsTotal = static_cast<uint32_t>(v);
-  else if (name == "--stat-interval-ms") config.statIntervalMs = static_cast<uint32_t>(v);
-  else if (name == "--data-interval-ms") config.dataIntervalMs = static_cast<uint32_t>(v);
-  else if (name == "--data-reads") config.dataReadsPerInterval = static_cast<uint32_t>(v);
-  else return false;
+  if (name == "--max-connections")
+    limits.maxConnections = v;
+  else if (name == "--max-per-address")
+    limits.maxPerAddress = v;
+  else if (name == "--ipv6-prefix")
+    limits.ipv6Prefix = static_cast<int>(v);
+  else if (name == "--max-output")
+    limits.maxOutputBytes = v;
+  else if (name == "--max-output-total")
+    limits.maxOutputTotal = v;
+  else if (name == "--relay-share")
+    limits.relayShare = v;
+  else if (name == "--logon-frame")
+    limits.logonFrameBytes = static_cast<uint32_t>(v);
+  else if (name == "--max-pending")
+    limits.maxPendingBytes = v;
+  else if (name == "--frame-deadline-ms")
+    limits.partialFrameMs = v;
+  else if (name == "--list-interval-ms")
+    config.listIntervalMs = static_cast<uint32_t>(v);
+  else if (name == "--list-results")
+    config.maxListResults = static_cast<int>(v);
+  else if (name == "--accounts-per-address")
+    config.newAccountsPerAddress = static_cast<uint32_t>(v);
+  else if (name == "--account-window-ms")
+    config.newAccountWindowMs = static_cast<uint32_t>(v);
+  else if (name == "--accounts-total")
+    config.newAccountsTotal = static_cast<uint32_t>(v);
+  else if (name == "--stat-interval-ms")
+    config.statIntervalMs = static_cast<uint32_t>(v);
+  else if (name == "--data-interval-ms")
+    config.dataIntervalMs = static_cast<uint32_t>(v);
+  else if (name == "--data-reads")
+    config.dataReadsPerInterval = static_cast<uint32_t>(v);
+  else
+    return false;
   return true;
 }
 

@@ -78,7 +78,8 @@ class CLobbydProcess {
   bool Running() const {
     if (m_pid <= 0) return false;
     siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    return waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
   }
   // Resident memory of the service in KiB (0 when unknown).
   long RssKb() const {

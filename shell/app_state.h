@@ -10,16 +10,16 @@ constexpr int SAVE_FOLDER_CHARS = static_cast<int>(OS_SAVE_FOLDER_CHARS);
 
 struct CAppState {
   wchar_t saveFolder[SAVE_FOLDER_CHARS];  // every file the program writes lives in it
-  int32_t scene;                // current scene 1..8
-  int32_t previousScene;        // the scene that was left last
-  uint8_t sceneInitPending;     // 1: the current scene runs its enter function first
-  int32_t saveSlot;             // save slot 0..2 in use
-  int32_t battleExitKind;       // how an online battle ended: 0 normally, 1 other player left, 2 error
+  int32_t scene;                          // current scene 1..8
+  int32_t previousScene;                  // the scene that was left last
+  uint8_t sceneInitPending;               // 1: the current scene runs its enter function first
+  int32_t saveSlot;                       // save slot 0..2 in use
+  int32_t battleExitKind;          // how an online battle ended: 0 normally, 1 other player left, 2 error
   std::wstring battleExitMessage;  // the error text for battleExitKind 2
-  int32_t fastForward;          // 1 while a conversation fast-forwards: five updates a frame
-  uint8_t returnToStory;        // 1 when the multiplayer scene was opened from the world map
-  int32_t storyBackdrop;        // world-map background image behind the multiplayer screens
-  std::wstring storyBgm;        // tune to request again on the way back to the map
+  int32_t fastForward;             // 1 while a conversation fast-forwards: five updates a frame
+  uint8_t returnToStory;           // 1 when the multiplayer scene was opened from the world map
+  int32_t storyBackdrop;           // world-map background image behind the multiplayer screens
+  std::wstring storyBgm;           // tune to request again on the way back to the map
 };
 
 extern CAppState g_AppState;

@@ -10,14 +10,18 @@ CBgmState g_Bgm = {L"", L"", 0, BGM_FADE_UPDATES, -1, -1};
 const float g_BgmVolumeTable[11] = {0, 25, 50, 75, 100, 125, 150, 175, 200, 225, 255};
 
 namespace {
-int KitLoadSound(const wchar_t* path) { return LoadSound(path, 1, -1); }
+int KitLoadSound(const wchar_t* path) {
+  return LoadSound(path, 1, -1);
+}
 }  // namespace
 
-const CSoundDevice g_KitSoundDevice = {KitLoadSound, SetSoundVolume, PlaySoundHandle,
+const CSoundDevice g_KitSoundDevice = {KitLoadSound,   SetSoundVolume,  PlaySoundHandle,
                                        IsSoundPlaying, StopSoundHandle, ReleaseHandle};
 CSoundDevice g_SoundDevice = g_KitSoundDevice;
 
-int ClampVolumeLevel(int level) { return level < 0 ? 0 : (level > 10 ? 10 : level); }
+int ClampVolumeLevel(int level) {
+  return level < 0 ? 0 : (level > 10 ? 10 : level);
+}
 
 int SoundEffectVolume(int soundLevel) {
   return static_cast<int>(ClampVolumeLevel(soundLevel) / 10.0 * 255);
@@ -120,12 +124,20 @@ void StopBgmNow() {
   g_Bgm.appliedVolume = -1;
 }
 
-void ShutdownBgm() { StopBgmNow(); }
+void ShutdownBgm() {
+  StopBgmNow();
+}
 
-bool IsBgmPlaying() { return g_SoundDevice.isPlaying(g_Bgm.handle) == 1; }
+bool IsBgmPlaying() {
+  return g_SoundDevice.isPlaying(g_Bgm.handle) == 1;
+}
 
-std::wstring GetCurrentBgmPath() { return g_Bgm.currentPath; }
-std::wstring GetRequestedBgmPath() { return g_Bgm.requestedPath; }
+std::wstring GetCurrentBgmPath() {
+  return g_Bgm.currentPath;
+}
+std::wstring GetRequestedBgmPath() {
+  return g_Bgm.requestedPath;
+}
 
 void ApplyBgmVolume() {
   const int volume = BgmVolume(g_Bgm.fadeCounter, g_GameConfig.bgmVolume);

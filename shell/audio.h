@@ -6,7 +6,7 @@
 #include <vector>
 
 struct CSoundEntry {
-  wchar_t name[256];   // the file path
+  wchar_t name[256];  // the file path
   int32_t handle;
   int32_t autoDelete;  // 1 once started: freed when it has stopped
 };
@@ -45,8 +45,8 @@ struct CSoundDevice {
 extern CSoundDevice g_SoundDevice;
 extern const CSoundDevice g_KitSoundDevice;
 
-int ClampVolumeLevel(int level);          // 0..10
-int SoundEffectVolume(int soundLevel);    // 0..255 for a sound-effect level
+int ClampVolumeLevel(int level);        // 0..10
+int SoundEffectVolume(int soundLevel);  // 0..255 for a sound-effect level
 int BgmVolume(int fadeCounter, int bgmLevel);
 
 void PlaySoundEffect(const wchar_t* path, bool play = true, bool loop = false);

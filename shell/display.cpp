@@ -70,7 +70,9 @@ int32_t ToggleFullScreen(uint8_t& fullScreen) {
   return result;
 }
 
-void CreateRenderTarget() { g_RenderTarget = MakeScreenImage(SCREEN_WIDTH, SCREEN_HEIGHT, 0); }
+void CreateRenderTarget() {
+  g_RenderTarget = MakeScreenImage(SCREEN_WIDTH, SCREEN_HEIGHT, 0);
+}
 
 void ReleaseRenderTarget() {
   FreeGraphic(g_RenderTarget);
@@ -142,7 +144,8 @@ void PresentScaledFrame() {
                       g_RenderTarget);
 }
 
-void ApplyDisplayChange(int32_t& pageMode, int32_t& chosenIndex, int32_t& currentIndex, void (*remakeFonts)()) {
+void ApplyDisplayChange(int32_t& pageMode, int32_t& chosenIndex, int32_t& currentIndex,
+                        void (*remakeFonts)()) {
   int32_t& S = g_GameConfig.screenMode;
   uint8_t& F = g_GameConfig.fullScreen;
   int32_t& P = pageMode;
@@ -203,7 +206,8 @@ void ApplyDisplayChange(int32_t& pageMode, int32_t& chosenIndex, int32_t& curren
       I = C;
     }
   }
-  g_WindowAspect = g_GameConfig.height != 0 ? static_cast<double>(g_GameConfig.width) / g_GameConfig.height : 4.0 / 3.0;
+  g_WindowAspect =
+      g_GameConfig.height != 0 ? static_cast<double>(g_GameConfig.width) / g_GameConfig.height : 4.0 / 3.0;
 
   // Every image of the library is made again after a mode change.
   SetImageSplitting(0);

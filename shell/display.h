@@ -43,8 +43,8 @@ void ReleaseRenderTarget();
 // Where the 640x480 picture goes in the output: output size and the picture rectangle.
 struct CPresentLayout {
   int32_t outWidth, outHeight;
-  bool bars;                  // dark bars drawn behind the picture
-  int32_t x1, y1, x2, y2;     // picture rectangle, end-exclusive
+  bool bars;               // dark bars drawn behind the picture
+  int32_t x1, y1, x2, y2;  // picture rectangle, end-exclusive
 };
 CPresentLayout ComputePresentLayout(int32_t screenMode, int32_t aspectMode, int32_t width, int32_t height,
                                     double windowAspect, int32_t desktopWidth, int32_t desktopHeight);

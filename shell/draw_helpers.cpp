@@ -176,7 +176,9 @@ int ReplaceAll(std::wstring& text, const std::wstring& find, const std::wstring&
 }
 
 namespace {
-int64_t Magnitude(int32_t value) { return value < 0 ? -static_cast<int64_t>(value) : value; }
+int64_t Magnitude(int32_t value) {
+  return value < 0 ? -static_cast<int64_t>(value) : value;
+}
 }  // namespace
 
 int32_t CountDigits(int32_t value) {

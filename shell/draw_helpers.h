@@ -14,11 +14,11 @@ struct CCharacterTextureEntry {
 
 extern std::map<std::wstring, CCharacterTextureEntry> g_CharacterTextures;
 
-extern int32_t g_AttributeIcons[4];        // by CharacterType
+extern int32_t g_AttributeIcons[4];  // by CharacterType
 extern int32_t g_AttributeIconsSmall[4];
-extern int32_t g_SkillKindIcons[13];       // by SkillKind
+extern int32_t g_SkillKindIcons[13];  // by SkillKind
 extern int32_t g_SkillKindIconsSmall[13];
-extern int32_t g_CursorImages[7];          // 1 large right, 2 small right, 3 large down
+extern int32_t g_CursorImages[7];  // 1 large right, 2 small right, 3 large down
 extern const wchar_t* const g_DigitTexts[10];
 
 // Inserts line breaks so that lines fit maxWidth when every character counts charWidth pixels;
@@ -52,6 +52,6 @@ bool ReplaceFirst(wchar_t (&text)[N], const wchar_t* find, const wchar_t* repl) 
 int ReplaceAll(std::wstring& text, const std::wstring& find, const std::wstring& repl);
 
 std::wstring IntToWString(int32_t value);
-int32_t CountDigits(int32_t value);            // digits of the magnitude, 1 for 0..9
+int32_t CountDigits(int32_t value);                // digits of the magnitude, 1 for 0..9
 int32_t DigitAt(int32_t value, int32_t position);  // position 1 = ones
 bool ContainsString(const std::vector<std::wstring>& list, const std::wstring& s);

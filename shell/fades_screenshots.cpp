@@ -10,18 +10,34 @@ int32_t g_FrameSheet = -1;
 const wchar_t* const FRAME_SHEET_PATH = L".\\texture\\システム\\frame.bmp";
 CScreenshotBurst g_Screenshots;
 
-void ResetScreenFade() { g_ScreenFade = CScreenFade{}; }
+void ResetScreenFade() {
+  g_ScreenFade = CScreenFade{};
+}
 
 void StartScreenFade(int fadeKind) {
   g_ScreenFade.active = 1;
   g_ScreenFade.level = 0.0f;
   g_ScreenFade.done = 0;
   switch (fadeKind) {
-    case FADE_OUT: g_ScreenFade.kind = 1; g_ScreenFade.step = 0.0125f; break;
-    case FADE_OUT_FAST: g_ScreenFade.kind = 1; g_ScreenFade.step = 0.05f; break;
-    case FADE_IN: g_ScreenFade.kind = 3; g_ScreenFade.step = 0.0125f; break;
-    case FADE_IN_FAST: g_ScreenFade.kind = 3; g_ScreenFade.step = 0.05f; break;
-    default: g_ScreenFade.kind = fadeKind; break;  // draws and steps nothing
+    case FADE_OUT:
+      g_ScreenFade.kind = 1;
+      g_ScreenFade.step = 0.0125f;
+      break;
+    case FADE_OUT_FAST:
+      g_ScreenFade.kind = 1;
+      g_ScreenFade.step = 0.05f;
+      break;
+    case FADE_IN:
+      g_ScreenFade.kind = 3;
+      g_ScreenFade.step = 0.0125f;
+      break;
+    case FADE_IN_FAST:
+      g_ScreenFade.kind = 3;
+      g_ScreenFade.step = 0.05f;
+      break;
+    default:
+      g_ScreenFade.kind = fadeKind;
+      break;  // draws and steps nothing
   }
 }
 
@@ -60,7 +76,9 @@ void DrawScreenFade() {
   SetDrawBrightness(255, 255, 255);
 }
 
-void LoadFrameSheet() { g_FrameSheet = LoadImageFile(FRAME_SHEET_PATH, 0); }
+void LoadFrameSheet() {
+  g_FrameSheet = LoadImageFile(FRAME_SHEET_PATH, 0);
+}
 
 void ReleaseFrameSheet() {
   FreeGraphic(g_FrameSheet);
@@ -97,7 +115,9 @@ void DrawFrameWindow(int32_t x, int32_t y, int32_t w, int32_t h, int32_t alpha) 
   }
 }
 
-void ResetScreenshots() { g_Screenshots = CScreenshotBurst{}; }
+void ResetScreenshots() {
+  g_Screenshots = CScreenshotBurst{};
+}
 
 void StartScreenshotBurst() {
   if (g_Screenshots.running) return;

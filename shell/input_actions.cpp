@@ -11,8 +11,21 @@ const uint16_t g_ActionMaskBits[ACTION_COUNT] = {
 };
 
 const int32_t g_DefaultPadBindings[ACTION_COUNT] = {
-    PAD_BIND_STICK_UP, PAD_BIND_STICK_DOWN, PAD_BIND_STICK_LEFT, PAD_BIND_STICK_RIGHT,
-    0, 1, 7, 2, PAD_BIND_NONE, PAD_BIND_NONE, PAD_BIND_NONE, 10, 11, 4, 5,
+    PAD_BIND_STICK_UP,
+    PAD_BIND_STICK_DOWN,
+    PAD_BIND_STICK_LEFT,
+    PAD_BIND_STICK_RIGHT,
+    0,
+    1,
+    7,
+    2,
+    PAD_BIND_NONE,
+    PAD_BIND_NONE,
+    PAD_BIND_NONE,
+    10,
+    11,
+    4,
+    5,
 };
 
 const int32_t g_DefaultKeyBindings[ACTION_COUNT] = {
@@ -32,7 +45,9 @@ constexpr int32_t kDirectionBitDown = 1;
 constexpr int32_t kDirectionBitLeft = 2;
 constexpr int32_t kDirectionBitRight = 4;
 
-bool IsKeyCodeInRange(int keyCode) { return keyCode >= 0 && keyCode < 256; }
+bool IsKeyCodeInRange(int keyCode) {
+  return keyCode >= 0 && keyCode < 256;
+}
 
 // One step of a plain (non-repeating) action state.
 int32_t StepState(int32_t state, bool down) {
@@ -52,7 +67,9 @@ void StepRepeating(bool down, int32_t& state, int32_t& counter, bool autoRepeat)
   }
 }
 
-float Sign(int v) { return v < 0 ? -1.0f : (v > 0 ? 1.0f : 0.0f); }
+float Sign(int v) {
+  return v < 0 ? -1.0f : (v > 0 ? 1.0f : 0.0f);
+}
 
 float AxisWithDeadZone(int value, int deadZone) {
   if (value < -deadZone) return -1.0f;
@@ -197,15 +214,24 @@ CPadInput ReadDirectInputPad(int padId) {
 
 bool IsAxisBindingActive(int code, const CPadInput& pad) {
   switch (code) {
-    case PAD_BIND_STICK_UP: return pad.y1 < 0;
-    case PAD_BIND_STICK_DOWN: return pad.y1 > 0;
-    case PAD_BIND_STICK_LEFT: return pad.x1 < 0;
-    case PAD_BIND_STICK_RIGHT: return pad.x1 > 0;
-    case PAD_BIND_STICK2_UP: return pad.y2 < 0;
-    case PAD_BIND_STICK2_DOWN: return pad.y2 > 0;
-    case PAD_BIND_STICK2_LEFT: return pad.x2 < 0;
-    case PAD_BIND_STICK2_RIGHT: return pad.x2 > 0;
-    default: return false;
+    case PAD_BIND_STICK_UP:
+      return pad.y1 < 0;
+    case PAD_BIND_STICK_DOWN:
+      return pad.y1 > 0;
+    case PAD_BIND_STICK_LEFT:
+      return pad.x1 < 0;
+    case PAD_BIND_STICK_RIGHT:
+      return pad.x1 > 0;
+    case PAD_BIND_STICK2_UP:
+      return pad.y2 < 0;
+    case PAD_BIND_STICK2_DOWN:
+      return pad.y2 > 0;
+    case PAD_BIND_STICK2_LEFT:
+      return pad.x2 < 0;
+    case PAD_BIND_STICK2_RIGHT:
+      return pad.x2 > 0;
+    default:
+      return false;
   }
 }
 
@@ -241,8 +267,8 @@ bool BindPadButton(int32_t bindings[ACTION_COUNT], int code, int action) {
   if (holder < 0 && action == ACT_CANCEL && bindings[ACT_DECIDE] == code) holder = ACT_DECIDE;
   // Other actions keep a shared code: two of them may end up on the same button.
   if (holder >= 0) {
-    DebugLog("Replacing action #%d button bind %d with action #%d's old bind %d.", holder, bindings[holder], action,
-             *slot);
+    DebugLog("Replacing action #%d button bind %d with action #%d's old bind %d.", holder, bindings[holder],
+             action, *slot);
     bindings[holder] = *slot;
   }
   *slot = code;
@@ -255,7 +281,8 @@ bool BindKey(int32_t bindings[ACTION_COUNT], int keyCode, int action) {
   if (!slot || !IsBindableKey(keyCode)) return false;
   for (int a = 0; a < ACTION_COUNT; ++a) {
     if (a != action && bindings[a] == keyCode) {
-      DebugLog("Replacing action #%d keybind %d with action #%d's old keybind %d.", a, bindings[a], action, *slot);
+      DebugLog("Replacing action #%d keybind %d with action #%d's old keybind %d.", a, bindings[a], action,
+               *slot);
       bindings[a] = *slot;
       break;
     }
@@ -270,28 +297,50 @@ unsigned MapVirtualKeyToChar(int vk) {
   if (vk >= 'A' && vk <= 'Z') return static_cast<unsigned>(vk);
   if (vk >= 0x60 && vk <= 0x69) return static_cast<unsigned>('0' + vk - 0x60);
   switch (vk) {
-    case 0x08: return 8;
-    case 0x09: return 9;
-    case 0x0D: return 13;
-    case 0x1B: return 27;
-    case 0x20: return ' ';
-    case 0x6A: return '*';
-    case 0x6B: return '+';
-    case 0x6D: return '-';
-    case 0x6E: return '.';
-    case 0x6F: return '/';
-    case 0xBA: return ';';
-    case 0xBB: return '=';
-    case 0xBC: return ',';
-    case 0xBD: return '-';
-    case 0xBE: return '.';
-    case 0xBF: return '/';
-    case 0xC0: return '`';
-    case 0xDB: return '[';
-    case 0xDC: return '\\';
-    case 0xDD: return ']';
-    case 0xDE: return '\'';
-    default: return 0;
+    case 0x08:
+      return 8;
+    case 0x09:
+      return 9;
+    case 0x0D:
+      return 13;
+    case 0x1B:
+      return 27;
+    case 0x20:
+      return ' ';
+    case 0x6A:
+      return '*';
+    case 0x6B:
+      return '+';
+    case 0x6D:
+      return '-';
+    case 0x6E:
+      return '.';
+    case 0x6F:
+      return '/';
+    case 0xBA:
+      return ';';
+    case 0xBB:
+      return '=';
+    case 0xBC:
+      return ',';
+    case 0xBD:
+      return '-';
+    case 0xBE:
+      return '.';
+    case 0xBF:
+      return '/';
+    case 0xC0:
+      return '`';
+    case 0xDB:
+      return '[';
+    case 0xDC:
+      return '\\';
+    case 0xDD:
+      return ']';
+    case 0xDE:
+      return '\'';
+    default:
+      return 0;
   }
 }
 
@@ -302,9 +351,9 @@ bool IsBindableKey(int keyCode) {
     const unsigned ch = MapVirtualKeyToChar(vk);
     if (ch >= 0x2C && ch <= 0x5A) return true;
   }
-  static const int kOtherKeys[] = {12, 13, 15, 26, 27, 29, 39, 40, 41, 42, 43, 53, 54, 55, 56, 57, 58, 69,
-                                   71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83,
-                                   157, 181, 184, 199, 200, 201, 203, 205, 207, 208, 209, 210};
+  static const int kOtherKeys[] = {12, 13,  15,  26,  27,  29,  39,  40,  41,  42,  43,  53,  54, 55, 56,
+                                   57, 58,  69,  71,  72,  73,  74,  75,  76,  77,  78,  79,  80, 81, 82,
+                                   83, 157, 181, 184, 199, 200, 201, 203, 205, 207, 208, 209, 210};
   for (int k : kOtherKeys) {
     if (k == keyCode) return true;
   }
@@ -351,15 +400,18 @@ bool RepairKeyBindings(int32_t bindings[ACTION_COUNT]) {
 }
 
 std::wstring GetPadButtonName(int code, bool xinput) {
-  static const wchar_t* const kXInputButtons[16] = {
-      L"A", L"B", L"X", L"Y", L"L.Bumper", L"R.Bumper", L"Back", L"Start",
-      L"L.Stick", L"R.Stick", L"L.Trigger", L"R.Trigger", L"Button 13", L"Button 14", L"Button 15", L"Button 16"};
+  static const wchar_t* const kXInputButtons[16] = {L"A",         L"B",         L"X",         L"Y",
+                                                    L"L.Bumper",  L"R.Bumper",  L"Back",      L"Start",
+                                                    L"L.Stick",   L"R.Stick",   L"L.Trigger", L"R.Trigger",
+                                                    L"Button 13", L"Button 14", L"Button 15", L"Button 16"};
   static const wchar_t* const kXInputDpad[4] = {L"D-pad Up", L"D-pad Down", L"D-pad Left", L"D-pad Right"};
-  static const wchar_t* const kXInputSticks[8] = {L"L.Stick Up", L"L.Stick Down", L"L.Stick Left", L"L.Stick Right",
-                                                  L"R.Stick Up", L"R.Stick Down", L"R.Stick Left", L"R.Stick Right"};
+  static const wchar_t* const kXInputSticks[8] = {L"L.Stick Up",    L"L.Stick Down", L"L.Stick Left",
+                                                  L"L.Stick Right", L"R.Stick Up",   L"R.Stick Down",
+                                                  L"R.Stick Left",  L"R.Stick Right"};
   static const wchar_t* const kPadDpad[4] = {L"Pad Up", L"Pad Down", L"Pad Left", L"Pad Right"};
-  static const wchar_t* const kPadSticks[8] = {L"L.Analog Up", L"L.Analog Down", L"L.Analog Left", L"L.Analog Right",
-                                               L"R.Analog Up", L"R.Analog Down", L"R.Analog Left", L"R.Analog Right"};
+  static const wchar_t* const kPadSticks[8] = {L"L.Analog Up",    L"L.Analog Down", L"L.Analog Left",
+                                               L"L.Analog Right", L"R.Analog Up",   L"R.Analog Down",
+                                               L"R.Analog Left",  L"R.Analog Right"};
   if (code >= 0 && code <= 15) {
     return xinput ? kXInputButtons[code] : L"Button " + std::to_wstring(code + 1);
   }
@@ -378,18 +430,54 @@ std::wstring GetKeyName(int keyCode) {
     const wchar_t* name;
   };
   static const KeyNameRow kNames[] = {
-      {1, L"Esc"},           {12, L"-"},             {13, L"="},            {14, L"Backspace"},
-      {15, L"Tab"},          {26, L"["},             {27, L"]"},            {28, L"Enter"},
-      {29, L"Left Ctrl"},    {39, L";"},             {40, L"'"},            {41, L"`"},
-      {42, L"Left Shift"},   {43, L"\\"},            {53, L"/"},            {54, L"Right Shift"},
-      {55, L"Numpad *"},     {56, L"Left Alt"},      {57, L"Space"},        {58, L"Caps Lock"},
-      {69, L"Num Lock"},     {71, L"Numpad 7"},      {72, L"Numpad 8"},     {73, L"Numpad 9"},
-      {74, L"Numpad -"},     {75, L"Numpad 4"},      {76, L"Numpad 5"},     {77, L"Numpad 6"},
-      {78, L"Numpad +"},     {79, L"Numpad 1"},      {80, L"Numpad 2"},     {81, L"Numpad 3"},
-      {82, L"Numpad 0"},     {83, L"Numpad ,"},      {156, L"Numpad Enter"}, {157, L"Right Ctrl"},
-      {181, L"Numpad %"},    {184, L"Right Alt"},    {199, L"Home"},        {200, L"Up Arrow"},
-      {201, L"Page Up"},     {203, L"Left Arrow"},   {205, L"Right Arrow"}, {207, L"End"},
-      {208, L"Down Arrow"},  {209, L"Page Down"},    {210, L"Insert"},      {211, L"Delete"},
+      {1, L"Esc"},
+      {12, L"-"},
+      {13, L"="},
+      {14, L"Backspace"},
+      {15, L"Tab"},
+      {26, L"["},
+      {27, L"]"},
+      {28, L"Enter"},
+      {29, L"Left Ctrl"},
+      {39, L";"},
+      {40, L"'"},
+      {41, L"`"},
+      {42, L"Left Shift"},
+      {43, L"\\"},
+      {53, L"/"},
+      {54, L"Right Shift"},
+      {55, L"Numpad *"},
+      {56, L"Left Alt"},
+      {57, L"Space"},
+      {58, L"Caps Lock"},
+      {69, L"Num Lock"},
+      {71, L"Numpad 7"},
+      {72, L"Numpad 8"},
+      {73, L"Numpad 9"},
+      {74, L"Numpad -"},
+      {75, L"Numpad 4"},
+      {76, L"Numpad 5"},
+      {77, L"Numpad 6"},
+      {78, L"Numpad +"},
+      {79, L"Numpad 1"},
+      {80, L"Numpad 2"},
+      {81, L"Numpad 3"},
+      {82, L"Numpad 0"},
+      {83, L"Numpad ,"},
+      {156, L"Numpad Enter"},
+      {157, L"Right Ctrl"},
+      {181, L"Numpad %"},
+      {184, L"Right Alt"},
+      {199, L"Home"},
+      {200, L"Up Arrow"},
+      {201, L"Page Up"},
+      {203, L"Left Arrow"},
+      {205, L"Right Arrow"},
+      {207, L"End"},
+      {208, L"Down Arrow"},
+      {209, L"Page Down"},
+      {210, L"Insert"},
+      {211, L"Delete"},
   };
   for (const KeyNameRow& row : kNames) {
     if (row.code == keyCode) return row.name;

@@ -33,7 +33,7 @@ enum ActionState {
   AS_UP = 0,
   AS_RELEASED = 1,  // released in this update
   AS_HELD = 2,
-  AS_PRESSED = 3,   // newly pressed in this update, or an auto-repeat pulse
+  AS_PRESSED = 3,  // newly pressed in this update, or an auto-repeat pulse
 };
 
 // Pad binding codes.

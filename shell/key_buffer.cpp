@@ -46,7 +46,9 @@ std::wstring CKeyBuffer::TakeText() {
   return taken;
 }
 
-void CKeyBuffer::AppendChar(wchar_t ch) { text.push_back(ch); }
+void CKeyBuffer::AppendChar(wchar_t ch) {
+  text.push_back(ch);
+}
 
 void OnTypedCharacter(uintptr_t character) {
   if (g_KeyBuffer) g_KeyBuffer->OnChar(static_cast<unsigned>(character), 0);

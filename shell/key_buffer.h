@@ -15,10 +15,10 @@ class CKeyBuffer {
   std::wstring TakeText();
   void AppendChar(wchar_t ch);
 
-  std::wstring text;         // characters accepted since the last take or clear
+  std::wstring text;  // characters accepted since the last take or clear
   uint8_t enabled;
-  int32_t intervalMs;        // nominal spacing of accepted characters
-  uint64_t lastAcceptTick;   // tick of the last accepted character
+  int32_t intervalMs;            // nominal spacing of accepted characters
+  uint64_t lastAcceptTick;       // tick of the last accepted character
   wchar_t pendingHighSurrogate;  // first half of a pair waiting for its second
 };
 

@@ -96,10 +96,14 @@ void SetConfigDefaults(CGameConfig& config) {
 
 namespace {
 // Empty when start-up refused the save folder: then nothing is read or written.
-bool HaveSaveFolder() { return g_AppState.saveFolder[0] != 0; }
+bool HaveSaveFolder() {
+  return g_AppState.saveFolder[0] != 0;
+}
 }  // namespace
 
-std::wstring GetConfigPath() { return std::wstring(g_AppState.saveFolder) + L"/game.cfg"; }
+std::wstring GetConfigPath() {
+  return std::wstring(g_AppState.saveFolder) + L"/game.cfg";
+}
 
 bool ReadConfigFile() {
   std::vector<uint8_t> bytes;
@@ -120,7 +124,8 @@ bool ApplyConfigBytes(const uint8_t* bytes, size_t size) {
   // Damaged bindings must not lock the player out, nor be written back as they are.
   for (int p = 0; p < GAME_CONFIG_PLAYERS; ++p) {
     if (RepairKeyBindings(g_GameConfig.keyBindings[p]))
-      OsLog("game.cfg: player %d's key bindings left actions without a key; those have their defaults", p + 1);
+      OsLog("game.cfg: player %d's key bindings left actions without a key; those have their defaults",
+            p + 1);
   }
   return true;
 }
@@ -159,4 +164,6 @@ bool SaveConfig() {
   return true;
 }
 
-void InitScreenshotsPerPress() { g_ScreenshotsPerPress = 1; }
+void InitScreenshotsPerPress() {
+  g_ScreenshotsPerPress = 1;
+}

@@ -80,8 +80,8 @@ bool ApplyConfigVersionRules(CGameConfig& config);
 // The fields that have defaults, set as on a first start (showFps is kept).
 void SetConfigDefaults(CGameConfig& config);
 
-std::wstring GetConfigPath();  // <save folder>/game.cfg
-bool ReadConfigFile();         // false: missing, unreadable or too old
+std::wstring GetConfigPath();                      // <save folder>/game.cfg
+bool ReadConfigFile();                             // false: missing, unreadable or too old
 bool ReadConfigFile(std::vector<uint8_t>& bytes);  // the same, keeping the bytes read
 // The reader itself, on a file's bytes in memory: the record from the bytes, the version rules
 // and the bindings' repair. False when the bytes are too old to keep.
@@ -90,6 +90,6 @@ bool ApplyConfigBytes(const uint8_t* bytes, size_t size);
 void StartConfig(bool firstStart);
 // The file image SaveConfig writes (the record's version becomes the current one).
 void MakeConfigImage(uint8_t out[GAME_CONFIG_FILE_SIZE]);
-bool LoadConfig();             // true on a first start (defaults were set); rewrites the file unless it holds that image
-bool SaveConfig();             // false (and a log line) when the file could not be written
+bool LoadConfig();  // true on a first start (defaults were set); rewrites the file unless it holds that image
+bool SaveConfig();  // false (and a log line) when the file could not be written
 void InitScreenshotsPerPress();

@@ -13,8 +13,9 @@
 
 void InstallSkillScripts() {
   std::vector<CSkillScriptBinding> all;
-  for (const std::span<const CSkillScriptBinding> group : {CmnSkillScripts(), EtcSkillScripts(), FnrSkillScripts(),
-                                                          JvsSkillScripts(), ZbiSkillScripts(), ZmtSkillScripts()}) {
+  for (const std::span<const CSkillScriptBinding> group :
+       {CmnSkillScripts(), EtcSkillScripts(), FnrSkillScripts(), JvsSkillScripts(), ZbiSkillScripts(),
+        ZmtSkillScripts()}) {
     all.insert(all.end(), group.begin(), group.end());
   }
   SetInstalledSkillScripts(all.data(), static_cast<int>(all.size()));

@@ -22,27 +22,37 @@ namespace {
 CMixScreenState& X = g_MixScreen;
 
 // Results whose mix also counts as a chain of fusions.
-const wchar_t* const kChainResults[] = {L"CHR_ZUBBI_SG",  L"CHR_FENNORY_FP",         L"CHR_JUVESSA_KIVVA",
-                                        L"CHR_ZANDOVAR_PLENNA_PK", L"CHR_UMBEK_PK", L"CHR_PROSK_VROXA_YELBIN",
-                                        L"CHR_PROSK_PK"};
+const wchar_t* const kChainResults[] = {
+    L"CHR_ZUBBI_SG", L"CHR_FENNORY_FP",         L"CHR_JUVESSA_KIVVA", L"CHR_ZANDOVAR_PLENNA_PK",
+    L"CHR_UMBEK_PK", L"CHR_PROSK_VROXA_YELBIN", L"CHR_PROSK_PK"};
 
-bool Pressed(int32_t s) { return s == AS_PRESSED; }
+bool Pressed(int32_t s) {
+  return s == AS_PRESSED;
+}
 
 void SetState(int32_t state) {
   X.state = state;
   X.stateTimer = 0;
 }
 
-unsigned White() { return PackScreenColor(255, 255, 255); }
-unsigned Black() { return PackScreenColor(0, 0, 0); }
+unsigned White() {
+  return PackScreenColor(255, 255, 255);
+}
+unsigned Black() {
+  return PackScreenColor(0, 0, 0);
+}
 
 void Text(int x, int y, const std::wstring& text, unsigned colour = PackScreenColor(255, 255, 255)) {
   DrawTextWithFont(x, y, text.c_str(), colour, X.font, Black());
 }
 
-int Width(const std::wstring& text) { return MeasureStringWidth(text.c_str(), static_cast<int>(text.size()), X.font); }
+int Width(const std::wstring& text) {
+  return MeasureStringWidth(text.c_str(), static_cast<int>(text.size()), X.font);
+}
 
-int32_t ListSize() { return static_cast<int32_t>(X.list.size()); }
+int32_t ListSize() {
+  return static_cast<int32_t>(X.list.size());
+}
 
 const CMixListEntry* EntryAt(int32_t index) {
   if (index < 0 || index >= ListSize()) return nullptr;
@@ -156,7 +166,8 @@ void BuildMixCardList() {
   for (const CCard& card : g_SaveData.cards) X.list.push_back({card, 1});
   for (int32_t i = 0; i < ListSize(); ++i) {
     CMixListEntry& entry = X.list[static_cast<size_t>(i)];
-    if (IsCardInParty(entry.card.key) || (X.state == MIX_CHOOSE_SECOND && i == X.firstIndex)) entry.selectable = 0;
+    if (IsCardInParty(entry.card.key) || (X.state == MIX_CHOOSE_SECOND && i == X.firstIndex))
+      entry.selectable = 0;
   }
 }
 
@@ -231,8 +242,10 @@ void UpdateMixScreen() {
       break;
     }
     case MIX_QUESTION:
-      if (Pressed(in.left)) X.confirmCursor = X.confirmCursor <= 0 ? 1 : X.confirmCursor - 1, X.stateTimer = 0;
-      if (Pressed(in.right)) X.confirmCursor = X.confirmCursor >= 1 ? 0 : X.confirmCursor + 1, X.stateTimer = 0;
+      if (Pressed(in.left))
+        X.confirmCursor = X.confirmCursor <= 0 ? 1 : X.confirmCursor - 1, X.stateTimer = 0;
+      if (Pressed(in.right))
+        X.confirmCursor = X.confirmCursor >= 1 ? 0 : X.confirmCursor + 1, X.stateTimer = 0;
       if (Pressed(in.cancel) || Pressed(in.pause) || (Pressed(in.decide) && X.confirmCursor == 1)) {
         SetState(MIX_CHOOSE_SECOND);
         X.secondIndex = -1;

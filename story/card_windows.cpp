@@ -17,21 +17,44 @@ CCardListWindowState g_CardListWindow;
 
 namespace {
 
-const wchar_t* const kMenuEntries[4] = {L"Look at Cards", L"Order by Name", L"Order by Level", L"Order by Rarity"};
+const wchar_t* const kMenuEntries[4] = {L"Look at Cards", L"Order by Name", L"Order by Level",
+                                        L"Order by Rarity"};
 const wchar_t* const kTypeWords[4] = {L"", L"Power", L"Speed", L"Technique"};
 const wchar_t* const kRarityWords[6] = {L"", L"Common", L"Uncommon", L"Rare", L"Super Rare", L"Ultra Rare"};
-const wchar_t* const kKindLabels[SKILL_KIND_COUNT] = {
-    L"", L"", L"", L"", L"", L"[Type: Boost]", L"[Type: Debuff]", L"[Type: Support]", L"[Type: Disrupt]",
-    L"[Type: Recovery]", L"[Type: Single Hit]", L"[Type: Bullet Rain]", L"[Type: Close Combat]"};
+const wchar_t* const kKindLabels[SKILL_KIND_COUNT] = {L"",
+                                                      L"",
+                                                      L"",
+                                                      L"",
+                                                      L"",
+                                                      L"[Type: Boost]",
+                                                      L"[Type: Debuff]",
+                                                      L"[Type: Support]",
+                                                      L"[Type: Disrupt]",
+                                                      L"[Type: Recovery]",
+                                                      L"[Type: Single Hit]",
+                                                      L"[Type: Bullet Rain]",
+                                                      L"[Type: Close Combat]"};
 
-bool Pressed(int32_t s) { return s == AS_PRESSED; }
-void Confirm() { PlaySoundEffect(kSoundDecideSmall, true, false); }
+bool Pressed(int32_t s) {
+  return s == AS_PRESSED;
+}
+void Confirm() {
+  PlaySoundEffect(kSoundDecideSmall, true, false);
+}
 
-unsigned White() { return PackScreenColor(255, 255, 255); }
-unsigned Grey() { return PackScreenColor(128, 128, 128); }
-unsigned Black() { return PackScreenColor(0, 0, 0); }
+unsigned White() {
+  return PackScreenColor(255, 255, 255);
+}
+unsigned Grey() {
+  return PackScreenColor(128, 128, 128);
+}
+unsigned Black() {
+  return PackScreenColor(0, 0, 0);
+}
 
-int32_t CardCount() { return static_cast<int32_t>(g_SaveData.cards.size()); }
+int32_t CardCount() {
+  return static_cast<int32_t>(g_SaveData.cards.size());
+}
 
 // The card under a cursor, or null when the cursor is off the collection (an empty one).
 const CCard* CardAt(int32_t index) {
@@ -164,7 +187,8 @@ void DrawCharacterPage(const CCard& card) {
     Text(368, 128 + 16 * i, lines[i].label + PadNumber(lines[i].value, lines[i].width), White(), font);
   for (size_t i = 0; i < W.skills.size(); ++i) {
     const int y = 264 + 16 * static_cast<int>(i);
-    const unsigned colour = W.mode == CLW_SKILL_DETAIL && static_cast<int32_t>(i) != W.skillCursor ? Grey() : White();
+    const unsigned colour =
+        W.mode == CLW_SKILL_DETAIL && static_cast<int32_t>(i) != W.skillCursor ? Grey() : White();
     const CSkillRecord* skill = GetSkillRecord(W.skills[i]);
     Text(376, y, skill->name, colour, font);
     if (skill->spCost != 0) {
@@ -172,7 +196,8 @@ void DrawCharacterPage(const CCard& card) {
       Text(skill->spCost < 10 ? 580 : 576, y, std::to_wstring(skill->spCost), colour, font);
     }
   }
-  if (W.mode == CLW_SKILL_LIST && !W.skills.empty()) DrawBlinkingCursor(2, 354, 256 + 16 * W.skillCursor, W.modeTimer);
+  if (W.mode == CLW_SKILL_LIST && !W.skills.empty())
+    DrawBlinkingCursor(2, 354, 256 + 16 * W.skillCursor, W.modeTimer);
 }
 
 void DrawItemPage(const CCard& card) {
@@ -180,7 +205,8 @@ void DrawItemPage(const CCard& card) {
   DrawImageStretched(488, 130, 616, 258, GetCharacterTexture(card.id, 0), 1);
   Text(392, 60, GetCharacterName(card.id), White(), W.font);
   Text(368, 88, L"Item", White(), W.font);
-  Text(368, 104, std::wstring(L"Rarity　") + Word(kRarityWords, 6, GetCharacterRarity(card.id)), White(), W.font);
+  Text(368, 104, std::wstring(L"Rarity　") + Word(kRarityWords, 6, GetCharacterRarity(card.id)), White(),
+       W.font);
 }
 
 void DrawSkillDetail() {
@@ -189,7 +215,8 @@ void DrawSkillDetail() {
   DrawFrameWindow(320, 344, 320, 128, 192);
   const int kind = skill->kind >= 0 && skill->kind < SKILL_KIND_COUNT ? skill->kind : 0;
   DrawImage(332, 356, g_SkillKindIcons[kind], 1);
-  if (kind >= SKILL_KIND_BOOST) Text(kind >= SKILL_KIND_SINGLE_HIT ? 368 : 340, 364, kKindLabels[kind], White(), W.font);
+  if (kind >= SKILL_KIND_BOOST)
+    Text(kind >= SKILL_KIND_SINGLE_HIT ? 368 : 340, 364, kKindLabels[kind], White(), W.font);
   // The wrapped text, a line ending at a line break or after 35 characters.
   const std::wstring text = WrapText(skill->description, 280, 8, 4);
   int k = 0;
@@ -216,7 +243,8 @@ int32_t CardListFirstRow(int32_t cursor, int32_t count) {
 
 std::wstring PadNumber(int32_t value, int32_t width) {
   std::wstring digits = std::to_wstring(value);
-  if (static_cast<int32_t>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), L' ');
+  if (static_cast<int32_t>(digits.size()) < width)
+    digits.insert(0, static_cast<size_t>(width) - digits.size(), L' ');
   return digits;
 }
 
@@ -244,7 +272,9 @@ bool MoveCardListCursor(const CActionStates& in, int32_t& cursor, int32_t count)
 
 // ---- sorting ----
 
-bool CompareCardsByName(const CCard& a, const CCard& b) { return GetCharacterName(a.id) < GetCharacterName(b.id); }
+bool CompareCardsByName(const CCard& a, const CCard& b) {
+  return GetCharacterName(a.id) < GetCharacterName(b.id);
+}
 
 bool CompareCardsByRarity(const CCard& a, const CCard& b) {
   const int ra = GetCharacterRarity(a.id), rb = GetCharacterRarity(b.id);
@@ -259,10 +289,17 @@ bool CompareCardsByLevel(const CCard& a, const CCard& b) {
 
 void SortCardCollection(std::vector<CCard>& cards, int32_t mode) {
   switch (mode) {
-    case CARD_SORT_BY_NAME: std::sort(cards.begin(), cards.end(), CompareCardsByName); break;
-    case CARD_SORT_BY_RARITY: std::sort(cards.begin(), cards.end(), CompareCardsByRarity); break;
-    case CARD_SORT_BY_LEVEL: std::sort(cards.begin(), cards.end(), CompareCardsByLevel); break;
-    default: break;
+    case CARD_SORT_BY_NAME:
+      std::sort(cards.begin(), cards.end(), CompareCardsByName);
+      break;
+    case CARD_SORT_BY_RARITY:
+      std::sort(cards.begin(), cards.end(), CompareCardsByRarity);
+      break;
+    case CARD_SORT_BY_LEVEL:
+      std::sort(cards.begin(), cards.end(), CompareCardsByLevel);
+      break;
+    default:
+      break;
   }
 }
 
@@ -273,7 +310,9 @@ void OpenPartySwitchWindow() {
   P.slotCursor = 0;
 }
 
-void ClosePartySwitchWindow() { CloseWindow(P); }
+void ClosePartySwitchWindow() {
+  CloseWindow(P);
+}
 
 void UpdatePartySwitchWindow() {
   g_StoryInput(&P.actions);
@@ -311,13 +350,16 @@ void UpdatePartySwitchWindow() {
 void DrawPartySwitchWindow() {
   if (!P.open) return;
   DrawFrameWindow(0, 0, 320, 48, 192);
-  CentredText(160, 16, P.mode == PSW_SLOT_CHOICE ? L"Select member to switch." : L"Select card to switch with.", P.font);
+  CentredText(160, 16,
+              P.mode == PSW_SLOT_CHOICE ? L"Select member to switch." : L"Select card to switch with.",
+              P.font);
   for (int i = 0; i < PARTY_SLOT_COUNT; ++i) DrawPartySlot(i);
   if (P.mode == PSW_SLOT_CHOICE) DrawBlinkingCursor(1, 64, 112 + 128 * P.slotCursor, P.modeTimer);
   if (P.mode != PSW_CARD_CHOICE) return;
   DrawFrameWindow(300, 48, 320, 432, 192);
-  DrawCardRows(340, 72, P.cardCursor, P.font,
-               [](int32_t i) { return CanTakeSlot(g_SaveData.cards[static_cast<size_t>(i)]) ? White() : Grey(); });
+  DrawCardRows(340, 72, P.cardCursor, P.font, [](int32_t i) {
+    return CanTakeSlot(g_SaveData.cards[static_cast<size_t>(i)]) ? White() : Grey();
+  });
   DrawListCursor(312, 64, P.cardCursor, P.modeTimer);
 }
 
@@ -328,7 +370,9 @@ void OpenCardListWindow() {
   W.menuCursor = 0;
 }
 
-void CloseCardListWindow() { CloseWindow(W); }
+void CloseCardListWindow() {
+  CloseWindow(W);
+}
 
 void UpdateCardListWindow() {
   g_StoryInput(&W.actions);
@@ -368,8 +412,10 @@ void UpdateCardListWindow() {
       break;
     case CLW_SKILL_LIST: {
       const int32_t count = static_cast<int32_t>(W.skills.size());
-      if (Pressed(in.up) && count > 0) W.skillCursor = W.skillCursor <= 0 ? count - 1 : W.skillCursor - 1, W.modeTimer = 0;
-      if (Pressed(in.down) && count > 0) W.skillCursor = W.skillCursor >= count - 1 ? 0 : W.skillCursor + 1, W.modeTimer = 0;
+      if (Pressed(in.up) && count > 0)
+        W.skillCursor = W.skillCursor <= 0 ? count - 1 : W.skillCursor - 1, W.modeTimer = 0;
+      if (Pressed(in.down) && count > 0)
+        W.skillCursor = W.skillCursor >= count - 1 ? 0 : W.skillCursor + 1, W.modeTimer = 0;
       if (Pressed(in.cancel)) {
         SetListMode(CLW_BROWSE);
       } else if (Pressed(in.decide)) {
@@ -406,7 +452,9 @@ void DrawCardListWindow() {
   if (W.mode == CLW_BROWSE) DrawListCursor(20, 56, W.cardCursor, W.modeTimer);
   const CCard* card = paged ? CardAt(W.cardCursor) : nullptr;
   if (!card) return;
-  if (GetCharacterCategory(card->id) == CATEGORY_ITEM) DrawItemPage(*card);
-  else DrawCharacterPage(*card);
+  if (GetCharacterCategory(card->id) == CATEGORY_ITEM)
+    DrawItemPage(*card);
+  else
+    DrawCharacterPage(*card);
   if (W.mode == CLW_SKILL_DETAIL) DrawSkillDetail();
 }

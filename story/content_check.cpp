@@ -59,7 +59,8 @@ void CheckConversation(CStoryContentReport& report, const std::wstring& name) {
         if (!c.bgm.empty()) NeedFile(report, kBgmConversationFolder + c.bgm);
         break;
       case CONV_CARD:
-        if (!IsKnownCharacter(c.card.c_str())) Note(report.refused, path + L": card " + c.card + L" is not a card of the game");
+        if (!IsKnownCharacter(c.card.c_str()))
+          Note(report.refused, path + L": card " + c.card + L" is not a card of the game");
         break;
       default:
         break;

@@ -40,10 +40,16 @@ const CardAchievement kCardAchievements[] = {
     {L"Odek", ACH_INDEX_SANTA},
 };
 
-bool Pressed(int32_t s) { return s == AS_PRESSED; }
-bool Down(int32_t s) { return s > AS_RELEASED; }
+bool Pressed(int32_t s) {
+  return s == AS_PRESSED;
+}
+bool Down(int32_t s) {
+  return s > AS_RELEASED;
+}
 
-std::wstring* SideLines(int side) { return side == 0 ? C.upperLines : C.lowerLines; }
+std::wstring* SideLines(int side) {
+  return side == 0 ? C.upperLines : C.lowerLines;
+}
 
 void SetState(int32_t state) {
   C.state = state;
@@ -81,7 +87,8 @@ bool StepState() {
           SideLines(C.speakerSide)[C.lineIndex] += c;
         }
       }
-      if (C.typingPos >= C.typingText.size() && (Pressed(C.actions.decide) || skip)) return NextConversationCommand();
+      if (C.typingPos >= C.typingText.size() && (Pressed(C.actions.decide) || skip))
+        return NextConversationCommand();
       return true;
     }
     case CONV_STATE_WHITE_OUT:
@@ -155,7 +162,8 @@ void StartConversation(const std::wstring& name) {
   C.dialogFont = MakeFont(L"PixelMplus12 Regular", 20, 2, 1);
   C.textFont = MakeFont(L"PixelMplus12 Regular", 24, 2, 1);
   if (!LoadConversationScript(name, C.commands)) {
-    OsLog("Conversation %s cannot be read; it ends at once", WideToUtf8(ConversationScriptPath(name)).c_str());
+    OsLog("Conversation %s cannot be read; it ends at once",
+          WideToUtf8(ConversationScriptPath(name)).c_str());
     EndConversation();
     return;
   }
@@ -195,8 +203,10 @@ void ExecuteConversationCommand() {
       SetState(CONV_STATE_SOUND);
       break;
     case CONV_MUSIC:
-      if (cmd.bgm.empty()) FadeOutBgm();
-      else RequestBgm(kBgmConversationFolder + cmd.bgm, BGM_LOOP);
+      if (cmd.bgm.empty())
+        FadeOutBgm();
+      else
+        RequestBgm(kBgmConversationFolder + cmd.bgm, BGM_LOOP);
       SetState(CONV_STATE_MUSIC);
       break;
     case CONV_CARD:
@@ -342,11 +352,14 @@ void DrawConversation() {
     if (!C.sideShown[side] || C.portraitNames[side] == kNoneWord) continue;
     auto it = C.portraitCache.find(C.portraitNames[side]);
     if (it == C.portraitCache.end())
-      it = C.portraitCache.emplace(C.portraitNames[side], LoadConversationPortrait(C.portraitNames[side])).first;
+      it = C.portraitCache.emplace(C.portraitNames[side], LoadConversationPortrait(C.portraitNames[side]))
+               .first;
     if (it->second == -1) continue;
     DrawFrameWindow(kPortraitX[side], kPortraitY[side], 144, 144, 192);
-    if (side == 0) DrawImageMirrored(kPortraitX[side] + 8, kPortraitY[side] + 8, it->second, 1);
-    else DrawImage(kPortraitX[side] + 8, kPortraitY[side] + 8, it->second, 1);
+    if (side == 0)
+      DrawImageMirrored(kPortraitX[side] + 8, kPortraitY[side] + 8, it->second, 1);
+    else
+      DrawImage(kPortraitX[side] + 8, kPortraitY[side] + 8, it->second, 1);
   }
   static const int kBoxX[2] = {160, 0}, kBoxY[2] = {20, 300};
   for (int side = 0; side < 2; ++side) {
@@ -355,7 +368,8 @@ void DrawConversation() {
     DrawFrameWindow(x, y, 480, 160, 192);
     const std::wstring* lines = SideLines(side);
     for (int k = 0; k < CONVERSATION_LINE_SLOTS; ++k)
-      if (!lines[k].empty()) DrawTextWithFont(x + 20, y + 24 + 30 * k, lines[k].c_str(), white, C.textFont, black);
+      if (!lines[k].empty())
+        DrawTextWithFont(x + 20, y + 24 + 30 * k, lines[k].c_str(), white, C.textFont, black);
     if (C.state == CONV_STATE_TYPING && C.speakerSide == side && C.typingPos >= C.typingText.size())
       DrawBlinkingCursor(3, x + 432, y + 120, C.stateTimer);
   }

@@ -61,7 +61,7 @@ void UpdateConversation();
 void DrawConversation();
 void EndConversation();
 void ExecuteConversationCommand();
-bool NextConversationCommand();  // false when the list is finished
+bool NextConversationCommand();       // false when the list is finished
 bool UpdateConversationExitDialog();  // true: leave for the title
 void DrawConversationExitDialog();
 int32_t LoadConversationPortrait(const std::wstring& name);

@@ -17,12 +17,18 @@ struct TypeWord {
   int32_t type;
 };
 const TypeWord kTypeWords[] = {
-    {L"台詞", CONV_LINE},       {L"カード", CONV_CARD},           {L"背景", CONV_BACKGROUND},
-    {L"効果音", CONV_SOUND},    {L"音楽", CONV_MUSIC},            {L"ホワイトイン", CONV_WHITE_IN},
+    {L"台詞", CONV_LINE},
+    {L"カード", CONV_CARD},
+    {L"背景", CONV_BACKGROUND},
+    {L"効果音", CONV_SOUND},
+    {L"音楽", CONV_MUSIC},
+    {L"ホワイトイン", CONV_WHITE_IN},
     {L"ホワイトアウト", CONV_WHITE_OUT},
 };
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f'; }
+bool IsBlank(wchar_t c) {
+  return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f';
+}
 
 size_t SkipBlanks(const std::wstring& line, size_t pos) {
   while (pos < line.size() && IsBlank(line[pos])) ++pos;
@@ -117,7 +123,8 @@ bool IsSafeScriptPath(const std::wstring& value) {
   for (wchar_t& c : p)
     if (c == L'\\') c = L'/';
   if (!p.empty() && p[0] == L'/') return false;
-  if (p.size() >= 2 && p[1] == L':' && ((p[0] >= L'a' && p[0] <= L'z') || (p[0] >= L'A' && p[0] <= L'Z'))) return false;
+  if (p.size() >= 2 && p[1] == L':' && ((p[0] >= L'a' && p[0] <= L'z') || (p[0] >= L'A' && p[0] <= L'Z')))
+    return false;
   size_t start = 0;
   while (start <= p.size()) {
     size_t end = p.find(L'/', start);
@@ -130,7 +137,8 @@ bool IsSafeScriptPath(const std::wstring& value) {
 
 std::vector<std::wstring> SplitScriptLines(const uint8_t* bytes, size_t size) {
   std::vector<uint16_t> units(size / 2);
-  for (size_t i = 0; i < units.size(); ++i) units[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  for (size_t i = 0; i < units.size(); ++i)
+    units[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
   std::wstring text = Utf16ToWide(units.data(), units.size());
   size_t pos = !text.empty() && text[0] == 0xFEFF ? 1 : 0;
   std::vector<std::wstring> lines;

@@ -28,9 +28,9 @@ struct CConversationCommand {
   std::wstring text;   // after the line-break and wrapping steps
   std::wstring stand;  // portrait file name; "なし" = none
   std::wstring sound;
-  std::wstring bgm;    // empty = fade the music out
-  std::wstring bgp;    // background name behind the "\会話用\" prefix
-  std::wstring card;   // identifier of the card obtained
+  std::wstring bgm;   // empty = fade the music out
+  std::wstring bgp;   // background name behind the "\会話用\" prefix
+  std::wstring card;  // identifier of the card obtained
 };
 
 // Whether a value that becomes part of a data path stays inside its folder: after turning "\"

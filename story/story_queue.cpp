@@ -37,7 +37,9 @@ void ReleaseFont(int32_t& font) {
   font = -1;
 }
 
-void AppendStoryAction(const CStoryAction& action) { M.queue.push_back(action); }
+void AppendStoryAction(const CStoryAction& action) {
+  M.queue.push_back(action);
+}
 
 CStoryAction MakeStoryAction(int32_t type, const wchar_t* path) {
   CStoryAction action{};

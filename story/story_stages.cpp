@@ -14,12 +14,24 @@ namespace {
 
 // ---- the actions, written as the tables below name them ----------------------------------
 
-CStoryStep C(const std::wstring& name) { return {STORY_CONVERSATION, name}; }
-CStoryStep B(const std::wstring& name) { return {STORY_BATTLE, name}; }
-CStoryStep Shop() { return {STORY_CARD_SHOP, L""}; }
-CStoryStep Mixing() { return {STORY_CARD_MIX, L""}; }
-CStoryStep Credits() { return {STORY_CREDITS, L""}; }
-CStoryStep Map(int32_t map) { return {STORY_WORLD_MAP, L"", map}; }
+CStoryStep C(const std::wstring& name) {
+  return {STORY_CONVERSATION, name};
+}
+CStoryStep B(const std::wstring& name) {
+  return {STORY_BATTLE, name};
+}
+CStoryStep Shop() {
+  return {STORY_CARD_SHOP, L""};
+}
+CStoryStep Mixing() {
+  return {STORY_CARD_MIX, L""};
+}
+CStoryStep Credits() {
+  return {STORY_CREDITS, L""};
+}
+CStoryStep Map(int32_t map) {
+  return {STORY_WORLD_MAP, L"", map};
+}
 
 // ---- the stage openings -------------------------------------------------------------------
 
@@ -55,11 +67,11 @@ const StageOpening* FindOpening(int32_t stage) {
 // ---- the places of episodes 1 to 5 --------------------------------------------------------
 
 enum PlaceKind {
-  PLACE_TWO_BATTLES,  // a battle before and after each visit's talk, another on later visits
-  PLACE_ONE_BATTLE,   // a battle on the first visit, a talk on later ones
-  PLACE_SHOP,         // a talk and the card shop
-  PLACE_SHOP_NO_FLAG, // the shop, never counted as a visit
-  PLACE_MIXING,       // a talk and card mixing
+  PLACE_TWO_BATTLES,   // a battle before and after each visit's talk, another on later visits
+  PLACE_ONE_BATTLE,    // a battle on the first visit, a talk on later ones
+  PLACE_SHOP,          // a talk and the card shop
+  PLACE_SHOP_NO_FLAG,  // the shop, never counted as a visit
+  PLACE_MIXING,        // a talk and card mixing
 };
 
 struct EpisodePlace {
@@ -80,31 +92,58 @@ std::wstring ConversationPrefix(int32_t episode) {
   const std::wstring n = std::to_wstring(episode);
   return n + L"話\\" + n + L"：";
 }
-std::wstring BattlePrefix(int32_t episode) { return L"0" + std::to_wstring(episode) + L"："; }
+std::wstring BattlePrefix(int32_t episode) {
+  return L"0" + std::to_wstring(episode) + L"：";
+}
 
 const std::vector<Episode>& Episodes() {
   static const std::vector<Episode> episodes = {
-      {1, L"初回", L"２回目以降",
-       {{PLACE_SHOP, L"購買部", nullptr}, {PLACE_TWO_BATTLES, L"１階", nullptr}, {PLACE_TWO_BATTLES, L"２階", nullptr},
-        {PLACE_TWO_BATTLES, L"３階", nullptr}, {PLACE_TWO_BATTLES, L"屋上", nullptr}},
+      {1,
+       L"初回",
+       L"２回目以降",
+       {{PLACE_SHOP, L"購買部", nullptr},
+        {PLACE_TWO_BATTLES, L"１階", nullptr},
+        {PLACE_TWO_BATTLES, L"２階", nullptr},
+        {PLACE_TWO_BATTLES, L"３階", nullptr},
+        {PLACE_TWO_BATTLES, L"屋上", nullptr}},
        {C(L"1話\\1：体育館（前）.txt"), B(L"01：体育館.txt"), C(L"1話\\1：体育館（後）.txt")}},
-      {2, L"１回目", L"２回目",
-       {{PLACE_SHOP, L"商店", nullptr}, {PLACE_TWO_BATTLES, L"路地裏", nullptr}, {PLACE_ONE_BATTLE, L"ギルド", nullptr},
-        {PLACE_ONE_BATTLE, L"表通り", nullptr}, {PLACE_TWO_BATTLES, L"街外れ", nullptr}},
-       {C(L"2話\\2：街角.txt"), B(L"02：街角.txt"), C(L"2話\\2：街角（１回戦後）.txt"), B(L"02：夕方の空.txt"),
-        C(L"2話\\2：街角（２回戦後）.txt")}},
-      {3, L"１回目", L"２回目",
-       {{PLACE_SHOP, L"基地", nullptr}, {PLACE_TWO_BATTLES, L"ドック", nullptr}, {PLACE_ONE_BATTLE, L"機械部屋", nullptr},
-        {PLACE_TWO_BATTLES, L"廊下", nullptr}, {PLACE_ONE_BATTLE, L"食堂", nullptr}},
-       {C(L"3話\\3：屋上.txt"), B(L"03：屋上.txt")}},
-      {4, L"１回目", L"２回目",
-       {{PLACE_SHOP_NO_FLAG, L"商店", nullptr}, {PLACE_TWO_BATTLES, L"路地裏", nullptr},
-        {PLACE_TWO_BATTLES, L"ギルド", nullptr}, {PLACE_ONE_BATTLE, L"表通り", nullptr},
+      {2,
+       L"１回目",
+       L"２回目",
+       {{PLACE_SHOP, L"商店", nullptr},
+        {PLACE_TWO_BATTLES, L"路地裏", nullptr},
+        {PLACE_ONE_BATTLE, L"ギルド", nullptr},
+        {PLACE_ONE_BATTLE, L"表通り", nullptr},
         {PLACE_TWO_BATTLES, L"街外れ", nullptr}},
-       {C(L"4話\\4：曇り空１.txt"), B(L"04：曇り空１.txt"), C(L"4話\\4：曇り空２.txt"), B(L"04：曇り空２.txt")}},
-      {5, L"１回目", L"２回目",
-       {{PLACE_SHOP_NO_FLAG, L"商店", nullptr}, {PLACE_MIXING, L"基地", nullptr}, {PLACE_TWO_BATTLES, L"路地裏", nullptr},
-        {PLACE_TWO_BATTLES, L"ドック", nullptr}, {PLACE_ONE_BATTLE, L"道路", nullptr},
+       {C(L"2話\\2：街角.txt"), B(L"02：街角.txt"), C(L"2話\\2：街角（１回戦後）.txt"),
+        B(L"02：夕方の空.txt"), C(L"2話\\2：街角（２回戦後）.txt")}},
+      {3,
+       L"１回目",
+       L"２回目",
+       {{PLACE_SHOP, L"基地", nullptr},
+        {PLACE_TWO_BATTLES, L"ドック", nullptr},
+        {PLACE_ONE_BATTLE, L"機械部屋", nullptr},
+        {PLACE_TWO_BATTLES, L"廊下", nullptr},
+        {PLACE_ONE_BATTLE, L"食堂", nullptr}},
+       {C(L"3話\\3：屋上.txt"), B(L"03：屋上.txt")}},
+      {4,
+       L"１回目",
+       L"２回目",
+       {{PLACE_SHOP_NO_FLAG, L"商店", nullptr},
+        {PLACE_TWO_BATTLES, L"路地裏", nullptr},
+        {PLACE_TWO_BATTLES, L"ギルド", nullptr},
+        {PLACE_ONE_BATTLE, L"表通り", nullptr},
+        {PLACE_TWO_BATTLES, L"街外れ", nullptr}},
+       {C(L"4話\\4：曇り空１.txt"), B(L"04：曇り空１.txt"), C(L"4話\\4：曇り空２.txt"),
+        B(L"04：曇り空２.txt")}},
+      {5,
+       L"１回目",
+       L"２回目",
+       {{PLACE_SHOP_NO_FLAG, L"商店", nullptr},
+        {PLACE_MIXING, L"基地", nullptr},
+        {PLACE_TWO_BATTLES, L"路地裏", nullptr},
+        {PLACE_TWO_BATTLES, L"ドック", nullptr},
+        {PLACE_ONE_BATTLE, L"道路", nullptr},
         {PLACE_TWO_BATTLES, L"茂み", L"街外れ"}},
        {C(L"5話\\5：屋上（２回目）.txt"), B(L"05：屋上.txt")}},
   };
@@ -117,14 +156,18 @@ std::vector<CStoryStep> EpisodePlaceSteps(const Episode& e, const EpisodePlace& 
   const std::wstring F = e.firstMark, L = L"２回目";
   switch (p.kind) {
     case PLACE_TWO_BATTLES:
-      if (first) return {C(c + w + L"（" + F + L"／前）.txt"), B(b + bw + L"（１回目）.txt"), C(c + w + L"（" + F + L"／後）.txt")};
+      if (first)
+        return {C(c + w + L"（" + F + L"／前）.txt"), B(b + bw + L"（１回目）.txt"),
+                C(c + w + L"（" + F + L"／後）.txt")};
       return {C(c + w + L"（" + L + L"／前）.txt"), B(b + bw + L"（" + e.laterBattle + L"）.txt"),
               C(c + w + L"（" + L + L"／後）.txt")};
     case PLACE_ONE_BATTLE:
-      if (first) return {C(c + w + L"（１回目／前）.txt"), B(b + bw + L".txt"), C(c + w + L"（１回目／後）.txt")};
+      if (first)
+        return {C(c + w + L"（１回目／前）.txt"), B(b + bw + L".txt"), C(c + w + L"（１回目／後）.txt")};
       return {C(c + w + L"（２回目）.txt")};
     case PLACE_SHOP:
-      if (first && e.number == 1) return {C(c + w + L"（初回／前）.txt"), Shop(), C(c + w + L"（初回／後）.txt")};
+      if (first && e.number == 1)
+        return {C(c + w + L"（初回／前）.txt"), Shop(), C(c + w + L"（初回／後）.txt")};
       if (first) return {C(c + w + L"（" + F + L"）.txt"), Shop()};
       return {C(c + w + L"（２回目）.txt"), Shop()};
     case PLACE_SHOP_NO_FLAG:
@@ -163,39 +206,143 @@ const wchar_t* const kMap6 = L"マップ用\\マップ６話.bmp";
 #define EP2_PLACES L"Shop", L"Back Street", L"Guild", L"Main Street", L"Outskirts"
 #define EP3_PLACES L"Base", L"Dock", L"Operator Room", L"Passage", L"Canteen"
 #define EP5_PLACES L"Shop", L"Base", L"Back Street", L"Dock", L"Road", L"Bushes"
-#define HUB_PLACES \
-  L"Dorvazz", L"Character Mixer", L"Map of School", L"Map of Ossic Zummet", L"Map of Juvessa", L"Between Worlds"
-#define SCHOOL_REVISIT L"First Floor", L"Second Floor", L"Third Floor", L"Roof", L"Gymnasium", L"Travel the Worlds"
+#define HUB_PLACES                                                                             \
+  L"Dorvazz", L"Character Mixer", L"Map of School", L"Map of Ossic Zummet", L"Map of Juvessa", \
+      L"Between Worlds"
+#define SCHOOL_REVISIT \
+  L"First Floor", L"Second Floor", L"Third Floor", L"Roof", L"Gymnasium", L"Travel the Worlds"
 #define SCHOOL_WORDS L"１階", L"２階", L"３階", L"屋上", L"体育館"
-#define BASE_REVISIT L"Dock", L"Operator Room", L"Passage", L"Canteen", L"Roof of the Base", L"Travel the Worlds"
+#define BASE_REVISIT \
+  L"Dock", L"Operator Room", L"Passage", L"Canteen", L"Roof of the Base", L"Travel the Worlds"
 #define BASE_WORDS L"ドック", L"機械部屋", L"廊下", L"食堂", L"基地屋上"
 
 const std::vector<StageMap>& Maps() {
   static const std::vector<StageMap> maps = {
-      {2, MAP_FIRST_HALF, kMap1, kBgmZubbiChapterTravel, {EP1_PLACES}, 1, 0, 4, {C(L"1話\\1：廊下.txt"), Map(3)}, {}},
-      {3, MAP_SECOND_HALF, kMap1, kBgmZubbiChapterTravel, {EP1_PLACES, L"Gymnasium"}, 1, 0, 0,
-       {C(L"1話\\1：屋上.txt"), C(L"1話\\1：曇り空.txt"), C(L"1話\\1：森の中.txt")}, {}},
-      {5, MAP_FIRST_HALF, kMap2, kBgmZummetChapter2, {EP2_PLACES}, 2, 0, 4, {C(L"2話\\2：表通り.txt"), Map(6)}, {}},
-      {6, MAP_SECOND_HALF, kMap2, kBgmZummetChapter2, {EP2_PLACES, L"Street Corner"}, 2, 0, 0, {C(L"2話\\2：曇り空.txt")}, {}},
-      {8, MAP_FIRST_HALF, kMap3, kBgmJuvessaChapter, {EP3_PLACES}, 3, 0, 4, {C(L"3話\\3：廊下.txt"), Map(9)}, {}},
-      {9, MAP_SECOND_HALF, kMap3Late, kBgmJuvessaChapter, {EP3_PLACES, L"Roof"}, 3, 0, 0,
-       {C(L"3話\\3：戦闘後.txt"), C(L"3話\\3：廃屋.txt")}, {}},
-      {11, MAP_FIRST_HALF, kMap4, kBgmZummetChapter2, {EP2_PLACES}, 4, 1, 4,
-       {C(L"4話\\4：表通り.txt"), C(L"4話\\4：曇り空（中）.txt"), Map(12)}, {}},
-      {12, MAP_SECOND_HALF, kMap4, kBgmZummetChapter2, {EP2_PLACES, L"Cloudy Sky"}, 4, 0, 0, {C(L"4話\\4：曇り空（後）.txt")}, {}},
-      {14, MAP_FIRST_HALF, kMap5, kBgmMixedWorld, {EP5_PLACES}, 5, 1, 5, {C(L"5話\\5：屋上（１回目）.txt"), Map(15)}, {}},
-      {15, MAP_SECOND_HALF, kMap5, kBgmMixedWorld, {EP5_PLACES, L"Roof"}, 5, 0, 0,
-       {C(L"5話\\5：屋上（戦闘後）.txt"), C(L"5話\\5：夜空.txt")}, {}},
+      {2,
+       MAP_FIRST_HALF,
+       kMap1,
+       kBgmZubbiChapterTravel,
+       {EP1_PLACES},
+       1,
+       0,
+       4,
+       {C(L"1話\\1：廊下.txt"), Map(3)},
+       {}},
+      {3,
+       MAP_SECOND_HALF,
+       kMap1,
+       kBgmZubbiChapterTravel,
+       {EP1_PLACES, L"Gymnasium"},
+       1,
+       0,
+       0,
+       {C(L"1話\\1：屋上.txt"), C(L"1話\\1：曇り空.txt"), C(L"1話\\1：森の中.txt")},
+       {}},
+      {5,
+       MAP_FIRST_HALF,
+       kMap2,
+       kBgmZummetChapter2,
+       {EP2_PLACES},
+       2,
+       0,
+       4,
+       {C(L"2話\\2：表通り.txt"), Map(6)},
+       {}},
+      {6,
+       MAP_SECOND_HALF,
+       kMap2,
+       kBgmZummetChapter2,
+       {EP2_PLACES, L"Street Corner"},
+       2,
+       0,
+       0,
+       {C(L"2話\\2：曇り空.txt")},
+       {}},
+      {8,
+       MAP_FIRST_HALF,
+       kMap3,
+       kBgmJuvessaChapter,
+       {EP3_PLACES},
+       3,
+       0,
+       4,
+       {C(L"3話\\3：廊下.txt"), Map(9)},
+       {}},
+      {9,
+       MAP_SECOND_HALF,
+       kMap3Late,
+       kBgmJuvessaChapter,
+       {EP3_PLACES, L"Roof"},
+       3,
+       0,
+       0,
+       {C(L"3話\\3：戦闘後.txt"), C(L"3話\\3：廃屋.txt")},
+       {}},
+      {11,
+       MAP_FIRST_HALF,
+       kMap4,
+       kBgmZummetChapter2,
+       {EP2_PLACES},
+       4,
+       1,
+       4,
+       {C(L"4話\\4：表通り.txt"), C(L"4話\\4：曇り空（中）.txt"), Map(12)},
+       {}},
+      {12,
+       MAP_SECOND_HALF,
+       kMap4,
+       kBgmZummetChapter2,
+       {EP2_PLACES, L"Cloudy Sky"},
+       4,
+       0,
+       0,
+       {C(L"4話\\4：曇り空（後）.txt")},
+       {}},
+      {14,
+       MAP_FIRST_HALF,
+       kMap5,
+       kBgmMixedWorld,
+       {EP5_PLACES},
+       5,
+       1,
+       5,
+       {C(L"5話\\5：屋上（１回目）.txt"), Map(15)},
+       {}},
+      {15,
+       MAP_SECOND_HALF,
+       kMap5,
+       kBgmMixedWorld,
+       {EP5_PLACES, L"Roof"},
+       5,
+       0,
+       0,
+       {C(L"5話\\5：屋上（戦闘後）.txt"), C(L"5話\\5：夜空.txt")},
+       {}},
       {17, MAP_HUB, kMap6, kBgmOpening, {HUB_PLACES}, 0, 0, 0, {}, {}},
       {18, MAP_REVISIT, kMap1, kBgmZubbiChapterTravel, {SCHOOL_REVISIT}, 17, 0, 0, {}, {SCHOOL_WORDS}},
-      {19, MAP_REVISIT, kMap2, kBgmZummetChapter2,
-       {L"Town", L"Back Street", L"Guild", L"Main Street", L"Outskirts", L"Twilight Sky", L"Travel the Worlds"}, 17, 0, 0,
-       {}, {L"街", L"路地裏", L"ギルド", L"表通り", L"街外れ", L"夕方の空"}},
+      {19,
+       MAP_REVISIT,
+       kMap2,
+       kBgmZummetChapter2,
+       {L"Town", L"Back Street", L"Guild", L"Main Street", L"Outskirts", L"Twilight Sky",
+        L"Travel the Worlds"},
+       17,
+       0,
+       0,
+       {},
+       {L"街", L"路地裏", L"ギルド", L"表通り", L"街外れ", L"夕方の空"}},
       {20, MAP_REVISIT, kMap3, kBgmJuvessaChapter, {BASE_REVISIT}, 17, 0, 0, {}, {BASE_WORDS}},
       {22, MAP_HUB, kMap6, kBgmOpening, {HUB_PLACES}, 0, 0, 0, {}, {}},
       {23, MAP_REVISIT, kMap1, kBgmZubbiChapterTravel, {SCHOOL_REVISIT}, 22, 0, 0, {}, {SCHOOL_WORDS}},
-      {24, MAP_REVISIT, kMap2, kBgmZummetChapter2,
-       {L"Back Street", L"Guild", L"Main Street", L"Outskirts", L"Twilight Sky", L"Travel the Worlds"}, 22, 0, 0, {},
+      {24,
+       MAP_REVISIT,
+       kMap2,
+       kBgmZummetChapter2,
+       {L"Back Street", L"Guild", L"Main Street", L"Outskirts", L"Twilight Sky", L"Travel the Worlds"},
+       22,
+       0,
+       0,
+       {},
        {L"路地裏", L"ギルド", L"表通り", L"街外れ", L"夕方の空"}},
       {25, MAP_REVISIT, kMap3, kBgmJuvessaChapter, {BASE_REVISIT}, 22, 0, 0, {}, {BASE_WORDS}},
   };
@@ -208,7 +355,9 @@ const StageMap* FindMap(int32_t number) {
   return nullptr;
 }
 
-const Episode& EpisodeOf(const StageMap& m) { return Episodes()[static_cast<size_t>(m.episode - 1)]; }
+const Episode& EpisodeOf(const StageMap& m) {
+  return Episodes()[static_cast<size_t>(m.episode - 1)];
+}
 
 bool IsFlaggedPlace(const StageMap& m, int32_t place) {
   return m.kind == MAP_FIRST_HALF && place >= m.flagFirst && place <= m.flagLast &&
@@ -218,24 +367,33 @@ bool IsFlaggedPlace(const StageMap& m, int32_t place) {
 std::vector<CStoryStep> HubPlaceSteps(const StageMap& m, int32_t place) {
   const int32_t revisitBase = m.number + 1;  // 18..20 from 17, 23..25 from 22
   switch (place) {
-    case 0: return {C(L".\\6話\\6：ドルバッズ.txt"), Shop(), Map(m.number)};
-    case 1: return {C(L".\\6話\\6：カードミックス.txt"), Mixing(), Map(m.number)};
-    case 2: return {C(L".\\6話\\6：学校編マップ.txt"), Map(revisitBase)};
-    case 3: return {C(L".\\6話\\6：ズメット編マップ.txt"), Map(revisitBase + 1)};
-    case 4: return {C(L".\\6話\\6：ジュベッサ編マップ.txt"), Map(revisitBase + 2)};
+    case 0:
+      return {C(L".\\6話\\6：ドルバッズ.txt"), Shop(), Map(m.number)};
+    case 1:
+      return {C(L".\\6話\\6：カードミックス.txt"), Mixing(), Map(m.number)};
+    case 2:
+      return {C(L".\\6話\\6：学校編マップ.txt"), Map(revisitBase)};
+    case 3:
+      return {C(L".\\6話\\6：ズメット編マップ.txt"), Map(revisitBase + 1)};
+    case 4:
+      return {C(L".\\6話\\6：ジュベッサ編マップ.txt"), Map(revisitBase + 2)};
     case 5:
       if (m.number == 17)
-        return {C(L".\\6話\\6：世界の間２.txt"), B(L"06：世界の間.txt"), C(L".\\6話\\6：世界の間２（戦闘後）.txt"),
-                B(L"06：世界の間２.txt"), C(L".\\6話\\6：エンディング.txt"), Credits()};
+        return {C(L".\\6話\\6：世界の間２.txt"),           B(L"06：世界の間.txt"),
+                C(L".\\6話\\6：世界の間２（戦闘後）.txt"), B(L"06：世界の間２.txt"),
+                C(L".\\6話\\6：エンディング.txt"),         Credits()};
       return {B(L"07：世界の間.txt"), Map(m.number)};
-    default: return {};
+    default:
+      return {};
   }
 }
 
 void AppendSteps(const std::vector<CStoryStep>& steps) {
   for (const CStoryStep& s : steps) {
-    if (s.type == STORY_WORLD_MAP) PushStageMap(s.map);
-    else AppendStoryAction(MakeStoryAction(s.type, s.name.c_str()));
+    if (s.type == STORY_WORLD_MAP)
+      PushStageMap(s.map);
+    else
+      AppendStoryAction(MakeStoryAction(s.type, s.name.c_str()));
   }
 }
 
@@ -278,8 +436,10 @@ std::vector<CStoryStep> PlaceSteps(int32_t map, int32_t place, bool first) {
       steps = HubPlaceSteps(*m, place);
       break;
     case MAP_REVISIT:
-      if (place == last) steps = {Map(m->episode)};
-      else steps = {B(std::wstring(L"06：") + m->words[static_cast<size_t>(place)] + L".txt"), Map(map)};
+      if (place == last)
+        steps = {Map(m->episode)};
+      else
+        steps = {B(std::wstring(L"06：") + m->words[static_cast<size_t>(place)] + L".txt"), Map(map)};
       break;
   }
   return steps;
@@ -321,10 +481,10 @@ void PushStageMap(int32_t map) {
     std::wcsncpy(action.placeNames[i], m->places[static_cast<size_t>(i)], STORY_PLACE_NAME_CHARS - 1);
   }
   switch (map) {
-#define STORY_MAP_CALLBACKS(NN)                    \
-  case 1##NN - 100:                                \
+#define STORY_MAP_CALLBACKS(NN)                        \
+  case 1##NN - 100:                                    \
     action.onPlaceSelected = OnStagePlaceSelected##NN; \
-    action.onMapEnter = OnStageMapEnter##NN;       \
+    action.onMapEnter = OnStageMapEnter##NN;           \
     break;
     STORY_MAP_LIST(STORY_MAP_CALLBACKS)
 #undef STORY_MAP_CALLBACKS
@@ -369,8 +529,9 @@ void SelectStagePlace(int32_t map, int32_t place) {
 void ListStoryScripts(std::vector<std::wstring>& conversations, std::vector<std::wstring>& battles) {
   auto add = [&](const std::vector<CStoryStep>& steps) {
     for (const CStoryStep& s : steps) {
-      std::vector<std::wstring>* list =
-          s.type == STORY_CONVERSATION ? &conversations : s.type == STORY_BATTLE ? &battles : nullptr;
+      std::vector<std::wstring>* list = s.type == STORY_CONVERSATION ? &conversations
+                                        : s.type == STORY_BATTLE     ? &battles
+                                                                     : nullptr;
       if (list && std::find(list->begin(), list->end(), s.name) == list->end()) list->push_back(s.name);
     }
   };
@@ -385,10 +546,18 @@ void ListStoryScripts(std::vector<std::wstring>& conversations, std::vector<std:
 }
 
 #define STORY_DEFINE_STAGE(NN) \
-  void StartStoryStage##NN() { StartStage(1##NN - 100); }
-#define STORY_DEFINE_MAP(NN)                                                        \
-  void PushStageMap##NN() { PushStageMap(1##NN - 100); }                            \
-  bool OnStageMapEnter##NN() { return EnterStageMap(1##NN - 100); }                 \
-  void OnStagePlaceSelected##NN() { SelectStagePlace(1##NN - 100, g_WorldMap.placeCursor); }
+  void StartStoryStage##NN() { \
+    StartStage(1##NN - 100);   \
+  }
+#define STORY_DEFINE_MAP(NN)                               \
+  void PushStageMap##NN() {                                \
+    PushStageMap(1##NN - 100);                             \
+  }                                                        \
+  bool OnStageMapEnter##NN() {                             \
+    return EnterStageMap(1##NN - 100);                     \
+  }                                                        \
+  void OnStagePlaceSelected##NN() {                        \
+    SelectStagePlace(1##NN - 100, g_WorldMap.placeCursor); \
+  }
 STORY_STAGE_LIST(STORY_DEFINE_STAGE)
 STORY_MAP_LIST(STORY_DEFINE_MAP)

@@ -39,9 +39,12 @@ std::wstring StageMapTune(int32_t map);
 void ListStoryScripts(std::vector<std::wstring>& conversations, std::vector<std::wstring>& battles);
 
 // The named functions of the stages and maps, as the queue's callbacks need them.
+// The formatter does not settle on one layout of this list, so it is left as written.
+// clang-format off
 #define STORY_STAGE_LIST(X) \
   X(01) X(02) X(03) X(04) X(05) X(06) X(07) X(08) X(09) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) \
   X(19) X(20) X(21) X(22) X(23) X(24) X(25)
+// clang-format on
 #define STORY_MAP_LIST(X) \
   X(02) X(03) X(05) X(06) X(08) X(09) X(11) X(12) X(14) X(15) X(17) X(18) X(19) X(20) X(22) X(23) X(24) X(25)
 

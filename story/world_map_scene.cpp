@@ -29,14 +29,18 @@ const wchar_t* const kCardsEntries[2] = {L"Change Members", L"View Cards"};
 const wchar_t* const kHintLines[3] = {L"Multiplayer will be unlocked", L"once you have gathered 3 common",
                                       L"character cards."};
 
-bool Pressed(int32_t s) { return s == AS_PRESSED; }
+bool Pressed(int32_t s) {
+  return s == AS_PRESSED;
+}
 
 void SetState(int32_t state) {
   M.state = state;
   M.stateTimer = 0;
 }
 
-void Confirm() { PlaySoundEffect(kSoundDecideSmall, true, false); }
+void Confirm() {
+  PlaySoundEffect(kSoundDecideSmall, true, false);
+}
 
 // Wraps a cursor within 0..count-1.
 int32_t Step(int32_t cursor, int32_t delta, int32_t count) {
@@ -86,11 +90,14 @@ void UpdateMenu(CStoryAction& action) {
   }
 }
 
-bool IsFrontMap() { return !M.queue.empty() && M.queue.front().type == STORY_WORLD_MAP; }
+bool IsFrontMap() {
+  return !M.queue.empty() && M.queue.front().type == STORY_WORLD_MAP;
+}
 
 void DrawCentred(const wchar_t* text, int y) {
   const int width = MeasureStringWidth(text, static_cast<int>(std::wcslen(text)), M.titleFont);
-  DrawTextWithFont(320 - width / 2, y, text, PackScreenColor(255, 255, 255), M.titleFont, PackScreenColor(0, 0, 0));
+  DrawTextWithFont(320 - width / 2, y, text, PackScreenColor(255, 255, 255), M.titleFont,
+                   PackScreenColor(0, 0, 0));
 }
 
 }  // namespace
@@ -161,11 +168,14 @@ void WorldMapScene() {
     if (finished && !M.queue.empty()) {
       const int32_t type = M.queue.front().type;
       // What a conversation, the shop or mixing did to the collection shows on the menu at once.
-      if (type == STORY_CONVERSATION || type == STORY_CARD_SHOP || type == STORY_CARD_MIX) RefreshMultiplayerUnlock();
+      if (type == STORY_CONVERSATION || type == STORY_CARD_SHOP || type == STORY_CARD_MIX)
+        RefreshMultiplayerUnlock();
     }
     if (finished && !PopStoryAction() && !M.leaveToTitle) {
-      if (AdvanceEpisodeStage()) StartStoryAction();
-      else M.leaveToTitle = 1;
+      if (AdvanceEpisodeStage())
+        StartStoryAction();
+      else
+        M.leaveToTitle = 1;
     }
   }
   UpdateMapBackground();
@@ -177,8 +187,10 @@ void WorldMapScene() {
   UpdateCardShop();
   UpdateCredits();
   ++M.stateTimer;
-  if (M.leaveToTitle) ReturnToTitleFromStory();
-  else DrawWorldMapScene();
+  if (M.leaveToTitle)
+    ReturnToTitleFromStory();
+  else
+    DrawWorldMapScene();
 }
 
 bool UpdateWorldMapMenu() {
@@ -205,7 +217,9 @@ bool UpdateWorldMapMenu() {
       if (Pressed(in.decide) || Pressed(in.cancel) || Pressed(in.pause)) SetState(WMS_MENU);
       return true;
     case WMS_PLACES: {
-      const int32_t count = action.placeCount < 0 ? 0 : action.placeCount > STORY_PLACE_MAX ? STORY_PLACE_MAX : action.placeCount;
+      const int32_t count = action.placeCount < 0                 ? 0
+                            : action.placeCount > STORY_PLACE_MAX ? STORY_PLACE_MAX
+                                                                  : action.placeCount;
       if (Pressed(in.up)) M.placeCursor = Step(M.placeCursor, -1, count), M.stateTimer = 0;
       if (Pressed(in.down)) M.placeCursor = Step(M.placeCursor, 1, count), M.stateTimer = 0;
       if (Pressed(in.decide)) {
@@ -331,13 +345,17 @@ void DrawWorldMapMenu() {
     DrawCentred(L"Yes　／　No", 248);
     DrawBlinkingCursor(1, M.confirmCursor == 0 ? 230 : 330, 244, M.stateTimer);
   } else if (M.state == WMS_PLACES) {
-    const int count = action.placeCount < 0 ? 0 : action.placeCount > STORY_PLACE_MAX ? STORY_PLACE_MAX : action.placeCount;
+    const int count = action.placeCount < 0                 ? 0
+                      : action.placeCount > STORY_PLACE_MAX ? STORY_PLACE_MAX
+                                                            : action.placeCount;
     DrawFrameWindow(240, 48, 256, 32 * count + 16, 192);
-    for (int i = 0; i < count; ++i) DrawTextWithFont(276, 68 + 28 * i, action.placeNames[i], white, M.titleFont, black);
+    for (int i = 0; i < count; ++i)
+      DrawTextWithFont(276, 68 + 28 * i, action.placeNames[i], white, M.titleFont, black);
     DrawBlinkingCursor(1, 248, 64 + 28 * M.placeCursor, M.stateTimer);
   } else if (M.state == WMS_CARDS) {
     DrawFrameWindow(240, 58, 240, 96, 192);
-    for (int i = 0; i < 2; ++i) DrawTextWithFont(276, 82 + 28 * i, kCardsEntries[i], white, M.titleFont, black);
+    for (int i = 0; i < 2; ++i)
+      DrawTextWithFont(276, 82 + 28 * i, kCardsEntries[i], white, M.titleFont, black);
     DrawBlinkingCursor(1, 248, 78 + 28 * M.cardsCursor, M.stateTimer);
   }
 }

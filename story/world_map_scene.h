@@ -8,7 +8,7 @@ void EnterWorldMapScene();
 // and fades the music out. Nothing is saved.
 void ReturnToTitleFromStory();
 void DrawWorldMapScene();
-bool UpdateWorldMapMenu();     // false when the map action has finished
+bool UpdateWorldMapMenu();  // false when the map action has finished
 void DrawWorldMapMenu();
 bool UpdateBattleEncounter();  // false when the battle action has finished
 // The story's autosave into the slot in use; a failure shows a short notice.

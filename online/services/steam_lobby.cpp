@@ -15,9 +15,13 @@ bool CSteamLobby::SetLobbyData(CSteamID lobby, const std::string& key, const std
   return SteamMatchmaking()->SetLobbyData(lobby, key.c_str(), value.c_str());
 }
 
-void CSteamLobby::SetMemberCountHandler(LobbyMemberCountHandler handler) { m_handler = handler; }
+void CSteamLobby::SetMemberCountHandler(LobbyMemberCountHandler handler) {
+  m_handler = handler;
+}
 
-void CSteamLobby::SetLobbyId(const CSteamID& lobby) { m_lobby = lobby; }
+void CSteamLobby::SetLobbyId(const CSteamID& lobby) {
+  m_lobby = lobby;
+}
 
 void CSteamLobby::OnPersonaStateChange(PersonaStateChange_t*) {}
 

@@ -34,7 +34,9 @@ uint64_t ParseDecimalId(const std::string& text) {
 }
 
 // A lobby that says no player is in it is not offered.
-bool IsEmptyLobby(const std::string& players) { return !players.empty() && players[0] == '0'; }
+bool IsEmptyLobby(const std::string& players) {
+  return !players.empty() && players[0] == '0';
+}
 
 void FillFromMetadata(CSteamID lobby, const std::string& name, CLobbyEntry* entry) {
   entry->name = Utf8ToWide(name);
@@ -57,7 +59,8 @@ void CSteamLobbyBrowser::RequestLobbyList() {
   if (!SteamMatchmaking()) return;
   if (m_requestInFlight) {
     if (OsGetTickCount64() - m_requestStarted < REQUEST_LOST_MS) return;
-    DebugLog("Lobby list: no answer in %llu ms, asking again.", static_cast<unsigned long long>(REQUEST_LOST_MS));
+    DebugLog("Lobby list: no answer in %llu ms, asking again.",
+             static_cast<unsigned long long>(REQUEST_LOST_MS));
   }
   m_requestInFlight = 1;
   m_requestStarted = OsGetTickCount64();
@@ -74,7 +77,8 @@ void CSteamLobbyBrowser::AbandonRequest() {
 }
 
 bool CSteamLobbyBrowser::IsListed(CSteamID lobby, std::vector<CLobbyEntry> entries) const {
-  return std::any_of(entries.begin(), entries.end(), [&](const CLobbyEntry& e) { return e.lobbyId == lobby; });
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const CLobbyEntry& e) { return e.lobbyId == lobby; });
 }
 
 bool CSteamLobbyBrowser::MakeEntry(CSteamID lobby, uint8_t isFriendLobby, CLobbyEntry* entry) {
@@ -96,11 +100,13 @@ bool CSteamLobbyBrowser::MakeEntry(CSteamID lobby, uint8_t isFriendLobby, CLobby
 }
 
 void CSteamLobbyBrowser::OnLobbyMatchList(LobbyMatchList_t* list, bool ioFailure) {
-  if (ioFailure) DebugLog("Lobby list: the answer came with an I/O failure (%u lobbies).", list->m_nLobbiesMatching);
+  if (ioFailure)
+    DebugLog("Lobby list: the answer came with an I/O failure (%u lobbies).", list->m_nLobbiesMatching);
   m_entries.clear();
   m_requestInFlight = 0;
   for (uint32_t i = 0; i < list->m_nLobbiesMatching; ++i) {
-    const CSteamID lobby = SteamMatchmaking() ? SteamMatchmaking()->GetLobbyByIndex(static_cast<int>(i)) : CSteamID();
+    const CSteamID lobby =
+        SteamMatchmaking() ? SteamMatchmaking()->GetLobbyByIndex(static_cast<int>(i)) : CSteamID();
     if (IsListed(lobby, m_entries)) continue;
     CLobbyEntry entry;
     if (MakeEntry(lobby, 0, &entry)) m_entries.push_back(entry);

@@ -24,12 +24,18 @@ std::string CutUtf8(std::string text, size_t max) {
 
 const wchar_t* LobbyCreateErrorText(EResult result) {
   switch (result) {
-    case k_EResultFail: return L"The lobby service had an internal error.";
-    case k_EResultNoConnection: return L"No connection to the lobby service.";
-    case k_EResultAccessDenied: return L"No rights to create lobby.";
-    case k_EResultTimeout: return L"No response from the lobby service.";
-    case k_EResultLimitExceeded: return L"Too many created lobbies.";
-    default: return L"Unknown lobby service error.";
+    case k_EResultFail:
+      return L"The lobby service had an internal error.";
+    case k_EResultNoConnection:
+      return L"No connection to the lobby service.";
+    case k_EResultAccessDenied:
+      return L"No rights to create lobby.";
+    case k_EResultTimeout:
+      return L"No response from the lobby service.";
+    case k_EResultLimitExceeded:
+      return L"Too many created lobbies.";
+    default:
+      return L"Unknown lobby service error.";
   }
 }
 
@@ -145,7 +151,8 @@ void CQMRSteamNetwork::OnLobbyCreated(LobbyCreated_t* result, bool) {
     m_lobbyId = lobby;
     m_lobby->SetLobbyId(lobby);
     if (SteamMatchmaking() && SteamFriends()) {
-      const std::string name = CutUtf8(std::string(SteamFriends()->GetPersonaName()) + "'s lobby", LOBBY_NAME_BYTES);
+      const std::string name =
+          CutUtf8(std::string(SteamFriends()->GetPersonaName()) + "'s lobby", LOBBY_NAME_BYTES);
       SteamMatchmaking()->SetLobbyData(lobby, "name", name.c_str());
     }
     m_createState = LOBBY_CREATE_DONE;
@@ -192,7 +199,8 @@ void CQMRSteamNetwork::OnP2PSessionRequest(P2PSessionRequest_t* request) {
 }
 
 void CQMRSteamNetwork::OnP2PSessionConnectFail(P2PSessionConnectFail_t* failure) {
-  DebugLog("Session with %u failed: error %u.", failure->m_steamIDRemote.GetAccountID(), failure->m_eP2PSessionError);
+  DebugLog("Session with %u failed: error %u.", failure->m_steamIDRemote.GetAccountID(),
+           failure->m_eP2PSessionError);
   if (m_connectFailHandler) m_connectFailHandler(failure->m_steamIDRemote, failure->m_eP2PSessionError);
 }
 

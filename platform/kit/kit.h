@@ -12,22 +12,22 @@
 
 // ---- settings recorded before InitKit --------------------------------------------------
 enum KitBackend { KIT_BACKEND_WINDOW = 0, KIT_BACKEND_HEADLESS = 1 };
-void SetKitBackend(int backend);            // default: window
+void SetKitBackend(int backend);  // default: window
 
 int SetWindowCaption(const wchar_t* caption);
 int SetWindowIconResource(int resourceId);  // 101: the game's icon, read from the data tree
 int SetRunInBackground(int on);
-int SelectWindowStyle(int style);           // 9 caption+menu+minimise, 0 the same with edge, 1 borderless
-int SetAllowSecondInstance(int allow);      // 0: InitKit fails when another instance holds the lock
+int SelectWindowStyle(int style);       // 9 caption+menu+minimise, 0 the same with edge, 1 borderless
+int SetAllowSecondInstance(int allow);  // 0: InitKit fails when another instance holds the lock
 int SetInstanceLockFolder(const wchar_t* folder);  // folder whose lock file decides "one instance"
 int SetDisplayMode(int width, int height, int bits, int refreshHz);  // 0 ok, -1 refused
-int SetWindowed(int windowed);              // 0 ok, -1 failed
+int SetWindowed(int windowed);                                       // 0 ok, -1 failed
 int SetLogFile(int on);
 int UseArchiveFiles(int on);
-int SetArchiveKey(const char* key);         // null or "" : archives are not decrypted
+int SetArchiveKey(const char* key);  // null or "" : archives are not decrypted
 int SetArchiveExtension(const wchar_t* ext);
 
-int InitKit();                              // 0 ok, -1 failure
+int InitKit();  // 0 ok, -1 failure
 int ShutdownKit();
 int IsKitInitialised();
 
@@ -39,8 +39,8 @@ constexpr unsigned KIT_WM_CHAR = 0x102;
 using WindowMessageHook = intptr_t (*)(void* window, unsigned message, uintptr_t wParam, intptr_t lParam);
 int SetWindowMessageHook(WindowMessageHook hook);
 
-int GetTickMs();                            // milliseconds; the virtual clock on the headless backend
-int SleepPrecise(int ms);                   // waits, dispatching messages meanwhile
+int GetTickMs();           // milliseconds; the virtual clock on the headless backend
+int SleepPrecise(int ms);  // waits, dispatching messages meanwhile
 int IsAppActive();
 
 // ---- display ---------------------------------------------------------------------------
@@ -58,7 +58,7 @@ void GetBackBufferSize(int* width, int* height);
 // ---- images and drawing ----------------------------------------------------------------
 constexpr int KIT_BACK_BUFFER = -2;
 
-unsigned PackScreenColor(int r, int g, int b);   // 0xRRGGBB
+unsigned PackScreenColor(int r, int g, int b);  // 0xRRGGBB
 
 int LoadImageFile(const wchar_t* path, int unused = 0);  // BMP (and PNG); -1 when missing or bad
 int FreeGraphic(int handle);
@@ -68,30 +68,31 @@ int MakeScreenImage(int width, int height, int withAlpha);
 // Freeing the target or DeleteAllGraphics selects the back buffer.
 int SelectDrawTarget(int handle);
 int GetDrawTarget();
-int DeleteAllGraphics();                         // every image handle becomes invalid
-int SetImageSplitting(int on);                   // accepted and ignored
-int SetColorKey(int r, int g, int b);            // default (32, 144, 144); for images loaded afterwards
+int DeleteAllGraphics();               // every image handle becomes invalid
+int SetImageSplitting(int on);         // accepted and ignored
+int SetColorKey(int r, int g, int b);  // default (32, 144, 144); for images loaded afterwards
 
-int SetBlendState(int mode, int param);          // 0 none, 1 alpha, 2 additive; param 0..255; -1: unknown mode
-int SetDrawBrightness(int r, int g, int b);      // 0..255 per channel, multiplies drawn colours (shapes too)
-int SetTextureFiltering(int mode);               // 0 nearest, 1 bilinear
-int SetClipRect(int x1, int y1, int x2, int y2); // end-exclusive
+int SetBlendState(int mode, int param);      // 0 none, 1 alpha, 2 additive; param 0..255; -1: unknown mode
+int SetDrawBrightness(int r, int g, int b);  // 0..255 per channel, multiplies drawn colours (shapes too)
+int SetTextureFiltering(int mode);           // 0 nearest, 1 bilinear
+int SetClipRect(int x1, int y1, int x2, int y2);  // end-exclusive
 int ResetClipRect();
 int SetClearColor(int r, int g, int b);
-int ClearDrawTarget();                           // the whole target; a screen with alpha becomes clear
+int ClearDrawTarget();  // the whole target; a screen with alpha becomes clear
 
 // trans: 1 = colour-keyed pixels (and alpha) are transparent, 0 = drawn opaque.
 int DrawImage(int x, int y, int handle, int trans);
 int DrawImageMirrored(int x, int y, int handle, int trans);
 int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int trans);  // reversed corners mirror
 // What of the part lies outside the image is left out; the rest is drawn where it would have been.
-int DrawImagePart(int dstX, int dstY, int srcX, int srcY, int w, int h, int handle, int trans, int mirror = 0);
+int DrawImagePart(int dstX, int dstY, int srcX, int srcY, int w, int h, int handle, int trans,
+                  int mirror = 0);
 // Centred on (x, y), scaled and rotated by angle radians (clockwise on screen).
 int DrawImageRotated(double x, double y, double scale, double angle, int handle, int trans, int mirror = 0);
 // (cx, cy) is the point of the image placed at (x, y); separate x and y scale. mirror flips the
 // picture first: (cx, cy) is a point of the flipped picture.
-int DrawImageTransformed(double x, double y, double cx, double cy, double scaleX, double scaleY,
-                         double angle, int handle, int trans, int mirror = 0);
+int DrawImageTransformed(double x, double y, double cx, double cy, double scaleX, double scaleY, double angle,
+                         int handle, int trans, int mirror = 0);
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int fill);
 int DrawLineSegment(int x1, int y1, int x2, int y2, unsigned colour, int thickness = 1);
 
@@ -127,15 +128,15 @@ int ReleaseHandle(int handle);
 
 // ---- input -----------------------------------------------------------------------------
 // Key codes are the game's scan-code numbers (1 Esc, 28 Enter, 183 Print Screen, 200 Up ...).
-int GetAllKeyStates(char states[256]);          // 1 pressed, 0 not
+int GetAllKeyStates(char states[256]);  // 1 pressed, 0 not
 int IsKeyPressed(int keyCode);
-int KeyCodeToVk(int keyCode);                   // Windows virtual-key code of a key code, 0 if none
+int KeyCodeToVk(int keyCode);  // Windows virtual-key code of a key code, 0 if none
 
 // Pad ids: 1..4 the pads, 0x1001 pad 1 read together with the keyboard.
 constexpr int KIT_PAD_1_AND_KEYBOARD = 0x1001;
 // Bits: 1 down, 2 left, 4 right, 8 up, 16 << n button n (n = 0..15).
 int GetPadButtons(int padId);
-int GetPadStick(int padId, int* x, int* y);      // -1000..1000
+int GetPadStick(int padId, int* x, int* y);  // -1000..1000
 int GetPadStickRight(int padId, int* x, int* y);
 int GetPadCount();
 
@@ -158,34 +159,34 @@ int BindKeysToPadBits(int padId, int bit, int key1 = -1, int key2 = -1, int key3
 struct KitScriptEvent {
   enum Kind { KEY, PAD, TEXT, CLOSE } kind;
   int frame;
-  int code;          // KEY: SDL scancode; PAD: SDL game-controller button
+  int code;  // KEY: SDL scancode; PAD: SDL game-controller button
   bool down;
   std::string text;  // TEXT: UTF-8
 };
 void SetKitInputScript(const std::vector<KitScriptEvent>& events);
 // Stops the run at the start of frame n (PumpMessages returns nonzero); -1 never.
 void SetKitFrameLimit(int frames);
-int GetKitFrameCount();                         // frames begun since InitKit
+int GetKitFrameCount();  // frames begun since InitKit
 // Names used by input scripts: SDL scancode and controller button names.
-int KitScancodeFromName(const char* name);     // -1 unknown
-int KitPadButtonFromName(const char* name);    // -1 unknown
+int KitScancodeFromName(const char* name);   // -1 unknown
+int KitPadButtonFromName(const char* name);  // -1 unknown
 
 // ---- sound -----------------------------------------------------------------------------
 constexpr int KIT_PLAY_BACK = 1;
 constexpr int KIT_PLAY_LOOP = 3;
 int LoadSound(const wchar_t* path, int bufferCount = 1, int unused = -1);  // WAV or MP3; -1 on failure
-int SetSoundVolume(int volume, int handle);     // 0..255
+int SetSoundVolume(int volume, int handle);                                // 0..255
 int PlaySoundHandle(int handle, int playType, int fromStart = 1);
-int IsSoundPlaying(int handle);                 // 1 playing, 0 finished, stopped or bad handle
+int IsSoundPlaying(int handle);  // 1 playing, 0 finished, stopped or bad handle
 int StopSoundHandle(int handle);
 
 // ---- files (the data tree) -------------------------------------------------------------
 // Paths are written as the game writes them (".\texture\背景\x.bmp"), resolved under the
 // program's folder, exactly and then case-insensitively, then from "<top folder>.dat".
-int OpenFileRead(const wchar_t* path, int async = 0);      // 0 on failure
+int OpenFileRead(const wchar_t* path, int async = 0);  // 0 on failure
 // Text files are UTF-16LE (a byte-order mark is skipped); lines end with CR LF or LF. One call
 // reads one line: what does not fit in maxChars - 1 characters is dropped.
-int ReadLine(int handle, wchar_t* buffer, int maxChars);   // chars read, -1 at end or error
+int ReadLine(int handle, wchar_t* buffer, int maxChars);  // chars read, -1 at end or error
 int IsFileEnd(int handle);
 // A small scanf: %d (int*), %f (float*), %lf (double*), %s (wchar_t*, one word of up to 259
 // characters and the terminator, or %Ns: up to N; the rest of a longer word is skipped), %%;
@@ -214,12 +215,12 @@ void StopListening();
 // A waiting connection from the partner address, or -1 when none has come; connections from any
 // other address are closed unheard.
 int AcceptPendingConnection(const uint8_t partner[4]);
-int SendTcp(int handle, const uint8_t* bytes, int size);   // size on success, -1 on failure
+int SendTcp(int handle, const uint8_t* bytes, int size);  // size on success, -1 on failure
 // Bytes that have arrived (0 when none yet), -1 once the partner has closed or the link broke.
 int ReceiveTcp(int handle, uint8_t* buffer, int size);
-int ClearReceived(int handle);                             // discards what has arrived unread
-int CloseConnection(int handle);                           // -1 for a handle that is not open
+int ClearReceived(int handle);    // discards what has arrived unread
+int CloseConnection(int handle);  // -1 for a handle that is not open
 
 // ---- random ----------------------------------------------------------------------------
-int RandomUpTo(int max);                         // 0..max from the library's own generator
+int RandomUpTo(int max);  // 0..max from the library's own generator
 int SeedRandom(int seed);

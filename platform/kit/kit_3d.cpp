@@ -47,14 +47,22 @@ State3D& State() {
 struct Vec {
   double x, y, z;
 };
-Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec Sub(Vec a, Vec b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+double Dot(Vec a, Vec b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec Cross(Vec a, Vec b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 Vec Normalised(Vec a) {
   const double length = std::sqrt(Dot(a, a));
   return length > 0.0 ? Vec{a.x / length, a.y / length, a.z / length} : Vec{0.0, 0.0, 0.0};
 }
-Vec Of(KitVector3 v) { return {v.x, v.y, v.z}; }
+Vec Of(KitVector3 v) {
+  return {v.x, v.y, v.z};
+}
 
 // The camera's axes: right, up and forward (left-handed: x right, y up, z away from the eye).
 struct View {
@@ -106,7 +114,8 @@ struct Corner {
 };
 
 // Projects and records triangles of corners (three a triangle) with a texture (-1: none).
-int DrawCorners(const std::vector<Corner>& corners, int image, int trans, const KitPaint* fixedPaint = nullptr) {
+int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
+                const KitPaint* fixedPaint = nullptr) {
   KitImage* targetImage = nullptr;
   KitDrawCommand c;
   if (!KitCurrentTarget(&targetImage, &c.target)) return -1;
@@ -119,7 +128,8 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans, const 
   const KitDrawState& draw = KitDraw();
   if (fixedPaint) {
     c.paint = *fixedPaint;
-  } else if (!KitMakePaint(draw.blendMode, draw.blendParam, draw.bright[0], draw.bright[1], draw.bright[2], &c.paint)) {
+  } else if (!KitMakePaint(draw.blendMode, draw.blendParam, draw.bright[0], draw.bright[1], draw.bright[2],
+                           &c.paint)) {
     return 0;
   }
   const View view = CurrentView();
@@ -174,7 +184,8 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans, const 
 // rotated picture skipped). The map is from the target to the image's pixels, the corners in
 // the image's order TL, TR, BR, BL. inView: the quad is wholly between the clip distances
 // (the triangles would leave it out otherwise).
-bool AffineOnScreen(const View& view, Vec tl, Vec tr, Vec br, Vec bl, int image, KitAffine* toSource, bool* inView) {
+bool AffineOnScreen(const View& view, Vec tl, Vec tr, Vec br, Vec bl, int image, KitAffine* toSource,
+                    bool* inView) {
   const KitImage* picture = KitFindImage(image);
   if (!picture || picture->width <= 0 || picture->height <= 0) return false;
   const Vec corners[4] = {ToView(view, tl), ToView(view, tr), ToView(view, br), ToView(view, bl)};
@@ -187,7 +198,8 @@ bool AffineOnScreen(const View& view, Vec tl, Vec tr, Vec br, Vec bl, int image,
     sx[k] = kCentreX + corners[k].x / corners[k].z * view.focal * view.aspect;
     sy[k] = kCentreY - corners[k].y / corners[k].z * view.focal;
   }
-  if (!(std::fabs(sx[0] + sx[2] - sx[1] - sx[3]) < 1e-6 && std::fabs(sy[0] + sy[2] - sy[1] - sy[3]) < 1e-6)) return false;
+  if (!(std::fabs(sx[0] + sx[2] - sx[1] - sx[3]) < 1e-6 && std::fabs(sy[0] + sy[2] - sy[1] - sy[3]) < 1e-6))
+    return false;
   *inView = z >= view.nearZ && z <= view.farZ;
   // Target = TL + s * across + t * down for image pixels (s, t).
   const double ax = (sx[1] - sx[0]) / picture->width, ay = (sy[1] - sy[0]) / picture->width;
@@ -216,7 +228,9 @@ Model* FindModel(int handle) {
 
 // ---- kit internals -----------------------------------------------------------------------
 
-const Kit3DRenderState& Kit3DState() { return State().render; }
+const Kit3DRenderState& Kit3DState() {
+  return State().render;
+}
 
 bool KitProjectPoint(KitVector3 world, double* x, double* y, double* z) {
   const View view = CurrentView();
@@ -228,7 +242,9 @@ bool KitProjectPoint(KitVector3 world, double* x, double* y, double* z) {
   return true;
 }
 
-bool KitReleaseModel(int handle) { return State().models.erase(handle) > 0; }
+bool KitReleaseModel(int handle) {
+  return State().models.erase(handle) > 0;
+}
 
 void Kit3DReset() {
   State().models.clear();
@@ -321,13 +337,14 @@ int DrawTriangles3D(const KitVertex3D* vertices, int triangleCount, int image, i
   std::vector<Corner> corners(static_cast<size_t>(triangleCount) * 3);
   for (size_t i = 0; i < corners.size(); ++i) {
     const KitVertex3D& p = vertices[i];
-    corners[i] = Corner{Of(p.pos), p.u, p.v, p.dif.r / 255.0, p.dif.g / 255.0, p.dif.b / 255.0, p.dif.a / 255.0};
+    corners[i] =
+        Corner{Of(p.pos), p.u, p.v, p.dif.r / 255.0, p.dif.g / 255.0, p.dif.b / 255.0, p.dif.a / 255.0};
   }
   return DrawCorners(corners, image, trans);
 }
 
-int DrawBillboardQuad(KitVector3 position, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                      float y4, int image, int trans) {
+int DrawBillboardQuad(KitVector3 position, float x1, float y1, float x2, float y2, float x3, float y3,
+                      float x4, float y4, int image, int trans) {
   if (image == -1) return -1;
   const View view = CurrentView();
   const Vec at = Of(position);
@@ -341,7 +358,8 @@ int DrawBillboardQuad(KitVector3 position, float x1, float y1, float x2, float y
   KitAffine toSource;
   bool inView = false;
   if (AffineOnScreen(view, tl.world, tr.world, br.world, bl.world, image, &toSource, &inView)) {
-    return inView ? KitDrawThrough(image, 0, 0, KitFindImage(image)->width, KitFindImage(image)->height, toSource, trans)
+    return inView ? KitDrawThrough(image, 0, 0, KitFindImage(image)->width, KitFindImage(image)->height,
+                                   toSource, trans)
                   : 0;
   }
   return DrawCorners({tl, tr, br, tl, br, bl}, image, trans);
@@ -364,7 +382,9 @@ int LoadModelFile(const wchar_t* path) {
   return handle;
 }
 
-int FreeModel(int model) { return KitReleaseModel(model) ? 0 : -1; }
+int FreeModel(int model) {
+  return KitReleaseModel(model) ? 0 : -1;
+}
 
 int SetModelPosition(int model, KitVector3 position) {
   Model* m = FindModel(model);
@@ -401,7 +421,8 @@ int DrawModel(int model) {
   corners.reserve(m->mesh.indices.size());
   for (uint16_t i : m->mesh.indices) {
     const KitModelVertex& p = m->mesh.vertices[i];
-    const Vec w{m->position.x + static_cast<double>(p.x) * m->scale.x, m->position.y + static_cast<double>(p.y) * m->scale.y,
+    const Vec w{m->position.x + static_cast<double>(p.x) * m->scale.x,
+                m->position.y + static_cast<double>(p.y) * m->scale.y,
                 m->position.z + static_cast<double>(p.z) * m->scale.z};
     corners.push_back(Corner{w, 0.0, 0.0, p.r / 255.0, p.g / 255.0, p.b / 255.0, p.a / 255.0});
   }

@@ -40,9 +40,9 @@ struct KitVertex3D {
 };
 
 // ---- camera ----------------------------------------------------------------------------
-int SetCameraAspectScale(float scale);                 // horizontal stretch of the projection (1: none)
-int SetCameraClipRange(float nearZ, float farZ);        // view distances
-int SetCameraFov(float fov);                            // vertical field of view, radians
+int SetCameraAspectScale(float scale);            // horizontal stretch of the projection (1: none)
+int SetCameraClipRange(float nearZ, float farZ);  // view distances
+int SetCameraFov(float fov);                      // vertical field of view, radians
 int SetCameraLookAt(KitVector3 eye, KitVector3 target, KitVector3 up = KitVector3{0.0f, 1.0f, 0.0f});
 
 // ---- render state (recorded; the game draws with depth and lighting as it sets them, the
@@ -53,7 +53,7 @@ constexpr int KIT_TEXTURE_WRAP = 1;
 int SetTextureWrap(int modeU, int modeV, int stage = -1);
 int SetDepthTest(int on);
 int SetDepthWrite(int on);
-int SetCulling(int mode);                               // 0: none
+int SetCulling(int mode);  // 0: none
 int SetLighting(int on);
 int SetDefaultLight(int on);
 int SetAmbientLight(float r, float g, float b, float a);
@@ -70,8 +70,8 @@ int DrawBillboardQuad(KitVector3 position, float x1, float y1, float x2, float y
                       float x4, float y4, int image, int trans);
 
 // ---- models (the mesh format of kit_model_format.h) ------------------------------------
-int LoadModelFile(const wchar_t* path);                 // a data path; -1 when missing or bad
-int FreeModel(int model);                               // ReleaseHandle frees models too
+int LoadModelFile(const wchar_t* path);  // a data path; -1 when missing or bad
+int FreeModel(int model);                // ReleaseHandle frees models too
 int SetModelPosition(int model, KitVector3 position);
 int SetModelScale(int model, KitVector3 scale);
 int SetModelDepthTest(int model, int on);

@@ -26,12 +26,12 @@ struct KitBackendCalls {
   // After SDL's video starts: the output (window and renderer). False: InitKit fails.
   bool (*open)(const char* caption, int width, int height, bool windowed, int style);
   void (*close)();
-  uint64_t (*randomSeed)();          // the generator's seed when the game sets none
-  void (*beginFrame)(int frame);     // at the start of each PumpMessages, before events
+  uint64_t (*randomSeed)();                     // the generator's seed when the game sets none
+  void (*beginFrame)(int frame);                // at the start of each PumpMessages, before events
   void (*waitWhileAway)(bool runInBackground);  // after the events of a PumpMessages
-  int (*nowMs)();                    // milliseconds since open
-  void (*sleepMs)(int ms);           // SleepPrecise once the pending events are handled
-  bool alwaysActive;                 // IsAppActive whatever the window's focus
+  int (*nowMs)();                               // milliseconds since open
+  void (*sleepMs)(int ms);                      // SleepPrecise once the pending events are handled
+  bool alwaysActive;                            // IsAppActive whatever the window's focus
 
   // ---- display and the output ----
   bool (*displayModes)(std::vector<KitDisplayMode>& modes);  // the monitor's own modes; false: none known
@@ -40,8 +40,8 @@ struct KitBackendCalls {
   bool (*setFullScreen)(bool fullScreen, int width, int height);
   void (*setBordered)(bool bordered);
   void (*setCaption)(const char* caption);
-  void (*applyIcon)();               // the game's icon from the data tree
-  void* (*window)();                 // the window handed to the message hook (null: none)
+  void (*applyIcon)();  // the game's icon from the data tree
+  void* (*window)();    // the window handed to the message hook (null: none)
   void (*show)(const KitImage& backBuffer);
   // A present the renderer does itself (the scaled picture on the GPU); false: not here.
   bool (*showSteps)(const std::vector<KitPresentStep>& steps, int width, int height);
@@ -49,14 +49,14 @@ struct KitBackendCalls {
   // ---- input ----
   void (*inputOpen)();
   void (*inputClose)();
-  KitPadState (*readPad)(int n);     // pads 1..4
+  KitPadState (*readPad)(int n);  // pads 1..4
   int (*padCount)();
   void (*deviceEvent)(const SDL_Event& event);  // controllers added and removed
 
   // ---- sound ----
   void (*soundOpen)();
   void (*soundClose)();
-  void (*soundTick)();               // once per PumpMessages
+  void (*soundTick)();  // once per PumpMessages
   // The sound of a data file's bytes (which it may keep): a handle, or -1.
   int (*soundLoad)(std::vector<uint8_t>& bytes, const wchar_t* path);
   bool (*soundRelease)(int handle);  // false when the handle is no sound

@@ -34,7 +34,7 @@ struct CoreState {
   bool active = true;
   int frames = 0;  // PumpMessages calls since InitKit
   int frameLimit = -1;
-  bool seeded = false;  // SeedRandom was called: InitKit keeps that sequence
+  bool seeded = false;   // SeedRandom was called: InitKit keeps that sequence
   int resizedWidth = 0;  // the client size a window was given by hand, not yet taken; 0: none
   int resizedHeight = 0;
 };
@@ -68,7 +68,9 @@ const KitBackendCalls& Backend() {
   return g_Settings.backend == KIT_BACKEND_HEADLESS ? kKitHeadlessBackend : kKitWindowBackend;
 }
 
-uint32_t KitTicks() { return static_cast<uint32_t>(GetTickMs()); }
+uint32_t KitTicks() {
+  return static_cast<uint32_t>(GetTickMs());
+}
 
 void HandleEvent(const SDL_Event& event) {
   if (event.type == SDL_QUIT) g_Core.quit = true;
@@ -125,16 +127,36 @@ void ReleaseLock() {
 
 // ---- shared with the other kit files ----------------------------------------------------
 
-const KitBackendCalls& KitBackendNow() { return Backend(); }
-void KitHandleEvent(const SDL_Event& event) { HandleEvent(event); }
-SDL_Window* KitWindow() { return static_cast<SDL_Window*>(Backend().window()); }
-void KitDrainEvents() { DrainEvents(); }
-bool KitWindowActive() { return g_Core.active; }
-bool KitQuitRequested() { return g_Core.quit; }
-int KitNewHandle() { return g_NextHandle.fetch_add(1); }
-int KitNowMs() { return GetTickMs(); }
-void KitRequestQuit() { g_Core.quit = true; }
-int KitCurrentFrame() { return std::max(g_Core.frames - 1, 0); }
+const KitBackendCalls& KitBackendNow() {
+  return Backend();
+}
+void KitHandleEvent(const SDL_Event& event) {
+  HandleEvent(event);
+}
+SDL_Window* KitWindow() {
+  return static_cast<SDL_Window*>(Backend().window());
+}
+void KitDrainEvents() {
+  DrainEvents();
+}
+bool KitWindowActive() {
+  return g_Core.active;
+}
+bool KitQuitRequested() {
+  return g_Core.quit;
+}
+int KitNewHandle() {
+  return g_NextHandle.fetch_add(1);
+}
+int KitNowMs() {
+  return GetTickMs();
+}
+void KitRequestQuit() {
+  g_Core.quit = true;
+}
+int KitCurrentFrame() {
+  return std::max(g_Core.frames - 1, 0);
+}
 
 // ---- settings ----------------------------------------------------------------------------
 
@@ -267,7 +289,9 @@ int ShutdownKit() {
   return 0;
 }
 
-int IsKitInitialised() { return g_Core.initialised ? 1 : 0; }
+int IsKitInitialised() {
+  return g_Core.initialised ? 1 : 0;
+}
 
 // ---- messages and time -------------------------------------------------------------------
 
@@ -296,11 +320,17 @@ int SleepPrecise(int ms) {
   return 0;
 }
 
-int IsAppActive() { return Backend().alwaysActive || g_Core.active ? 1 : 0; }
+int IsAppActive() {
+  return Backend().alwaysActive || g_Core.active ? 1 : 0;
+}
 
-void SetKitFrameLimit(int frames) { g_Core.frameLimit = frames < 0 ? -1 : frames; }
+void SetKitFrameLimit(int frames) {
+  g_Core.frameLimit = frames < 0 ? -1 : frames;
+}
 
-int GetKitFrameCount() { return g_Core.frames; }
+int GetKitFrameCount() {
+  return g_Core.frames;
+}
 
 // ---- display -----------------------------------------------------------------------------
 
@@ -338,7 +368,8 @@ void GetBackBufferSize(int* width, int* height) {
 
 int ReleaseHandle(int handle) {
   if (handle == -1) return -1;
-  if (KitReleaseFont(handle) || KitReleaseSound(handle) || KitReleaseFile(handle) || KitReleaseModel(handle)) return 0;
+  if (KitReleaseFont(handle) || KitReleaseSound(handle) || KitReleaseFile(handle) || KitReleaseModel(handle))
+    return 0;
   return -1;
 }
 

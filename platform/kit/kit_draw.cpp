@@ -11,8 +11,8 @@ namespace {
 KitDrawState g_Draw;
 
 bool CurrentPaint(KitPaint* paint) {
-  return KitMakePaint(g_Draw.blendMode, g_Draw.blendParam, g_Draw.bright[0], g_Draw.bright[1], g_Draw.bright[2],
-                      paint);
+  return KitMakePaint(g_Draw.blendMode, g_Draw.blendParam, g_Draw.bright[0], g_Draw.bright[1],
+                      g_Draw.bright[2], paint);
 }
 
 // The rows of the target that the source rectangle can reach through toSource.
@@ -48,8 +48,8 @@ int KitDrawThrough(int handle, int sx, int sy, int sw, int sh, const KitAffine& 
   c.bilinear = g_Draw.filter == 1;
   // Rotated, sheared and scaled draws skip the clear runs of the source's rows (a copy of
   // whole pixels samples nothing and gains nothing from them).
-  const bool wholePixels = toSource.b == 0.0 && toSource.d == 0.0 && std::fabs(toSource.a) == 1.0 &&
-                           std::fabs(toSource.e) == 1.0;
+  const bool wholePixels =
+      toSource.b == 0.0 && toSource.d == 0.0 && std::fabs(toSource.a) == 1.0 && std::fabs(toSource.e) == 1.0;
   if (!c.source.opaque && !wholePixels) c.extents = image->VisibleRows();
   ReachedRows(toSource, sw, sh, &c.rowLo, &c.rowHi);
   KitRecordDraw(KitShareImage(g_Draw.target), c, std::move(image));
@@ -61,8 +61,8 @@ namespace {
 
 // The placement of an image at (x, y) rotated by angle about its point (cx, cy), scaled and
 // optionally mirrored (the picture is mirrored first, (cx, cy) is a point of the mirrored picture).
-KitAffine RotatedPlacement(double x, double y, double cx, double cy, double scaleX, double scaleY, double angle,
-                           int width, bool mirror) {
+KitAffine RotatedPlacement(double x, double y, double cx, double cy, double scaleX, double scaleY,
+                           double angle, int width, bool mirror) {
   const double c = std::cos(angle), s = std::sin(angle);
   KitAffine m;
   m.a = c / scaleX;
@@ -95,7 +95,9 @@ int FillArea(int x1, int y1, int x2, int y2, unsigned colour) {
 
 }  // namespace
 
-KitDrawState& KitDraw() { return g_Draw; }
+KitDrawState& KitDraw() {
+  return g_Draw;
+}
 
 bool KitCurrentTarget(KitImage** image, KitRasterTarget* target) {
   KitImage* found = KitFindImage(g_Draw.target);
@@ -133,7 +135,9 @@ int SelectDrawTarget(int handle) {
   return 0;
 }
 
-int GetDrawTarget() { return g_Draw.target; }
+int GetDrawTarget() {
+  return g_Draw.target;
+}
 
 int SetColorKey(int r, int g, int b) {
   g_Draw.colourKey[0] = std::clamp(r, 0, 255);
@@ -191,7 +195,9 @@ int ClearDrawTarget() {
   c.kind = KIT_DRAW_FILL;
   c.target = KitRasterTarget{image->pixels.origin, image->pixels.stride, 0, 0, image->width, image->height};
   c.paint.op = KIT_OP_SET;
-  c.colour = image->withAlpha ? 0u : 0xFF000000u | PackScreenColor(g_Draw.clear[0], g_Draw.clear[1], g_Draw.clear[2]);
+  c.colour = image->withAlpha
+                 ? 0u
+                 : 0xFF000000u | PackScreenColor(g_Draw.clear[0], g_Draw.clear[1], g_Draw.clear[2]);
   c.x1 = 0, c.y1 = 0, c.x2 = image->width, c.y2 = image->height;
   c.rowLo = 0, c.rowHi = image->height;
   KitRecordDraw(KitShareImage(g_Draw.target), c);
@@ -204,14 +210,15 @@ int ClearDrawTarget() {
 int DrawImage(int x, int y, int handle, int trans) {
   KitImage* image = KitFindImage(handle);
   if (!image) return -1;
-  return KitDrawThrough(handle, 0, 0, image->width, image->height, KitAffine{1, 0, -double(x), 0, 1, -double(y)}, trans);
+  return KitDrawThrough(handle, 0, 0, image->width, image->height,
+                        KitAffine{1, 0, -double(x), 0, 1, -double(y)}, trans);
 }
 
 int DrawImageMirrored(int x, int y, int handle, int trans) {
   KitImage* image = KitFindImage(handle);
   if (!image) return -1;
   return KitDrawThrough(handle, 0, 0, image->width, image->height,
-                     KitAffine{-1, 0, double(x) + image->width, 0, 1, -double(y)}, trans);
+                        KitAffine{-1, 0, double(x) + image->width, 0, 1, -double(y)}, trans);
 }
 
 int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int trans) {
@@ -220,7 +227,8 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int trans) {
   if (x1 == x2 || y1 == y2) return 0;
   // Reversed corners mirror the picture.
   const double a = double(image->width) / (x2 - x1), e = double(image->height) / (y2 - y1);
-  return KitDrawThrough(handle, 0, 0, image->width, image->height, KitAffine{a, 0, -x1 * a, 0, e, -y1 * e}, trans);
+  return KitDrawThrough(handle, 0, 0, image->width, image->height, KitAffine{a, 0, -x1 * a, 0, e, -y1 * e},
+                        trans);
 }
 
 int DrawImagePart(int dstX, int dstY, int srcX, int srcY, int w, int h, int handle, int trans, int mirror) {
@@ -243,19 +251,21 @@ int DrawImageRotated(double x, double y, double scale, double angle, int handle,
   if (!image) return -1;
   if (scale == 0.0 || !std::isfinite(scale) || !std::isfinite(angle)) return 0;
   return KitDrawThrough(handle, 0, 0, image->width, image->height,
-                     RotatedPlacement(x, y, image->width / 2.0, image->height / 2.0, scale, scale, angle, image->width,
-                                      mirror != 0),
-                     trans);
+                        RotatedPlacement(x, y, image->width / 2.0, image->height / 2.0, scale, scale, angle,
+                                         image->width, mirror != 0),
+                        trans);
 }
 
 int DrawImageTransformed(double x, double y, double cx, double cy, double scaleX, double scaleY, double angle,
                          int handle, int trans, int mirror) {
   KitImage* image = KitFindImage(handle);
   if (!image) return -1;
-  if (scaleX == 0.0 || scaleY == 0.0 || !std::isfinite(scaleX) || !std::isfinite(scaleY) || !std::isfinite(angle))
+  if (scaleX == 0.0 || scaleY == 0.0 || !std::isfinite(scaleX) || !std::isfinite(scaleY) ||
+      !std::isfinite(angle))
     return 0;
   return KitDrawThrough(handle, 0, 0, image->width, image->height,
-                     RotatedPlacement(x, y, cx, cy, scaleX, scaleY, angle, image->width, mirror != 0), trans);
+                        RotatedPlacement(x, y, cx, cy, scaleX, scaleY, angle, image->width, mirror != 0),
+                        trans);
 }
 
 // ---- shapes ------------------------------------------------------------------------------

@@ -136,7 +136,7 @@ struct DrawList {
   std::vector<KitDrawCommand> commands;
   std::vector<std::shared_ptr<KitImage>> keep;
   std::vector<PlanSlot> triangles;  // planned as they are recorded, drawn in every band they meet
-  int64_t work = 0;  // target pixels the commands can touch, roughly
+  int64_t work = 0;                 // target pixels the commands can touch, roughly
   int requestedThreads = 0;
   int lastFlushThreads = 0;  // the threads that drew the last flush with draws in it
 };
@@ -165,7 +165,8 @@ int MachineThreads() {
 // at each side (span rounding may leave an edge pixel undrawn). False when it overwrites nothing
 // for certain.
 bool CertainCover(const KitDrawCommand& c, int* x1, int* y1, int* x2, int* y2) {
-  if (c.kind != KIT_DRAW_IMAGE || !c.source.opaque || !c.paint.plain || c.paint.op != KIT_OP_OVER) return false;
+  if (c.kind != KIT_DRAW_IMAGE || !c.source.opaque || !c.paint.plain || c.paint.op != KIT_OP_OVER)
+    return false;
   const KitAffine& m = c.toSource;
   if (m.b != 0.0 || m.d != 0.0 || m.a == 0.0 || m.e == 0.0) return false;
   // Target pixel centres X with 0 <= a X + c < width (and the same for rows).
@@ -228,8 +229,8 @@ void TrimCoveredFills(DrawList& list) {
           next.push_back(q);
         };
         const int my1 = std::max(fy1, cover.y1), my2 = std::min(fy2, cover.y2);
-        piece(fx1, fy1, fx2, my1);                    // above
-        piece(fx1, my2, fx2, fy2);                    // below
+        piece(fx1, fy1, fx2, my1);                      // above
+        piece(fx1, my2, fx2, fy2);                      // below
         piece(fx1, my1, std::max(fx1, cover.x1), my2);  // left
         piece(std::min(fx2, cover.x2), my1, fx2, my2);  // right
       }
@@ -264,7 +265,8 @@ void RunCommand(const DrawList& list, const KitDrawCommand& c, int bandLo, int b
     case KIT_DRAW_TRIANGLES:
       for (int i = 0; i < c.triangles; ++i) {
         const KitTrianglePlan& plan = list.triangles[c.first + i].plan;
-        if (KitTriangleMeetsRows(plan, t.clipY1, t.clipY2)) KitRasterTrianglePlan(t, plan, c.texture, c.bilinear, c.paint);
+        if (KitTriangleMeetsRows(plan, t.clipY1, t.clipY2))
+          KitRasterTrianglePlan(t, plan, c.texture, c.bilinear, c.paint);
       }
       break;
   }
@@ -327,7 +329,8 @@ bool CoversAll(const KitDrawCommand& c, const KitImage& target) {
     return solid && c.x1 <= 0 && c.y1 <= 0 && c.x2 >= target.width && c.y2 >= target.height;
   }
   // An opaque plain copy whose picture spans the target exactly (a stretch without bars).
-  if (c.kind != KIT_DRAW_IMAGE || !c.source.opaque || !c.paint.plain || c.paint.op != KIT_OP_OVER) return false;
+  if (c.kind != KIT_DRAW_IMAGE || !c.source.opaque || !c.paint.plain || c.paint.op != KIT_OP_OVER)
+    return false;
   const KitAffine& m = c.toSource;
   auto exact = [](double a, double b) { return std::fabs(a - b) < 1e-9; };
   return m.b == 0.0 && m.d == 0.0 && m.a > 0.0 && m.e > 0.0 && exact(m.c, 0.0) && exact(m.f, 0.0) &&
@@ -342,7 +345,8 @@ void RunKept(DrawList& list) {
   list.keptTarget.reset();
 }
 
-void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand command, std::shared_ptr<KitImage> keep) {
+void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand command,
+                   std::shared_ptr<KitImage> keep) {
   DrawList& list = List();
   if (list.keptTarget && list.keptTarget == target) {
     // New draws into a back buffer whose last present ran on the GPU: the kept draws are
@@ -393,12 +397,14 @@ void KitFlushDraws() {
     // One thread still draws band by band: each band's rows stay in the cache through all the
     // draws over them.
     for (int lo = 0; lo < rows; lo += kSingleBandRows) {
-      for (const KitDrawCommand& c : list.commands) RunCommand(list, c, lo, std::min(rows, lo + kSingleBandRows));
+      for (const KitDrawCommand& c : list.commands)
+        RunCommand(list, c, lo, std::min(rows, lo + kSingleBandRows));
     }
   } else {
     // The pool is made for the most threads a flush may use; a smaller flush wakes fewer.
     Pool().Resize(KitRasterThreads() - 1);
-    const int bandRows = std::max(kMinBandRows, (rows + threads * kBandsPerThread - 1) / (threads * kBandsPerThread));
+    const int bandRows =
+        std::max(kMinBandRows, (rows + threads * kBandsPerThread - 1) / (threads * kBandsPerThread));
     const int bands = (rows + bandRows - 1) / bandRows;
     Pool().Run(bands, threads - 1, [&](int b) {
       const int lo = b * bandRows, hi = std::min(rows, lo + bandRows);
@@ -437,7 +443,8 @@ bool KitTakeGpuPresent(const std::shared_ptr<KitImage>& back, std::vector<KitPre
                           c.target.clipY2 == back->height;
     if (!fullClip) return false;
     KitPresentStep step;
-    if (c.kind == KIT_DRAW_FILL && (c.paint.op == KIT_OP_SET || (c.paint.op == KIT_OP_OVER && c.paint.plain))) {
+    if (c.kind == KIT_DRAW_FILL &&
+        (c.paint.op == KIT_OP_SET || (c.paint.op == KIT_OP_OVER && c.paint.plain))) {
       step.fill = true;
       step.colour = c.paint.op == KIT_OP_SET ? c.colour : 0xFF000000u | (c.colour & 0xFFFFFFu);
       step.x1 = std::max(c.x1, 0), step.y1 = std::max(c.y1, 0);
@@ -492,7 +499,9 @@ void KitSetRasterThreads(int threads) {
   List().requestedThreads = std::clamp(threads, 0, 64);
 }
 
-int KitLastFlushThreads() { return List().lastFlushThreads; }
+int KitLastFlushThreads() {
+  return List().lastFlushThreads;
+}
 
 int KitRasterThreads() {
   const int requested = List().requestedThreads;

@@ -13,7 +13,13 @@
 
 #include "platform/kit/kit_raster.h"
 
-enum KitDrawKind : uint8_t { KIT_DRAW_IMAGE, KIT_DRAW_FILL, KIT_DRAW_LINE, KIT_DRAW_CONVEX, KIT_DRAW_TRIANGLES };
+enum KitDrawKind : uint8_t {
+  KIT_DRAW_IMAGE,
+  KIT_DRAW_FILL,
+  KIT_DRAW_LINE,
+  KIT_DRAW_CONVEX,
+  KIT_DRAW_TRIANGLES
+};
 
 struct KitDrawCommand {
   KitDrawKind kind = KIT_DRAW_FILL;
@@ -58,7 +64,7 @@ void KitFlushFor(const KitImage* image);
 // an opaque source rectangle.
 struct KitPresentStep {
   bool fill = false;
-  uint32_t colour = 0;   // fill: 0xAARRGGBB
+  uint32_t colour = 0;                 // fill: 0xAARRGGBB
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // fill: the rectangle
   const KitPlane* plane = nullptr;     // copy: the source
   int sx = 0, sy = 0, sw = 0, sh = 0;

@@ -134,7 +134,9 @@ std::string FindEntry(const std::string& folder, const std::string& name, bool w
 }
 
 // The data tree is the program's folder (tools and tests move it with OsSetProgramFolder).
-std::string DataRoot() { return WideToUtf8(OsGetProgramFolder()); }
+std::string DataRoot() {
+  return WideToUtf8(OsGetProgramFolder());
+}
 
 // Walks the components of a normalised path from the root. Returns the file-system path of the
 // file, or "" and sets *missingTop when the first folder is not on disk at all.
@@ -169,8 +171,8 @@ zip_t* OpenArchive(DataTree& tree, const std::string& path) {
   return archive;
 }
 
-bool ReadFromArchive(const std::string& root, const std::vector<std::string>& parts, std::vector<uint8_t>& bytes,
-                     size_t maxBytes) {
+bool ReadFromArchive(const std::string& root, const std::vector<std::string>& parts,
+                     std::vector<uint8_t>& bytes, size_t maxBytes) {
   maxBytes = std::min<uint64_t>(maxBytes, kMaxArchiveEntryBytes);
   DataTree& tree = Tree();
   std::lock_guard<std::mutex> guard(tree.lock);
@@ -194,10 +196,10 @@ bool ReadFromArchive(const std::string& root, const std::vector<std::string>& pa
     OsLog("kit: archive entry %s is too large", entry.c_str());
     return false;
   }
-  zip_file_t* file =
-      tree.archives.key.empty()
-          ? zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0)
-          : zip_fopen_index_encrypted(archive, static_cast<zip_uint64_t>(index), 0, tree.archives.key.c_str());
+  zip_file_t* file = tree.archives.key.empty()
+                         ? zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0)
+                         : zip_fopen_index_encrypted(archive, static_cast<zip_uint64_t>(index), 0,
+                                                     tree.archives.key.c_str());
   if (!file) {
     OsLog("kit: archive entry %s cannot be opened: %s", entry.c_str(), zip_strerror(archive));
     return false;
@@ -481,7 +483,9 @@ int OpenFileRead(const wchar_t* path, int /*async*/) {
   return handle;
 }
 
-bool KitReleaseFile(int handle) { return Files().erase(handle) > 0; }
+bool KitReleaseFile(int handle) {
+  return Files().erase(handle) > 0;
+}
 
 int ReadLine(int handle, wchar_t* buffer, int maxChars) {
   TextFile* file = FindFile(handle);

@@ -49,7 +49,9 @@ bool Open(const char*, int, int, bool, int) {
 }
 
 void Close() {}
-uint64_t RandomSeed() { return 0x5EEDu; }
+uint64_t RandomSeed() {
+  return 0x5EEDu;
+}
 
 void BeginFrame(int frame) {
   g_Headless.virtualMs += kVirtualFrameMs;
@@ -57,24 +59,34 @@ void BeginFrame(int frame) {
 }
 
 void WaitWhileAway(bool) {}
-int NowMs() { return static_cast<int>(g_Headless.virtualMs); }
+int NowMs() {
+  return static_cast<int>(g_Headless.virtualMs);
+}
 void SleepMs(int) {}
 
 // ---- display and the output ----
 
-bool DisplayModes(std::vector<KitDisplayMode>&) { return true; }
+bool DisplayModes(std::vector<KitDisplayMode>&) {
+  return true;
+}
 
 void DesktopSize(int* width, int* height) {
   *width = 1920;
   *height = 1080;
 }
 
-bool SetOutputSize(int, int) { return true; }
-bool SetFullScreen(bool, int, int) { return true; }
+bool SetOutputSize(int, int) {
+  return true;
+}
+bool SetFullScreen(bool, int, int) {
+  return true;
+}
 void SetBordered(bool) {}
 void SetCaption(const char*) {}
 void ApplyIcon() {}
-void* Window() { return nullptr; }
+void* Window() {
+  return nullptr;
+}
 void Show(const KitImage&) {}
 
 // ---- input ----
@@ -90,7 +102,9 @@ KitPadState ReadPad(int n) {
   return pad;
 }
 
-int PadCount() { return 1; }
+int PadCount() {
+  return 1;
+}
 void DeviceEvent(const SDL_Event&) {}
 
 // ---- sound lengths ----
@@ -196,7 +210,9 @@ bool IsPlaying(const VirtualSound& sound) {
 // ---- sound ----
 
 void SoundOpen() {}
-void SoundClose() { g_Headless.sounds.clear(); }
+void SoundClose() {
+  g_Headless.sounds.clear();
+}
 
 void SoundTick() {
   // Sounds end by the clock; a finished one lets go of its start time so that a later replay
@@ -226,9 +242,13 @@ int SoundLoad(std::vector<uint8_t>& bytes, const wchar_t* path) {
   return handle;
 }
 
-bool SoundRelease(int handle) { return g_Headless.sounds.erase(handle) > 0; }
+bool SoundRelease(int handle) {
+  return g_Headless.sounds.erase(handle) > 0;
+}
 
-int SoundVolume(int handle, int) { return FindSound(handle) ? 0 : -1; }
+int SoundVolume(int handle, int) {
+  return FindSound(handle) ? 0 : -1;
+}
 
 int SoundPlay(int handle, bool loop, bool fromStart) {
   VirtualSound* sound = FindSound(handle);
@@ -255,9 +275,9 @@ int SoundStop(int handle) {
 }  // namespace
 
 const KitBackendCalls kKitHeadlessBackend = {
-    PrepareVideo,  Open,         Close,       RandomSeed,   BeginFrame,  WaitWhileAway, NowMs,
-    SleepMs,       true,         DisplayModes, DesktopSize, SetOutputSize, SetFullScreen, SetBordered,
-    SetCaption,    ApplyIcon,    Window,      Show,         nullptr,     InputOpen,   InputClose,    ReadPad,
-    PadCount,      DeviceEvent,  SoundOpen,   SoundClose,   SoundTick,   SoundLoad,     SoundRelease,
-    SoundVolume,   SoundPlay,    SoundPlaying, SoundStop,
+    PrepareVideo, Open,        Close,        RandomSeed,   BeginFrame,    WaitWhileAway, NowMs,
+    SleepMs,      true,        DisplayModes, DesktopSize,  SetOutputSize, SetFullScreen, SetBordered,
+    SetCaption,   ApplyIcon,   Window,       Show,         nullptr,       InputOpen,     InputClose,
+    ReadPad,      PadCount,    DeviceEvent,  SoundOpen,    SoundClose,    SoundTick,     SoundLoad,
+    SoundRelease, SoundVolume, SoundPlay,    SoundPlaying, SoundStop,
 };

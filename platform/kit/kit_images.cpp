@@ -57,7 +57,8 @@ int LoadPng(const std::vector<uint8_t>& bytes) {
     png_image_free(&image);
     return -1;
   }
-  const bool anyAlpha = std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) != 255; });
+  const bool anyAlpha =
+      std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) != 255; });
   // A picture without alpha gets the colour key, as a BMP does.
   return KitImageFromPixels(pixels.data(), static_cast<int>(image.width), static_cast<int>(image.height),
                             static_cast<int>(image.width), !anyAlpha);
@@ -75,7 +76,8 @@ void ReadArea(KitImage& image, int x1, int y1, int x2, int y2, std::vector<uint3
   }
 }
 
-bool EncodePng(const std::vector<uint32_t>& argb, int width, int height, bool withAlpha, std::vector<uint8_t>& out) {
+bool EncodePng(const std::vector<uint32_t>& argb, int width, int height, bool withAlpha,
+               std::vector<uint8_t>& out) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -146,9 +148,13 @@ KitImage* KitFindImage(int handle) {
   return it == Images().end() ? nullptr : it->second.get();
 }
 
-KitImage* KitBackBufferImage() { return BackBuffer().get(); }
+KitImage* KitBackBufferImage() {
+  return BackBuffer().get();
+}
 
-size_t KitLiveImageCount() { return Images().size(); }
+size_t KitLiveImageCount() {
+  return Images().size();
+}
 
 std::shared_ptr<KitImage> KitShareImage(int handle) {
   if (handle == KIT_BACK_BUFFER) return BackBuffer();
@@ -176,7 +182,8 @@ void KitFreeAllImages() {
 int KitImageFromPixels(const uint32_t* argb, int width, int height, int pitch, bool colourKey) {
   if (!argb || !AcceptableSize(width, height) || pitch < width) return -1;
   const KitDrawState& draw = KitDraw();
-  const uint32_t key = static_cast<uint32_t>(draw.colourKey[0] << 16 | draw.colourKey[1] << 8 | draw.colourKey[2]);
+  const uint32_t key =
+      static_cast<uint32_t>(draw.colourKey[0] << 16 | draw.colourKey[1] << 8 | draw.colourKey[2]);
   auto image = std::make_shared<KitImage>();
   image->width = width;
   image->height = height;
@@ -245,7 +252,9 @@ int KitImageFromSurface(SDL_Surface* surface, bool colourKey) {
     if (alphaAllZero && width > 0 && height > 0) {
       std::vector<uint32_t> opaque(static_cast<size_t>(width) * height);
       for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) opaque[static_cast<size_t>(y) * width + x] = pixels[static_cast<size_t>(y) * pitch + x] | 0xFF000000u;
+        for (int x = 0; x < width; ++x)
+          opaque[static_cast<size_t>(y) * width + x] =
+              pixels[static_cast<size_t>(y) * pitch + x] | 0xFF000000u;
       }
       handle = KitImageFromPixels(opaque.data(), width, height, width, colourKey);
     } else {
@@ -260,7 +269,8 @@ int KitImageFromSurface(SDL_Surface* surface, bool colourKey) {
 // ---- kit.h -------------------------------------------------------------------------------
 
 unsigned PackScreenColor(int r, int g, int b) {
-  return static_cast<unsigned>(std::clamp(r, 0, 255) << 16 | std::clamp(g, 0, 255) << 8 | std::clamp(b, 0, 255));
+  return static_cast<unsigned>(std::clamp(r, 0, 255) << 16 | std::clamp(g, 0, 255) << 8 |
+                               std::clamp(b, 0, 255));
 }
 
 int LoadImageFile(const wchar_t* path, int /*unused*/) {
@@ -321,7 +331,9 @@ int DeleteAllGraphics() {
   return 0;
 }
 
-int SetImageSplitting(int /*on*/) { return 0; }
+int SetImageSplitting(int /*on*/) {
+  return 0;
+}
 
 bool ReadImagePixels(int handle, std::vector<uint32_t>& pixels, int* width, int* height) {
   pixels.clear();
@@ -333,7 +345,8 @@ bool ReadImagePixels(int handle, std::vector<uint32_t>& pixels, int* width, int*
   pixels.resize(static_cast<size_t>(image->width) * image->height);
   for (int y = 0; y < image->height; ++y) {
     const uint32_t* row = plane.origin + y * plane.stride;
-    for (int x = 0; x < image->width; ++x) pixels[static_cast<size_t>(y) * image->width + x] = row[x] & 0xFFFFFFu;
+    for (int x = 0; x < image->width; ++x)
+      pixels[static_cast<size_t>(y) * image->width + x] = row[x] & 0xFFFFFFu;
   }
   if (width) *width = image->width;
   if (height) *height = image->height;
@@ -350,8 +363,8 @@ bool SaveImagePng(int handle, const char* path) {
   return OsWriteFileAtomic(Utf8ToWide(path), png.data(), png.size());
 }
 
-int SaveScreenArea(int x1, int y1, int x2, int y2, const wchar_t* path, int format, int /*quality*/, int /*unused1*/,
-                   int /*unused2*/) {
+int SaveScreenArea(int x1, int y1, int x2, int y2, const wchar_t* path, int format, int /*quality*/,
+                   int /*unused1*/, int /*unused2*/) {
   KitImage* image = KitFindImage(KitDraw().target);
   if (!image || !path || !*path) return -1;
   x1 = std::max(x1, 0);

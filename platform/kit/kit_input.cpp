@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kPadCount = 4;
-constexpr int kPadBitCount = 20;     // 4 directions, then 16 buttons
+constexpr int kPadBitCount = 20;  // 4 directions, then 16 buttons
 constexpr int kKeysPerPadBit = 4;
 constexpr int kStickDeadZone = 11468;  // 35 % of full deflection reads as centred
 constexpr int kTriggerPressed = 30 * 32767 / 255;
@@ -77,15 +77,27 @@ int PadNumber(int padId, bool* withKeyboard) {
   return n;
 }
 
-PadState ReadPad(int n) { return KitBackendNow().readPad(n); }
+PadState ReadPad(int n) {
+  return KitBackendNow().readPad(n);
+}
 
 // Button n of the game's layout (bit 16 << n) for each SDL button or trigger.
 constexpr SDL_GameControllerButton kGameButtons[] = {
-    SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
-    SDL_CONTROLLER_BUTTON_Y,          SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_START,      SDL_CONTROLLER_BUTTON_LEFTSTICK,
-    SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_INVALID,    SDL_CONTROLLER_BUTTON_INVALID,
-    SDL_CONTROLLER_BUTTON_GUIDE,      SDL_CONTROLLER_BUTTON_MISC1,      SDL_CONTROLLER_BUTTON_TOUCHPAD,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_INVALID,
+    SDL_CONTROLLER_BUTTON_INVALID,
+    SDL_CONTROLLER_BUTTON_GUIDE,
+    SDL_CONTROLLER_BUTTON_MISC1,
+    SDL_CONTROLLER_BUTTON_TOUCHPAD,
     SDL_CONTROLLER_BUTTON_PADDLE1,
 };
 
@@ -128,7 +140,9 @@ int StickValue(int16_t axis) {
   return std::clamp(axis * 1000 / 32767, -1000, 1000);
 }
 
-int16_t Inverted(int16_t axis) { return static_cast<int16_t>(std::clamp(-static_cast<int>(axis), -32768, 32767)); }
+int16_t Inverted(int16_t axis) {
+  return static_cast<int16_t>(std::clamp(-static_cast<int>(axis), -32768, 32767));
+}
 
 int ReadStick(int padId, int* x, int* y, SDL_GameControllerAxis axisX, SDL_GameControllerAxis axisY) {
   int sx = 0, sy = 0;
@@ -253,13 +267,17 @@ void KitInputBeginFrame(int frame) {
   }
 }
 
-const std::array<bool, SDL_CONTROLLER_BUTTON_MAX>& KitScriptPadButtons() { return Input().virtualPad; }
+const std::array<bool, SDL_CONTROLLER_BUTTON_MAX>& KitScriptPadButtons() {
+  return Input().virtualPad;
+}
 
 namespace {
 std::vector<uint16_t>* g_CharCapture = nullptr;
 }
 
-void KitSetCharCapture(std::vector<uint16_t>* capture) { g_CharCapture = capture; }
+void KitSetCharCapture(std::vector<uint16_t>* capture) {
+  g_CharCapture = capture;
+}
 
 void KitDispatchMessage(unsigned message, uintptr_t wParam, intptr_t lParam) {
   // A modal text input takes the typed characters for itself.
@@ -287,7 +305,9 @@ int GetAllKeyStates(char states[256]) {
   return 0;
 }
 
-int IsKeyPressed(int keyCode) { return KeyDown(keyCode) ? 1 : 0; }
+int IsKeyPressed(int keyCode) {
+  return KeyDown(keyCode) ? 1 : 0;
+}
 
 int KeyCodeToVk(int keyCode) {
   if (keyCode < 0 || keyCode > 255) return 0;
@@ -311,7 +331,9 @@ int GetPadStickRight(int padId, int* x, int* y) {
   return ReadStick(padId, x, y, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
 }
 
-int GetPadCount() { return KitBackendNow().padCount(); }
+int GetPadCount() {
+  return KitBackendNow().padCount();
+}
 
 int GetXInputState(int padId, XInputStateRecord* state) {
   bool withKeyboard = false;
@@ -321,15 +343,26 @@ int GetXInputState(int padId, XInputStateRecord* state) {
   if (!pad.present) return -1;
   if (!state) return 0;
   static constexpr SDL_GameControllerButton kRecordButtons[16] = {
-      SDL_CONTROLLER_BUTTON_DPAD_UP,      SDL_CONTROLLER_BUTTON_DPAD_DOWN,     SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-      SDL_CONTROLLER_BUTTON_DPAD_RIGHT,   SDL_CONTROLLER_BUTTON_START,         SDL_CONTROLLER_BUTTON_BACK,
-      SDL_CONTROLLER_BUTTON_LEFTSTICK,    SDL_CONTROLLER_BUTTON_RIGHTSTICK,    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-      SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_INVALID,      SDL_CONTROLLER_BUTTON_INVALID,
-      SDL_CONTROLLER_BUTTON_A,            SDL_CONTROLLER_BUTTON_B,             SDL_CONTROLLER_BUTTON_X,
+      SDL_CONTROLLER_BUTTON_DPAD_UP,
+      SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+      SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+      SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+      SDL_CONTROLLER_BUTTON_START,
+      SDL_CONTROLLER_BUTTON_BACK,
+      SDL_CONTROLLER_BUTTON_LEFTSTICK,
+      SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+      SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+      SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+      SDL_CONTROLLER_BUTTON_INVALID,
+      SDL_CONTROLLER_BUTTON_INVALID,
+      SDL_CONTROLLER_BUTTON_A,
+      SDL_CONTROLLER_BUTTON_B,
+      SDL_CONTROLLER_BUTTON_X,
       SDL_CONTROLLER_BUTTON_Y,
   };
   for (int i = 0; i < 16; ++i) {
-    state->buttons[i] = kRecordButtons[i] != SDL_CONTROLLER_BUTTON_INVALID && pad.buttons[kRecordButtons[i]] ? 1 : 0;
+    state->buttons[i] =
+        kRecordButtons[i] != SDL_CONTROLLER_BUTTON_INVALID && pad.buttons[kRecordButtons[i]] ? 1 : 0;
   }
   auto trigger = [](int16_t axis) { return static_cast<uint8_t>(std::clamp(axis * 255 / 32767, 0, 255)); };
   state->leftTrigger = trigger(pad.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT]);

@@ -26,10 +26,10 @@
 //   kit_text_input.cpp: InputTextModal.
 
 // kit_core.cpp: state, clock, images, draws, present; the backends are behind kit_backend.h.
-int KitNewHandle();                       // from the one counter shared by every handle kind
-int KitNowMs();                           // real or virtual milliseconds
+int KitNewHandle();  // from the one counter shared by every handle kind
+int KitNowMs();      // real or virtual milliseconds
 void KitRequestQuit();
-SDL_Window* KitWindow();                  // null on the headless backend
+SDL_Window* KitWindow();  // null on the headless backend
 // An image handle that owns a copy of the surface's pixels (ARGB8888). colourKey: pixels equal
 // to the colour key become transparent.
 int KitImageFromSurface(SDL_Surface* surface, bool colourKey);
@@ -39,8 +39,8 @@ void KitOnAllGraphicsDeleted();
 // kit_input.cpp
 void KitInputInit();
 void KitInputShutdown();
-void KitInputHandleEvent(const SDL_Event& event);   // every event seen by the pump
-void KitInputBeginFrame(int frame);                 // headless: delivers the script events of the frame
+void KitInputHandleEvent(const SDL_Event& event);  // every event seen by the pump
+void KitInputBeginFrame(int frame);                // headless: delivers the script events of the frame
 void KitDispatchMessage(unsigned message, uintptr_t wParam, intptr_t lParam);  // to the hook
 // While set, typed characters (UTF-16 units) go into the vector instead of the hook.
 void KitSetCharCapture(std::vector<uint16_t>* capture);
@@ -48,18 +48,18 @@ void KitSetCharCapture(std::vector<uint16_t>* capture);
 // kit_text.cpp
 void KitTextInit();
 void KitTextShutdown();
-bool KitReleaseFont(int handle);          // true when the handle was a font
-size_t KitTextCacheBytes();               // the planes of the cached text images
+bool KitReleaseFont(int handle);  // true when the handle was a font
+size_t KitTextCacheBytes();       // the planes of the cached text images
 size_t KitTextCacheBudget();
 
 // kit_sound.cpp
 void KitSoundInit();
 void KitSoundShutdown();
-void KitSoundTick();                      // once per pump
+void KitSoundTick();  // once per pump
 bool KitReleaseSound(int handle);
 
 // kit_network.cpp
-void KitNetworkShutdown();                 // closes the listener and every connection
+void KitNetworkShutdown();  // closes the listener and every connection
 
 // kit_files.cpp
 void KitFilesShutdown();

@@ -39,7 +39,6 @@ constexpr uint32_t KIT_MODEL_MAX_INDICES = 3 * 65536;
 constexpr size_t KIT_MODEL_HEADER_BYTES = 16;
 constexpr size_t KIT_MODEL_VERTEX_BYTES = 16;
 
-
 // The bytes of a mesh file; empty when the mesh breaks the limits above.
 inline std::vector<uint8_t> EncodeKitModel(const KitModelMesh& mesh) {
   std::vector<uint8_t> out;
@@ -70,8 +69,8 @@ inline bool DecodeKitModel(const uint8_t* data, size_t size, KitModelMesh& mesh)
   mesh.indices.clear();
   if (data == nullptr || size < KIT_MODEL_HEADER_BYTES || std::memcmp(data, "VMSH", 4) != 0) return false;
   uint32_t version = GetUint32(data + 4), v = GetUint32(data + 8), n = GetUint32(data + 12);
-  if (version != KIT_MODEL_VERSION || v < 1 || v > KIT_MODEL_MAX_VERTICES || n < 3 || n > KIT_MODEL_MAX_INDICES ||
-      n % 3 != 0)
+  if (version != KIT_MODEL_VERSION || v < 1 || v > KIT_MODEL_MAX_VERTICES || n < 3 ||
+      n > KIT_MODEL_MAX_INDICES || n % 3 != 0)
     return false;
   if (size != KIT_MODEL_HEADER_BYTES + size_t(v) * KIT_MODEL_VERTEX_BYTES + size_t(n) * 2) return false;
   const uint8_t* p = data + KIT_MODEL_HEADER_BYTES;
@@ -114,10 +113,13 @@ inline KitModelMesh MakeKitShadowDisc(int rings = 4, int segments = 32, uint8_t 
     uint8_t alpha = uint8_t(centreAlpha * (1.0 - t * t) + 0.5);
     for (int j = 0; j < segments; ++j) {
       double a = j * 2.0 * pi / segments;
-      mesh.vertices.push_back({float(std::cos(a) * t) * radius, 0.0f, float(std::sin(a) * t) * radius, 0, 0, 0, alpha});
+      mesh.vertices.push_back(
+          {float(std::cos(a) * t) * radius, 0.0f, float(std::sin(a) * t) * radius, 0, 0, 0, alpha});
     }
   }
-  auto at = [&](int ring, int j) { return uint16_t(ring == 0 ? 0 : 1 + (ring - 1) * segments + j % segments); };
+  auto at = [&](int ring, int j) {
+    return uint16_t(ring == 0 ? 0 : 1 + (ring - 1) * segments + j % segments);
+  };
   for (int i = 0; i < rings; ++i) {
     for (int j = 0; j < segments; ++j) {
       if (i == 0) {

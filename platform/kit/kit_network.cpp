@@ -49,7 +49,9 @@ int SocketOf(int handle) {
   return it == g_Connections.end() ? -1 : it->second;
 }
 
-bool ValidPort(int port) { return port > 0 && port < 65536; }
+bool ValidPort(int port) {
+  return port > 0 && port < 65536;
+}
 
 }  // namespace
 
@@ -70,7 +72,8 @@ int ConnectTcp(const uint8_t address[4], int port) {
     pollfd p{fd, POLLOUT, 0};
     int error = 0;
     socklen_t length = sizeof error;
-    if (poll(&p, 1, kConnectWaitMs) != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+    if (poll(&p, 1, kConnectWaitMs) != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 ||
+        error != 0) {
       close(fd);
       return -1;
     }
@@ -88,7 +91,8 @@ int ListenTcp(int port, bool anyInterface) {
   const uint8_t loopback[4] = {127, 0, 0, 1};
   const uint8_t any[4] = {0, 0, 0, 0};
   const sockaddr_in a = Address(anyInterface ? any : loopback, port);
-  if (!MakeNonBlocking(fd) || bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0) {
+  if (!MakeNonBlocking(fd) || bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
+      listen(fd, 4) != 0) {
     OsLog("ListenTcp: cannot listen on port %d: %s", port, std::strerror(errno));
     close(fd);
     return -1;
@@ -107,9 +111,11 @@ int AcceptPendingConnection(const uint8_t partner[4]) {
   for (;;) {
     sockaddr_in from{};
     socklen_t length = sizeof from;
-    const int fd = accept4(g_Listener, reinterpret_cast<sockaddr*>(&from), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int fd =
+        accept4(g_Listener, reinterpret_cast<sockaddr*>(&from), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd == -1) return -1;  // none waiting (or an error, which the next call meets again)
-    if (from.sin_family == AF_INET && std::memcmp(&from.sin_addr.s_addr, partner, 4) == 0) return NewConnection(fd);
+    if (from.sin_family == AF_INET && std::memcmp(&from.sin_addr.s_addr, partner, 4) == 0)
+      return NewConnection(fd);
     // Anyone but the partner is turned away unheard.
     const uint8_t* b = reinterpret_cast<const uint8_t*>(&from.sin_addr.s_addr);
     OsLog("AcceptPendingConnection: refused a connection from %u.%u.%u.%u", b[0], b[1], b[2], b[3]);

@@ -9,7 +9,9 @@ PresentHook g_Hook = nullptr;
 
 }  // namespace
 
-void SetPresentHook(PresentHook hook) { g_Hook = hook; }
+void SetPresentHook(PresentHook hook) {
+  g_Hook = hook;
+}
 
 int PresentFrame() {
   KitImage* back = KitBackBufferImage();

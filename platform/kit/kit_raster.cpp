@@ -30,7 +30,9 @@ inline uint32_t Div255(uint32_t x) {  // x / 255 rounded, for x <= 65535
   return (x + (x >> 8)) >> 8;
 }
 
-inline uint32_t ScaleByte(uint32_t v, uint32_t mul) { return (v * mul + 128) >> 8; }
+inline uint32_t ScaleByte(uint32_t v, uint32_t mul) {
+  return (v * mul + 128) >> 8;
+}
 
 inline uint32_t ScalePixel(uint32_t s, const KitPaint& p) {
   return ScaleByte(s & 255, p.mul[0]) | ScaleByte((s >> 8) & 255, p.mul[1]) << 8 |
@@ -63,7 +65,8 @@ void OverSpan(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i c128 = _mm_set1_epi16(128);
   const __m128i c255 = _mm_set1_epi16(255);
-  const __m128i mul = _mm_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+  const __m128i mul =
+      _mm_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (; i + 4 <= n; i += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
@@ -100,7 +103,8 @@ void AddSpan(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
 #if KIT_RASTER_SSE2
   const __m128i zero = _mm_setzero_si128();
   const __m128i c128 = _mm_set1_epi16(128);
-  const __m128i mul = _mm_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+  const __m128i mul =
+      _mm_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
   for (; i + 4 <= n; i += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) continue;
@@ -141,7 +145,6 @@ inline uint32_t BilinearScalar(const uint32_t* p, int stride, int fx, int fy) {
   return out;
 }
 
-
 #if KIT_RASTER_SSE2
 // 0, d, 2d, 3d: the offsets of four neighbouring pixels (wrapping like the lanes they fill).
 inline __m128i Steps(int32_t d) {
@@ -169,8 +172,8 @@ inline __m128i BilinearPixel(const uint32_t* p, int stride, __m128i wx, __m128i 
 
 }  // namespace
 
-void KitSampleBilinearScalar(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
-                             int32_t dv, int n) {
+void KitSampleBilinearScalar(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v,
+                             int32_t du, int32_t dv, int n) {
   for (int i = 0; i < n; ++i, u += du, v += dv) {
     const uint32_t* p = origin + (v >> 16) * stride + (u >> 16);
     out[i] = BilinearScalar(p, stride, (u >> 9) & 127, (v >> 9) & 127);
@@ -180,8 +183,8 @@ void KitSampleBilinearScalar(uint32_t* out, const uint32_t* origin, int stride, 
 namespace {
 
 // u and v are sample positions (pixel centres already taken off).
-void SampleBilinearAffineSse2(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
-                              int32_t dv, int n) {
+void SampleBilinearAffineSse2(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v,
+                              int32_t du, int32_t dv, int n) {
   int i = 0;
 #if KIT_RASTER_SSE2
   // Four pixels at a time: coordinates, weights and texel offsets in vector lanes. The offset
@@ -193,13 +196,15 @@ void SampleBilinearAffineSse2(uint32_t* out, const uint32_t* origin, int stride,
   alignas(16) int32_t at[4];
   for (; i + 4 <= n; i += 4) {
     const __m128i wx = WeightPairs(uu), wy = WeightPairs(vv);
-    const __m128i halves =
-        _mm_or_si128(_mm_and_si128(_mm_srai_epi32(uu, 16), low16), _mm_slli_epi32(_mm_srai_epi32(vv, 16), 16));
+    const __m128i halves = _mm_or_si128(_mm_and_si128(_mm_srai_epi32(uu, 16), low16),
+                                        _mm_slli_epi32(_mm_srai_epi32(vv, 16), 16));
     _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(halves, rowStep));
-    __m128i a = _mm_packs_epi32(BilinearPixel(origin + at[0], stride, _mm_shuffle_epi32(wx, 0x00), _mm_shuffle_epi32(wy, 0x00)),
-                                BilinearPixel(origin + at[1], stride, _mm_shuffle_epi32(wx, 0x55), _mm_shuffle_epi32(wy, 0x55)));
-    __m128i b = _mm_packs_epi32(BilinearPixel(origin + at[2], stride, _mm_shuffle_epi32(wx, 0xAA), _mm_shuffle_epi32(wy, 0xAA)),
-                                BilinearPixel(origin + at[3], stride, _mm_shuffle_epi32(wx, 0xFF), _mm_shuffle_epi32(wy, 0xFF)));
+    __m128i a = _mm_packs_epi32(
+        BilinearPixel(origin + at[0], stride, _mm_shuffle_epi32(wx, 0x00), _mm_shuffle_epi32(wy, 0x00)),
+        BilinearPixel(origin + at[1], stride, _mm_shuffle_epi32(wx, 0x55), _mm_shuffle_epi32(wy, 0x55)));
+    __m128i b = _mm_packs_epi32(
+        BilinearPixel(origin + at[2], stride, _mm_shuffle_epi32(wx, 0xAA), _mm_shuffle_epi32(wy, 0xAA)),
+        BilinearPixel(origin + at[3], stride, _mm_shuffle_epi32(wx, 0xFF), _mm_shuffle_epi32(wy, 0xFF)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
     uu = _mm_add_epi32(uu, stepU);
     vv = _mm_add_epi32(vv, stepV);
@@ -225,23 +230,24 @@ void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bot
 int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count);
 int KitSampleColumnsAvx2(uint32_t* out, const uint16_t* pairs, int32_t u, int32_t du, int n);
 // The same sampler with KitCompositeSpan's blend of each group into the target as it comes.
-int KitSampleBlendColumnsAvx2(uint32_t* dst, const uint16_t* pairs, int32_t u, int32_t du, int n, const KitPaint& paint,
-                              bool srcOpaque);
+int KitSampleBlendColumnsAvx2(uint32_t* dst, const uint16_t* pairs, int32_t u, int32_t du, int n,
+                              const KitPaint& paint, bool srcOpaque);
 // BlendOnePixel below on eight target pixels at a time; returns the pixels done.
 int KitBlendOnePixelAvx2(uint32_t* dst, int n, uint32_t scaled, bool add);
 // The same stretch from packed columns (the vertical blend of each column as one ARGB word):
 // the blend itself, the sampler of a stretch that magnifies (|du| at most 1.0, columns readable
 // eight past the last one a pixel reads) blending every pixel of the span, and the exact 2x row.
 void KitBlendColumnsPackedAvx2(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count);
-int KitSampleBlendPackedAvx2(uint32_t* dst, const uint32_t* columns, int32_t u, int32_t du, int n, const KitPaint& paint,
-                             bool srcOpaque);
+int KitSampleBlendPackedAvx2(uint32_t* dst, const uint32_t* columns, int32_t u, int32_t du, int n,
+                             const KitPaint& paint, bool srcOpaque);
 // What that sampler works out from u and du alone, kept for the span's every row (32 words per
 // group of eight pixels, room for (n + 7) / 8 groups; returns the words written), and the
 // sampler from it.
 int KitPackedRowPatternAvx2(int32_t* pattern, int32_t u, int32_t du, int n);
-void KitSampleBlendPatternAvx2(uint32_t* dst, const uint32_t* columns, const int32_t* pattern, int n, const KitPaint& paint,
-                               bool srcOpaque);
-void KitStretchTwicePackedAvx2(uint32_t* out, const uint32_t* columns, int left0, int fx0, int left1, int fx1, int n);
+void KitSampleBlendPatternAvx2(uint32_t* dst, const uint32_t* columns, const int32_t* pattern, int n,
+                               const KitPaint& paint, bool srcOpaque);
+void KitStretchTwicePackedAvx2(uint32_t* out, const uint32_t* columns, int left0, int fx0, int left1, int fx1,
+                               int n);
 
 namespace {
 
@@ -260,8 +266,10 @@ void BlendColumns(uint16_t* out, const uint32_t* top, const uint32_t* bot, int f
   for (; i + 4 <= count; i += 4) {
     __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bot + i));
-    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wy1), _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wy));
-    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wy1), _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wy));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wy1),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wy));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wy1),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wy));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_srli_epi16(_mm_add_epi16(lo, c64), 7));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4 + 8), _mm_srli_epi16(_mm_add_epi16(hi, c64), 7));
   }
@@ -311,7 +319,8 @@ StretchRowCache& StretchCacheForDraw() {
 void BlendRowsPacked(StretchRowCache& cache, const uint32_t* row, int stride, int fy, int first, int last) {
   if (cache.Holds(row, fy, first, last)) return;
   const int count = last - first + 1;
-  if (cache.packed.size() < static_cast<size_t>(count) + 8) cache.packed.resize(static_cast<size_t>(count) + 8);
+  if (cache.packed.size() < static_cast<size_t>(count) + 8)
+    cache.packed.resize(static_cast<size_t>(count) + 8);
   KitBlendColumnsPackedAvx2(cache.packed.data(), row + first, row + first + stride, fy, count);
 }
 
@@ -327,7 +336,8 @@ void BlendRows(StretchRowCache& cache, const uint32_t* row, int stride, int fy, 
 #if KIT_RASTER_SSE2
   for (; i + 1 < count; ++i) {
     __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i * 4));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + i * 8), _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + i * 8),
+                     _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8)));
   }
 #endif
   for (; i + 1 < count; ++i) {
@@ -356,7 +366,8 @@ void SampleBilinearColumns(uint32_t* out, const StretchRowCache& cache, int32_t 
   for (; i + 4 <= n; i += 4, u += 4 * du) {
     const __m128i w = WeightPairs(_mm_add_epi32(_mm_set1_epi32(u), step));
     __m128i a = _mm_packs_epi32(one(u, _mm_shuffle_epi32(w, 0x00)), one(u + du, _mm_shuffle_epi32(w, 0x55)));
-    __m128i b = _mm_packs_epi32(one(u + 2 * du, _mm_shuffle_epi32(w, 0xAA)), one(u + 3 * du, _mm_shuffle_epi32(w, 0xFF)));
+    __m128i b = _mm_packs_epi32(one(u + 2 * du, _mm_shuffle_epi32(w, 0xAA)),
+                                one(u + 3 * du, _mm_shuffle_epi32(w, 0xFF)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
   }
 #endif
@@ -371,7 +382,9 @@ void SampleBilinearColumns(uint32_t* out, const StretchRowCache& cache, int32_t 
 
 // ---- spans ----
 
-inline int ClampToInt(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
+inline int ClampToInt(double v) {
+  return static_cast<int>(std::clamp(v, -1e9, 1e9));
+}
 
 // Narrows [*lo, *hi) to the pixels whose centre X = px + 0.5 gives 0 <= k*X + c < limit.
 void NarrowSpan(double k, double c, double limit, int* lo, int* hi) {
@@ -436,13 +449,16 @@ void FillPixels(uint32_t* out, int n, uint32_t pixel) {
   for (; i < n; ++i) out[i] = pixel;
 }
 
-bool NearInteger(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
+bool NearInteger(double v) {
+  return std::fabs(v - std::round(v)) < 1e-9;
+}
 
 // n target pixels with one opaque pixel laid over or added through the paint: the arithmetic of
 // OverSpan and AddSpan with the source's scaled channels worked out once.
 void BlendOnePixel(uint32_t* dst, int n, uint32_t pixel, const KitPaint& p) {
   const uint32_t scaled = p.plain ? pixel : ScalePixel(pixel, p);
-  int i = KitSamplerPathInUse() == KIT_SAMPLER_AVX2 ? KitBlendOnePixelAvx2(dst, n, scaled, p.op == KIT_OP_ADD) : 0;
+  int i = KitSamplerPathInUse() == KIT_SAMPLER_AVX2 ? KitBlendOnePixelAvx2(dst, n, scaled, p.op == KIT_OP_ADD)
+                                                    : 0;
 #if KIT_RASTER_SSE2
   const __m128i zero = _mm_setzero_si128();
   const __m128i source = _mm_set1_epi32(static_cast<int>(scaled));
@@ -454,7 +470,8 @@ void BlendOnePixel(uint32_t* dst, int n, uint32_t pixel, const KitPaint& p) {
   } else {
     const __m128i c128 = _mm_set1_epi16(128);
     const __m128i s16 = _mm_unpacklo_epi8(source, zero);
-    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF));
+    const __m128i ia =
+        _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF));
     for (; i + 4 <= n; i += 4) {
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
       __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ia), c128);
@@ -468,7 +485,6 @@ void BlendOnePixel(uint32_t* dst, int n, uint32_t pixel, const KitPaint& p) {
 #endif
   for (; i < n; ++i) dst[i] = p.op == KIT_OP_ADD ? AddPixel(dst[i], scaled) : OverPixel(dst[i], scaled);
 }
-
 
 // Narrows [*lo, *hi] to the i with low <= g0 + dg * i <= high.
 void KeepBetween(int64_t g0, int64_t dg, int64_t low, int64_t high, int64_t* lo, int64_t* hi) {
@@ -491,7 +507,8 @@ void KeepBetween(int64_t g0, int64_t dg, int64_t low, int64_t high, int64_t* lo,
 }
 
 // Moves a span to its pixels [lo, hi] (none when lo > hi).
-void KeepPixels(int64_t lo, int64_t hi, int32_t* u, int32_t du, int32_t* v, int32_t dv, int* start, int* count) {
+void KeepPixels(int64_t lo, int64_t hi, int32_t* u, int32_t du, int32_t* v, int32_t dv, int* start,
+                int* count) {
   if (lo > hi) {
     *count = 0;
     return;
@@ -507,8 +524,8 @@ void KeepPixels(int64_t lo, int64_t hi, int32_t* u, int32_t du, int32_t* v, int3
 // per axis: the pixel pair of a filtered sample and the edge copy of the border). Pixels left
 // out would change nothing. Integer arithmetic on the span's own 16.16 steps, so the pixels
 // kept are the same whatever band the row is drawn in.
-void TrimClearEnds(const KitRowExtents& e, const KitSourceRect& s, int32_t* u, int32_t du, int32_t* v, int32_t dv,
-                   int* start, int* count) {
+void TrimClearEnds(const KitRowExtents& e, const KitSourceRect& s, int32_t* u, int32_t du, int32_t* v,
+                   int32_t dv, int* start, int* count) {
   if (!e.any) {
     *count = 0;
     return;
@@ -531,8 +548,8 @@ void TrimClearEnds(const KitRowExtents& e, const KitSourceRect& s, int32_t* u, i
 // the border rows included) and the column of u, with the next one when `pair` (filtered).
 // A pixel is kept when a column it reads may be visible in one of those rows; the visible runs
 // are widened by a column each way for the border's edge copies.
-void TrimClearColumns(const KitRowExtents& e, const KitSourceRect& s, int row, int rows, bool pair, int32_t* u,
-                      int32_t du, int* start, int* count) {
+void TrimClearColumns(const KitRowExtents& e, const KitSourceRect& s, int row, int rows, bool pair,
+                      int32_t* u, int32_t du, int* start, int* count) {
   const int planeRows = static_cast<int>(e.first.size());
   int first = INT32_MAX, last = INT32_MIN;
   for (int r = row; r < row + rows; ++r) {
@@ -597,11 +614,13 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
     const uint32_t* top = base + iv * stride + first;
     if (avx2) {
       const int columnCount = last - first + 1;
-      if (packed.size() < static_cast<size_t>(columnCount) + 8) packed.resize(static_cast<size_t>(columnCount) + 8);
+      if (packed.size() < static_cast<size_t>(columnCount) + 8)
+        packed.resize(static_cast<size_t>(columnCount) + 8);
       KitBlendColumnsPackedAvx2(packed.data(), top, top + stride, fy, columnCount);
       if (scale > 2) {
         // The magnifying stretch's sampler gives these pixels (the phases of a fixed pattern).
-        KitSampleBlendPatternAvx2(out + start, packed.data() - first, pattern.data(), count, paint, source.opaque);
+        KitSampleBlendPatternAvx2(out + start, packed.data() - first, pattern.data(), count, paint,
+                                  source.opaque);
         continue;
       }
       // An opaque plain copy is written straight into the target.
@@ -610,12 +629,14 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
         const int n = std::min(kChunk, count - i);
         const int32_t u0 = u + du * i, u1 = u0 + du;
         uint32_t* to = direct ? out + start + i : buffer;
-        KitStretchTwicePackedAvx2(to, packed.data(), (u0 >> 16) - first, (u0 >> 9) & 127, (u1 >> 16) - first, (u1 >> 9) & 127, n);
+        KitStretchTwicePackedAvx2(to, packed.data(), (u0 >> 16) - first, (u0 >> 9) & 127, (u1 >> 16) - first,
+                                  (u1 >> 9) & 127, n);
         if (!direct) KitCompositeSpan(out + start + i, buffer, n, paint, source.opaque);
       }
       continue;
     }
-    if (columns.size() < static_cast<size_t>(last - first + 1) * 4) columns.resize(static_cast<size_t>(last - first + 1) * 4);
+    if (columns.size() < static_cast<size_t>(last - first + 1) * 4)
+      columns.resize(static_cast<size_t>(last - first + 1) * 4);
     BlendColumns(columns.data(), top, top + stride, fy, last - first + 1);
     for (int i = 0; i < count; i += kChunk) {
       const int n = std::min(kChunk, count - i);
@@ -627,12 +648,14 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
 #if KIT_RASTER_SSE2
         if (scale == 2) {
           // Two pixels of this phase per step: columns k, k + 1 against k + 1, k + 2.
-          const __m128i w1 = _mm_set1_epi16(static_cast<short>(128 - fx)), w = _mm_set1_epi16(static_cast<short>(fx));
+          const __m128i w1 = _mm_set1_epi16(static_cast<short>(128 - fx)),
+                        w = _mm_set1_epi16(static_cast<short>(fx));
           const __m128i c64 = _mm_set1_epi16(64);
           for (; j + 2 < n; j += 4, left += 8) {
             __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left));
             __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + 4));
-            __m128i r = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w1), _mm_mullo_epi16(b, w)), c64), 7);
+            __m128i r = _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w1), _mm_mullo_epi16(b, w)), c64), 7);
             r = _mm_packus_epi16(r, r);
             buffer[j] = static_cast<uint32_t>(_mm_cvtsi128_si32(r));
             buffer[j + 2] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 4)));
@@ -662,7 +685,8 @@ void KitPlane::RefreshBorder(int width, int height) {
     row[width] = row[width - 1];
   }
   std::memcpy(origin - stride - 1, origin - 1, sizeof(uint32_t) * (width + 2));
-  std::memcpy(origin + height * stride - 1, origin + (height - 1) * stride - 1, sizeof(uint32_t) * (width + 2));
+  std::memcpy(origin + height * stride - 1, origin + (height - 1) * stride - 1,
+              sizeof(uint32_t) * (width + 2));
   borderDirty = false;
 }
 
@@ -720,14 +744,15 @@ const KitRowExtents* KitImage::VisibleRows() {
 }
 
 // kit_raster_avx2.cpp, compiled for AVX2 alone.
-void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
-                                 int32_t dv, int n);
+void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v,
+                                 int32_t du, int32_t dv, int n);
 
 int KitBestSamplerPath() {
   static const int best = [] {
 #if KIT_RASTER_SSE2
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? static_cast<int>(KIT_SAMPLER_AVX2) : static_cast<int>(KIT_SAMPLER_SSE2);
+    return __builtin_cpu_supports("avx2") ? static_cast<int>(KIT_SAMPLER_AVX2)
+                                          : static_cast<int>(KIT_SAMPLER_SSE2);
 #else
     return static_cast<int>(KIT_SAMPLER_SCALAR);
 #endif
@@ -735,15 +760,17 @@ int KitBestSamplerPath() {
   return best;
 }
 
-void KitSetSamplerPath(int path) { g_SamplerPath = SamplerPathFor(path); }
+void KitSetSamplerPath(int path) {
+  g_SamplerPath = SamplerPathFor(path);
+}
 
 int KitSamplerPathInUse() {
   if (g_SamplerPath < 0) g_SamplerPath = KitBestSamplerPath();
   return g_SamplerPath;
 }
 
-void KitSampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
-                             int32_t dv, int n) {
+void KitSampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v,
+                             int32_t du, int32_t dv, int n) {
   switch (KitSamplerPathInUse()) {
     case KIT_SAMPLER_AVX2:
       KitSampleBilinearAffineAvx2(out, origin, stride, u, v, du, dv, n);
@@ -761,7 +788,8 @@ uint32_t KitPremultiply(uint32_t argb) {
   uint32_t a = argb >> 24;
   if (a == 255) return argb;
   if (a == 0) return 0;
-  uint32_t r = Div255(((argb >> 16) & 255) * a), g = Div255(((argb >> 8) & 255) * a), b = Div255((argb & 255) * a);
+  uint32_t r = Div255(((argb >> 16) & 255) * a), g = Div255(((argb >> 8) & 255) * a),
+           b = Div255((argb & 255) * a);
   return a << 24 | r << 16 | g << 8 | b;
 }
 
@@ -931,10 +959,11 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
       if (KitSamplerPathInUse() == KIT_SAMPLER_AVX2) {
         // Whole groups of eight blended as they are sampled, the last few through the buffer:
         // the groups of the blend are those of the span either way.
-        const int done =
-            KitSampleBlendColumnsAvx2(out + start, cache.pairs.data() - cache.first * 8, u, du, count, paint, source.opaque);
+        const int done = KitSampleBlendColumnsAvx2(out + start, cache.pairs.data() - cache.first * 8, u, du,
+                                                   count, paint, source.opaque);
         if (done < count) {
-          const int32_t rest = static_cast<int32_t>(static_cast<uint32_t>(u) + static_cast<uint32_t>(du) * static_cast<uint32_t>(done));
+          const int32_t rest = static_cast<int32_t>(static_cast<uint32_t>(u) +
+                                                    static_cast<uint32_t>(du) * static_cast<uint32_t>(done));
           SampleBilinearColumns(buffer, cache, rest, du, count - done);
           KitCompositeSpan(out + start + done, buffer, count - done, paint, source.opaque);
         }
@@ -1037,8 +1066,8 @@ void KitRasterLine(const KitRasterTarget& target, int x1, int y1, int x2, int y2
   }
 }
 
-void KitRasterConvex(const KitRasterTarget& target, const double* xs, const double* ys, int count, uint32_t colour,
-                     const KitPaint& paint) {
+void KitRasterConvex(const KitRasterTarget& target, const double* xs, const double* ys, int count,
+                     uint32_t colour, const KitPaint& paint) {
   if (count < 3) return;
   double ymin = ys[0], ymax = ys[0];
   for (int i = 1; i < count; ++i) {
@@ -1066,6 +1095,7 @@ void KitRasterConvex(const KitRasterTarget& target, const double* xs, const doub
     int x0 = std::max(target.clipX1, ClampToInt(std::ceil(left - 0.5)));
     int x1 = std::min(target.clipX2, ClampToInt(std::ceil(right - 0.5)));
     uint32_t* out = target.origin + y * target.stride;
-    for (int x = x0; x < x1; x += kChunk) KitCompositeSpan(out + x, buffer, std::min(kChunk, x1 - x), paint, true);
+    for (int x = x0; x < x1; x += kChunk)
+      KitCompositeSpan(out + x, buffer, std::min(kChunk, x1 - x), paint, true);
   }
 }

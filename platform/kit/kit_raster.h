@@ -26,8 +26,8 @@ struct KitPlane {
 // pixel: the least and greatest of x, y, x + y and x - y over the visible pixels (x, y).
 struct KitRowExtents {
   std::vector<int32_t> first, last;
-  bool any = false;       // some pixel is visible
-  int32_t lo[4], hi[4];   // of x, y, x + y, x - y
+  bool any = false;      // some pixel is visible
+  int32_t lo[4], hi[4];  // of x, y, x + y, x - y
   void Build(const KitPlane& plane, int width, int height);
 };
 
@@ -96,8 +96,9 @@ void KitRasterImage(const KitRasterTarget& target, const KitSourceRect& source, 
 
 // Like KitRasterImage, with the visible runs of the source's rows: target pixels whose samples
 // fall wholly on clear source pixels are skipped (they would change nothing).
-void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& source, const KitAffine& toSource,
-                           bool bilinear, const KitPaint& paint, const KitRowExtents* extents);
+void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& source,
+                           const KitAffine& toSource, bool bilinear, const KitPaint& paint,
+                           const KitRowExtents* extents);
 
 // ---- triangles (3D draws), already projected to the target ----
 // KIT_SPAN_COLOUR_ALPHA: white at every corner, the alpha per pixel (B, G and R taken as the
@@ -109,8 +110,8 @@ enum KitSpanColour {
   KIT_SPAN_COLOUR_ALPHA = 3
 };
 struct KitScreenVertex {
-  double x, y;        // target pixel coordinates
-  double invW;        // 1 / view depth
+  double x, y;  // target pixel coordinates
+  double invW;  // 1 / view depth
   double uOverW, vOverW;
   double r, g, b, a;  // the vertex colour 0..1, each over the depth as well (perspective-correct)
 };
@@ -121,7 +122,7 @@ struct KitTextureMode {
   const KitPlane* plane = nullptr;  // null: the vertex colour alone
   int width = 0, height = 0;
   bool wrapU = false, wrapV = false;
-  bool opaque = false;              // every texel has alpha 255
+  bool opaque = false;  // every texel has alpha 255
 };
 // What a triangle's rows need that is the same in every band, worked out once when it is
 // recorded: its rows, its edges as the rows meet them (x at the row centre yc is
@@ -135,9 +136,9 @@ struct KitTrianglePlan {
   bool drawable;  // not degenerate; nothing else is set when it is false
   double xmin, xmax, ymin, ymax;
   int rowFirst, rowEnd;
-  double top, middle, bottom;  // the corners' rows, in order
+  double top, middle, bottom;           // the corners' rows, in order
   KitTriangleEdge along, upper, lower;  // top to bottom, top to middle, middle to bottom
-  double ax, ay;  // corner 0
+  double ax, ay;                        // corner 0
   // 1/w, u/w, v/w, then b, g, r, a over w at corner 0, and their gradients over x and y (the
   // eighth lane zero).
   alignas(16) double value[8], gradX[8], gradY[8];
@@ -169,8 +170,8 @@ void KitSetRowSampler(bool on);
 bool KitRowSamplerOn();
 // The target pixels whose centres lie inside a planned triangle, each from its own centre's
 // perspective-correct texture coordinates and colour.
-void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan, const KitTextureMode& texture,
-                           bool bilinear, const KitPaint& paint);
+void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan,
+                           const KitTextureMode& texture, bool bilinear, const KitPaint& paint);
 
 // What the pixels of a triangle's spans are made from: the texture (origin null: none) and the
 // colour, per pixel or fixed. Colour factors are 0..256 for B, G, R (the straight colour times
@@ -202,15 +203,16 @@ struct KitFixedSteps {
   int shift[2];
 };
 // The fixed-point positions of a span from its attributes (w in place of 1/w).
-void KitFixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step, KitFixedSteps* fixed);
+void KitFixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step,
+                        KitFixedSteps* fixed);
 // n pixels of a span into out (room for n rounded up to 8): the attributes 1/w, u/w, v/w and
 // B, G, R, A over w at the first pixel (start) and their steps to the next (step); with
 // perspective false, w in place of 1/w; with fixedSteps, the texel positions of
 // KitFixedTexelSteps (fixed). The SSE2 and AVX2 shaders give the same pixels.
-void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n,
-                      const KitFixedSteps* fixed = nullptr);
-void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n,
-                      const KitFixedSteps* fixed = nullptr);
+void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out,
+                      int n, const KitFixedSteps* fixed = nullptr);
+void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out,
+                      int n, const KitFixedSteps* fixed = nullptr);
 // One span for the shader that blends as it shades: its first target pixel, its pixel count
 // (above 0), its attributes at that pixel (KitShadeSpanAvx2's start) and, with fixedSteps, its
 // texel positions and steps.
@@ -224,9 +226,10 @@ struct KitShadeRow {
 // KitCompositeSpan would blend them (srcOpaque: every pixel has alpha 255), eight at a time,
 // with no span in between, the spans sharing the steps and one set-up: the one for a shader's
 // texture and colour mode and a paint, chosen once for many spans.
-using KitShadeBlendFunction = void (*)(const KitShadeRow* rows, int count, const KitSpanShader& shader, const float* step,
-                                       const KitPaint& paint);
-KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const KitPaint& paint, bool srcOpaque);
+using KitShadeBlendFunction = void (*)(const KitShadeRow* rows, int count, const KitSpanShader& shader,
+                                       const float* step, const KitPaint& paint);
+KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const KitPaint& paint,
+                                            bool srcOpaque);
 
 // Rows of a rotated filtered draw blended into the target by the AVX2 sampler as it samples
 // them, as KitCompositeSpan would blend the sampled spans: each row's first target pixel, its
@@ -237,8 +240,8 @@ struct KitAffineRow {
   int32_t u, v;
   int n;
 };
-void KitSampleBlendAffineRowsAvx2(const KitAffineRow* rows, int count, const uint32_t* origin, int stride, int32_t du,
-                                  int32_t dv, const KitPaint& paint, bool srcOpaque);
+void KitSampleBlendAffineRowsAvx2(const KitAffineRow* rows, int count, const uint32_t* origin, int stride,
+                                  int32_t du, int32_t dv, const KitPaint& paint, bool srcOpaque);
 
 // Fills [x1, x2) x [y1, y2) with a colour (0xRRGGBB, opaque before the paint; the whole word
 // for KIT_OP_SET).
@@ -258,10 +261,10 @@ enum KitSamplerPath { KIT_SAMPLER_SCALAR = 0, KIT_SAMPLER_SSE2 = 1, KIT_SAMPLER_
 int KitBestSamplerPath();
 void KitSetSamplerPath(int path);  // clamped to what the processor has
 int KitSamplerPathInUse();
-void KitSampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
-                             int32_t dv, int n);
-void KitSampleBilinearScalar(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
-                             int32_t dv, int n);
+void KitSampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v,
+                             int32_t du, int32_t dv, int n);
+void KitSampleBilinearScalar(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v,
+                             int32_t du, int32_t dv, int n);
 void KitCompositeSpan(uint32_t* dst, const uint32_t* src, int count, const KitPaint& paint, bool srcOpaque);
 uint32_t KitPremultiply(uint32_t argb);
 uint32_t KitUnpremultiply(uint32_t argb);

@@ -33,7 +33,9 @@ KitTriangleEdge MakeEdge(const KitScreenVertex& a, const KitScreenVertex& b) {
   return KitTriangleEdge{p->x, p->y, (q->x - p->x) / (q->y - p->y)};
 }
 
-inline double EdgeX(const KitTriangleEdge& e, double yc) { return e.x + (yc - e.y) * e.slope; }
+inline double EdgeX(const KitTriangleEdge& e, double yc) {
+  return e.x + (yc - e.y) * e.slope;
+}
 
 // static_cast<int>(std::clamp(std::ceil(v), -1e9, 1e9)) without the library's ceil: the clamp
 // first (its ends are whole numbers, so the order does not matter), then the truncation moved
@@ -56,7 +58,8 @@ inline __m128i AxisPosition(__m128 t, int size, bool wrap, bool bilinear) {
     __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(t));
     whole = _mm_sub_ps(whole, _mm_and_ps(_mm_cmpgt_ps(whole, t), _mm_set1_ps(1.0f)));
     t = _mm_mul_ps(_mm_sub_ps(t, whole), n);  // [0, size]
-    if (bilinear) return _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(t, _mm_set1_ps(0.5f)), _mm_set1_ps(65536.0f)));
+    if (bilinear)
+      return _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(t, _mm_set1_ps(0.5f)), _mm_set1_ps(65536.0f)));
     return _mm_cvttps_epi32(_mm_min_ps(t, _mm_set1_ps(static_cast<float>(size - 1))));
   }
   t = _mm_mul_ps(t, n);
@@ -65,7 +68,8 @@ inline __m128i AxisPosition(__m128 t, int size, bool wrap, bool bilinear) {
                    _mm_set1_ps(static_cast<float>(size - 1)));
     return _mm_cvttps_epi32(_mm_mul_ps(t, _mm_set1_ps(65536.0f)));
   }
-  return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_set1_ps(static_cast<float>(size - 1))));
+  return _mm_cvttps_epi32(
+      _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_set1_ps(static_cast<float>(size - 1))));
 }
 
 // The first and second texel of four bilinear positions along one axis: wrapped round the
@@ -99,8 +103,10 @@ inline __m128i WeightPairs(__m128i position) {
 // One filtered pixel from its four texels and weight pairs: four 32-bit channels.
 inline __m128i Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, __m128i wx, __m128i wy) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p00)), _mm_cvtsi32_si128(static_cast<int>(p10)));
-  const __m128i bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p01)), _mm_cvtsi32_si128(static_cast<int>(p11)));
+  const __m128i top =
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p00)), _mm_cvtsi32_si128(static_cast<int>(p10)));
+  const __m128i bottom =
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p01)), _mm_cvtsi32_si128(static_cast<int>(p11)));
   const __m128i tb = _mm_unpacklo_epi8(top, bottom);
   const __m128i pair = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(tb, zero), wy),
                                        _mm_madd_epi16(_mm_unpackhi_epi8(tb, zero), wy));
@@ -128,27 +134,36 @@ inline __m128i SampleFourAt(const KitSpanShader& t, __m128i pu, __m128i pv) {
   const __m128i wx = WeightPairs(pu), wy = WeightPairs(pv);
   __m128i pixel[4];
   auto texel = [&](int k, int lane) { return t.origin[at[k][lane]]; };
-  pixel[0] = Bilinear(texel(0, 0), texel(1, 0), texel(2, 0), texel(3, 0), _mm_shuffle_epi32(wx, 0x00), _mm_shuffle_epi32(wy, 0x00));
-  pixel[1] = Bilinear(texel(0, 1), texel(1, 1), texel(2, 1), texel(3, 1), _mm_shuffle_epi32(wx, 0x55), _mm_shuffle_epi32(wy, 0x55));
-  pixel[2] = Bilinear(texel(0, 2), texel(1, 2), texel(2, 2), texel(3, 2), _mm_shuffle_epi32(wx, 0xAA), _mm_shuffle_epi32(wy, 0xAA));
-  pixel[3] = Bilinear(texel(0, 3), texel(1, 3), texel(2, 3), texel(3, 3), _mm_shuffle_epi32(wx, 0xFF), _mm_shuffle_epi32(wy, 0xFF));
+  pixel[0] = Bilinear(texel(0, 0), texel(1, 0), texel(2, 0), texel(3, 0), _mm_shuffle_epi32(wx, 0x00),
+                      _mm_shuffle_epi32(wy, 0x00));
+  pixel[1] = Bilinear(texel(0, 1), texel(1, 1), texel(2, 1), texel(3, 1), _mm_shuffle_epi32(wx, 0x55),
+                      _mm_shuffle_epi32(wy, 0x55));
+  pixel[2] = Bilinear(texel(0, 2), texel(1, 2), texel(2, 2), texel(3, 2), _mm_shuffle_epi32(wx, 0xAA),
+                      _mm_shuffle_epi32(wy, 0xAA));
+  pixel[3] = Bilinear(texel(0, 3), texel(1, 3), texel(2, 3), texel(3, 3), _mm_shuffle_epi32(wx, 0xFF),
+                      _mm_shuffle_epi32(wy, 0xFF));
   return _mm_packus_epi16(_mm_packs_epi32(pixel[0], pixel[1]), _mm_packs_epi32(pixel[2], pixel[3]));
 }
 
 // Four texels (or four bilinear samples) at four texture coordinates.
 inline __m128i SampleFour(const KitSpanShader& t, __m128 u, __m128 v) {
-  return SampleFourAt(t, AxisPosition(u, t.width, t.wrapU, t.bilinear), AxisPosition(v, t.height, t.wrapV, t.bilinear));
+  return SampleFourAt(t, AxisPosition(u, t.width, t.wrapU, t.bilinear),
+                      AxisPosition(v, t.height, t.wrapV, t.bilinear));
 }
 
 // KitFixedTexelSteps. The first positions as AxisPosition finds them for a wrapping bilinear
 // sampler (u and v side by side in one vector, each lane with its own side), then scaled up to
 // 2^32 a turn; the steps likewise, to a unit. Worked out for every span, so kept to a few
 // instructions.
-inline int Log2(int size) { return 31 - __builtin_clz(static_cast<unsigned>(size)); }
+inline int Log2(int size) {
+  return 31 - __builtin_clz(static_cast<unsigned>(size));
+}
 
-inline void FixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step, KitFixedSteps* fixed) {
+inline void FixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step,
+                            KitFixedSteps* fixed) {
   const float w = start[0];
-  const __m128 n = _mm_setr_ps(static_cast<float>(shader.width), static_cast<float>(shader.height), 0.0f, 0.0f);
+  const __m128 n =
+      _mm_setr_ps(static_cast<float>(shader.width), static_cast<float>(shader.height), 0.0f, 0.0f);
   __m128 t = _mm_mul_ps(_mm_setr_ps(start[1], start[2], 0.0f, 0.0f), _mm_set1_ps(w));
   t = _mm_min_ps(_mm_max_ps(t, _mm_set1_ps(-4194304.0f)), _mm_set1_ps(4194304.0f));
   __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(t));
@@ -166,7 +181,8 @@ inline void FixedTexelSteps(const KitSpanShader& shader, const float* start, con
     // for the conversion; not a number fails both tests and is held at 0.
     const double d = static_cast<double>(step[1 + k]) * static_cast<double>(w) * 4294967296.0;
     const double held = d > -4.6e18 ? (d < 4.6e18 ? d : 4.6e18) : (d <= -4.6e18 ? -4.6e18 : 0.0);
-    fixed->step[k] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(held))));
+    fixed->step[k] =
+        static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(held))));
   }
 }
 
@@ -177,7 +193,8 @@ inline __m128i Modulate(__m128i pixels, const __m128i factor[4]) {
   for (int c = 0; c < 4; ++c) {
     const __m128i channel = _mm_and_si128(_mm_srli_epi32(pixels, 8 * c), _mm_set1_epi32(255));
     // Both fit 16 bits, and so does their product (at most 255 * 256).
-    const __m128i scaled = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(channel, factor[c]), _mm_set1_epi32(128)), 8);
+    const __m128i scaled =
+        _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(channel, factor[c]), _mm_set1_epi32(128)), 8);
     out = _mm_or_si128(out, _mm_slli_epi32(scaled, 8 * c));
   }
   return out;
@@ -189,7 +206,8 @@ inline void Factors(const __m128 colour[4], __m128i factor[4]) {
   // The value first: a lane that is not a number becomes 0.
   auto unit = [&](__m128 c) { return _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), one); };
   const __m128 alpha = unit(colour[3]);
-  for (int c = 0; c < 3; ++c) factor[c] = _mm_cvtps_epi32(_mm_mul_ps(_mm_mul_ps(unit(colour[c]), alpha), scale));
+  for (int c = 0; c < 3; ++c)
+    factor[c] = _mm_cvtps_epi32(_mm_mul_ps(_mm_mul_ps(unit(colour[c]), alpha), scale));
   factor[3] = _mm_cvtps_epi32(_mm_mul_ps(alpha, scale));
 }
 
@@ -201,12 +219,13 @@ bool KitFixedStepsFit(const KitSpanShader& shader) {
          powerOfTwo(shader.width) && powerOfTwo(shader.height);
 }
 
-void KitFixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step, KitFixedSteps* fixed) {
+void KitFixedTexelSteps(const KitSpanShader& shader, const float* start, const float* step,
+                        KitFixedSteps* fixed) {
   FixedTexelSteps(shader, start, step, fixed);
 }
 
-void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n,
-                      const KitFixedSteps* fixed) {
+void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out,
+                      int n, const KitFixedSteps* fixed) {
   __m128 at[7], step4[7];
   for (int k = 0; k < 7; ++k) {
     at[k] = _mm_set1_ps(start[k]);
@@ -218,12 +237,13 @@ void KitShadeSpanSse2(const KitSpanShader& shader, const float* start, const flo
   // Fixed steps: each lane's texel positions, moved on four steps a group; a position wraps
   // round the texture with the integer, and one shift makes it the sampler's 16.16.
   const bool stepped = shader.fixedSteps && fixed;
-  __m128i fixedU = _mm_setzero_si128(), fixedV = fixedU, fourU = fixedU, fourV = fixedU, shiftU = fixedU, shiftV = fixedU;
+  __m128i fixedU = _mm_setzero_si128(), fixedV = fixedU, fourU = fixedU, fourV = fixedU, shiftU = fixedU,
+          shiftV = fixedU;
   if (stepped) {
     auto lanes = [](uint32_t first, int32_t step) {
       const uint32_t d = static_cast<uint32_t>(step);
-      return _mm_setr_epi32(static_cast<int>(first), static_cast<int>(first + d), static_cast<int>(first + 2 * d),
-                            static_cast<int>(first + 3 * d));
+      return _mm_setr_epi32(static_cast<int>(first), static_cast<int>(first + d),
+                            static_cast<int>(first + 2 * d), static_cast<int>(first + 3 * d));
     };
     fixedU = lanes(fixed->first[0], fixed->step[0]);
     fixedV = lanes(fixed->first[1], fixed->step[1]);
@@ -272,8 +292,12 @@ namespace {
 bool g_RowSampler = true;
 }
 
-void KitSetRowSampler(bool on) { g_RowSampler = on; }
-bool KitRowSamplerOn() { return g_RowSampler; }
+void KitSetRowSampler(bool on) {
+  g_RowSampler = on;
+}
+bool KitRowSamplerOn() {
+  return g_RowSampler;
+}
 
 void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan, bool rowSampled) {
   const KitScreenVertex& a = tri.v[0];
@@ -333,12 +357,14 @@ void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan, bool r
   }
   if (fixedColour) {
     const double w = 1.0 / a.invW;
-    const __m128 colour[4] = {_mm_set1_ps(static_cast<float>(a.b * w)), _mm_set1_ps(static_cast<float>(a.g * w)),
-                              _mm_set1_ps(static_cast<float>(a.r * w)), _mm_set1_ps(static_cast<float>(a.a * w))};
+    const __m128 colour[4] = {
+        _mm_set1_ps(static_cast<float>(a.b * w)), _mm_set1_ps(static_cast<float>(a.g * w)),
+        _mm_set1_ps(static_cast<float>(a.r * w)), _mm_set1_ps(static_cast<float>(a.a * w))};
     __m128i factor[4];
     Factors(colour, factor);
     for (int k = 0; k < 4; ++k) plan->factor[k] = _mm_cvtsi128_si32(factor[k]);
-    const bool plain = plan->factor[0] == 256 && plan->factor[1] == 256 && plan->factor[2] == 256 && plan->factor[3] == 256;
+    const bool plain =
+        plan->factor[0] == 256 && plan->factor[1] == 256 && plan->factor[2] == 256 && plan->factor[3] == 256;
     plan->colour = plain ? KIT_SPAN_COLOUR_NONE : KIT_SPAN_COLOUR_FIXED;
   }
   // White corners (each colour over w equal to 1/w) with their own alphas, row-sampled: B, G
@@ -362,10 +388,11 @@ void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan, bool r
   plan->lower = MakeEdge(*sorted[1], *sorted[2]);
 }
 
-void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan, const KitTextureMode& texture,
-                           bool bilinear, const KitPaint& paint) {
+void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan,
+                           const KitTextureMode& texture, bool bilinear, const KitPaint& paint) {
   // A triangle wholly above or below the rows being drawn (another band's) costs nothing.
-  if (!KitTriangleMeetsRows(plan, target.clipY1, target.clipY2) || !KitTriangleMeetsColumns(plan, target.clipX1, target.clipX2))
+  if (!KitTriangleMeetsRows(plan, target.clipY1, target.clipY2) ||
+      !KitTriangleMeetsColumns(plan, target.clipX1, target.clipX2))
     return;
   KitSpanShader shader;
   shader.colour = plan.colour;
@@ -412,8 +439,9 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
       float* start = shadeBlend ? batch[batched].start : local;
       for (int k = 0; k < 8; k += 4) {
         auto two = [&](int j) {
-          const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_load_pd(plan.value + j), _mm_mul_pd(_mm_load_pd(plan.gradX + j), dx)),
-                                         _mm_mul_pd(_mm_load_pd(plan.gradY + j), dy));
+          const __m128d sum =
+              _mm_add_pd(_mm_add_pd(_mm_load_pd(plan.value + j), _mm_mul_pd(_mm_load_pd(plan.gradX + j), dx)),
+                         _mm_mul_pd(_mm_load_pd(plan.gradY + j), dy));
           return _mm_cvtpd_ps(sum);
         };
         _mm_store_ps(start + k, _mm_movelh_ps(two(k), two(k + 2)));
@@ -421,7 +449,8 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
       // Row-sampled: in place of 1/w, the depth of the whole row, from 1/w at its first pixel in
       // double precision (0 at or behind the eye, as the per-pixel divide gives).
       if (plan.rowSampled) {
-        const double invW = plan.value[0] + plan.gradX[0] * (x + 0.5 - plan.ax) + plan.gradY[0] * (yc - plan.ay);
+        const double invW =
+            plan.value[0] + plan.gradX[0] * (x + 0.5 - plan.ax) + plan.gradY[0] * (yc - plan.ay);
         start[0] = invW > 0.0 ? static_cast<float>(1.0 / invW) : 0.0f;
       }
       KitFixedSteps localFixed;

@@ -24,7 +24,6 @@ inline void StoreOffsets(int32_t* at, __m256i offsets) {
   asm("" : "+m"(*reinterpret_cast<int32_t(*)[8]>(at)));
 }
 
-
 // Weight pairs (128 - f, f) of eight 16.16 coordinates, one pair per 32-bit lane.
 inline __m256i WeightPairs(__m256i coords) {
   const __m256i f = _mm256_and_si256(_mm256_srli_epi32(coords, 9), _mm256_set1_epi32(127));
@@ -33,11 +32,14 @@ inline __m256i WeightPairs(__m256i coords) {
 
 // The four texels of pixel a in the low half and of pixel b in the high half: each half holds the
 // top pair (p, p + 1) and after it the bottom pair.
-inline __m256i TexelQuads(const uint32_t* aTop, const uint32_t* aBottom, const uint32_t* bTop, const uint32_t* bBottom) {
-  const __m128i qa = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(aTop))),
-                                                   reinterpret_cast<const double*>(aBottom)));
-  const __m128i qb = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bTop))),
-                                                   reinterpret_cast<const double*>(bBottom)));
+inline __m256i TexelQuads(const uint32_t* aTop, const uint32_t* aBottom, const uint32_t* bTop,
+                          const uint32_t* bBottom) {
+  const __m128i qa =
+      _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(aTop))),
+                                    reinterpret_cast<const double*>(aBottom)));
+  const __m128i qb =
+      _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bTop))),
+                                    reinterpret_cast<const double*>(bBottom)));
   return _mm256_inserti128_si256(_mm256_castsi128_si256(qa), qb, 1);
 }
 
@@ -46,10 +48,10 @@ inline __m256i TexelQuads(const uint32_t* aTop, const uint32_t* aBottom, const u
 // and fx fy (each at most 2^14): the same sum of products, so the same pixels. A byte shuffle
 // sets each channel of a texel pair side by side, and a multiply-add per pair does the rest.
 inline __m256i BilinearQuads(__m256i quads, __m256i top, __m256i bottom) {
-  const __m256i topPairs = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, 0, -1, 4, -1, 1, -1, 5,
-                                            -1, 2, -1, 6, -1, 3, -1, 7, -1);
-  const __m256i bottomPairs = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, 8, -1, 12, -1,
-                                               9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+  const __m256i topPairs = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, 0, -1, 4,
+                                            -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+  const __m256i bottomPairs = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1,
+                                               8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
   const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(quads, topPairs), top),
                                        _mm256_madd_epi16(_mm256_shuffle_epi8(quads, bottomPairs), bottom));
   return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(8192)), 14);
@@ -71,8 +73,9 @@ inline void TexelWeights(__m256i u, __m256i v, __m256i* top, __m256i* bottom) {
 // one offset a pixel serves both loads: half the offsets to take out of the vector.
 // The eight as two vectors of 16-bit channels before the last pack: pixels 0, 1, 4 and 5 in
 // *first, 2, 3, 6 and 7 in *second, the halves that unpacking the packed eight gives back.
-[[gnu::always_inline]] inline void BilinearEightHalves(const uint32_t* topBase, const uint32_t* bottomBase, const int32_t* topAt,
-                                                       const int32_t* bottomAt, __m256i top, __m256i bottom, __m256i* first,
+[[gnu::always_inline]] inline void BilinearEightHalves(const uint32_t* topBase, const uint32_t* bottomBase,
+                                                       const int32_t* topAt, const int32_t* bottomAt,
+                                                       __m256i top, __m256i bottom, __m256i* first,
                                                        __m256i* second) {
   // Pixel k in the low half pairs with pixel k + 4 in the high half, so that the packs below
   // leave the eight pixels in order.
@@ -89,8 +92,9 @@ inline void TexelWeights(__m256i u, __m256i v, __m256i* top, __m256i* bottom) {
   *second = _mm256_packs_epi32(p2, p3);
 }
 
-[[gnu::always_inline]] inline __m256i BilinearEight(const uint32_t* topBase, const uint32_t* bottomBase, const int32_t* topAt,
-                                                    const int32_t* bottomAt, __m256i top, __m256i bottom) {
+[[gnu::always_inline]] inline __m256i BilinearEight(const uint32_t* topBase, const uint32_t* bottomBase,
+                                                    const int32_t* topAt, const int32_t* bottomAt,
+                                                    __m256i top, __m256i bottom) {
   __m256i first, second;
   BilinearEightHalves(topBase, bottomBase, topAt, bottomAt, top, bottom, &first, &second);
   return _mm256_packus_epi16(first, second);
@@ -101,11 +105,11 @@ inline void TexelWeights(__m256i u, __m256i v, __m256i* top, __m256i* bottom) {
 namespace {
 
 // The rotated sampler's loop: the eight filtered pixels of each group handed to group (the
-// target offset of the first and the pixels as BilinearEightHalves leaves them), then the last n % 8 to last (their offset, the
-// pixels with the lanes past the end clear, the lanes kept and how many).
+// target offset of the first and the pixels as BilinearEightHalves leaves them), then the last n % 8 to last
+// (their offset, the pixels with the lanes past the end clear, the lanes kept and how many).
 template <typename Group, typename Last>
-[[gnu::always_inline]] inline void SampleAffine(const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
-                         Group group, Last last) {
+[[gnu::always_inline]] inline void SampleAffine(const uint32_t* origin, int stride, int32_t u, int32_t v,
+                                                int32_t du, int32_t dv, int n, Group group, Last last) {
   const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
   __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dv)));
@@ -114,7 +118,8 @@ template <typename Group, typename Last>
   const __m256i rowStride = _mm256_set1_epi32(stride);
   const uint32_t* below = origin + stride;
   auto offsetsOf = [&](__m256i uu, __m256i vv) {
-    return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowStride), _mm256_srai_epi32(uu, 16));
+    return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), rowStride),
+                            _mm256_srai_epi32(uu, 16));
   };
   // The offsets of the next group are stored while this one is sampled, so its texel loads
   // need not wait for the store to reach them.
@@ -140,21 +145,24 @@ template <typename Group, typename Last>
     TexelWeights(uu, vv, &top, &bottom);
     const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), steps);
     const __m256i offsets = offsetsOf(uu, vv);
-    StoreOffsets(at[0], _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(offsets, _mm256_setzero_si256()), offsets, keep));
+    StoreOffsets(at[0], _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(offsets, _mm256_setzero_si256()),
+                                           offsets, keep));
     last(i, _mm256_and_si256(BilinearEight(origin, below, at[0], at[0], top, bottom), keep), keep, n - i);
   }
 }
 
 }  // namespace
 
-void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du,
-                                 int32_t dv, int n) {
+void KitSampleBilinearAffineAvx2(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v,
+                                 int32_t du, int32_t dv, int n) {
   SampleAffine(
       origin, stride, u, v, du, dv, n,
       [out](int i, __m256i first, __m256i second) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(first, second));
       },
-      [out](int i, __m256i pixels, __m256i keep, int) { _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), keep, pixels); });
+      [out](int i, __m256i pixels, __m256i keep, int) {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), keep, pixels);
+      });
 }
 
 namespace {
@@ -177,12 +185,15 @@ inline __m256i AxisPosition(__m256 t, const Axis& axis, bool bilinear) {
   if (axis.wrap) {
     t = _mm256_min_ps(_mm256_max_ps(t, _mm256_set1_ps(-4194304.0f)), _mm256_set1_ps(4194304.0f));
     t = _mm256_mul_ps(_mm256_sub_ps(t, _mm256_floor_ps(t)), axis.size);
-    if (bilinear) return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(65536.0f)));
+    if (bilinear)
+      return _mm256_cvttps_epi32(
+          _mm256_mul_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(65536.0f)));
     return _mm256_cvttps_epi32(_mm256_min_ps(t, axis.last));
   }
   t = _mm256_mul_ps(t, axis.size);
   if (bilinear) {
-    t = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(-1.0f)), axis.last);
+    t = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(t, _mm256_set1_ps(0.5f)), _mm256_set1_ps(-1.0f)),
+                      axis.last);
     return _mm256_cvttps_epi32(_mm256_mul_ps(t, _mm256_set1_ps(65536.0f)));
   }
   return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), axis.last));
@@ -196,8 +207,10 @@ inline void TexelPair(__m256i position, const Axis& axis, __m256i* first, __m256
     *second = next;
     return;
   }
-  *first = _mm256_add_epi32(i, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), axis.wholeSize));
-  *second = _mm256_sub_epi32(next, _mm256_and_si256(_mm256_cmpgt_epi32(next, axis.wholeLast), axis.wholeSize));
+  *first =
+      _mm256_add_epi32(i, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), axis.wholeSize));
+  *second =
+      _mm256_sub_epi32(next, _mm256_and_si256(_mm256_cmpgt_epi32(next, axis.wholeLast), axis.wholeSize));
 }
 
 // Eight texels at eight offsets: plain loads (the processor's gather is slower on some).
@@ -220,16 +233,19 @@ inline __m256i Channel(__m256i pixels) {
 // the SSE2 sampler keeps them) and the horizontal one, each a multiply-add of 16-bit pairs.
 template <int C>
 inline __m256i BilinearChannel(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m256i wx, __m256i wy) {
-  const __m256i left = _mm256_madd_epi16(_mm256_or_si256(Channel<C>(p00), _mm256_slli_epi32(Channel<C>(p01), 16)), wy);
-  const __m256i right = _mm256_madd_epi16(_mm256_or_si256(Channel<C>(p10), _mm256_slli_epi32(Channel<C>(p11), 16)), wy);
+  const __m256i left =
+      _mm256_madd_epi16(_mm256_or_si256(Channel<C>(p00), _mm256_slli_epi32(Channel<C>(p01), 16)), wy);
+  const __m256i right =
+      _mm256_madd_epi16(_mm256_or_si256(Channel<C>(p10), _mm256_slli_epi32(Channel<C>(p11), 16)), wy);
   const __m256i across = _mm256_madd_epi16(_mm256_or_si256(left, _mm256_slli_epi32(right, 16)), wx);
   return _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(across, _mm256_set1_epi32(8192)), 14), 8 * C);
 }
 
 inline __m256i Bilinear(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m256i wx, __m256i wy) {
-  return _mm256_or_si256(
-      _mm256_or_si256(BilinearChannel<0>(p00, p10, p01, p11, wx, wy), BilinearChannel<1>(p00, p10, p01, p11, wx, wy)),
-      _mm256_or_si256(BilinearChannel<2>(p00, p10, p01, p11, wx, wy), BilinearChannel<3>(p00, p10, p01, p11, wx, wy)));
+  return _mm256_or_si256(_mm256_or_si256(BilinearChannel<0>(p00, p10, p01, p11, wx, wy),
+                                         BilinearChannel<1>(p00, p10, p01, p11, wx, wy)),
+                         _mm256_or_si256(BilinearChannel<2>(p00, p10, p01, p11, wx, wy),
+                                         BilinearChannel<3>(p00, p10, p01, p11, wx, wy)));
 }
 
 // The texture's axes and stride, made once for a span.
@@ -239,7 +255,8 @@ struct Texture {
 };
 
 // Eight texels (or bilinear samples) at eight texel positions (AxisPosition's).
-[[gnu::always_inline]] inline __m256i SampleAt(const KitSpanShader& t, const Texture& texture, __m256i pu, __m256i pv) {
+[[gnu::always_inline]] inline __m256i SampleAt(const KitSpanShader& t, const Texture& texture, __m256i pu,
+                                               __m256i pv) {
   const __m256i stride = texture.stride;
   if (!t.bilinear) return Gather(t.origin, _mm256_add_epi32(_mm256_mullo_epi32(pv, stride), pu));
   __m256i u0, u1, v0, v1;
@@ -262,11 +279,13 @@ struct Texture {
     StoreOffsets(bottomAt, bottom);
     return BilinearEight(t.origin, t.origin, topAt, bottomAt, topWeights, bottomWeights);
   }
-  return Bilinear(Gather(t.origin, top), Gather(t.origin, _mm256_add_epi32(top, across)), Gather(t.origin, bottom),
-                  Gather(t.origin, _mm256_add_epi32(bottom, across)), WeightPairs(pu), WeightPairs(pv));
+  return Bilinear(Gather(t.origin, top), Gather(t.origin, _mm256_add_epi32(top, across)),
+                  Gather(t.origin, bottom), Gather(t.origin, _mm256_add_epi32(bottom, across)),
+                  WeightPairs(pu), WeightPairs(pv));
 }
 
-[[gnu::always_inline]] inline __m256i Sample(const KitSpanShader& t, const Texture& texture, __m256 u, __m256 v) {
+[[gnu::always_inline]] inline __m256i Sample(const KitSpanShader& t, const Texture& texture, __m256 u,
+                                             __m256 v) {
   return SampleAt(t, texture, AxisPosition(u, texture.u, t.bilinear), AxisPosition(v, texture.v, t.bilinear));
 }
 
@@ -274,10 +293,12 @@ struct Texture {
 // each): each channel beside its factor in 16-bit lanes, where the product (at most 255 * 256)
 // and its rounding fit, as they do in the SSE2 shader's 32-bit lanes.
 inline __m256i Modulate(__m256i pixels, __m256i b, __m256i g, __m256i r, __m256i a) {
-  const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi32(g, 16)), ra = _mm256_or_si256(r, _mm256_slli_epi32(a, 16));
+  const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi32(g, 16)),
+                ra = _mm256_or_si256(r, _mm256_slli_epi32(a, 16));
   const __m256i zero = _mm256_setzero_si256();
   auto scale = [](__m256i channels, __m256i factors) {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(channels, factors), _mm256_set1_epi16(128)), 8);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(channels, factors), _mm256_set1_epi16(128)),
+                             8);
   };
   // unpacklo takes pixels 0, 1 (4, 5 in the high half) and their factors, unpackhi 2, 3 (6, 7);
   // the pack puts them back in order.
@@ -289,7 +310,9 @@ inline __m256i Modulate(__m256i pixels, __m256i b, __m256i g, __m256i r, __m256i
 // a number becomes 0), then the pixels times them. The alpha is scaled to 256 before it meets
 // the colour rather than after: a power of two, so the same products wherever the factor can
 // be more than 0.
-inline __m256 Unit(__m256 c) { return _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), _mm256_set1_ps(1.0f)); }
+inline __m256 Unit(__m256 c) {
+  return _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+}
 
 inline __m256i ModulateByColour(__m256i pixels, __m256 b, __m256 g, __m256 r, __m256 a) {
   const __m256 alpha = _mm256_mul_ps(Unit(a), _mm256_set1_ps(256.0f));
@@ -328,8 +351,9 @@ inline ShadeSetup MakeShadeSetup(const KitSpanShader& shader, const float* step)
 // With fixed steps (one depth a span), the texel positions come from fixed instead
 // (KitFixedTexelSteps), moved on eight steps a group.
 template <bool Textured, int Colour, bool Perspective, typename Group, typename Last>
-[[gnu::always_inline]] inline void ShadeGroups(const KitSpanShader& shader, const ShadeSetup& setup, const float* start,
-                                               const KitFixedSteps* fixed, int n, Group group, Last last) {
+[[gnu::always_inline]] inline void ShadeGroups(const KitSpanShader& shader, const ShadeSetup& setup,
+                                               const float* start, const KitFixedSteps* fixed, int n,
+                                               Group group, Last last) {
   __m256 at[7];
 #pragma GCC unroll 7
   for (int k = 0; k < 7; ++k) at[k] = _mm256_set1_ps(start[k]);
@@ -386,7 +410,8 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
     int i = 0;
     for (; i + 8 <= n; i += 8) group(i, shade(i, steppedKind));
     if (i < n) {
-      const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      const __m256i keep =
+          _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
       last(i, _mm256_and_si256(shade(i, steppedKind), keep), keep, n - i);
     }
   };
@@ -400,9 +425,11 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
 }
 
 template <bool Textured, int Colour, bool Perspective>
-[[gnu::flatten]] void ShadeSpan(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n,
-                               const KitFixedSteps* fixed) {
-  auto store = [out](int i, __m256i pixels) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels); };
+[[gnu::flatten]] void ShadeSpan(const KitSpanShader& shader, const float* start, const float* step,
+                                uint32_t* out, int n, const KitFixedSteps* fixed) {
+  auto store = [out](int i, __m256i pixels) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+  };
   ShadeGroups<Textured, Colour, Perspective>(shader, MakeShadeSetup(shader, step), start, fixed, n, store,
                                              [&](int i, __m256i pixels, __m256i, int) { store(i, pixels); });
 }
@@ -424,26 +451,28 @@ auto ForShader(const KitSpanShader& shader) {
 
 template <bool Textured, int Colour, bool Perspective>
 struct PickShadeSpan {
-  static constexpr void (*value)(const KitSpanShader&, const float*, const float*, uint32_t*, int, const KitFixedSteps*) =
-      ShadeSpan<Textured, Colour, Perspective>;
+  static constexpr void (*value)(const KitSpanShader&, const float*, const float*, uint32_t*, int,
+                                 const KitFixedSteps*) = ShadeSpan<Textured, Colour, Perspective>;
 };
 
 }  // namespace
 
-void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out, int n,
-                      const KitFixedSteps* fixed) {
+void KitShadeSpanAvx2(const KitSpanShader& shader, const float* start, const float* step, uint32_t* out,
+                      int n, const KitFixedSteps* fixed) {
   ForShader<PickShadeSpan>(shader)(shader, start, step, out, n, fixed);
 }
 
 void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count) {
-  const __m256i wy = _mm256_set1_epi16(static_cast<short>(fy)), wy1 = _mm256_set1_epi16(static_cast<short>(128 - fy));
+  const __m256i wy = _mm256_set1_epi16(static_cast<short>(fy)),
+                wy1 = _mm256_set1_epi16(static_cast<short>(128 - fy));
   const __m256i c64 = _mm256_set1_epi16(64);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i)));
     const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i)));
     const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(t, wy1), _mm256_mullo_epi16(b, wy));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_srli_epi16(_mm256_add_epi16(sum, c64), 7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4),
+                        _mm256_srli_epi16(_mm256_add_epi16(sum, c64), 7));
   }
   for (; i < count; ++i) {
     for (int c = 0; c < 4; ++c) {
@@ -462,12 +491,14 @@ inline __m256i ScaledChannels(__m256i s16, __m256i mul) {
 // Div255's x / 255 rounded from t = x + 128 in 16-bit lanes: (t + (t >> 8)) >> 8 is the high half
 // of t * 257 for every t below 65536 (with t = 256a + b, both are a plus the whole part of
 // (a + b) / 256, as b / 65536 never carries the fraction of (a + b) / 256 past one).
-inline __m256i Div255Lanes(__m256i t) { return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257)); }
+inline __m256i Div255Lanes(__m256i t) {
+  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
 
 // 255 minus each pixel's alpha, in all four of its 16-bit lanes.
 inline __m256i InverseAlphaLanes(__m256i s16) {
-  const __m256i alpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6, 7, 14,
-                                         15, 14, 15, 14, 15, 14, 15);
+  const __m256i alpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7,
+                                         6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
   return _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shuffle_epi8(s16, alpha));
 }
 
@@ -482,9 +513,12 @@ inline __m256i OverHalves(__m256i slo, __m256i shi, __m256i d, __m256i mul) {
     slo = ScaledChannels(slo, mul);
     shi = ScaledChannels(shi, mul);
   }
-  const __m256i tlo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), InverseAlphaLanes(slo)), c128);
-  const __m256i thi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), InverseAlphaLanes(shi)), c128);
-  return _mm256_packus_epi16(_mm256_add_epi16(slo, Div255Lanes(tlo)), _mm256_add_epi16(shi, Div255Lanes(thi)));
+  const __m256i tlo =
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), InverseAlphaLanes(slo)), c128);
+  const __m256i thi =
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), InverseAlphaLanes(shi)), c128);
+  return _mm256_packus_epi16(_mm256_add_epi16(slo, Div255Lanes(tlo)),
+                             _mm256_add_epi16(shi, Div255Lanes(thi)));
 }
 
 template <bool Plain>
@@ -505,8 +539,8 @@ inline __m256i AddGroup(__m256i s, __m256i d, __m256i mul) {
 }
 
 inline __m256i PaintFactors(const KitPaint& p) {
-  return _mm256_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0],
-                           p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
+  return _mm256_setr_epi16(p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3],
+                           p.mul[0], p.mul[1], p.mul[2], p.mul[3], p.mul[0], p.mul[1], p.mul[2], p.mul[3]);
 }
 
 // How eight source pixels meet the target: laid over it, added to it, or copied (an opaque
@@ -586,7 +620,8 @@ template <int Op, bool Plain>
   }
   __m256i out = OverGroup<Plain>(s, d, mul);
   const __m256i a = _mm256_and_si256(s, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-  const bool lowClear = n >= 4 && (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())) & 0xFFFF) == 0xFFFF;
+  const bool lowClear =
+      n >= 4 && (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())) & 0xFFFF) == 0xFFFF;
   if (lowClear) out = _mm256_blend_epi32(out, d, 0x0F);
   _mm256_maskstore_epi32(at, keep, out);
 }
@@ -595,10 +630,13 @@ template <int Op, bool Plain>
 void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const KitPaint& p) {
   const __m256i mul = PaintFactors(p);
   int i = 0;
-  for (; i + 8 <= n; i += 8) BlendGroup<Op, Plain>(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), mul);
+  for (; i + 8 <= n; i += 8)
+    BlendGroup<Op, Plain>(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), mul);
   if (i < n) {
-    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    BlendLast<Op, Plain>(dst + i, _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), keep), keep, n - i, mul);
+    const __m256i keep =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    BlendLast<Op, Plain>(dst + i, _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), keep), keep,
+                         n - i, mul);
   }
 }
 
@@ -615,7 +653,8 @@ template <int Op, bool Plain, bool Opaque = false>
   }
   if (Op == GROUP_ADD && Opaque) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), AddGroup<Plain>(_mm256_packus_epi16(first, second), d, mul));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                        AddGroup<Plain>(_mm256_packus_epi16(first, second), d, mul));
     return;
   }
   if (Op != GROUP_OVER || Plain) {
@@ -638,13 +677,18 @@ template <int Op, bool Plain, bool Opaque = false>
 
 // The rotated sampler's pixels blended into the target as they come, without a span between.
 template <int Op, bool Plain, bool Opaque = false>
-[[gnu::always_inline]] inline void SampleBlendAffine(uint32_t* dst, const uint32_t* origin, int stride, int32_t u, int32_t v, int32_t du, int32_t dv,
-                       int n, const KitPaint& p) {
+[[gnu::always_inline]] inline void SampleBlendAffine(uint32_t* dst, const uint32_t* origin, int stride,
+                                                     int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                                                     const KitPaint& p) {
   const __m256i mul = PaintFactors(p);
   SampleAffine(
       origin, stride, u, v, du, dv, n,
-      [&](int i, __m256i first, __m256i second) { BlendHalves<Op, Plain, Opaque>(dst + i, first, second, mul); },
-      [&](int i, __m256i pixels, __m256i keep, int rest) { BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul); });
+      [&](int i, __m256i first, __m256i second) {
+        BlendHalves<Op, Plain, Opaque>(dst + i, first, second, mul);
+      },
+      [&](int i, __m256i pixels, __m256i keep, int rest) {
+        BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul);
+      });
 }
 
 }  // namespace
@@ -661,15 +705,17 @@ namespace {
 
 // Kept out of line: each blend's loop is compiled on its own, not inside the dispatch.
 template <int Op, bool Plain, bool Opaque = false>
-[[gnu::noinline]] void SampleBlendAffineRows(const KitAffineRow* rows, int count, const uint32_t* origin, int stride,
-                                             int32_t du, int32_t dv, const KitPaint& p) {
-  for (int r = 0; r < count; ++r) SampleBlendAffine<Op, Plain, Opaque>(rows[r].out, origin, stride, rows[r].u, rows[r].v, du, dv, rows[r].n, p);
+[[gnu::noinline]] void SampleBlendAffineRows(const KitAffineRow* rows, int count, const uint32_t* origin,
+                                             int stride, int32_t du, int32_t dv, const KitPaint& p) {
+  for (int r = 0; r < count; ++r)
+    SampleBlendAffine<Op, Plain, Opaque>(rows[r].out, origin, stride, rows[r].u, rows[r].v, du, dv, rows[r].n,
+                                         p);
 }
 
 }  // namespace
 
-void KitSampleBlendAffineRowsAvx2(const KitAffineRow* rows, int count, const uint32_t* origin, int stride, int32_t du,
-                                  int32_t dv, const KitPaint& paint, bool srcOpaque) {
+void KitSampleBlendAffineRowsAvx2(const KitAffineRow* rows, int count, const uint32_t* origin, int stride,
+                                  int32_t du, int32_t dv, const KitPaint& paint, bool srcOpaque) {
   WithBlend(paint, srcOpaque, [&](auto b) {
     using B = decltype(b);
     SampleBlendAffineRows<B::op, B::plain, B::opaque>(rows, count, origin, stride, du, dv, paint);
@@ -683,8 +729,8 @@ namespace {
 // KitCompositeSpan makes of an opaque source with a plain paint), for all the rows of a
 // triangle with one set-up.
 template <bool Textured, int Colour, bool Perspective, int Op, bool Plain>
-[[gnu::flatten]] void ShadeBlendSpan(const KitShadeRow* rows, int count, const KitSpanShader& shader, const float* step,
-                                     const KitPaint& p) {
+[[gnu::flatten]] void ShadeBlendSpan(const KitShadeRow* rows, int count, const KitSpanShader& shader,
+                                     const float* step, const KitPaint& p) {
   const __m256i mul = PaintFactors(p);
   const ShadeSetup setup = MakeShadeSetup(shader, step);
   for (int r = 0; r < count; ++r) {
@@ -692,7 +738,9 @@ template <bool Textured, int Colour, bool Perspective, int Op, bool Plain>
     ShadeGroups<Textured, Colour, Perspective>(
         shader, setup, rows[r].start, &rows[r].fixed, rows[r].n,
         [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); },
-        [&](int i, __m256i pixels, __m256i keep, int rest) { BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul); });
+        [&](int i, __m256i pixels, __m256i keep, int rest) {
+          BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul);
+        });
   }
 }
 
@@ -707,13 +755,14 @@ KitShadeBlendFunction ShadeBlendFor(const KitPaint& paint, bool srcOpaque) {
 
 template <bool Textured, int Colour, bool Perspective>
 struct PickShadeBlend {
-  static constexpr KitShadeBlendFunction (*value)(const KitPaint&, bool) =
-      ShadeBlendFor<Textured, Colour, Perspective>;
+  static constexpr KitShadeBlendFunction (*value)(const KitPaint&,
+                                                  bool) = ShadeBlendFor<Textured, Colour, Perspective>;
 };
 
 }  // namespace
 
-KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const KitPaint& paint, bool srcOpaque) {
+KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const KitPaint& paint,
+                                            bool srcOpaque) {
   return ForShader<PickShadeBlend>(shader)(paint, srcOpaque);
 }
 
@@ -724,7 +773,8 @@ namespace {
 // rotated sampler above; each group handed to group with its first pixel. Returns the pixels
 // done.
 template <typename Group>
-[[gnu::always_inline]] inline int SampleColumns(const uint16_t* pairs, int32_t u, int32_t du, int n, Group group) {
+[[gnu::always_inline]] inline int SampleColumns(const uint16_t* pairs, int32_t u, int32_t du, int n,
+                                                Group group) {
   const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i round = _mm256_set1_epi32(64);
   alignas(32) int32_t at[8];
@@ -740,28 +790,33 @@ template <typename Group>
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at[k + 4] * 8)), 1);
       return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(lanes, wk), round), 7);
     };
-    const __m256i p01 = _mm256_packs_epi32(two(0, _mm256_shuffle_epi32(w, 0x00)), two(1, _mm256_shuffle_epi32(w, 0x55)));
-    const __m256i p23 = _mm256_packs_epi32(two(2, _mm256_shuffle_epi32(w, 0xAA)), two(3, _mm256_shuffle_epi32(w, 0xFF)));
+    const __m256i p01 =
+        _mm256_packs_epi32(two(0, _mm256_shuffle_epi32(w, 0x00)), two(1, _mm256_shuffle_epi32(w, 0x55)));
+    const __m256i p23 =
+        _mm256_packs_epi32(two(2, _mm256_shuffle_epi32(w, 0xAA)), two(3, _mm256_shuffle_epi32(w, 0xFF)));
     group(i, _mm256_packus_epi16(p01, p23));
   }
   return i;
 }
 
 template <int Op, bool Plain>
-int SampleBlendColumns(uint32_t* dst, const uint16_t* pairs, int32_t u, int32_t du, int n, const KitPaint& p) {
+int SampleBlendColumns(uint32_t* dst, const uint16_t* pairs, int32_t u, int32_t du, int n,
+                       const KitPaint& p) {
   const __m256i mul = PaintFactors(p);
-  return SampleColumns(pairs, u, du, n, [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); });
+  return SampleColumns(pairs, u, du, n,
+                       [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); });
 }
 
 }  // namespace
 
 int KitSampleColumnsAvx2(uint32_t* out, const uint16_t* pairs, int32_t u, int32_t du, int n) {
-  return SampleColumns(pairs, u, du, n,
-                       [out](int i, __m256i pixels) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels); });
+  return SampleColumns(pairs, u, du, n, [out](int i, __m256i pixels) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+  });
 }
 
-int KitSampleBlendColumnsAvx2(uint32_t* dst, const uint16_t* pairs, int32_t u, int32_t du, int n, const KitPaint& paint,
-                              bool srcOpaque) {
+int KitSampleBlendColumnsAvx2(uint32_t* dst, const uint16_t* pairs, int32_t u, int32_t du, int n,
+                              const KitPaint& paint, bool srcOpaque) {
   return WithBlend(paint, srcOpaque, [&](auto b) {
     using B = decltype(b);
     return SampleBlendColumns<B::op, B::plain>(dst, pairs, u, du, n, paint);
@@ -800,12 +855,12 @@ inline PackedGroup PackedPattern(__m256i uu, __m256i baseLane) {
   const __m256i at = _mm256_srai_epi32(uu, 16);
   const __m256i baseAt = _mm256_permutevar8x32_epi32(at, baseLane);
   const __m256i f = _mm256_and_si256(_mm256_srli_epi32(uu, 1), _mm256_set1_epi32(0x7F00));
-  const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4,
-                                             5, 4, 5, 4, 5);
-  const __m256i spreadHigh = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9, 8,
-                                              9, 12, 13, 12, 13, 12, 13, 12, 13);
-  return PackedGroup{_mm256_sub_epi32(at, baseAt), _mm256_shuffle_epi8(f, spreadLow), _mm256_shuffle_epi8(f, spreadHigh),
-                     _mm256_cvtsi256_si32(baseAt)};
+  const __m256i spreadLow = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1,
+                                             0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+  const __m256i spreadHigh = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8,
+                                              9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+  return PackedGroup{_mm256_sub_epi32(at, baseAt), _mm256_shuffle_epi8(f, spreadLow),
+                     _mm256_shuffle_epi8(f, spreadHigh), _mm256_cvtsi256_si32(baseAt)};
 }
 
 inline PackedGroup LoadPattern(const int32_t* at) {
@@ -816,8 +871,10 @@ inline PackedGroup LoadPattern(const int32_t* at) {
 // The eight filtered pixels of a group.
 [[gnu::always_inline]] inline __m256i PackedPixels(const uint32_t* columns, const PackedGroup& g) {
   const uint32_t* from = columns + g.base;
-  const __m256i left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), g.lanes);
-  const __m256i right = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 1)), g.lanes);
+  const __m256i left =
+      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), g.lanes);
+  const __m256i right =
+      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 1)), g.lanes);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i low = LerpLanes(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero), g.low);
   const __m256i high = LerpLanes(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero), g.high);
@@ -830,15 +887,17 @@ inline PackedGroup LoadPattern(const int32_t* at) {
 struct SpanPattern {
   __m256i uu, stepU, baseLane;
   SpanPattern(int32_t u, int32_t du)
-      : uu(_mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                                                      _mm256_set1_epi32(du)))),
+      : uu(_mm256_add_epi32(
+            _mm256_set1_epi32(u),
+            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(du)))),
         stepU(_mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u))),
         baseLane(_mm256_set1_epi32(du < 0 ? 7 : 0)) {}
   PackedGroup operator()(int, int rest) {
     __m256i at = uu;
     uu = _mm256_add_epi32(uu, stepU);
     if (rest < 8) {
-      const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      const __m256i keep =
+          _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
       at = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at, _mm256_set1_epi32(rest - 1)), at, keep);
     }
     return PackedPattern(at, baseLane);
@@ -848,19 +907,22 @@ struct SpanPattern {
 // Every pixel of the span blended as it is sampled; the lanes past the end of the last group
 // are cleared before its blend, as the span's masked load leaves them.
 template <int Op, bool Plain, typename Pattern>
-[[gnu::always_inline]] inline void SampleBlendPacked(uint32_t* dst, const uint32_t* columns, int n, const KitPaint& p, Pattern& pattern) {
+[[gnu::always_inline]] inline void SampleBlendPacked(uint32_t* dst, const uint32_t* columns, int n,
+                                                     const KitPaint& p, Pattern& pattern) {
   const __m256i mul = PaintFactors(p);
   int i = 0;
   for (; i + 8 <= n; i += 8) BlendGroup<Op, Plain>(dst + i, PackedPixels(columns, pattern(i, n - i)), mul);
   if (i < n) {
-    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    BlendLast<Op, Plain>(dst + i, _mm256_and_si256(PackedPixels(columns, pattern(i, n - i)), keep), keep, n - i, mul);
+    const __m256i keep =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    BlendLast<Op, Plain>(dst + i, _mm256_and_si256(PackedPixels(columns, pattern(i, n - i)), keep), keep,
+                         n - i, mul);
   }
 }
 
 template <typename Pattern>
-void SampleBlendPackedAny(uint32_t* dst, const uint32_t* columns, int n, const KitPaint& paint, bool srcOpaque,
-                          Pattern pattern) {
+void SampleBlendPackedAny(uint32_t* dst, const uint32_t* columns, int n, const KitPaint& paint,
+                          bool srcOpaque, Pattern pattern) {
   WithBlend(paint, srcOpaque, [&](auto b) {
     using B = decltype(b);
     SampleBlendPacked<B::op, B::plain>(dst, columns, n, paint, pattern);
@@ -869,7 +931,8 @@ void SampleBlendPackedAny(uint32_t* dst, const uint32_t* columns, int n, const K
 
 }  // namespace
 
-void KitBlendColumnsPackedAvx2(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int fy, int count) {
+void KitBlendColumnsPackedAvx2(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int fy,
+                               int count) {
   if (fy == 0) {  // (t * 128 + 64) >> 7 is t
     std::copy(top, top + count, out);
     return;
@@ -880,7 +943,8 @@ void KitBlendColumnsPackedAvx2(uint32_t* out, const uint32_t* top, const uint32_
   const __m256i round = _mm256_set1_epi16(256);  // mulhrs by 256: (x + 64) >> 7
   auto blend = [&](__m256i t, __m256i b) {
     const __m256i low = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(t, b), weights), round);
-    const __m256i high = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(t, b), weights), round);
+    const __m256i high =
+        _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(t, b), weights), round);
     return _mm256_packus_epi16(low, high);
   };
   int i = 0;
@@ -889,15 +953,16 @@ void KitBlendColumnsPackedAvx2(uint32_t* out, const uint32_t* top, const uint32_
                         blend(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i)),
                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i))));
   if (i < count) {
-    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i keep =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), keep,
                            blend(_mm256_maskload_epi32(reinterpret_cast<const int*>(top + i), keep),
                                  _mm256_maskload_epi32(reinterpret_cast<const int*>(bottom + i), keep)));
   }
 }
 
-int KitSampleBlendPackedAvx2(uint32_t* dst, const uint32_t* columns, int32_t u, int32_t du, int n, const KitPaint& paint,
-                             bool srcOpaque) {
+int KitSampleBlendPackedAvx2(uint32_t* dst, const uint32_t* columns, int32_t u, int32_t du, int n,
+                             const KitPaint& paint, bool srcOpaque) {
   if (n > 0) SampleBlendPackedAny(dst, columns, n, paint, srcOpaque, SpanPattern(u, du));
   return n;
 }
@@ -915,8 +980,8 @@ int KitPackedRowPatternAvx2(int32_t* pattern, int32_t u, int32_t du, int n) {
   return words;
 }
 
-void KitSampleBlendPatternAvx2(uint32_t* dst, const uint32_t* columns, const int32_t* pattern, int n, const KitPaint& paint,
-                               bool srcOpaque) {
+void KitSampleBlendPatternAvx2(uint32_t* dst, const uint32_t* columns, const int32_t* pattern, int n,
+                               const KitPaint& paint, bool srcOpaque) {
   if (n > 0)
     SampleBlendPackedAny(dst, columns, n, paint, srcOpaque,
                          [pattern](int i, int) { return LoadPattern(pattern + (i / 8) * kPatternWords); });
@@ -928,8 +993,11 @@ namespace {
 // left + Shift + m and the next at fx1: four pixel pairs from three loads of four columns.
 template <int Shift>
 void StretchTwicePacked(uint32_t* out, const uint32_t* columns, int left, int fx0, int fx1, int n) {
-  const __m256i w0 = _mm256_set1_epi16(static_cast<short>(fx0 << 8)), w1 = _mm256_set1_epi16(static_cast<short>(fx1 << 8));
-  auto load = [&](int column) { return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + column))); };
+  const __m256i w0 = _mm256_set1_epi16(static_cast<short>(fx0 << 8)),
+                w1 = _mm256_set1_epi16(static_cast<short>(fx1 << 8));
+  auto load = [&](int column) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + column)));
+  };
   const int pairs = n / 2;
   int m = 0;
   if (fx0 != 0 && fx1 != 0) {
@@ -940,39 +1008,47 @@ void StretchTwicePacked(uint32_t* out, const uint32_t* columns, int left, int fx
     const __m256i b0 = _mm256_set1_epi16(static_cast<short>(fx0 << 8 | (128 - fx0)));
     const __m256i b1 = _mm256_set1_epi16(static_cast<short>(fx1 << 8 | (128 - fx1)));
     const __m256i round = _mm256_set1_epi16(256);  // mulhrs by 256: (x + 64) >> 7
-    auto eight = [&](int column) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + column)); };
+    auto eight = [&](int column) {
+      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + column));
+    };
     // Pixels m .. m + 7 of one phase from its left columns and their right neighbours.
     auto phase = [&](__m256i l, __m256i r, __m256i weights) {
-      return _mm256_packus_epi16(_mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(l, r), weights), round),
-                                 _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(l, r), weights), round));
+      return _mm256_packus_epi16(
+          _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(l, r), weights), round),
+          _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(l, r), weights), round));
     };
     for (; m + 8 <= pairs; m += 8) {
       const __m256i a = eight(left + m), b = eight(left + m + 1);
       const __m256i even = phase(a, b, b0);
       const __m256i odd = Shift == 0 ? phase(a, b, b1) : phase(b, eight(left + m + 2), b1);
       const __m256i low = _mm256_unpacklo_epi32(even, odd), high = _mm256_unpackhi_epi32(even, odd);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m), _mm256_permute2x128_si256(low, high, 0x20));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m + 8), _mm256_permute2x128_si256(low, high, 0x31));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m),
+                          _mm256_permute2x128_si256(low, high, 0x20));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m + 8),
+                          _mm256_permute2x128_si256(low, high, 0x31));
     }
   }
   for (; m + 4 <= pairs; m += 4) {
     const __m256i a = load(left + m), b = load(left + m + 1);
     const __m256i even = LerpLanes(a, b, w0);
     const __m256i odd = Shift == 0 ? LerpLanes(a, b, w1) : LerpLanes(b, load(left + m + 2), w1);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m), _mm256_shuffle_epi32(_mm256_packus_epi16(even, odd), 0xD8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * m),
+                        _mm256_shuffle_epi32(_mm256_packus_epi16(even, odd), 0xD8));
   }
   for (int j = 2 * m; j < n; ++j) {
     const uint32_t* at = columns + left + (j & 1 ? Shift : 0) + j / 2;
     const uint32_t fx = j & 1 ? fx1 : fx0;
     uint32_t pixel = 0;
-    for (int c = 0; c < 32; c += 8) pixel |= ((((at[0] >> c) & 255) * (128 - fx) + ((at[1] >> c) & 255) * fx + 64) >> 7) << c;
+    for (int c = 0; c < 32; c += 8)
+      pixel |= ((((at[0] >> c) & 255) * (128 - fx) + ((at[1] >> c) & 255) * fx + 64) >> 7) << c;
     out[j] = pixel;
   }
 }
 
 }  // namespace
 
-void KitStretchTwicePackedAvx2(uint32_t* out, const uint32_t* columns, int left0, int fx0, int left1, int fx1, int n) {
+void KitStretchTwicePackedAvx2(uint32_t* out, const uint32_t* columns, int left0, int fx0, int left1, int fx1,
+                               int n) {
   // The two phases sample half a column apart: the odd pixels start at the even ones' column
   // or at the next.
   if (left1 == left0)
@@ -989,7 +1065,8 @@ int KitPairColumnsAvx2(uint16_t* pairs, const uint16_t* columns, int count) {
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + (i + 1) * 4));
     const __m256i lo = _mm256_unpacklo_epi16(a, b), hi = _mm256_unpackhi_epi16(a, b);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + i * 8), _mm256_permute2x128_si256(lo, hi, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + i * 8 + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + i * 8 + 16),
+                        _mm256_permute2x128_si256(lo, hi, 0x31));
   }
   return i;
 }
@@ -1011,9 +1088,12 @@ int KitBlendOnePixelAvx2(uint32_t* dst, int n, uint32_t scaled, bool add) {
   const __m256i ia = InverseAlphaLanes(s16);
   for (; i + 8 <= n; i += 8) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    const __m256i lo = Div255Lanes(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia), c128));
-    const __m256i hi = Div255Lanes(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia), c128));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(_mm256_add_epi16(s16, lo), _mm256_add_epi16(s16, hi)));
+    const __m256i lo =
+        Div255Lanes(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia), c128));
+    const __m256i hi =
+        Div255Lanes(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia), c128));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                        _mm256_packus_epi16(_mm256_add_epi16(s16, lo), _mm256_add_epi16(s16, hi)));
   }
   return i;
 }

@@ -6,10 +6,18 @@
 #include "platform/kit/kit_backend.h"
 #include "platform/os/os.h"
 
-void KitSoundInit() { KitBackendNow().soundOpen(); }
-void KitSoundShutdown() { KitBackendNow().soundClose(); }
-void KitSoundTick() { KitBackendNow().soundTick(); }
-bool KitReleaseSound(int handle) { return KitBackendNow().soundRelease(handle); }
+void KitSoundInit() {
+  KitBackendNow().soundOpen();
+}
+void KitSoundShutdown() {
+  KitBackendNow().soundClose();
+}
+void KitSoundTick() {
+  KitBackendNow().soundTick();
+}
+bool KitReleaseSound(int handle) {
+  return KitBackendNow().soundRelease(handle);
+}
 
 int LoadSound(const wchar_t* path, int /*bufferCount*/, int /*unused*/) {
   if (!IsKitInitialised()) return -1;
@@ -23,11 +31,17 @@ int LoadSound(const wchar_t* path, int /*bufferCount*/, int /*unused*/) {
   return KitBackendNow().soundLoad(bytes, path);
 }
 
-int SetSoundVolume(int volume, int handle) { return KitBackendNow().soundVolume(handle, volume); }
+int SetSoundVolume(int volume, int handle) {
+  return KitBackendNow().soundVolume(handle, volume);
+}
 
 int PlaySoundHandle(int handle, int playType, int fromStart) {
   return KitBackendNow().soundPlay(handle, playType == KIT_PLAY_LOOP, fromStart != 0);
 }
 
-int IsSoundPlaying(int handle) { return KitBackendNow().soundPlaying(handle); }
-int StopSoundHandle(int handle) { return KitBackendNow().soundStop(handle); }
+int IsSoundPlaying(int handle) {
+  return KitBackendNow().soundPlaying(handle);
+}
+int StopSoundHandle(int handle) {
+  return KitBackendNow().soundStop(handle);
+}

@@ -15,8 +15,8 @@ KitImage* KitFindImage(int handle);
 KitImage* KitBackBufferImage();
 std::shared_ptr<KitImage> KitShareImage(int handle);  // the same, shared; null when none
 size_t KitLiveImageCount();                           // image handles in use (tests)
-void KitMakeBackBuffer(int width, int height);  // keeps nothing of the old picture
-void KitFreeAllImages();                        // shutdown: every image and the back buffer
+void KitMakeBackBuffer(int width, int height);        // keeps nothing of the old picture
+void KitFreeAllImages();                              // shutdown: every image and the back buffer
 // An image from straight ARGB8888 pixels (pitch in pixels); colourKey: pixels of the current
 // colour key become transparent. -1 when the size is not acceptable.
 int KitImageFromPixels(const uint32_t* argb, int width, int height, int pitch, bool colourKey);

@@ -192,7 +192,9 @@ std::vector<Run> LayOut(Font& font, const wchar_t* text, size_t length) {
   return runs;
 }
 
-int LaidOutWidth(const std::vector<Run>& runs) { return runs.empty() ? 0 : runs.back().x + runs.back().width; }
+int LaidOutWidth(const std::vector<Run>& runs) {
+  return runs.empty() ? 0 : runs.back().x + runs.back().width;
+}
 
 // The text as an image: ink in the colour, a one-pixel outline in the edge colour for edged
 // fonts. -1 when nothing would be visible.
@@ -230,7 +232,9 @@ int RenderText(Font& font, const std::wstring& text, unsigned colour, unsigned e
   const int e = font.edge, w = inkW + 2 * e, h = inkH + 2 * e;
   const uint32_t fill = 0xFF000000u | (colour & 0xFFFFFFu), outline = 0xFF000000u | (edgeColour & 0xFFFFFFu);
   std::vector<uint32_t> argb(static_cast<size_t>(w) * h, 0);
-  auto inkAt = [&](int x, int y) { return x >= 0 && y >= 0 && x < inkW && y < inkH && ink[static_cast<size_t>(y) * inkW + x]; };
+  auto inkAt = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < inkW && y < inkH && ink[static_cast<size_t>(y) * inkW + x];
+  };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       uint32_t& out = argb[static_cast<size_t>(y) * w + x];
@@ -245,7 +249,8 @@ int RenderText(Font& font, const std::wstring& text, unsigned colour, unsigned e
       }
     }
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return -1;
   const int image = KitImageFromSurface(surface, false);
   SDL_FreeSurface(surface);
@@ -297,7 +302,9 @@ int DefaultFont() {
 
 // ---- kit internals -----------------------------------------------------------------------
 
-void KitTextInit() { StartTtf(); }
+void KitTextInit() {
+  StartTtf();
+}
 
 void KitTextShutdown() {
   TextState& t = Text();
@@ -323,7 +330,9 @@ bool KitReleaseFont(int handle) {
   return true;
 }
 
-void KitOnAllGraphicsDeleted() { DropCache(false); }
+void KitOnAllGraphicsDeleted() {
+  DropCache(false);
+}
 
 // ---- kit.h -------------------------------------------------------------------------------
 
@@ -385,7 +394,13 @@ int DrawTextFormatted(int x, int y, unsigned colour, const char* format, ...) {
   return DrawTextWithFont(x, y, Utf8ToWide(buffer).c_str(), colour, font);
 }
 
-int GetKitGlyphRenderCount() { return Text().glyphRenders; }
+int GetKitGlyphRenderCount() {
+  return Text().glyphRenders;
+}
 
-size_t KitTextCacheBytes() { return Text().cachedBytes; }
-size_t KitTextCacheBudget() { return kCacheMaxBytes; }
+size_t KitTextCacheBytes() {
+  return Text().cachedBytes;
+}
+size_t KitTextCacheBudget() {
+  return kCacheMaxBytes;
+}

@@ -47,7 +47,9 @@ void DropTexture() {
 
 // ---- start-up, frames and time ----
 
-void PrepareVideo() { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
+void PrepareVideo() {
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
 
 bool Open(const char* caption, int width, int height, bool windowed, int style) {
   Uint32 flags = SDL_WINDOW_SHOWN;
@@ -55,11 +57,13 @@ bool Open(const char* caption, int width, int height, bool windowed, int style) 
   // A framed window can be resized by hand (the game fits its picture into it), never below
   // the game's own 640x480.
   flags |= style == 1 ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
-  g_Window.window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  g_Window.window =
+      SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!g_Window.window && !windowed) {
     // An exclusive mode the display refuses: the desktop-sized full screen shows the same picture.
     flags = (flags & ~SDL_WINDOW_FULLSCREEN) | SDL_WINDOW_FULLSCREEN_DESKTOP;
-    g_Window.window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    g_Window.window =
+        SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   }
   if (!g_Window.window) {
     OsLog("kit: cannot open a window: %s", SDL_GetError());
@@ -79,7 +83,8 @@ bool Open(const char* caption, int width, int height, bool windowed, int style) 
   SDL_SetWindowMinimumSize(g_Window.window, kLeastWidth, kLeastHeight);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_RendererInfo info;
-  g_Window.accelerated = SDL_GetRendererInfo(g_Window.renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
+  g_Window.accelerated =
+      SDL_GetRendererInfo(g_Window.renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
   g_Window.startTicks = SDL_GetTicks64();
   return true;
 }
@@ -92,7 +97,9 @@ void Close() {
   g_Window.window = nullptr;
 }
 
-uint64_t RandomSeed() { return SDL_GetPerformanceCounter(); }
+uint64_t RandomSeed() {
+  return SDL_GetPerformanceCounter();
+}
 
 void BeginFrame(int) {}
 
@@ -104,7 +111,9 @@ void WaitWhileAway(bool runInBackground) {
   }
 }
 
-int NowMs() { return static_cast<int>(SDL_GetTicks64() - g_Window.startTicks); }
+int NowMs() {
+  return static_cast<int>(SDL_GetTicks64() - g_Window.startTicks);
+}
 
 void SleepMs(int ms) {
   const uint64_t frequency = SDL_GetPerformanceFrequency();
@@ -194,14 +203,16 @@ void ApplyIcon() {
   SDL_FreeSurface(icon);
 }
 
-void* Window() { return g_Window.window; }
+void* Window() {
+  return g_Window.window;
+}
 
 void Show(const KitImage& back) {
   if (!g_Window.renderer) return;
   if (!g_Window.texture || g_Window.textureWidth != back.width || g_Window.textureHeight != back.height) {
     DropTexture();
-    g_Window.texture = SDL_CreateTexture(g_Window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         back.width, back.height);
+    g_Window.texture = SDL_CreateTexture(g_Window.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, back.width, back.height);
     if (!g_Window.texture) return;
     SDL_SetTextureBlendMode(g_Window.texture, SDL_BLENDMODE_NONE);
     g_Window.textureWidth = back.width;
@@ -219,21 +230,22 @@ void Show(const KitImage& back) {
 bool ShowSteps(const std::vector<KitPresentStep>& steps, int width, int height) {
   if (!g_Window.renderer || !g_Window.accelerated) return false;
   int outW = 0, outH = 0;
-  if (SDL_GetRendererOutputSize(g_Window.renderer, &outW, &outH) != 0 || width <= 0 || height <= 0) return false;
+  if (SDL_GetRendererOutputSize(g_Window.renderer, &outW, &outH) != 0 || width <= 0 || height <= 0)
+    return false;
   const float kx = static_cast<float>(outW) / width, ky = static_cast<float>(outH) / height;
   SDL_SetRenderDrawBlendMode(g_Window.renderer, SDL_BLENDMODE_NONE);
   for (const KitPresentStep& step : steps) {
     if (step.fill) {
-      SDL_SetRenderDrawColor(g_Window.renderer, (step.colour >> 16) & 255, (step.colour >> 8) & 255, step.colour & 255,
-                             255);
+      SDL_SetRenderDrawColor(g_Window.renderer, (step.colour >> 16) & 255, (step.colour >> 8) & 255,
+                             step.colour & 255, 255);
       const SDL_FRect rect{step.x1 * kx, step.y1 * ky, (step.x2 - step.x1) * kx, (step.y2 - step.y1) * ky};
       SDL_RenderFillRectF(g_Window.renderer, &rect);
       continue;
     }
     if (!g_Window.picture || g_Window.pictureWidth != step.sw || g_Window.pictureHeight != step.sh) {
       if (g_Window.picture) SDL_DestroyTexture(g_Window.picture);
-      g_Window.picture = SDL_CreateTexture(g_Window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           step.sw, step.sh);
+      g_Window.picture = SDL_CreateTexture(g_Window.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, step.sw, step.sh);
       if (!g_Window.picture) return false;
       SDL_SetTextureBlendMode(g_Window.picture, SDL_BLENDMODE_NONE);
       g_Window.pictureWidth = step.sw;
@@ -242,8 +254,8 @@ bool ShowSteps(const std::vector<KitPresentStep>& steps, int width, int height) 
     SDL_SetTextureScaleMode(g_Window.picture, step.bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     const uint32_t* first = step.plane->origin + step.sy * step.plane->stride + step.sx;
     SDL_UpdateTexture(g_Window.picture, nullptr, first, step.plane->stride * 4);
-    const SDL_FRect rect{static_cast<float>(step.dx) * kx, static_cast<float>(step.dy) * ky, static_cast<float>(step.dw) * kx,
-                         static_cast<float>(step.dh) * ky};
+    const SDL_FRect rect{static_cast<float>(step.dx) * kx, static_cast<float>(step.dy) * ky,
+                         static_cast<float>(step.dw) * kx, static_cast<float>(step.dh) * ky};
     SDL_RenderCopyF(g_Window.renderer, g_Window.picture, nullptr, &rect);
   }
   SDL_RenderPresent(g_Window.renderer);
@@ -261,7 +273,8 @@ void OpenController(int deviceIndex) {
   for (PadSlot& slot : g_Window.pads) {
     if (slot.controller) continue;
     slot.controller = SDL_GameControllerOpen(deviceIndex);
-    if (slot.controller) slot.instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(slot.controller));
+    if (slot.controller)
+      slot.instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(slot.controller));
     return;
   }
 }
@@ -326,10 +339,13 @@ void DeviceEvent(const SDL_Event& event) {
 bool KitWindowReadRendered(std::vector<uint32_t>& pixels, int* width, int* height) {
   if (!g_Window.renderer || SDL_GetRendererOutputSize(g_Window.renderer, width, height) != 0) return false;
   pixels.resize(static_cast<size_t>(*width) * *height);
-  return SDL_RenderReadPixels(g_Window.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), *width * 4) == 0;
+  return SDL_RenderReadPixels(g_Window.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                              *width * 4) == 0;
 }
 
-bool KitWindowAccelerated() { return g_Window.renderer && g_Window.accelerated; }
+bool KitWindowAccelerated() {
+  return g_Window.renderer && g_Window.accelerated;
+}
 
 // kit_window_sound.cpp
 void KitWindowSoundOpen();
@@ -343,10 +359,37 @@ int KitWindowSoundPlaying(int handle);
 int KitWindowSoundStop(int handle);
 
 const KitBackendCalls kKitWindowBackend = {
-    PrepareVideo,    Open,          Close,       RandomSeed,    BeginFrame,  WaitWhileAway,
-    NowMs,           SleepMs,       false,       DisplayModes,  DesktopSize, SetOutputSize,
-    SetFullScreen,   SetBordered,   SetCaption,  ApplyIcon,     Window,      Show,
-    ShowSteps,       InputOpen,       InputClose,    ReadPad,     PadCount,      DeviceEvent, KitWindowSoundOpen,
-    KitWindowSoundClose, KitWindowSoundTick, KitWindowSoundLoad, KitWindowSoundRelease, KitWindowSoundVolume,
-    KitWindowSoundPlay, KitWindowSoundPlaying, KitWindowSoundStop,
+    PrepareVideo,
+    Open,
+    Close,
+    RandomSeed,
+    BeginFrame,
+    WaitWhileAway,
+    NowMs,
+    SleepMs,
+    false,
+    DisplayModes,
+    DesktopSize,
+    SetOutputSize,
+    SetFullScreen,
+    SetBordered,
+    SetCaption,
+    ApplyIcon,
+    Window,
+    Show,
+    ShowSteps,
+    InputOpen,
+    InputClose,
+    ReadPad,
+    PadCount,
+    DeviceEvent,
+    KitWindowSoundOpen,
+    KitWindowSoundClose,
+    KitWindowSoundTick,
+    KitWindowSoundLoad,
+    KitWindowSoundRelease,
+    KitWindowSoundVolume,
+    KitWindowSoundPlay,
+    KitWindowSoundPlaying,
+    KitWindowSoundStop,
 };

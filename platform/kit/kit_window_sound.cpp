@@ -88,18 +88,19 @@ bool LoadMixer() {
     OsLog("kit: sound is off: the mixer library cannot be opened: %s", dlerror());
     return false;
   }
-  const bool ok = Bind(library, m.Init, "Mix_Init") && Bind(library, m.Quit, "Mix_Quit") &&
-                  Bind(library, m.OpenAudioDevice, "Mix_OpenAudioDevice") &&
-                  Bind(library, m.CloseAudio, "Mix_CloseAudio") &&
-                  Bind(library, m.AllocateChannels, "Mix_AllocateChannels") &&
-                  Bind(library, m.LoadWAV_RW, "Mix_LoadWAV_RW") && Bind(library, m.LoadMUS_RW, "Mix_LoadMUS_RW") &&
-                  Bind(library, m.MusicDuration, "Mix_MusicDuration") &&
-                  Bind(library, m.FreeChunk, "Mix_FreeChunk") && Bind(library, m.FreeMusic, "Mix_FreeMusic") &&
-                  Bind(library, m.PlayChannelTimed, "Mix_PlayChannelTimed") &&
-                  Bind(library, m.PlayMusic, "Mix_PlayMusic") && Bind(library, m.Playing, "Mix_Playing") &&
-                  Bind(library, m.PlayingMusic, "Mix_PlayingMusic") && Bind(library, m.GetChunk, "Mix_GetChunk") &&
-                  Bind(library, m.HaltChannel, "Mix_HaltChannel") && Bind(library, m.HaltMusic, "Mix_HaltMusic") &&
-                  Bind(library, m.VolumeChunk, "Mix_VolumeChunk") && Bind(library, m.VolumeMusic, "Mix_VolumeMusic");
+  const bool ok =
+      Bind(library, m.Init, "Mix_Init") && Bind(library, m.Quit, "Mix_Quit") &&
+      Bind(library, m.OpenAudioDevice, "Mix_OpenAudioDevice") &&
+      Bind(library, m.CloseAudio, "Mix_CloseAudio") &&
+      Bind(library, m.AllocateChannels, "Mix_AllocateChannels") &&
+      Bind(library, m.LoadWAV_RW, "Mix_LoadWAV_RW") && Bind(library, m.LoadMUS_RW, "Mix_LoadMUS_RW") &&
+      Bind(library, m.MusicDuration, "Mix_MusicDuration") && Bind(library, m.FreeChunk, "Mix_FreeChunk") &&
+      Bind(library, m.FreeMusic, "Mix_FreeMusic") &&
+      Bind(library, m.PlayChannelTimed, "Mix_PlayChannelTimed") &&
+      Bind(library, m.PlayMusic, "Mix_PlayMusic") && Bind(library, m.Playing, "Mix_Playing") &&
+      Bind(library, m.PlayingMusic, "Mix_PlayingMusic") && Bind(library, m.GetChunk, "Mix_GetChunk") &&
+      Bind(library, m.HaltChannel, "Mix_HaltChannel") && Bind(library, m.HaltMusic, "Mix_HaltMusic") &&
+      Bind(library, m.VolumeChunk, "Mix_VolumeChunk") && Bind(library, m.VolumeMusic, "Mix_VolumeMusic");
   if (!ok) {
     OsLog("kit: sound is off: the mixer library lacks a function: %s", dlerror());
     dlclose(library);
@@ -145,9 +146,13 @@ void CloseAudio() {
   s.ownsAudioSubsystem = false;
 }
 
-int MixVolume(int volume) { return volume * MIX_MAX_VOLUME / 255; }
+int MixVolume(int volume) {
+  return volume * MIX_MAX_VOLUME / 255;
+}
 
-bool OnStream(int handle) { return Sounds().streamOwner == handle && handle != -1; }
+bool OnStream(int handle) {
+  return Sounds().streamOwner == handle && handle != -1;
+}
 
 bool IsPlaying(int handle, const Sound& sound) {
   if (sound.chunk && sound.channel >= 0) {
@@ -182,7 +187,8 @@ bool DecodeStreamedSound(Sound& sound) {
 }
 
 void Halt(int handle, Sound& sound) {
-  if (sound.chunk && sound.channel >= 0 && Mix().Playing(sound.channel) && Mix().GetChunk(sound.channel) == sound.chunk) {
+  if (sound.chunk && sound.channel >= 0 && Mix().Playing(sound.channel) &&
+      Mix().GetChunk(sound.channel) == sound.chunk) {
     Mix().HaltChannel(sound.channel);
   }
   sound.channel = -1;

@@ -19,19 +19,23 @@ inline void PutUint32(uint8_t* at, uint32_t value) {
 inline void PutUint64(uint8_t* at, uint64_t value) {
   for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
-inline void PutInt32(uint8_t* at, int32_t value) { PutUint32(at, static_cast<uint32_t>(value)); }
+inline void PutInt32(uint8_t* at, int32_t value) {
+  PutUint32(at, static_cast<uint32_t>(value));
+}
 
 inline uint16_t GetUint16(const uint8_t* at) {
   return static_cast<uint16_t>(at[0] | (at[1] << 8));
 }
 inline uint32_t GetUint32(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
-         (static_cast<uint32_t>(at[3]) << 24);
+  return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+         (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
 }
 inline uint64_t GetUint64(const uint8_t* at) {
   return static_cast<uint64_t>(GetUint32(at)) | (static_cast<uint64_t>(GetUint32(at + 4)) << 32);
 }
-inline int32_t GetInt32(const uint8_t* at) { return static_cast<int32_t>(GetUint32(at)); }
+inline int32_t GetInt32(const uint8_t* at) {
+  return static_cast<int32_t>(GetUint32(at));
+}
 
 // ---- appended to a record that grows ----
 inline void AppendUint16(std::vector<uint8_t>& out, uint16_t value) {

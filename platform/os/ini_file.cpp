@@ -29,7 +29,9 @@ std::wstring DecodeIniText(const uint8_t* bytes, size_t size) {
   return Utf8ToWide(std::string(reinterpret_cast<const char*>(bytes) + start, size - start));
 }
 
-bool IsIniSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\v' || c == L'\f'; }
+bool IsIniSpace(wchar_t c) {
+  return c == L' ' || c == L'\t' || c == L'\v' || c == L'\f';
+}
 
 std::wstring Trim(const std::wstring& text) {
   size_t begin = 0, end = text.size();
@@ -38,7 +40,9 @@ std::wstring Trim(const std::wstring& text) {
   return text.substr(begin, end - begin);
 }
 
-wchar_t FoldAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+wchar_t FoldAscii(wchar_t c) {
+  return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
 
 bool SameName(const std::wstring& a, const std::wstring& b) {
   if (a.size() != b.size()) return false;

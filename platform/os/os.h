@@ -14,14 +14,14 @@ std::wstring OsGetUserDataFolder();
 // Makes a relative XDG_DATA_HOME absolute against the current folder, once at start-up, so the
 // data folder stays the same after the program changes its current folder.
 void OsMakeUserDataFolderAbsolute();
-bool OsCreateDirectory(const std::wstring& path);   // true when it exists afterwards
-std::wstring OsGetProgramFolder();                  // folder of the running executable
+bool OsCreateDirectory(const std::wstring& path);  // true when it exists afterwards
+std::wstring OsGetProgramFolder();                 // folder of the running executable
 // Tools that run the game from outside its folder (the headless runner) name the game folder
 // here; OsGetProgramFolder then answers it. Empty: back to the executable's folder.
 void OsSetProgramFolder(const std::wstring& folder);
 bool OsSetCurrentDirectory(const std::wstring& path);
 std::wstring OsGetCurrentDirectory();
-bool OsFileExists(const std::wstring& path);         // a regular file
+bool OsFileExists(const std::wstring& path);  // a regular file
 bool OsDirectoryExists(const std::wstring& path);
 // Names (not paths) of the regular files in a folder, sorted.
 std::vector<std::wstring> OsListFiles(const std::wstring& folder);
@@ -54,7 +54,7 @@ std::wstring Utf16ToWide(const uint16_t* units, size_t count);
 std::vector<uint16_t> WideToUtf16(const std::wstring& wide);
 
 // ---- time ----
-uint32_t OsGetTickCount();               // milliseconds; follows the kit's clock when one is set
+uint32_t OsGetTickCount();  // milliseconds; follows the kit's clock when one is set
 void OsSetTickSource(uint32_t (*source)());
 // Milliseconds of a 64-bit monotonic clock, which never wraps. It follows a 64-bit source when
 // one is set (tests), else the kit's clock widened past its wrap, else the system's.

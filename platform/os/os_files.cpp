@@ -207,7 +207,8 @@ int OsRemoveStaleTempFiles(const std::wstring& folder) {
     unsigned long pid = 0;
     if (!ParseTempName(entry->d_name, pid)) continue;
     if (pid == static_cast<unsigned long>(getpid())) continue;
-    if (pid <= static_cast<unsigned long>(INT32_MAX) && (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
+    if (pid <= static_cast<unsigned long>(INT32_MAX) &&
+        (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
       continue;  // its writer may still be at work
     stale.push_back(entry->d_name);
   }

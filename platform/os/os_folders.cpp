@@ -67,7 +67,7 @@ void OsMakeUserDataFolderAbsolute() {
 bool OsCreateDirectory(const std::wstring& path) {
   const std::string native = StripTrailingSeparators(OsNativePath(path));
   if (native.empty()) return false;
-  for (size_t slash = native.find('/', 1); ; slash = native.find('/', slash + 1)) {
+  for (size_t slash = native.find('/', 1);; slash = native.find('/', slash + 1)) {
     const std::string part = native.substr(0, slash);
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) break;

@@ -39,16 +39,21 @@ int g_NextResourceHandle = 1;
 
 }  // namespace
 
-std::string OsFontFileForFace(const std::wstring& face) { return OsFontFileForFace(face, kSmallFontSize); }
+std::string OsFontFileForFace(const std::wstring& face) {
+  return OsFontFileForFace(face, kSmallFontSize);
+}
 
 std::string OsFontFileForFace(const std::wstring& face, int size) {
   for (const FaceRow& row : kFaces) {
-    if (SameFaceName(face, row.face)) return size < kSmallFontSize && row.smallFile ? row.smallFile : row.file;
+    if (SameFaceName(face, row.face))
+      return size < kSmallFontSize && row.smallFile ? row.smallFile : row.file;
   }
   return "";
 }
 
-std::string OsFallbackFontFile() { return "font/fallback.ttf"; }
+std::string OsFallbackFontFile() {
+  return "font/fallback.ttf";
+}
 
 int OsAddFontResource(int resourceId) {
   for (const FaceRow& row : kFaces) {

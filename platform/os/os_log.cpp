@@ -59,7 +59,8 @@ uint64_t LogClockMs() {
 
 void TellHidden(CRepeat& r) {
   if (r.hidden == 0) return;
-  WriteFormatted("%llu more lines like \"%s\" were not logged", static_cast<unsigned long long>(r.hidden), r.format);
+  WriteFormatted("%llu more lines like \"%s\" were not logged", static_cast<unsigned long long>(r.hidden),
+                 r.format);
   r.hidden = 0;
 }
 

@@ -11,10 +11,10 @@ std::atomic<uint64_t (*)()> g_TickSource64{nullptr};
 // The 32-bit source widened: wraps seen so far in the upper half.
 uint64_t g_WidenedHigh = 0;
 uint32_t g_WidenedLast = 0;
-}
+}  // namespace
 
 uint32_t OsGetTickCount() {
-  if (uint32_t (*source)() = g_TickSource.load()) return source();
+  if (uint32_t(*source)() = g_TickSource.load()) return source();
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   // Wraps after about 49 days, as callers that subtract ticks expect.
@@ -22,11 +22,13 @@ uint32_t OsGetTickCount() {
                                static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
-void OsSetTickSource(uint32_t (*source)()) { g_TickSource.store(source); }
+void OsSetTickSource(uint32_t (*source)()) {
+  g_TickSource.store(source);
+}
 
 uint64_t OsGetTickCount64() {
-  if (uint64_t (*source)() = g_TickSource64.load()) return source();
-  if (uint32_t (*source)() = g_TickSource.load()) {
+  if (uint64_t(*source)() = g_TickSource64.load()) return source();
+  if (uint32_t(*source)() = g_TickSource.load()) {
     const uint32_t now = source();
     if (now < g_WidenedLast) g_WidenedHigh += uint64_t{1} << 32;
     g_WidenedLast = now;
@@ -37,4 +39,6 @@ uint64_t OsGetTickCount64() {
   return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
-void OsSetTickSource64(uint64_t (*source)()) { g_TickSource64.store(source); }
+void OsSetTickSource64(uint64_t (*source)()) {
+  g_TickSource64.store(source);
+}

@@ -13,8 +13,8 @@
 // the group file writes beside its table because it has a step of its own; SHARED(NAME, OTHER)
 // binds SKL_<G>_NAME to the script of SKL_<G>_OTHER; NONE(NAME) registers SKL_<G>_NAME with no
 // script, so that the placeholder runs (an automatic skill whose effect lives in the attack
-// calculation, and the skills whose scripts were never made). SKILL_GROUP_LIST defines the group's function that
-// hands out the list as the registry takes it.
+// calculation, and the skills whose scripts were never made). SKILL_GROUP_LIST defines the group's function
+// that hands out the list as the registry takes it.
 #pragma once
 
 #include <iterator>
@@ -33,25 +33,27 @@
 #define SKILL_LIST_SCRIPT_NAME(name) SKILL_LIST_WIDE(SKILL_LIST_SCRIPT(name))
 
 // The scripts the list makes: one per TABLE row.
-#define SKILL_LIST_MAKE_TABLE(name, table, ...)                        \
-  bool SKILL_LIST_SCRIPT(name)(CActionContext * action) {              \
+#define SKILL_LIST_MAKE_TABLE(name, table, ...)                      \
+  bool SKILL_LIST_SCRIPT(name)(CActionContext * action) {            \
     return RunScriptTable(table, action __VA_OPT__(, ) __VA_ARGS__); \
   }
 #define SKILL_LIST_MAKE_NOTHING(...)
 
 // The bindings: one per row.
-#define SKILL_LIST_BIND_TABLE(name, ...) {SKILL_LIST_ID(name), SKILL_LIST_SCRIPT_NAME(name), SKILL_LIST_SCRIPT(name)},
-#define SKILL_LIST_BIND_CODE(name) {SKILL_LIST_ID(name), SKILL_LIST_SCRIPT_NAME(name), SKILL_LIST_SCRIPT(name)},
+#define SKILL_LIST_BIND_TABLE(name, ...) \
+  {SKILL_LIST_ID(name), SKILL_LIST_SCRIPT_NAME(name), SKILL_LIST_SCRIPT(name)},
+#define SKILL_LIST_BIND_CODE(name) \
+  {SKILL_LIST_ID(name), SKILL_LIST_SCRIPT_NAME(name), SKILL_LIST_SCRIPT(name)},
 #define SKILL_LIST_BIND_SHARED(name, other) \
   {SKILL_LIST_ID(name), SKILL_LIST_SCRIPT_NAME(other), SKILL_LIST_SCRIPT(other)},
 #define SKILL_LIST_BIND_NONE(name) {SKILL_LIST_ID(name), nullptr, nullptr},
 
-#define SKILL_GROUP_LIST(function, list)                                                                 \
-  namespace {                                                                                            \
-  list(SKILL_LIST_MAKE_TABLE, SKILL_LIST_MAKE_NOTHING, SKILL_LIST_MAKE_NOTHING, SKILL_LIST_MAKE_NOTHING) \
-  const CSkillScriptBinding kSkillListBindings[] = {                                                     \
-      list(SKILL_LIST_BIND_TABLE, SKILL_LIST_BIND_CODE, SKILL_LIST_BIND_SHARED, SKILL_LIST_BIND_NONE)};  \
-  }                                                                                                      \
-  std::span<const CSkillScriptBinding> function() {                                                      \
-    return kSkillListBindings;                                                                           \
+#define SKILL_GROUP_LIST(function, list)                                                                \
+  namespace {                                                                                           \
+  list(SKILL_LIST_MAKE_TABLE, SKILL_LIST_MAKE_NOTHING, SKILL_LIST_MAKE_NOTHING,                         \
+       SKILL_LIST_MAKE_NOTHING) const CSkillScriptBinding kSkillListBindings[] = {                      \
+      list(SKILL_LIST_BIND_TABLE, SKILL_LIST_BIND_CODE, SKILL_LIST_BIND_SHARED, SKILL_LIST_BIND_NONE)}; \
+  }                                                                                                     \
+  std::span<const CSkillScriptBinding> function() {                                                     \
+    return kSkillListBindings;                                                                          \
   }

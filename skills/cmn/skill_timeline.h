@@ -55,7 +55,12 @@ enum ScriptGate {
 };
 
 // Stat flags of a status event, one bit per level and stat: ScriptStatBit(level, CARD_STAT_…).
-enum ScriptStatLevel { SCRIPT_STAT_UP = 0, SCRIPT_STAT_UPUP = 1, SCRIPT_STAT_DOWN = 2, SCRIPT_STAT_DOWNDOWN = 3 };
+enum ScriptStatLevel {
+  SCRIPT_STAT_UP = 0,
+  SCRIPT_STAT_UPUP = 1,
+  SCRIPT_STAT_DOWN = 2,
+  SCRIPT_STAT_DOWNDOWN = 3
+};
 constexpr int ScriptStatBit(int level, int stat) {
   return 1 << (level * 5 + stat);
 }
@@ -77,22 +82,22 @@ enum ScriptEventSide { SCRIPT_OWN = 0, SCRIPT_FOE = 1 };
 
 struct CScriptEvent {
   int frame;
-  int kind;             // ScriptEventKind
-  int side;             // ScriptEventSide
-  int id;               // motion, animation id or popup kind
-  int value;            // popup value, status turns
-  int stack;            // status stack limit (0: none)
-  float x, y;           // animation offset from the side's anchor
-  float scale;          // animation scale
-  bool mirror;          // animation mirrored
-  const wchar_t* text;  // sound path, status name or banner text
-  int gate = 0;                  // ScriptGate
-  EffectMover mover = nullptr;   // object mover
-  float angle = 0.0f;            // object angle
-  int statFlags = 0;             // status stat flags (ScriptStatBit)
-  int uses = 0;                  // status uses when above 0
-  int flags = 0;                 // ScriptEventFlag bits
-  int spPerTurn = 0;             // status SP given every turn
+  int kind;                                 // ScriptEventKind
+  int side;                                 // ScriptEventSide
+  int id;                                   // motion, animation id or popup kind
+  int value;                                // popup value, status turns
+  int stack;                                // status stack limit (0: none)
+  float x, y;                               // animation offset from the side's anchor
+  float scale;                              // animation scale
+  bool mirror;                              // animation mirrored
+  const wchar_t* text;                      // sound path, status name or banner text
+  int gate = 0;                             // ScriptGate
+  EffectMover mover = nullptr;              // object mover
+  float angle = 0.0f;                       // object angle
+  int statFlags = 0;                        // status stat flags (ScriptStatBit)
+  int uses = 0;                             // status uses when above 0
+  int flags = 0;                            // ScriptEventFlag bits
+  int spPerTurn = 0;                        // status SP given every turn
   int angleRule = SCRIPT_ANGLE_AS_WRITTEN;  // ScriptAngleRule of an object's angle
 };
 

@@ -132,7 +132,9 @@ int DrawableFrameCount(const CEffectAnimationDef& def) {
   return def.frameCount < ANIMATION_FRAME_SET_SIZE ? def.frameCount : ANIMATION_FRAME_SET_SIZE;
 }
 
-int Duration(const CEffectAnimationDef& def) { return DrawableFrameCount(def) * def.ticksPerFrame; }
+int Duration(const CEffectAnimationDef& def) {
+  return DrawableFrameCount(def) * def.ticksPerFrame;
+}
 
 bool Playable(int animId) {
   if (animId < 1 || animId >= EFFECT_ANIMATION_DEF_COUNT) return false;
@@ -156,8 +158,7 @@ void LoadEffectAnimationTable() {
   }
 }
 
-void SpawnEffectAnimation(int animId, int side, const float* xy, float scale, int startAge,
-                          bool mirror) {
+void SpawnEffectAnimation(int animId, int side, const float* xy, float scale, int startAge, bool mirror) {
   if (!Playable(animId)) {
     OsLog("effect animation %d has no frames: not spawned", animId);
     return;
@@ -198,8 +199,8 @@ void DrawEffectAnimations() {
     if (a.mirror) mirror ^= 1;
     const int handle = GetAnimationFrames(a.animationId, frame)->frames[frame];
     g_EffectOutput.SetBlendState(def.blendMode, 255);
-    g_EffectOutput.DrawImageTransformed(sx, sy, def.imageSize / 2, def.imageSize / 2, a.scale,
-                                        a.scale, 0.0, handle, 1, mirror);
+    g_EffectOutput.DrawImageTransformed(sx, sy, def.imageSize / 2, def.imageSize / 2, a.scale, a.scale, 0.0,
+                                        handle, 1, mirror);
   }
   g_EffectOutput.SetBlendState(0, 255);
 }

@@ -11,7 +11,7 @@ constexpr int ANIMATION_FRAME_SET_SIZE = 32;
 constexpr int ANIMATION_FRAME_KEEP_ALIVE = 500;  // updates a set survives without a draw
 
 struct CEffectAnimationDef {
-  int imageSize;      // frames are square
+  int imageSize;  // frames are square
   int frameCount;
   wchar_t pathPrefix[260];
   int ticksPerFrame;
@@ -43,8 +43,7 @@ extern std::map<int, CAnimationFrameSet> g_AnimationFrameCache;
 void LoadEffectAnimationTable();
 void ReleaseEffectAnimations();
 // xy: two floats or null for (0, 0).
-void SpawnEffectAnimation(int animId, int side, const float* xy, float scale, int startAge,
-                          bool mirror);
+void SpawnEffectAnimation(int animId, int side, const float* xy, float scale, int startAge, bool mirror);
 void UpdateEffectAnimations();
 void DrawEffectAnimations();
 // The id's set, its keep-alive renewed; reads the frames up to `throughFrame` (all of them for

@@ -21,7 +21,9 @@ bool FirstCall(CEffectObject* o) {
   return true;
 }
 
-float In(int a, int n) { return a < n ? static_cast<float>(a) / static_cast<float>(n) : 1.0f; }
+float In(int a, int n) {
+  return a < n ? static_cast<float>(a) / static_cast<float>(n) : 1.0f;
+}
 
 float Out(int a, int m, int life) {
   return a >= life - m ? static_cast<float>(life - a) / static_cast<float>(m) : 1.0f;
@@ -32,10 +34,14 @@ float InOut(int a, int n, int m, int life) {
   return Out(a, m, life);
 }
 
-int Cycle(int a, int k, int n) { return (a / k) % n; }
+int Cycle(int a, int k, int n) {
+  return (a / k) % n;
+}
 
 // An integer square of an integer age distance, as a float, times k.
-float Square(int d, float k) { return static_cast<float>(d * d) * k; }
+float Square(int d, float k) {
+  return static_cast<float>(d * d) * k;
+}
 
 // Step in, rest, step back out: h - (20 - a)^2/4, h from 20, h - (a - 76)^2/4 from 76.
 float StepInOut(int a, float h) {
@@ -62,7 +68,9 @@ void Drop(CEffectObject* o, float x0, float y0) {
   }
 }
 
-void Play(const wchar_t* sound) { g_EffectOutput.PlaySoundEffect(sound, true, false); }
+void Play(const wchar_t* sound) {
+  g_EffectOutput.PlaySoundEffect(sound, true, false);
+}
 
 void Animation(const CEffectObject* o, int id, float x, float y, float scale, bool mirror = false) {
   const float xy[2] = {x, y};
@@ -93,9 +101,13 @@ void StartAlongAngle(CEffectObject* o, float r) {
 }
 
 // Turning the same way on screen on both sides.
-void Turn(CEffectObject* o, float step) { o->angle += o->side == 0 ? step : -step; }
+void Turn(CEffectObject* o, float step) {
+  o->angle += o->side == 0 ? step : -step;
+}
 
-void Additive(CEffectObject* o) { o->blendMode = 2; }
+void Additive(CEffectObject* o) {
+  o->blendMode = 2;
+}
 
 // ---- step in and out, hover ----------------------------------------------------------------
 
@@ -257,8 +269,7 @@ bool LobBody(CEffectObject* o, bool level, int frames, int animId, float animSca
 }
 
 // A preset writes its starting values, hands the object to its target and runs one step of it.
-bool Preset(CEffectObject* o, EffectMover target, float scale, float s0, float s1, float s2,
-            bool additive) {
+bool Preset(CEffectObject* o, EffectMover target, float scale, float s0, float s1, float s2, bool additive) {
   if (!FirstCall(o)) return true;
   o->scale = scale;
   if (additive) Additive(o);
@@ -377,8 +388,8 @@ bool CircleFoeBody(CEffectObject* o, int animId, bool sound) {
 
 // ---- still -----------------------------------------------------------------------------------
 
-bool StillBody(CEffectObject* o, float scale, bool additive, int in, int out, int life,
-               int frameTicks, int frames) {
+bool StillBody(CEffectObject* o, float scale, bool additive, int in, int out, int life, int frameTicks,
+               int frames) {
   if (FirstCall(o)) {
     o->scale = scale;
     if (additive) Additive(o);
@@ -406,19 +417,39 @@ bool StripBody(CEffectObject* o, int bands) {
 
 // ---- step in and out ---------------------------------------------------------------------------
 
-bool MoverStepInOut(CEffectObject* o) { return StepInOutBody(o, 64.0f, 0.0f, 0); }
-bool MoverStepInOutRaised(CEffectObject* o) { return StepInOutBody(o, 48.0f, -32.0f, 4); }
-bool MoverStepInOutFar(CEffectObject* o) { return StepInOutBody(o, 128.0f, 0.0f, 4); }
-bool MoverStepInOutRear(CEffectObject* o) { return StepInOutBody(o, -64.0f, 0.0f, 0); }
-bool MoverStepInOutRearRaised(CEffectObject* o) { return StepInOutBody(o, -128.0f, -64.0f, 0); }
+bool MoverStepInOut(CEffectObject* o) {
+  return StepInOutBody(o, 64.0f, 0.0f, 0);
+}
+bool MoverStepInOutRaised(CEffectObject* o) {
+  return StepInOutBody(o, 48.0f, -32.0f, 4);
+}
+bool MoverStepInOutFar(CEffectObject* o) {
+  return StepInOutBody(o, 128.0f, 0.0f, 4);
+}
+bool MoverStepInOutRear(CEffectObject* o) {
+  return StepInOutBody(o, -64.0f, 0.0f, 0);
+}
+bool MoverStepInOutRearRaised(CEffectObject* o) {
+  return StepInOutBody(o, -128.0f, -64.0f, 0);
+}
 
 // ---- hover -------------------------------------------------------------------------------------
 
-bool MoverHoverHigh(CEffectObject* o) { return HoverBody(o, 64.0f, -96.0f, 0.0f, 4); }
-bool MoverHoverHighFront(CEffectObject* o) { return HoverBody(o, 128.0f, -96.0f, -32.0f, 4); }
-bool MoverHoverHighBack(CEffectObject* o) { return HoverBody(o, 0.0f, -96.0f, 32.0f, 4); }
-bool MoverHoverMid(CEffectObject* o) { return HoverBody(o, 64.0f, -64.0f, 0.0f, 8); }
-bool MoverHoverMidFast(CEffectObject* o) { return HoverBody(o, 64.0f, -64.0f, 0.0f, 4); }
+bool MoverHoverHigh(CEffectObject* o) {
+  return HoverBody(o, 64.0f, -96.0f, 0.0f, 4);
+}
+bool MoverHoverHighFront(CEffectObject* o) {
+  return HoverBody(o, 128.0f, -96.0f, -32.0f, 4);
+}
+bool MoverHoverHighBack(CEffectObject* o) {
+  return HoverBody(o, 0.0f, -96.0f, 32.0f, 4);
+}
+bool MoverHoverMid(CEffectObject* o) {
+  return HoverBody(o, 64.0f, -64.0f, 0.0f, 8);
+}
+bool MoverHoverMidFast(CEffectObject* o) {
+  return HoverBody(o, 64.0f, -64.0f, 0.0f, 4);
+}
 bool MoverHoverLow(CEffectObject* o) {
   return HoverBody(o, 64.0f, -32.0f, 0.0f, o->age < 32 ? 8 : 4);
 }
@@ -539,8 +570,12 @@ bool LungeBody(CEffectObject* o, float k) {
 }
 }  // namespace
 
-bool MoverLungeFast(CEffectObject* o) { return LungeBody(o, 1.0f); }
-bool MoverLunge(CEffectObject* o) { return LungeBody(o, 0.25f); }
+bool MoverLungeFast(CEffectObject* o) {
+  return LungeBody(o, 1.0f);
+}
+bool MoverLunge(CEffectObject* o) {
+  return LungeBody(o, 0.25f);
+}
 
 bool MoverSlideDash(CEffectObject* o) {
   if (FirstCall(o)) {
@@ -639,8 +674,12 @@ bool TakeOffBody(CEffectObject* o, float startY, float climb) {
 }
 }  // namespace
 
-bool MoverTakeOffUp(CEffectObject* o) { return TakeOffBody(o, 64.0f, -1.0f); }
-bool MoverTakeOffDown(CEffectObject* o) { return TakeOffBody(o, -64.0f, 1.0f); }
+bool MoverTakeOffUp(CEffectObject* o) {
+  return TakeOffBody(o, 64.0f, -1.0f);
+}
+bool MoverTakeOffDown(CEffectObject* o) {
+  return TakeOffBody(o, -64.0f, 1.0f);
+}
 
 // ---- swoop and orbit ---------------------------------------------------------------------------
 
@@ -684,8 +723,12 @@ bool MoverOrbitEllipse(CEffectObject* o) {
 
 // ---- bounce and hop ----------------------------------------------------------------------------
 
-bool MoverBounceDice(CEffectObject* o) { return BounceDiceBody(o, 3); }
-bool MoverBounceBall(CEffectObject* o) { return BounceDiceBody(o, 2); }
+bool MoverBounceDice(CEffectObject* o) {
+  return BounceDiceBody(o, 3);
+}
+bool MoverBounceBall(CEffectObject* o) {
+  return BounceDiceBody(o, 2);
+}
 
 bool MoverBounceWheel(CEffectObject* o) {
   if (FirstCall(o)) BounceStart(o, 0.75f, 0.0f, 96.0f);
@@ -723,22 +766,46 @@ bool MoverHop(CEffectObject* o) {
 
 // ---- fall and pop, star fall -------------------------------------------------------------------
 
-bool MoverFallPopBlue(CEffectObject* o) { return FallPopBody(o, 66); }
-bool MoverFallPopGreen(CEffectObject* o) { return FallPopBody(o, 65); }
-bool MoverFallPopOrange(CEffectObject* o) { return FallPopBody(o, 68); }
-bool MoverFallPopPink(CEffectObject* o) { return FallPopBody(o, 67); }
+bool MoverFallPopBlue(CEffectObject* o) {
+  return FallPopBody(o, 66);
+}
+bool MoverFallPopGreen(CEffectObject* o) {
+  return FallPopBody(o, 65);
+}
+bool MoverFallPopOrange(CEffectObject* o) {
+  return FallPopBody(o, 68);
+}
+bool MoverFallPopPink(CEffectObject* o) {
+  return FallPopBody(o, 67);
+}
 
-bool MoverStarFallBlue(CEffectObject* o) { return StarFallBody(o, 7.0f, 66); }
-bool MoverStarFallGreen(CEffectObject* o) { return StarFallBody(o, 8.0f, 65); }
-bool MoverStarFallOrange(CEffectObject* o) { return StarFallBody(o, 8.0f, 68); }
-bool MoverStarFallPink(CEffectObject* o) { return StarFallBody(o, 7.0f, 67); }
+bool MoverStarFallBlue(CEffectObject* o) {
+  return StarFallBody(o, 7.0f, 66);
+}
+bool MoverStarFallGreen(CEffectObject* o) {
+  return StarFallBody(o, 8.0f, 65);
+}
+bool MoverStarFallOrange(CEffectObject* o) {
+  return StarFallBody(o, 8.0f, 68);
+}
+bool MoverStarFallPink(CEffectObject* o) {
+  return StarFallBody(o, 7.0f, 67);
+}
 
 // ---- lob ---------------------------------------------------------------------------------------
 
-bool MoverLobBomb(CEffectObject* o) { return LobBody(o, false, 2, 14, 1.0f); }
-bool MoverLobBlue(CEffectObject* o) { return LobBody(o, false, 3, 66, 1.0f); }
-bool MoverLobBombLevel(CEffectObject* o) { return LobBody(o, true, 2, 14, 1.0f); }
-bool MoverLobBlueLevel(CEffectObject* o) { return LobBody(o, true, 3, 66, 1.0f); }
+bool MoverLobBomb(CEffectObject* o) {
+  return LobBody(o, false, 2, 14, 1.0f);
+}
+bool MoverLobBlue(CEffectObject* o) {
+  return LobBody(o, false, 3, 66, 1.0f);
+}
+bool MoverLobBombLevel(CEffectObject* o) {
+  return LobBody(o, true, 2, 14, 1.0f);
+}
+bool MoverLobBlueLevel(CEffectObject* o) {
+  return LobBody(o, true, 3, 66, 1.0f);
+}
 
 bool MoverRocketSmoke(CEffectObject* o) {
   if (FirstCall(o)) LobStart(o, 1.0f);
@@ -786,18 +853,34 @@ bool MoverSpiralOutPhase5(CEffectObject* o) {
 
 // ---- bombs and smoke trails --------------------------------------------------------------------
 
-bool MoverBombTickRed(CEffectObject* o) { return BombTickBody(o, 14); }
-bool MoverBombTickBlue(CEffectObject* o) { return BombTickBody(o, 15); }
+bool MoverBombTickRed(CEffectObject* o) {
+  return BombTickBody(o, 14);
+}
+bool MoverBombTickBlue(CEffectObject* o) {
+  return BombTickBody(o, 15);
+}
 
-bool MoverRocketTrail(CEffectObject* o) { return RocketTrailBody(o, 1.0f, 48.0f, 1.5f); }
-bool MoverRocketTrailSmall(CEffectObject* o) { return RocketTrailBody(o, 0.75f, 32.0f, 1.0f); }
+bool MoverRocketTrail(CEffectObject* o) {
+  return RocketTrailBody(o, 1.0f, 48.0f, 1.5f);
+}
+bool MoverRocketTrailSmall(CEffectObject* o) {
+  return RocketTrailBody(o, 0.75f, 32.0f, 1.0f);
+}
 
 // ---- shots -------------------------------------------------------------------------------------
 
-bool MoverShot(CEffectObject* o) { return ShotBody(o, 1.0f, false, 16.0f, 0, 20); }
-bool MoverShotFlicker(CEffectObject* o) { return ShotBody(o, 1.0f, false, 16.0f, 2, 20); }
-bool MoverShotGlow(CEffectObject* o) { return ShotBody(o, 0.75f, true, 16.0f, 0, 20); }
-bool MoverShotGlowSlow(CEffectObject* o) { return ShotBody(o, 0.75f, true, 12.0f, 6, 24); }
+bool MoverShot(CEffectObject* o) {
+  return ShotBody(o, 1.0f, false, 16.0f, 0, 20);
+}
+bool MoverShotFlicker(CEffectObject* o) {
+  return ShotBody(o, 1.0f, false, 16.0f, 2, 20);
+}
+bool MoverShotGlow(CEffectObject* o) {
+  return ShotBody(o, 0.75f, true, 16.0f, 0, 20);
+}
+bool MoverShotGlowSlow(CEffectObject* o) {
+  return ShotBody(o, 0.75f, true, 12.0f, 6, 24);
+}
 
 bool MoverShotSpin(CEffectObject* o) {
   if (FirstCall(o)) {
@@ -812,10 +895,18 @@ bool MoverShotSpin(CEffectObject* o) {
   return o->age < 20;
 }
 
-bool MoverAimedShotLime(CEffectObject* o) { return AimedShotBody(o, kSoundEtcBomb06, 69, 1.0f); }
-bool MoverAimedShotHeart(CEffectObject* o) { return AimedShotBody(o, kSoundEtcBomb06, 25, 1.5f); }
-bool MoverAimedShotGreen(CEffectObject* o) { return AimedShotBody(o, nullptr, 65, 1.0f); }
-bool MoverAimedShotLimeQuiet(CEffectObject* o) { return AimedShotBody(o, nullptr, 69, 1.0f); }
+bool MoverAimedShotLime(CEffectObject* o) {
+  return AimedShotBody(o, kSoundEtcBomb06, 69, 1.0f);
+}
+bool MoverAimedShotHeart(CEffectObject* o) {
+  return AimedShotBody(o, kSoundEtcBomb06, 25, 1.5f);
+}
+bool MoverAimedShotGreen(CEffectObject* o) {
+  return AimedShotBody(o, nullptr, 65, 1.0f);
+}
+bool MoverAimedShotLimeQuiet(CEffectObject* o) {
+  return AimedShotBody(o, nullptr, 69, 1.0f);
+}
 
 // ---- angled ------------------------------------------------------------------------------------
 
@@ -852,8 +943,12 @@ bool MoverDartOut(CEffectObject* o) {
   return a < 32;
 }
 
-bool MoverSpreadThenTurn(CEffectObject* o) { return SpreadBody(o, true); }
-bool MoverSpreadOut(CEffectObject* o) { return SpreadBody(o, false); }
+bool MoverSpreadThenTurn(CEffectObject* o) {
+  return SpreadBody(o, true);
+}
+bool MoverSpreadOut(CEffectObject* o) {
+  return SpreadBody(o, false);
+}
 
 // Shared by both colours: the object's own mover says which one it is running as.
 bool MoverSortieBlue(CEffectObject* o) {
@@ -874,13 +969,15 @@ bool MoverSortieBlue(CEffectObject* o) {
   if (a == 16 || a == 40 || a == 64) {
     const float c = std::cos(o->angle), s = std::sin(o->angle);
     const float dx = -48.0f * c;
-    Animation(o, o->mover == MoverSortieBlue ? 66 : 64, o->x + (o->side == 0 ? dx : -dx),
-              o->y - 48.0f * s, 1.0f);
+    Animation(o, o->mover == MoverSortieBlue ? 66 : 64, o->x + (o->side == 0 ? dx : -dx), o->y - 48.0f * s,
+              1.0f);
   }
   return a < 128;
 }
 
-bool MoverSortieRed(CEffectObject* o) { return MoverSortieBlue(o); }
+bool MoverSortieRed(CEffectObject* o) {
+  return MoverSortieBlue(o);
+}
 
 // Shared by both strengths: the object's own mover says which one it is running as.
 bool MoverConvergeSlash(CEffectObject* o) {
@@ -913,14 +1010,24 @@ bool MoverConvergeSlash(CEffectObject* o) {
   return a < 32;
 }
 
-bool MoverConvergeSlashHeavy(CEffectObject* o) { return MoverConvergeSlash(o); }
+bool MoverConvergeSlashHeavy(CEffectObject* o) {
+  return MoverConvergeSlash(o);
+}
 
 // ---- swirl, circle, spiral, spin ---------------------------------------------------------------
 
-bool MoverSwirlBlue(CEffectObject* o) { return SwirlBody(o, kPi / 2.0f, 66); }
-bool MoverSwirlGreen(CEffectObject* o) { return SwirlBody(o, -kPi / 2.0f, 65); }
-bool MoverSwirlOrange(CEffectObject* o) { return SwirlBody(o, 0.0f, 68); }
-bool MoverSwirlPink(CEffectObject* o) { return SwirlBody(o, -kPi, 67); }
+bool MoverSwirlBlue(CEffectObject* o) {
+  return SwirlBody(o, kPi / 2.0f, 66);
+}
+bool MoverSwirlGreen(CEffectObject* o) {
+  return SwirlBody(o, -kPi / 2.0f, 65);
+}
+bool MoverSwirlOrange(CEffectObject* o) {
+  return SwirlBody(o, 0.0f, 68);
+}
+bool MoverSwirlPink(CEffectObject* o) {
+  return SwirlBody(o, -kPi, 67);
+}
 
 bool MoverCircleSelf(CEffectObject* o) {
   if (FirstCall(o)) {
@@ -938,8 +1045,12 @@ bool MoverCircleSelf(CEffectObject* o) {
   return a < 64;
 }
 
-bool MoverCircleFoeBlue(CEffectObject* o) { return CircleFoeBody(o, 66, false); }
-bool MoverCircleFoeRed(CEffectObject* o) { return CircleFoeBody(o, 64, true); }
+bool MoverCircleFoeBlue(CEffectObject* o) {
+  return CircleFoeBody(o, 66, false);
+}
+bool MoverCircleFoeRed(CEffectObject* o) {
+  return CircleFoeBody(o, 64, true);
+}
 
 bool MoverSpiralOut(CEffectObject* o) {
   if (FirstCall(o)) {
@@ -990,11 +1101,21 @@ bool MoverBoomerangReturn(CEffectObject* o) {
 
 // ---- still -------------------------------------------------------------------------------------
 
-bool MoverFadeInOut(CEffectObject* o) { return StillBody(o, 1.0f, false, 16, 16, 96, 0, 1); }
-bool MoverFadeInOutBlink(CEffectObject* o) { return StillBody(o, 1.0f, false, 16, 16, 64, 4, 2); }
-bool MoverFlashHalf(CEffectObject* o) { return StillBody(o, 0.5f, false, 8, 8, 40, 0, 1); }
-bool MoverFlash(CEffectObject* o) { return StillBody(o, 1.25f, true, 4, 16, 32, 2, 2); }
-bool MoverBeam(CEffectObject* o) { return StillBody(o, 4.0f, true, 16, 16, 80, 2, 4); }
+bool MoverFadeInOut(CEffectObject* o) {
+  return StillBody(o, 1.0f, false, 16, 16, 96, 0, 1);
+}
+bool MoverFadeInOutBlink(CEffectObject* o) {
+  return StillBody(o, 1.0f, false, 16, 16, 64, 4, 2);
+}
+bool MoverFlashHalf(CEffectObject* o) {
+  return StillBody(o, 0.5f, false, 8, 8, 40, 0, 1);
+}
+bool MoverFlash(CEffectObject* o) {
+  return StillBody(o, 1.25f, true, 4, 16, 32, 2, 2);
+}
+bool MoverBeam(CEffectObject* o) {
+  return StillBody(o, 4.0f, true, 16, 16, 80, 2, 4);
+}
 
 bool MoverBob(CEffectObject* o) {
   if (FirstCall(o)) {
@@ -1034,5 +1155,9 @@ bool MoverSwell(CEffectObject* o) {
   return a < 96;
 }
 
-bool MoverStripFlicker(CEffectObject* o) { return StripBody(o, 2); }
-bool MoverStripCycle(CEffectObject* o) { return StripBody(o, 4); }
+bool MoverStripFlicker(CEffectObject* o) {
+  return StripBody(o, 2);
+}
+bool MoverStripCycle(CEffectObject* o) {
+  return StripBody(o, 4);
+}

@@ -68,8 +68,7 @@ void DrawTransformed(const CEffectObject& o, float scaleY) {
   g_EffectOutput.QueryImageSize(handle, &w, &h);
   g_EffectOutput.SetBlendState(o.blendMode, param);
   const int mirror = (o.mirror && o.side == 0) ? 1 : 0;
-  g_EffectOutput.DrawImageTransformed(sx, sy, w / 2, h / 2, o.scale, scaleY, o.angle, handle, 1,
-                                      mirror);
+  g_EffectOutput.DrawImageTransformed(sx, sy, w / 2, h / 2, o.scale, scaleY, o.angle, handle, 1, mirror);
 }
 
 }  // namespace
@@ -78,8 +77,8 @@ void ResetEffectObjectFrames(CEffectObject& object) {
   std::fill(std::begin(object.frames), std::end(object.frames), -1);
 }
 
-void SpawnEffectObject(int side, const wchar_t* image, int frameCount, bool mirror,
-                       EffectMover mover, const float* startXY, float angle) {
+void SpawnEffectObject(int side, const wchar_t* image, int frameCount, bool mirror, EffectMover mover,
+                       const float* startXY, float angle) {
   CEffectObject o{};
   o.side = side;
   o.age = 0;
@@ -99,9 +98,9 @@ void SpawnEffectObject(int side, const wchar_t* image, int frameCount, bool mirr
   ResetEffectObjectFrames(o);
   for (int i = 0; i < o.frameCount; ++i) {
     wchar_t path[260];
-    const int n = std::swprintf(path, 260, i < 10 ? L".\\texture\\オブジェクト\\%ls0%d.bmp"
-                                                  : L".\\texture\\オブジェクト\\%ls%d.bmp",
-                                image ? image : L"", i);
+    const int n = std::swprintf(
+        path, 260, i < 10 ? L".\\texture\\オブジェクト\\%ls0%d.bmp" : L".\\texture\\オブジェクト\\%ls%d.bmp",
+        image ? image : L"", i);
     if (n > 0) o.frames[i] = BattlePicture(path);
   }
   if (g_InUpdatePass) {
@@ -130,8 +129,7 @@ void UpdateEffectObjects() {
     }
   }
   g_InUpdatePass = false;
-  g_EffectObjects.insert(g_EffectObjects.end(), g_SpawnedDuringPass.begin(),
-                         g_SpawnedDuringPass.end());
+  g_EffectObjects.insert(g_EffectObjects.end(), g_SpawnedDuringPass.begin(), g_SpawnedDuringPass.end());
   g_SpawnedDuringPass.clear();
 }
 
@@ -146,11 +144,13 @@ void DrawEffectObjectStrip(const CEffectObject& o) {
   g_EffectOutput.QueryImageSize(handle, &w, &h);
   g_EffectOutput.SetBlendState(o.blendMode, param);
   const int mirror = (o.mirror && o.side == 0) ? 1 : 0;
-  g_EffectOutput.DrawImagePart(sx - w / 2, sy - bandHeight / 2, 0, bandHeight * o.frameIndex, w,
-                               bandHeight, handle, 1, mirror);
+  g_EffectOutput.DrawImagePart(sx - w / 2, sy - bandHeight / 2, 0, bandHeight * o.frameIndex, w, bandHeight,
+                               handle, 1, mirror);
 }
 
-void DrawEffectObjectBeam(const CEffectObject& o) { DrawTransformed(o, o.scale * o.alpha); }
+void DrawEffectObjectBeam(const CEffectObject& o) {
+  DrawTransformed(o, o.scale * o.alpha);
+}
 
 void DrawEffectObjects() {
   for (const CEffectObject& o : g_EffectObjects) {

@@ -16,19 +16,19 @@ constexpr int EFFECT_OBJECT_MAX_FRAMES = 16;
 
 struct CEffectObject {
   int side;
-  int age;          // update passes gone through; the mover sees 0 on its first call
-  uint8_t fresh;    // set until the mover's first call; a fresh object is not drawn
-  int blendMode;    // 1 alpha, 2 additive
-  float x, y;       // offset from the side's anchor: x toward the foe, y downward
-  float alpha;      // 0..1
+  int age;                             // update passes gone through; the mover sees 0 on its first call
+  uint8_t fresh;                       // set until the mover's first call; a fresh object is not drawn
+  int blendMode;                       // 1 alpha, 2 additive
+  float x, y;                          // offset from the side's anchor: x toward the foe, y downward
+  float alpha;                         // 0..1
   float scratch0, scratch1, scratch2;  // the mover's own values
-  float angle;      // screen radians, never mirrored
+  float angle;                         // screen radians, never mirrored
   float scale;
   uint8_t stripMode;     // drawn as one horizontal band of frame 0
   int stripFrameHeight;  // band height in strip mode
   EffectMover mover;
-  int frameIndex;   // index into frames, or band number in strip mode
-  uint8_t mirror;   // drawn flipped; honoured on side 0 only
+  int frameIndex;  // index into frames, or band number in strip mode
+  uint8_t mirror;  // drawn flipped; honoured on side 0 only
   int frameCount;
   int frames[EFFECT_OBJECT_MAX_FRAMES];  // the battle's shared picture handles, -1 none
 };
@@ -38,8 +38,8 @@ extern std::vector<CEffectObject> g_EffectObjects;
 // Appends an object whose frames are ".\texture\オブジェクト\<image>0N.bmp" (N < 10) or
 // "<image>N.bmp", each read the first time the battle needs it and shared afterwards.
 // startXY: two floats or null for (0, 0); an angle of 4 pi or more means none.
-void SpawnEffectObject(int side, const wchar_t* image, int frameCount, bool mirror,
-                       EffectMover mover, const float* startXY, float angle);
+void SpawnEffectObject(int side, const wchar_t* image, int frameCount, bool mirror, EffectMover mover,
+                       const float* startXY, float angle);
 void UpdateEffectObjects();
 void DrawEffectObjects();
 void DrawEffectObjectStrip(const CEffectObject& object);

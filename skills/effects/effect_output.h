@@ -7,10 +7,10 @@ struct CEffectOutput {
   int (*FreeGraphic)(int handle);
   int (*QueryImageSize)(int handle, int* width, int* height);
   int (*SetBlendState)(int mode, int param);
-  int (*DrawImageTransformed)(double x, double y, double cx, double cy, double scaleX,
-                              double scaleY, double angle, int handle, int trans, int mirror);
-  int (*DrawImagePart)(int dstX, int dstY, int srcX, int srcY, int w, int h, int handle,
-                       int trans, int mirror);
+  int (*DrawImageTransformed)(double x, double y, double cx, double cy, double scaleX, double scaleY,
+                              double angle, int handle, int trans, int mirror);
+  int (*DrawImagePart)(int dstX, int dstY, int srcX, int srcY, int w, int h, int handle, int trans,
+                       int mirror);
   void (*PlaySoundEffect)(const wchar_t* path, bool play, bool loop);
 };
 

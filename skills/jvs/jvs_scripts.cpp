@@ -106,29 +106,35 @@ CScriptRow FeatherStrike(int frame, const wchar_t* image, EffectMover mover, flo
 
 const CScriptTable kActs = {Motion(32)};
 
-const CScriptTable kUdrikMissile = Join({kActs, [] {
-  CScriptTable rows;
-  for (int i = 0; i < 5; ++i) {
-    const float a = static_cast<float>(i) * 2.0f * kPi / 5.0f - kPi / 2.0f;
-    rows.push_back(Obj(48, L"juvessa\\ud_missile", 2, MoveBurstPauseFly).Unmirrored()
-                       .Angle(a, SCRIPT_ANGLE_FLIPPED_ON_SIDE0));
-  }
-  rows.push_back(Snd(48, kSoundVasteloLaunch));
-  // Five explosions and four sounds.
-  for (int k = 0; k < 5; ++k) {
-    rows.push_back(Anim(96 + 4 * k, 14, 0.75f).Foe().AtPolar(0.0f, 0.0f, 72.0f, Star(k)));
-    if (k < 4) rows.push_back(Snd(96 + 4 * k, kSoundVasteloBomb));
-  }
-  rows.push_back(Damage());
-  return rows;
-}()});
+const CScriptTable kUdrikMissile =
+    Join({kActs, [] {
+            CScriptTable rows;
+            for (int i = 0; i < 5; ++i) {
+              const float a = static_cast<float>(i) * 2.0f * kPi / 5.0f - kPi / 2.0f;
+              rows.push_back(Obj(48, L"juvessa\\ud_missile", 2, MoveBurstPauseFly)
+                                 .Unmirrored()
+                                 .Angle(a, SCRIPT_ANGLE_FLIPPED_ON_SIDE0));
+            }
+            rows.push_back(Snd(48, kSoundVasteloLaunch));
+            // Five explosions and four sounds.
+            for (int k = 0; k < 5; ++k) {
+              rows.push_back(Anim(96 + 4 * k, 14, 0.75f).Foe().AtPolar(0.0f, 0.0f, 72.0f, Star(k)));
+              if (k < 4) rows.push_back(Snd(96 + 4 * k, kSoundVasteloBomb));
+            }
+            rows.push_back(Damage());
+            return rows;
+          }()});
 
 const CScriptTable kDreamStar = {
     Motion(32),
     Anim(64, 26, 3.0f).Foe().At(0.0f, -64.0f),
     Snd(64, kSoundPelnofuStarGlitter),
     Applier(),
-    Status(128, L"SKL_JVS_DREAMSTAR").Foe().Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS)
+    Status(128, L"SKL_JVS_DREAMSTAR")
+        .Foe()
+        .Turns(4)
+        .Stack(1)
+        .If(SCRIPT_GATE_SUCCESS)
         .Stat(ScriptStatDownDown(CARD_STAT_SPEED) | ScriptStatDownDown(CARD_STAT_DEXTERITY)),
     Banner(128, L"Charmed, lowering abilities!").Foe().If(SCRIPT_GATE_SUCCESS),
 };
@@ -149,24 +155,30 @@ const CScriptTable kEnmaku = {
     Snd(80, kSoundMatchSmoke),
     Snd(96, kSoundMatchSmoke),
     Applier(),
-    Status(128, L"SKL_JVS_ENMAKU").Foe().Stat(ScriptStatDown(CARD_STAT_SPEED)).Turns(4).Stack(1)
+    Status(128, L"SKL_JVS_ENMAKU")
+        .Foe()
+        .Stat(ScriptStatDown(CARD_STAT_SPEED))
+        .Turns(4)
+        .Stack(1)
         .If(SCRIPT_GATE_SUCCESS),
     Banner(128, L"Covered in smoke, speed down!").Foe().If(SCRIPT_GATE_SUCCESS),
 };
 
 // The centres 64 + 48 cos c, 64 sin c take c = 0, 144, -72, 72, -144 as radians.
-const CScriptTable kHeartMax = Join({kActs, [] {
-  const float c[5] = {0.0f, 144.0f, -72.0f, 72.0f, -144.0f};
-  CScriptTable rows;
-  for (int k = 0; k < 5; ++k) {
-    rows.push_back(Obj(48 + 8 * k, L"juvessa\\jvs_rifle", 1, MoveShotAimedHeartBurst)
-                       .At(64.0f + 48.0f * std::cos(c[k]), 64.0f * std::sin(c[k]))
-                       .Angle(0.0f, SCRIPT_ANGLE_FLIPPED_ON_SIDE1).Unmirrored());
-    rows.push_back(Snd(48 + 8 * k, kSoundEtcSmallBeamShot));
-  }
-  rows.push_back(Damage());
-  return rows;
-}()});
+const CScriptTable kHeartMax =
+    Join({kActs, [] {
+            const float c[5] = {0.0f, 144.0f, -72.0f, 72.0f, -144.0f};
+            CScriptTable rows;
+            for (int k = 0; k < 5; ++k) {
+              rows.push_back(Obj(48 + 8 * k, L"juvessa\\jvs_rifle", 1, MoveShotAimedHeartBurst)
+                                 .At(64.0f + 48.0f * std::cos(c[k]), 64.0f * std::sin(c[k]))
+                                 .Angle(0.0f, SCRIPT_ANGLE_FLIPPED_ON_SIDE1)
+                                 .Unmirrored());
+              rows.push_back(Snd(48 + 8 * k, kSoundEtcSmallBeamShot));
+            }
+            rows.push_back(Damage());
+            return rows;
+          }()});
 
 const CScriptTable kHenyoriBeam = {
     Motion(32),
@@ -307,7 +319,10 @@ const CScriptTable kPanel = {
     Anim(64, 20, 1.5f),
     Snd(64, kSoundPelnofuSet),
     Applier(),
-    Status(128, L"SKL_JVS_PANEL").Stat(ScriptStatUpUp(CARD_STAT_DEXTERITY)).Turns(4).Stack(1)
+    Status(128, L"SKL_JVS_PANEL")
+        .Stat(ScriptStatUpUp(CARD_STAT_DEXTERITY))
+        .Turns(4)
+        .Stack(1)
         .If(SCRIPT_GATE_SUCCESS),
     Banner(128, L"Dexterity greatly increased!").If(SCRIPT_GATE_SUCCESS),
 };
@@ -432,28 +447,35 @@ const CScriptTable kSpread = Join({
     {Damage()},
 });
 
-const CScriptTable kSprite = Join({kActs, [] {
-  CScriptTable rows;
-  for (int k = 0; k < 5; ++k) {
-    rows.push_back(Obj(48 + 8 * k, L"juvessa\\sprite", 2, MoveStillFadeShort).AtPolar(0.0f, 0.0f, 64.0f, Star(k)));
-    rows.push_back(Snd(48 + 8 * k, kSoundEtcBitCall));
-  }
-  for (int k = 0; k < 5; ++k) {
-    rows.push_back(Anim(72 + 8 * k, 67, 0.75f).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(k)));
-    rows.push_back(Snd(72 + 8 * k, kSoundEtcBomb06));
-  }
-  rows.push_back(Damage());
-  return rows;
-}()});
+const CScriptTable kSprite = Join(
+    {kActs, [] {
+       CScriptTable rows;
+       for (int k = 0; k < 5; ++k) {
+         rows.push_back(
+             Obj(48 + 8 * k, L"juvessa\\sprite", 2, MoveStillFadeShort).AtPolar(0.0f, 0.0f, 64.0f, Star(k)));
+         rows.push_back(Snd(48 + 8 * k, kSoundEtcBitCall));
+       }
+       for (int k = 0; k < 5; ++k) {
+         rows.push_back(Anim(72 + 8 * k, 67, 0.75f).Foe().AtPolar(0.0f, 0.0f, 64.0f, Star(k)));
+         rows.push_back(Snd(72 + 8 * k, kSoundEtcBomb06));
+       }
+       rows.push_back(Damage());
+       return rows;
+     }()});
 
-const CScriptTable kIvdBomb = Join({kActs, TickingBombs(L"juvessa\\iv_bomb", MoveTickingBombRed), {Damage()}});
+const CScriptTable kIvdBomb =
+    Join({kActs, TickingBombs(L"juvessa\\iv_bomb", MoveTickingBombRed), {Damage()}});
 
 const CScriptTable kIvdFlame = Join({
     kActs,
     FlameBurst(49),
     {
         Damage(),
-        Status(128, L"SKL_JVS_IVDFLAME").Foe().Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Turns(3).Stack(1)
+        Status(128, L"SKL_JVS_IVDFLAME")
+            .Foe()
+            .Stat(ScriptStatDown(CARD_STAT_DEFENSE))
+            .Turns(3)
+            .Stack(1)
             .If(SCRIPT_GATE_HIT),
         Banner(128, L"Blazing, defense down!").Foe().If(SCRIPT_GATE_HIT),
     },
@@ -461,7 +483,8 @@ const CScriptTable kIvdFlame = Join({
 
 const CScriptTable kIvdFlameB = Join({kActs, FlameBurst(50), {Damage()}});
 
-const CScriptTable kIvdKieru = Join({kActs, TickingBombs(L"juvessa\\iv_bombB", MoveTickingBombBlue), {Damage()}});
+const CScriptTable kIvdKieru =
+    Join({kActs, TickingBombs(L"juvessa\\iv_bombB", MoveTickingBombBlue), {Damage()}});
 
 const CScriptTable kIvdLaser = Join({kActs, MotherShipBeam(81, 64), {Damage()}});
 
@@ -502,11 +525,7 @@ const CScriptTable kTatumaki = {
 };
 
 const CScriptTable kUnlimitedCharge = {
-    Motion(32),
-    Anim(64, 58, 4.0f).Foe(),
-    Snd(64, kSoundEtcHyper),
-    Snd(80, kSoundVasteloExplosion),
-    Damage(),
+    Motion(32), Anim(64, 58, 4.0f).Foe(), Snd(64, kSoundEtcHyper), Snd(80, kSoundVasteloExplosion), Damage(),
 };
 
 const CScriptTable kZapper = {

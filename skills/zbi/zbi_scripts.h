@@ -1,4 +1,5 @@
-// The skill scripts of the group ZBI, listed by identifier: every one a table of rows, busy through frame 192.
+// The skill scripts of the group ZBI, listed by identifier: every one a table of rows, busy through frame
+// 192.
 #pragma once
 
 #include <span>

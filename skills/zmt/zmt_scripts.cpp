@@ -40,12 +40,9 @@ const CScriptTable kTwinGuns = {
 // Three bursts walking across the foe's card.
 CScriptTable TripleGuns(float scale) {
   return {
-      Anim(64, 54, scale).Foe().At(48.0f, 0.0f),
-      Snd(64, kSoundEtcMachineGun),
-      Anim(80, 54, scale).Foe().At(0.0f, 0.0f),
-      Snd(80, kSoundEtcMachineGun),
-      Anim(96, 54, scale).Foe().At(-48.0f, 0.0f),
-      Snd(96, kSoundEtcMachineGun),
+      Anim(64, 54, scale).Foe().At(48.0f, 0.0f),  Snd(64, kSoundEtcMachineGun),
+      Anim(80, 54, scale).Foe().At(0.0f, 0.0f),   Snd(80, kSoundEtcMachineGun),
+      Anim(96, 54, scale).Foe().At(-48.0f, 0.0f), Snd(96, kSoundEtcMachineGun),
   };
 }
 
@@ -97,12 +94,9 @@ CScriptTable OneShot(const wchar_t* image, EffectMover mover, float scale, const
 // Three bombs dropped along the foe's card by a passing aircraft.
 CScriptTable BombingRun(const wchar_t* sound) {
   return {
-      Anim(64, 14, 1.25f).Foe().At(72.0f, 32.0f),
-      Snd(64, sound),
-      Anim(80, 14, 1.25f).Foe().At(8.0f, 32.0f),
-      Snd(80, sound),
-      Anim(96, 14, 1.25f).Foe().At(-56.0f, 32.0f),
-      Snd(96, sound),
+      Anim(64, 14, 1.25f).Foe().At(72.0f, 32.0f),  Snd(64, sound),
+      Anim(80, 14, 1.25f).Foe().At(8.0f, 32.0f),   Snd(80, sound),
+      Anim(96, 14, 1.25f).Foe().At(-56.0f, 32.0f), Snd(96, sound),
   };
 }
 
@@ -121,7 +115,8 @@ const CScriptTable kFlames = [] {
 CScriptTable Wrenches(int frame, float r) {
   CScriptTable rows;
   for (int i = 0; i < 3; ++i) {
-    rows.push_back(Obj(frame + 4 * i, L"zummet\\spana", 1, MoveShotSpinning).AtPolar(64.0f, 0.0f, r, kSalvo[i]));
+    rows.push_back(
+        Obj(frame + 4 * i, L"zummet\\spana", 1, MoveShotSpinning).AtPolar(64.0f, 0.0f, r, kSalvo[i]));
   }
   return rows;
 }
@@ -138,159 +133,228 @@ int Stats(std::initializer_list<int> flags) {
 
 // ---- the scripts' tables -----------------------------------------------------------------------
 
-const CScriptTable kArms = Join({kActs, Aircraft(L"zummet\\zobraveltin"), {
-    Anim(64, 16, 2.0f).At(64.0f, -96.0f),
-    Snd(64, kSoundPelnofuSet),
-    Applier(),
-    Status(128, L"SKL_ZMT_ARMS").Stack(1).If(SCRIPT_GATE_SUCCESS)
-        .Stat(Stats({ScriptStatUpUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_DEFENSE), ScriptStatDownDown(CARD_STAT_SPEED)})),
-    Banner(128, L"Heavy weapon arsenal equipped!").If(SCRIPT_GATE_SUCCESS),
-}});
+const CScriptTable kArms =
+    Join({kActs,
+          Aircraft(L"zummet\\zobraveltin"),
+          {
+              Anim(64, 16, 2.0f).At(64.0f, -96.0f),
+              Snd(64, kSoundPelnofuSet),
+              Applier(),
+              Status(128, L"SKL_ZMT_ARMS")
+                  .Stack(1)
+                  .If(SCRIPT_GATE_SUCCESS)
+                  .Stat(Stats({ScriptStatUpUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_DEFENSE),
+                               ScriptStatDownDown(CARD_STAT_SPEED)})),
+              Banner(128, L"Heavy weapon arsenal equipped!").If(SCRIPT_GATE_SUCCESS),
+          }});
 
-const CScriptTable kAssaultWheel = Join({kActs, Vehicle(L"zummet\\train", 2, MoveSlideInAndBack, kSoundEtcEngine), [] {
-  CScriptTable rows;
-  for (int i = 0; i < 5; ++i) {
-    const int f = 64 + 8 * i;
-    rows.push_back(Obj(f, L"zummet\\trainwheel", 2, MoveRollAndHop));
-    if (f == 64 || f == 80 || f == 96) rows.push_back(Snd(f, kSoundMatchSwing30c));
-  }
-  for (int i = 0; i < 5; ++i) {
-    const int f = 96 + 8 * i;
-    rows.push_back(Anim(f, 2, 1.0f).Foe());
-    if (f <= 112) rows.push_back(Snd(f, kSoundMatchHit004));
-  }
-  return rows;
-}(), kDamage});
+const CScriptTable kAssaultWheel =
+    Join({kActs, Vehicle(L"zummet\\train", 2, MoveSlideInAndBack, kSoundEtcEngine),
+          [] {
+            CScriptTable rows;
+            for (int i = 0; i < 5; ++i) {
+              const int f = 64 + 8 * i;
+              rows.push_back(Obj(f, L"zummet\\trainwheel", 2, MoveRollAndHop));
+              if (f == 64 || f == 80 || f == 96) rows.push_back(Snd(f, kSoundMatchSwing30c));
+            }
+            for (int i = 0; i < 5; ++i) {
+              const int f = 96 + 8 * i;
+              rows.push_back(Anim(f, 2, 1.0f).Foe());
+              if (f <= 112) rows.push_back(Snd(f, kSoundMatchHit004));
+            }
+            return rows;
+          }(),
+          kDamage});
 
 const CScriptTable kHobbelinChild = Join({kActs, Aircraft(L"zummet\\hobbelin_ch"), kTwinGuns, kDamage});
 
-const CScriptTable kHobbelinFire = Join({kActs, Aircraft(L"zummet\\hobbelin"), kFlames, {
-    Damage(),
-    Chance(128, 50).If(SCRIPT_GATE_HIT),
-    Status(128, L"SKL_ZMT_HOBBELIN_FIRE").Foe().Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Turns(4).Stack(1)
-        .If(SCRIPT_GATE_CHANCE),
-    Banner(128, L"Burned by flames, defense down!").Foe().If(SCRIPT_GATE_CHANCE),
-}});
+const CScriptTable kHobbelinFire =
+    Join({kActs,
+          Aircraft(L"zummet\\hobbelin"),
+          kFlames,
+          {
+              Damage(),
+              Chance(128, 50).If(SCRIPT_GATE_HIT),
+              Status(128, L"SKL_ZMT_HOBBELIN_FIRE")
+                  .Foe()
+                  .Stat(ScriptStatDown(CARD_STAT_DEFENSE))
+                  .Turns(4)
+                  .Stack(1)
+                  .If(SCRIPT_GATE_CHANCE),
+              Banner(128, L"Burned by flames, defense down!").Foe().If(SCRIPT_GATE_CHANCE),
+          }});
 
 const CScriptTable kGrtGun = Join({kActs, Aircraft(L"zummet\\sarnbow"), kTwinGuns, kDamage});
 
-const CScriptTable kGrtRocket = Join({kActs, Aircraft(L"zummet\\sarnbow"),
-    OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kSoundMatchBomb34), {
-    Damage(),
-    Banner(128, L"Effect dispelled!").Foe().If(SCRIPT_GATE_SPECIAL),
-}});
+const CScriptTable kGrtRocket =
+    Join({kActs,
+          Aircraft(L"zummet\\sarnbow"),
+          OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kSoundMatchBomb34),
+          {
+              Damage(),
+              Banner(128, L"Effect dispelled!").Foe().If(SCRIPT_GATE_SPECIAL),
+          }});
 
 // The banner comes with the blast, before the damage, on the flag the resolver set.
-const CScriptTable kBigMagnum = Join({kActs, Aircraft(L"zummet\\pirate"),
-    OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kSoundMatchBomb34), {
-    Banner(96, L"Power increases from damage!").If(SCRIPT_GATE_SPECIAL),
-    Damage(),
-}});
+const CScriptTable kBigMagnum =
+    Join({kActs,
+          Aircraft(L"zummet\\pirate"),
+          OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kSoundMatchBomb34),
+          {
+              Banner(96, L"Power increases from damage!").If(SCRIPT_GATE_SPECIAL),
+              Damage(),
+          }});
 
-const CScriptTable kBigRocket = Join({kActs, Aircraft(L"zummet\\ossiczummt"),
-    OneShot(L"zummet\\rocket", MoveLaunchWithSmoke, 1.5f, kSoundMatchBomb34), {
-    Damage(),
-    Status(128, L"SKL_ZMT_BIGROCKET").Foe().Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Stack(3).If(SCRIPT_GATE_HIT),
-    Banner(128, L"Destroyed part, lowering defense!").Foe().If(SCRIPT_GATE_HIT),
-}});
+const CScriptTable kBigRocket =
+    Join({kActs,
+          Aircraft(L"zummet\\ossiczummt"),
+          OneShot(L"zummet\\rocket", MoveLaunchWithSmoke, 1.5f, kSoundMatchBomb34),
+          {
+              Damage(),
+              Status(128, L"SKL_ZMT_BIGROCKET")
+                  .Foe()
+                  .Stat(ScriptStatDown(CARD_STAT_DEFENSE))
+                  .Stack(3)
+                  .If(SCRIPT_GATE_HIT),
+              Banner(128, L"Destroyed part, lowering defense!").Foe().If(SCRIPT_GATE_HIT),
+          }});
 
-const CScriptTable kCslCannon = Join({kActs, Vehicle(L"zummet\\cstl_cannon", 2, MoveSlideInAndBack, kSoundEtcPropeller),
-    OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kSoundMatchBomb34), kDamage});
+const CScriptTable kCslCannon =
+    Join({kActs, Vehicle(L"zummet\\cstl_cannon", 2, MoveSlideInAndBack, kSoundEtcPropeller),
+          OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kSoundMatchBomb34), kDamage});
 
 // A five-pointed star of blasts drawn point by point; the battery then needs two turns to
 // reload, hit or miss.
-const CScriptTable kCslCannonHy = Join({kActs, Vehicle(L"zummet\\cstl_battery", 1, MoveSlideInBehind, kSoundEtcPropeller), [] {
-  const float a[5] = {0.0f, 4.0f * kPi / 5.0f, -2.0f * kPi / 5.0f, 2.0f * kPi / 5.0f, -4.0f * kPi / 5.0f};
-  const float r[5] = {96.0f, 96.0f, 96.0f, 96.0f, 64.0f};
-  const float scale[5] = {2.0f, 1.5f, 2.0f, 1.5f, 2.0f};
-  CScriptTable rows;
-  for (int i = 0; i < 5; ++i) {
-    rows.push_back(Anim(64 + 4 * i, 14, scale[i]).Foe().AtPolar(0.0f, 0.0f, r[i], a[i]));
-    rows.push_back(Snd(64 + 4 * i, kSoundMatchBomb34));
-  }
-  return rows;
-}(), {
-    Damage(),
-    Status(128, L"SKL_ZMT_CSLCANNON_HY").Turns(2).Stack(1),
-    Banner(128, L"Can't move until reloaded!"),
-}});
+const CScriptTable kCslCannonHy =
+    Join({kActs,
+          Vehicle(L"zummet\\cstl_battery", 1, MoveSlideInBehind, kSoundEtcPropeller),
+          [] {
+            const float a[5] = {0.0f, 4.0f * kPi / 5.0f, -2.0f * kPi / 5.0f, 2.0f * kPi / 5.0f,
+                                -4.0f * kPi / 5.0f};
+            const float r[5] = {96.0f, 96.0f, 96.0f, 96.0f, 64.0f};
+            const float scale[5] = {2.0f, 1.5f, 2.0f, 1.5f, 2.0f};
+            CScriptTable rows;
+            for (int i = 0; i < 5; ++i) {
+              rows.push_back(Anim(64 + 4 * i, 14, scale[i]).Foe().AtPolar(0.0f, 0.0f, r[i], a[i]));
+              rows.push_back(Snd(64 + 4 * i, kSoundMatchBomb34));
+            }
+            return rows;
+          }(),
+          {
+              Damage(),
+              Status(128, L"SKL_ZMT_CSLCANNON_HY").Turns(2).Stack(1),
+              Banner(128, L"Can't move until reloaded!"),
+          }});
 
-const CScriptTable kCslGun = Join({kActs, Vehicle(L"zummet\\cstl_gun", 1, MoveSlideInAndBackLow, kSoundEtcPropeller), kTwinGuns, kDamage});
+const CScriptTable kCslGun = Join(
+    {kActs, Vehicle(L"zummet\\cstl_gun", 1, MoveSlideInAndBackLow, kSoundEtcPropeller), kTwinGuns, kDamage});
 
-const CScriptTable kFormationFlight = Join({kActs, kSquadron, {
-    Anim(64, 16, 2.0f).At(128.0f, -128.0f),
-    Snd(64, kSoundPelnofuSet),
-    Anim(72, 16, 2.0f).At(64.0f, -96.0f),
-    Snd(72, kSoundPelnofuSet),
-    Anim(80, 16, 2.0f).At(0.0f, -64.0f),
-    Snd(80, kSoundPelnofuSet),
-    Applier(),
-    Status(128, L"SKL_ZMT_FORMATIONFLIGHT").Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS)
-        .Stat(Stats({ScriptStatUpUp(CARD_STAT_ATTACK), ScriptStatUpUp(CARD_STAT_DEFENSE), ScriptStatUpUp(CARD_STAT_SPEED),
-                     ScriptStatUpUp(CARD_STAT_DEXTERITY)})),
-    Banner(128, L"Formation flight increases abilities!").If(SCRIPT_GATE_SUCCESS),
-}});
+const CScriptTable kFormationFlight =
+    Join({kActs,
+          kSquadron,
+          {
+              Anim(64, 16, 2.0f).At(128.0f, -128.0f),
+              Snd(64, kSoundPelnofuSet),
+              Anim(72, 16, 2.0f).At(64.0f, -96.0f),
+              Snd(72, kSoundPelnofuSet),
+              Anim(80, 16, 2.0f).At(0.0f, -64.0f),
+              Snd(80, kSoundPelnofuSet),
+              Applier(),
+              Status(128, L"SKL_ZMT_FORMATIONFLIGHT")
+                  .Turns(4)
+                  .Stack(1)
+                  .If(SCRIPT_GATE_SUCCESS)
+                  .Stat(Stats({ScriptStatUpUp(CARD_STAT_ATTACK), ScriptStatUpUp(CARD_STAT_DEFENSE),
+                               ScriptStatUpUp(CARD_STAT_SPEED), ScriptStatUpUp(CARD_STAT_DEXTERITY)})),
+              Banner(128, L"Formation flight increases abilities!").If(SCRIPT_GATE_SUCCESS),
+          }});
 
-const CScriptTable kIkdBomb = Join({kActs, Aircraft(L"zummet\\airship", MoveSwoopAcrossWide), BombingRun(kSoundVasteloBomb), kDamage});
+const CScriptTable kIkdBomb =
+    Join({kActs, Aircraft(L"zummet\\airship", MoveSwoopAcrossWide), BombingRun(kSoundVasteloBomb), kDamage});
 
-const CScriptTable kIkdClash = Join({kActs, Aircraft(L"zummet\\airship", MoveSwoopAcross), {
-    Anim(64, 2, 1.5f).Foe(),
-    Snd(64, kSoundMatchHit14b),
-    Damage(),
-    // ApplyDamage sets the flag when the recoil hurt the attacker.
-    Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_SPECIAL),
-}});
+const CScriptTable kIkdClash =
+    Join({kActs,
+          Aircraft(L"zummet\\airship", MoveSwoopAcross),
+          {
+              Anim(64, 2, 1.5f).Foe(),
+              Snd(64, kSoundMatchHit14b),
+              Damage(),
+              // ApplyDamage sets the flag when the recoil hurt the attacker.
+              Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_SPECIAL),
+          }});
 
 // Every SP goes into the volley only when a hit lands, so the banner follows the hit: on a miss
 // the SP stay and nothing says otherwise.
-const CScriptTable kFullBurst = Join({kActs, kSquadron, SalvoLaunches(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 64.0f),
-    TripleGuns(2.0f), {
-    Obj(88, L"zummet\\rocket", 2, MoveLaunchWithSmoke).At(64.0f, 0.0f),
-    Snd(88, kSoundKeftComicCannon),
-}, SalvoBlasts(64.0f, 1.0f, kSoundVasteloBomb), {
-    Anim(120, 14, 2.0f).Foe(),
-    Snd(120, kSoundMatchBomb34),
-    Damage(),
-    Banner(128, L"Used all SP!").If(SCRIPT_GATE_HIT),
-}});
+const CScriptTable kFullBurst = Join({kActs,
+                                      kSquadron,
+                                      SalvoLaunches(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 64.0f),
+                                      TripleGuns(2.0f),
+                                      {
+                                          Obj(88, L"zummet\\rocket", 2, MoveLaunchWithSmoke).At(64.0f, 0.0f),
+                                          Snd(88, kSoundKeftComicCannon),
+                                      },
+                                      SalvoBlasts(64.0f, 1.0f, kSoundVasteloBomb),
+                                      {
+                                          Anim(120, 14, 2.0f).Foe(),
+                                          Snd(120, kSoundMatchBomb34),
+                                          Damage(),
+                                          Banner(128, L"Used all SP!").If(SCRIPT_GATE_HIT),
+                                      }});
 
-const CScriptTable kYbkBit = Join({kActs, {
-    Obj(48, L"zummet\\yorrelibak_ch", 2, MoveDropInAndRise),
-    Snd(48, kSoundEtcBitCall),
-    Snd(48, kSoundEtcPropeller),
-}, kTwinGuns, {
-    Damage(),
-    Status(128, L"SKL_ZMT_YBKBIT").Stat(ScriptStatUp(CARD_STAT_ATTACK)).Turns(3).Stack(99),
-    Banner(128, L"Reinforcements, attack up!"),
-}});
+const CScriptTable kYbkBit =
+    Join({kActs,
+          {
+              Obj(48, L"zummet\\yorrelibak_ch", 2, MoveDropInAndRise),
+              Snd(48, kSoundEtcBitCall),
+              Snd(48, kSoundEtcPropeller),
+          },
+          kTwinGuns,
+          {
+              Damage(),
+              Status(128, L"SKL_ZMT_YBKBIT").Stat(ScriptStatUp(CARD_STAT_ATTACK)).Turns(3).Stack(99),
+              Banner(128, L"Reinforcements, attack up!"),
+          }});
 
-const CScriptTable kYbkBomb = Join({kActs, Aircraft(L"zummet\\yorrelibak", MoveSwoopAcrossWide), [] {
-  CScriptTable rows;
-  for (int i = 0; i < 5; ++i) {
-    rows.push_back(Anim(64 + 12 * i, 14, 1.5f).Foe().At(144.0f - 64.0f * static_cast<float>(i),
-                                                           32.0f + 16.0f * static_cast<float>(i % 2)));
-    rows.push_back(Snd(64 + 12 * i, kSoundMatchBomb34));
-  }
-  return rows;
-}(), {
-    Damage(),
-    Status(128, L"SKL_ZMT_YBKBOMB").Stat(ScriptStatDownDown(CARD_STAT_ATTACK)).Turns(3).Stack(1).If(SCRIPT_GATE_HIT),
-    Banner(128, L"Out of ammo, power greatly down!").If(SCRIPT_GATE_HIT),
-}});
+const CScriptTable kYbkBomb = Join({kActs,
+                                    Aircraft(L"zummet\\yorrelibak", MoveSwoopAcrossWide),
+                                    [] {
+                                      CScriptTable rows;
+                                      for (int i = 0; i < 5; ++i) {
+                                        rows.push_back(Anim(64 + 12 * i, 14, 1.5f)
+                                                           .Foe()
+                                                           .At(144.0f - 64.0f * static_cast<float>(i),
+                                                               32.0f + 16.0f * static_cast<float>(i % 2)));
+                                        rows.push_back(Snd(64 + 12 * i, kSoundMatchBomb34));
+                                      }
+                                      return rows;
+                                    }(),
+                                    {
+                                        Damage(),
+                                        Status(128, L"SKL_ZMT_YBKBOMB")
+                                            .Stat(ScriptStatDownDown(CARD_STAT_ATTACK))
+                                            .Turns(3)
+                                            .Stack(1)
+                                            .If(SCRIPT_GATE_HIT),
+                                        Banner(128, L"Out of ammo, power greatly down!").If(SCRIPT_GATE_HIT),
+                                    }});
 
-const CScriptTable kYbkWinder = Join({kActs, Aircraft(L"zummet\\yorrelibak"), [] {
-  CScriptTable rows;
-  for (int i = 0; i < 5; ++i) {
-    rows.push_back(Anim(64 + 8 * i, 54, 1.5f).Foe().At(64.0f - 32.0f * static_cast<float>(i), 0.0f));
-    rows.push_back(Snd(64 + 8 * i, kSoundEtcMachineGun));
-  }
-  return rows;
-}(), {
-    Damage(),
-    Chance(128, 25).If(SCRIPT_GATE_HIT),
-    Status(128, L"SKL_ZMT_YBKWINDER").Foe().Turns(1).Stack(1).If(SCRIPT_GATE_CHANCE),
-    Banner(128, L"Bullet rain prevents approach!").Foe().If(SCRIPT_GATE_CHANCE),
-}});
+const CScriptTable kYbkWinder = Join(
+    {kActs,
+     Aircraft(L"zummet\\yorrelibak"),
+     [] {
+       CScriptTable rows;
+       for (int i = 0; i < 5; ++i) {
+         rows.push_back(Anim(64 + 8 * i, 54, 1.5f).Foe().At(64.0f - 32.0f * static_cast<float>(i), 0.0f));
+         rows.push_back(Snd(64 + 8 * i, kSoundEtcMachineGun));
+       }
+       return rows;
+     }(),
+     {
+         Damage(),
+         Chance(128, 25).If(SCRIPT_GATE_HIT),
+         Status(128, L"SKL_ZMT_YBKWINDER").Foe().Turns(1).Stack(1).If(SCRIPT_GATE_CHANCE),
+         Banner(128, L"Bullet rain prevents approach!").Foe().If(SCRIPT_GATE_CHANCE),
+     }});
 
 // No outcome is applied, so no success or failure popup shows.
 const CScriptTable kBkoEmbrasure = {
@@ -302,46 +366,68 @@ const CScriptTable kBkoEmbrasure = {
 };
 
 const CScriptTable kBkoFire = Join({kActs, Aircraft(L"zummet\\pudwinnorp"),
-    SalvoLaunches(L"zummet\\magnum", MoveLaunchWithSmoke, 64.0f), SalvoBlasts(64.0f, 2.0f, kSoundMatchBomb34), kDamage});
+                                    SalvoLaunches(L"zummet\\magnum", MoveLaunchWithSmoke, 64.0f),
+                                    SalvoBlasts(64.0f, 2.0f, kSoundMatchBomb34), kDamage});
 
-const CScriptTable kBkoSurprise = Join({kActs, Aircraft(L"zummet\\pudwinnorp", MoveSwoopAcrossWide), BombingRun(kSoundMatchBomb34), kDamage});
+const CScriptTable kBkoSurprise = Join(
+    {kActs, Aircraft(L"zummet\\pudwinnorp", MoveSwoopAcrossWide), BombingRun(kSoundMatchBomb34), kDamage});
 
-const CScriptTable kHeartLoop = Join({kActs, Aircraft(L"zummet\\gundlefer"), {
-    Anim(64, 25, 2.0f).At(64.0f, -96.0f),
-    Snd(64, kSoundKeftSparkle),
-    Applier(),
-    Status(128, L"SKL_ZMT_HEARTLOOP").Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS)
-        .Stat(Stats({ScriptStatUp(CARD_STAT_SPEED), ScriptStatUp(CARD_STAT_DEXTERITY), ScriptStatUp(CARD_STAT_LUCK)})),
-    Banner(128, L"Acrobatic flight increases abilities!").If(SCRIPT_GATE_SUCCESS),
-}});
+const CScriptTable kHeartLoop =
+    Join({kActs,
+          Aircraft(L"zummet\\gundlefer"),
+          {
+              Anim(64, 25, 2.0f).At(64.0f, -96.0f),
+              Snd(64, kSoundKeftSparkle),
+              Applier(),
+              Status(128, L"SKL_ZMT_HEARTLOOP")
+                  .Turns(3)
+                  .Stack(1)
+                  .If(SCRIPT_GATE_SUCCESS)
+                  .Stat(Stats({ScriptStatUp(CARD_STAT_SPEED), ScriptStatUp(CARD_STAT_DEXTERITY),
+                               ScriptStatUp(CARD_STAT_LUCK)})),
+              Banner(128, L"Acrobatic flight increases abilities!").If(SCRIPT_GATE_SUCCESS),
+          }});
 
-const CScriptTable kVrxGun = Join({kActs, Aircraft(L"zummet\\kobbelfast"), kTwinGuns, {
-    Damage(),
-    Banner(128, L"Long range barrage!"),
-}});
+const CScriptTable kVrxGun = Join({kActs,
+                                   Aircraft(L"zummet\\kobbelfast"),
+                                   kTwinGuns,
+                                   {
+                                       Damage(),
+                                       Banner(128, L"Long range barrage!"),
+                                   }});
 
-const CScriptTable kVrxMissile = Join({kActs, Aircraft(L"zummet\\kobbelfast", MoveSwoopAcrossWide), {
-    Anim(96, 14, 1.5f).Foe(),
-    Snd(96, kSoundVasteloBomb),
-    Damage(),
-    Banner(128, L"High speed hit and run!"),
-}});
+const CScriptTable kVrxMissile = Join({kActs,
+                                       Aircraft(L"zummet\\kobbelfast", MoveSwoopAcrossWide),
+                                       {
+                                           Anim(96, 14, 1.5f).Foe(),
+                                           Snd(96, kSoundVasteloBomb),
+                                           Damage(),
+                                           Banner(128, L"High speed hit and run!"),
+                                       }});
 
-const CScriptTable kVrxYlbClash = Join({kActs, Aircraft(L"zummet\\gundlefer", MoveSwoopAcross), {
-    Anim(64, 2, 1.5f).Foe(),
-    Snd(64, kSoundMatchHit004),
-    Damage(),
-    Status(128, L"SKL_ZMT_VRXYLBCLASH_ME").Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Turns(4).Stack(1).If(SCRIPT_GATE_HIT),
-    Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_HIT),
-    Chance(128, 25).If(SCRIPT_GATE_HIT),
-    Status(128, L"SKL_ZMT_VRXYLBCLASH_YOU").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
-    Banner(128, L"Immobilized from shock of impact!").Foe().If(SCRIPT_GATE_CHANCE),
-}});
+const CScriptTable kVrxYlbClash =
+    Join({kActs,
+          Aircraft(L"zummet\\gundlefer", MoveSwoopAcross),
+          {
+              Anim(64, 2, 1.5f).Foe(),
+              Snd(64, kSoundMatchHit004),
+              Damage(),
+              Status(128, L"SKL_ZMT_VRXYLBCLASH_ME")
+                  .Stat(ScriptStatDown(CARD_STAT_DEFENSE))
+                  .Turns(4)
+                  .Stack(1)
+                  .If(SCRIPT_GATE_HIT),
+              Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_HIT),
+              Chance(128, 25).If(SCRIPT_GATE_HIT),
+              Status(128, L"SKL_ZMT_VRXYLBCLASH_YOU").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
+              Banner(128, L"Immobilized from shock of impact!").Foe().If(SCRIPT_GATE_CHANCE),
+          }});
 
 const CScriptTable kVrxYlbGun = Join({kActs, kPair, kTwinGuns, kDamage});
 
-const CScriptTable kVrxYlbMissile = Join({kActs, kPair, SalvoLaunches(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 48.0f),
-    SalvoBlasts(48.0f, 1.0f, kSoundVasteloBomb), kDamage});
+const CScriptTable kVrxYlbMissile =
+    Join({kActs, kPair, SalvoLaunches(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 48.0f),
+          SalvoBlasts(48.0f, 1.0f, kSoundVasteloBomb), kDamage});
 
 // A type change of the foe's card by suggestion (the card type rule reads the status).
 CScriptTable TypeChange(const wchar_t* status, int anim) {
@@ -358,15 +444,22 @@ CScriptTable TypeChange(const wchar_t* status, int anim) {
 const CScriptTable kItsBird = TypeChange(L"SKL_ZMT_ITSBIRD", 55);
 const CScriptTable kItsPlane = TypeChange(L"SKL_ZMT_ITSPLANE", 56);
 
-const CScriptTable kKnifeEdge = Join({kActs, Aircraft(L"zummet\\kobbelfast"), {
-    Anim(64, 4, 2.0f).At(64.0f, -96.0f),
-    Snd(64, kSoundPelnofuRend),
-    Snd(80, kSoundPelnofuRend),
-    Applier(),
-    Status(128, L"SKL_ZMT_KNIFEEDGE").Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS)
-        .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_DEFENSE), ScriptStatUp(CARD_STAT_SPEED)})),
-    Banner(128, L"Trick flying increases abilities!").If(SCRIPT_GATE_SUCCESS),
-}});
+const CScriptTable kKnifeEdge =
+    Join({kActs,
+          Aircraft(L"zummet\\kobbelfast"),
+          {
+              Anim(64, 4, 2.0f).At(64.0f, -96.0f),
+              Snd(64, kSoundPelnofuRend),
+              Snd(80, kSoundPelnofuRend),
+              Applier(),
+              Status(128, L"SKL_ZMT_KNIFEEDGE")
+                  .Turns(3)
+                  .Stack(1)
+                  .If(SCRIPT_GATE_SUCCESS)
+                  .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_DEFENSE),
+                               ScriptStatUp(CARD_STAT_SPEED)})),
+              Banner(128, L"Trick flying increases abilities!").If(SCRIPT_GATE_SUCCESS),
+          }});
 
 const CScriptTable kLady = {
     Motion(32),
@@ -377,13 +470,19 @@ const CScriptTable kLady = {
     Banner(128, L"SP Bonus!").If(SCRIPT_GATE_SUCCESS),
 };
 
-const CScriptTable kMeralMonocock = Join({kActs, Aircraft(L"zummet\\sarnbow"), {
-    Anim(64, 30, 3.0f).At(64.0f, -96.0f),
-    Snd(64, kSoundEtcShield),
-    Applier(),
-    Status(128, L"SKL_ZMT_MERALMONOCOCK").Stat(ScriptStatUpUp(CARD_STAT_DEFENSE)).Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Extreme durability!").If(SCRIPT_GATE_SUCCESS),
-}});
+const CScriptTable kMeralMonocock = Join({kActs,
+                                          Aircraft(L"zummet\\sarnbow"),
+                                          {
+                                              Anim(64, 30, 3.0f).At(64.0f, -96.0f),
+                                              Snd(64, kSoundEtcShield),
+                                              Applier(),
+                                              Status(128, L"SKL_ZMT_MERALMONOCOCK")
+                                                  .Stat(ScriptStatUpUp(CARD_STAT_DEFENSE))
+                                                  .Turns(4)
+                                                  .Stack(1)
+                                                  .If(SCRIPT_GATE_SUCCESS),
+                                              Banner(128, L"Extreme durability!").If(SCRIPT_GATE_SUCCESS),
+                                          }});
 
 const CScriptTable kMerchantHeart = {
     Motion(32),
@@ -399,14 +498,19 @@ const CScriptTable kMilitaryBalance = {
     Snd(64, kSoundEtcCharge),
 };
 
-const CScriptTable kModeChange = Join({kActs, Aircraft(L"zummet\\hobbelin"), {
-    Anim(64, 16, 2.0f).At(64.0f, -96.0f),
-    Snd(64, kSoundPelnofuSet),
-    Applier(),
-    Status(128, L"SKL_ZMT_MODECHANGE").Stack(1).If(SCRIPT_GATE_SUCCESS)
-        .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatDown(CARD_STAT_DEFENSE)})),
-    Banner(128, L"Type change! Giant Bird mode!").If(SCRIPT_GATE_SUCCESS),
-}});
+const CScriptTable kModeChange =
+    Join({kActs,
+          Aircraft(L"zummet\\hobbelin"),
+          {
+              Anim(64, 16, 2.0f).At(64.0f, -96.0f),
+              Snd(64, kSoundPelnofuSet),
+              Applier(),
+              Status(128, L"SKL_ZMT_MODECHANGE")
+                  .Stack(1)
+                  .If(SCRIPT_GATE_SUCCESS)
+                  .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatDown(CARD_STAT_DEFENSE)})),
+              Banner(128, L"Type change! Giant Bird mode!").If(SCRIPT_GATE_SUCCESS),
+          }});
 
 const CScriptTable kOneGunBurst = {
     Anim(64, 54, 1.5f).Foe(),
@@ -419,22 +523,29 @@ const CScriptTable kPskVrxYlbGun = Join({kActs, kSquadron, TripleGuns(2.0f), kDa
 
 // A rocket that earns one SP a turn on a hit, up to three at once.
 CScriptTable SpRocket(const wchar_t* status) {
-  return Join({kActs, Aircraft(L"zummet\\ossiczummt"), OneShot(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 1.0f, kSoundVasteloBomb), {
-      Damage(),
-      Status(128, status).SpPerTurn(1).Stack(3).If(SCRIPT_GATE_HIT),
-      Banner(128, L"Multiplier gives SP bonus!").If(SCRIPT_GATE_HIT),
-  }});
+  return Join({kActs,
+               Aircraft(L"zummet\\ossiczummt"),
+               OneShot(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 1.0f, kSoundVasteloBomb),
+               {
+                   Damage(),
+                   Status(128, status).SpPerTurn(1).Stack(3).If(SCRIPT_GATE_HIT),
+                   Banner(128, L"Multiplier gives SP bonus!").If(SCRIPT_GATE_HIT),
+               }});
 }
 
 const CScriptTable kPskVrxYlbGunRocket = SpRocket(L"SKL_ZMT_PSKVRXYLBGUNROCKET");
 const CScriptTable kRocket = SpRocket(L"SKL_ZMT_ROCKET");
 
-const CScriptTable kMtrFire = Join({kActs, Vehicle(L"zummet\\hotrod", 2, MoveSlideInAndBack, kSoundEtcEngine), kFlames, {
-    Damage(),
-    Banner(128, L"HP halved!").If(SCRIPT_GATE_SPECIAL),
-}});
+const CScriptTable kMtrFire = Join({kActs,
+                                    Vehicle(L"zummet\\hotrod", 2, MoveSlideInAndBack, kSoundEtcEngine),
+                                    kFlames,
+                                    {
+                                        Damage(),
+                                        Banner(128, L"HP halved!").If(SCRIPT_GATE_SPECIAL),
+                                    }});
 
-const CScriptTable kMtrGun = Join({kActs, Vehicle(L"zummet\\hotrod", 2, MoveSlideInAndBack, kSoundEtcEngine), kTwinGuns, kDamage});
+const CScriptTable kMtrGun =
+    Join({kActs, Vehicle(L"zummet\\hotrod", 2, MoveSlideInAndBack, kSoundEtcEngine), kTwinGuns, kDamage});
 
 // Three rams at (64, 0), (0, 0), (-64, 0) from frame `from` on, `step` apart.
 CScriptTable Rams(int from, int step) {
@@ -446,19 +557,26 @@ CScriptTable Rams(int from, int step) {
   return rows;
 }
 
-const CScriptTable kMtrVehicle = Join({kActs, Vehicle(L"zummet\\hotrod", 2, MoveSlideInThenRush, kSoundEtcEngine), Rams(96, 6), {
-    Damage(),
-    Status(128, L"SKL_ZMT_MTRVEHICLE").Stat(ScriptStatUp(CARD_STAT_SPEED)).Stack(3).If(SCRIPT_GATE_HIT),
-    Banner(128, L"Acceleration increases attack!").If(SCRIPT_GATE_HIT),
-}});
+const CScriptTable kMtrVehicle = Join(
+    {kActs,
+     Vehicle(L"zummet\\hotrod", 2, MoveSlideInThenRush, kSoundEtcEngine),
+     Rams(96, 6),
+     {
+         Damage(),
+         Status(128, L"SKL_ZMT_MTRVEHICLE").Stat(ScriptStatUp(CARD_STAT_SPEED)).Stack(3).If(SCRIPT_GATE_HIT),
+         Banner(128, L"Acceleration increases attack!").If(SCRIPT_GATE_HIT),
+     }});
 
-const CScriptTable kUbClash = Join({kActs, Aircraft(L"zummet\\zobraveltin", MoveSwoopAcross), {
-    Snd(48, kSoundMatchHit004),
-    Anim(64, 2, 1.5f).Foe(),
-    Damage(),
-    Status(128, L"SKL_ZMT_UBCLASH").Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Stack(1).If(SCRIPT_GATE_HIT),
-    Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_HIT),
-}});
+const CScriptTable kUbClash = Join(
+    {kActs,
+     Aircraft(L"zummet\\zobraveltin", MoveSwoopAcross),
+     {
+         Snd(48, kSoundMatchHit004),
+         Anim(64, 2, 1.5f).Foe(),
+         Damage(),
+         Status(128, L"SKL_ZMT_UBCLASH").Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Stack(1).If(SCRIPT_GATE_HIT),
+         Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_HIT),
+     }});
 
 const CScriptTable kUbGun = Join({kActs, Aircraft(L"zummet\\zobraveltin"), kOneGunBurst, kDamage});
 const CScriptTable kUbGunHy = Join({kActs, Aircraft(L"zummet\\zobraveltin"), kTwinGuns, kDamage});
@@ -468,78 +586,108 @@ const CScriptTable kSeeker = {
     Anim(64, 80, 2.0f).Foe(),
     Snd(64, kSoundPelnofuTwinkle),
     Applier(),
-    Status(128, L"SKL_ZMT_SEEKER").Foe().Stack(1).If(SCRIPT_GATE_SUCCESS)
-        .Stat(Stats({ScriptStatDown(CARD_STAT_ATTACK), ScriptStatDown(CARD_STAT_DEFENSE), ScriptStatDown(CARD_STAT_SPEED),
-                     ScriptStatDown(CARD_STAT_DEXTERITY), ScriptStatDown(CARD_STAT_LUCK)})),
+    Status(128, L"SKL_ZMT_SEEKER")
+        .Foe()
+        .Stack(1)
+        .If(SCRIPT_GATE_SUCCESS)
+        .Stat(Stats({ScriptStatDown(CARD_STAT_ATTACK), ScriptStatDown(CARD_STAT_DEFENSE),
+                     ScriptStatDown(CARD_STAT_SPEED), ScriptStatDown(CARD_STAT_DEXTERITY),
+                     ScriptStatDown(CARD_STAT_LUCK)})),
     Banner(128, L"Scan complete! All stats down!").Foe().If(SCRIPT_GATE_SUCCESS),
 };
 
 // The wrench banner comes at f96, before the damage, on the flag the resolver set when the
 // foe's command was a bullet-rain skill.
-const CScriptTable kSpanner = Join({kActs, Aircraft(L"zummet\\pirate"), Wrenches(64, 48.0f), {
-    Snd(64, kSoundPelnofuBoomerang),
-    Snd(72, kSoundPelnofuBoomerang),
-    Anim(80, 1, 1.5f).Foe(),
-    Snd(80, kSoundMatchHit004),
-    Snd(88, kSoundMatchHit004),
-    Snd(96, kSoundMatchHit004),
-    Banner(96, L"Wrench broke!").If(SCRIPT_GATE_SPECIAL),
-    Damage(),
-}});
+const CScriptTable kSpanner = Join({kActs,
+                                    Aircraft(L"zummet\\pirate"),
+                                    Wrenches(64, 48.0f),
+                                    {
+                                        Snd(64, kSoundPelnofuBoomerang),
+                                        Snd(72, kSoundPelnofuBoomerang),
+                                        Anim(80, 1, 1.5f).Foe(),
+                                        Snd(80, kSoundMatchHit004),
+                                        Snd(88, kSoundMatchHit004),
+                                        Snd(96, kSoundMatchHit004),
+                                        Banner(96, L"Wrench broke!").If(SCRIPT_GATE_SPECIAL),
+                                        Damage(),
+                                    }});
 
-const CScriptTable kSpannerHy = Join({kActs, Aircraft(L"zummet\\pirate"), Wrenches(64, 48.0f), Wrenches(74, 64.0f), {
-    Anim(80, 1, 1.0f).Foe(),
-    Anim(90, 1, 2.0f).Foe(),
-    Snd(64, kSoundPelnofuBoomerang),
-    Snd(72, kSoundPelnofuBoomerang),
-    Snd(80, kSoundPelnofuBoomerang),
-    Snd(80, kSoundMatchHit004),
-    Snd(88, kSoundMatchHit004),
-    Snd(96, kSoundMatchHit004),
-    Snd(104, kSoundMatchHit004),
-    Snd(112, kSoundMatchHit004),
-    Banner(96, L"Wrench broke!").If(SCRIPT_GATE_SPECIAL),
-    Damage(),
-}});
+const CScriptTable kSpannerHy = Join({kActs,
+                                      Aircraft(L"zummet\\pirate"),
+                                      Wrenches(64, 48.0f),
+                                      Wrenches(74, 64.0f),
+                                      {
+                                          Anim(80, 1, 1.0f).Foe(),
+                                          Anim(90, 1, 2.0f).Foe(),
+                                          Snd(64, kSoundPelnofuBoomerang),
+                                          Snd(72, kSoundPelnofuBoomerang),
+                                          Snd(80, kSoundPelnofuBoomerang),
+                                          Snd(80, kSoundMatchHit004),
+                                          Snd(88, kSoundMatchHit004),
+                                          Snd(96, kSoundMatchHit004),
+                                          Snd(104, kSoundMatchHit004),
+                                          Snd(112, kSoundMatchHit004),
+                                          Banner(96, L"Wrench broke!").If(SCRIPT_GATE_SPECIAL),
+                                          Damage(),
+                                      }});
 
-const CScriptTable kYlbGun = Join({kActs, Aircraft(L"zummet\\gundlefer"), [] {
-  const float a[5] = {0.0f, 4.0f * kPi / 5.0f, -2.0f * kPi / 5.0f, 2.0f * kPi / 5.0f, -4.0f * kPi / 5.0f};
-  CScriptTable rows;
-  for (int i = 0; i < 5; ++i) {
-    const int f = 64 + 10 * i;
-    rows.push_back(Anim(f, 54, 1.5f).Foe().AtPolar(0.0f, 0.0f, 64.0f, a[i]));
-  }
-  for (int f = 64; f <= 100; f += 12) rows.push_back(Snd(f, kSoundEtcMachineGun));
-  return rows;
-}(), kDamage});
+const CScriptTable kYlbGun =
+    Join({kActs, Aircraft(L"zummet\\gundlefer"),
+          [] {
+            const float a[5] = {0.0f, 4.0f * kPi / 5.0f, -2.0f * kPi / 5.0f, 2.0f * kPi / 5.0f,
+                                -4.0f * kPi / 5.0f};
+            CScriptTable rows;
+            for (int i = 0; i < 5; ++i) {
+              const int f = 64 + 10 * i;
+              rows.push_back(Anim(f, 54, 1.5f).Foe().AtPolar(0.0f, 0.0f, 64.0f, a[i]));
+            }
+            for (int f = 64; f <= 100; f += 12) rows.push_back(Snd(f, kSoundEtcMachineGun));
+            return rows;
+          }(),
+          kDamage});
 
-const CScriptTable kYlbMissile = Join({kActs, Aircraft(L"zummet\\gundlefer"), SalvoLaunches(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 48.0f),
-    SalvoBlasts(48.0f, 1.0f, kSoundVasteloBomb), kDamage});
+const CScriptTable kYlbMissile = Join({kActs, Aircraft(L"zummet\\gundlefer"),
+                                       SalvoLaunches(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 48.0f),
+                                       SalvoBlasts(48.0f, 1.0f, kSoundVasteloBomb), kDamage});
 
 const CScriptTable kZdvGun = Join({kActs, Aircraft(L"zummet\\pirate"), kTwinGuns, kDamage});
 const CScriptTable kZdvGunHy = Join({kActs, Aircraft(L"zummet\\pirate_ch"), TripleGuns(1.5f), kDamage});
 
 // The last ram at f128 lands just before the damage.
-const CScriptTable kTrainRuch = Join({kActs, Vehicle(L"zummet\\train", 2, MoveSlideInThenRush, kSoundEtcEngine), Rams(112, 8), {
-    Damage(),
-    Chance(128, 25).If(SCRIPT_GATE_HIT),
-    Status(128, L"SKL_ZMT_TRAINRUCH").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
-    Banner(128, L"Paralyzed and unable to move!").Foe().If(SCRIPT_GATE_CHANCE),
-}});
+const CScriptTable kTrainRuch =
+    Join({kActs,
+          Vehicle(L"zummet\\train", 2, MoveSlideInThenRush, kSoundEtcEngine),
+          Rams(112, 8),
+          {
+              Damage(),
+              Chance(128, 25).If(SCRIPT_GATE_HIT),
+              Status(128, L"SKL_ZMT_TRAINRUCH").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
+              Banner(128, L"Paralyzed and unable to move!").Foe().If(SCRIPT_GATE_CHANCE),
+          }});
 
 // One status name on both sides, each side's record on its own.
-const CScriptTable kVerticalCupid = Join({kActs, kPair, {
-    Anim(64, 25, 2.0f).At(64.0f, -96.0f),
-    Snd(64, kSoundKeftSparkle),
-    Applier(),
-    Status(128, L"SKL_ZMT_VERTICALCUPID").Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS)
-        .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_SPEED), ScriptStatUp(CARD_STAT_DEXTERITY),
-                     ScriptStatUp(CARD_STAT_LUCK)})),
-    Banner(128, L"Trick flying increases abilities!").If(SCRIPT_GATE_SUCCESS),
-    Status(128, L"SKL_ZMT_VERTICALCUPID").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS)
-        .Stat(Stats({ScriptStatDown(CARD_STAT_DEXTERITY), ScriptStatDown(CARD_STAT_LUCK)})),
-    Banner(128, L"Tricky movements lowers abilities!").Foe().If(SCRIPT_GATE_SUCCESS),
-}});
+const CScriptTable kVerticalCupid =
+    Join({kActs,
+          kPair,
+          {
+              Anim(64, 25, 2.0f).At(64.0f, -96.0f),
+              Snd(64, kSoundKeftSparkle),
+              Applier(),
+              Status(128, L"SKL_ZMT_VERTICALCUPID")
+                  .Turns(3)
+                  .Stack(1)
+                  .If(SCRIPT_GATE_SUCCESS)
+                  .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_SPEED),
+                               ScriptStatUp(CARD_STAT_DEXTERITY), ScriptStatUp(CARD_STAT_LUCK)})),
+              Banner(128, L"Trick flying increases abilities!").If(SCRIPT_GATE_SUCCESS),
+              Status(128, L"SKL_ZMT_VERTICALCUPID")
+                  .Foe()
+                  .Turns(3)
+                  .Stack(1)
+                  .If(SCRIPT_GATE_SUCCESS)
+                  .Stat(Stats({ScriptStatDown(CARD_STAT_DEXTERITY), ScriptStatDown(CARD_STAT_LUCK)})),
+              Banner(128, L"Tricky movements lowers abilities!").Foe().If(SCRIPT_GATE_SUCCESS),
+          }});
 
 // The entry attack plays the bombing run's whole timeline.
 // SP for HP: on success the side's SP double (AddSkillPoints caps them at 99) and its card takes

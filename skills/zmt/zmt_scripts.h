@@ -1,4 +1,5 @@
-// The skill scripts of the vehicle cards whose effect images are in the "zummet" folder, listed by identifier.
+// The skill scripts of the vehicle cards whose effect images are in the "zummet" folder, listed by
+// identifier.
 #pragma once
 
 #include <span>

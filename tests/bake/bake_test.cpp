@@ -62,9 +62,9 @@ class BakeFolder {
     BakeRun r;
     fs::path out = root_ / "out.txt", err = root_ / "err.txt";
     std::string cmd = std::string("'") + VELLAMOR_BIN_DIR + "/vellamor-bake' --source '" +
-                      (source.empty() ? Content().string() : source) + "' --out '" + Tree().string() + "' --stamps '" +
-                      Stamps().string() + "' " + extra + " >'" + out.string() +
-                      "' 2>'" + err.string() + "'";
+                      (source.empty() ? Content().string() : source) + "' --out '" + Tree().string() +
+                      "' --stamps '" + Stamps().string() + "' " + extra + " >'" + out.string() + "' 2>'" +
+                      err.string() + "'";
     int status = std::system(cmd.c_str());
     r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     auto text = [](const fs::path& p) {
@@ -119,47 +119,62 @@ TEST(BakeErrors, ABadSourceOrRecipeStopsTheBakeNamingIt) {
   const std::vector<Case> cases = {
       {"text that is not UTF-8", "csv/bad.txt", "ok\n\xC3\x28\n", "not UTF-8 at byte 3"},
       {"no generator", "recipes/a.recipe", "output = x.bmp\n", "\"generator\" is missing"},
-      {"unknown generator", "recipes/a.recipe", "generator = paint_it\noutput = x.bmp\n", "unknown generator \"paint_it\""},
-      {"misspelt setting", "recipes/a.recipe", "generator = copy\noutput = font/a.otf\nsource = " + font + "\npakage = x\n",
+      {"unknown generator", "recipes/a.recipe", "generator = paint_it\noutput = x.bmp\n",
+       "unknown generator \"paint_it\""},
+      {"misspelt setting", "recipes/a.recipe",
+       "generator = copy\noutput = font/a.otf\nsource = " + font + "\npakage = x\n",
        "unknown setting \"pakage\""},
-      {"line without =", "recipes/a.recipe", "generator = copy\njust words\n", "line 2: expected \"key = value\""},
-      {"a key set twice", "recipes/a.recipe", "generator = copy\ngenerator = copy\n", "line 2: \"generator\" is set twice"},
+      {"line without =", "recipes/a.recipe", "generator = copy\njust words\n",
+       "line 2: expected \"key = value\""},
+      {"a key set twice", "recipes/a.recipe", "generator = copy\ngenerator = copy\n",
+       "line 2: \"generator\" is set twice"},
       {"missing package file", "recipes/a.recipe",
        "generator = copy\noutput = font/x.otf\nsource = /nonexistent/x.otf\npackage = fonts-nothing\n",
        "install the Debian package fonts-nothing"},
-      {"output outside the tree", "recipes/a.recipe", "generator = copy\noutput = ../x.otf\nsource = " + font + "\n",
+      {"output outside the tree", "recipes/a.recipe",
+       "generator = copy\noutput = ../x.otf\nsource = " + font + "\n",
        "must be a relative path inside the data tree"},
-      {"bad colour", "recipes/a.recipe", "generator = cursors\nfill = #12345\n[rows]\ntexture/c.bmp right 24\n",
-       "\"#12345\" is not a colour"},
+      {"bad colour", "recipes/a.recipe",
+       "generator = cursors\nfill = #12345\n[rows]\ntexture/c.bmp right 24\n", "\"#12345\" is not a colour"},
       {"unknown figure word", "recipes/a.recipe",
-       "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\nname_font = " + font +
-           "\n[rows]\nCHR_A power C body=tentacle\n",
+       "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = "
+       "64x64\nname_font = " +
+           font + "\n[rows]\nCHR_A power C body=tentacle\n",
        "line 7: body=tentacle is not known"},
       {"group naming no earlier card", "recipes/a.recipe",
-       "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\nname_font = " + font +
-           "\n[rows]\nCHR_AB power UC group=CHR_A,CHR_B\n",
+       "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = "
+       "64x64\nname_font = " +
+           font + "\n[rows]\nCHR_AB power UC group=CHR_A,CHR_B\n",
        "group member CHR_A names no earlier row"},
       {"a card table other than the game's", "recipes/a.recipe",
-       "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\nname_font = " + font +
-           "\nnames_from = src\n[rows]\nCHR_A power C body=kid\n",
+       "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = "
+       "64x64\nname_font = " +
+           font + "\nnames_from = src\n[rows]\nCHR_A power C body=kid\n",
        "names_from names the card table of \"data\""},
       {"music bar of the wrong length", "recipes/a.recipe",
-       "generator = music\noutput = bgm/a.wav\nbars = 1\ntrack.lead = square\n[rows]\nlead | C5:4 D5:4 E5:4 |\n",
+       "generator = music\noutput = bgm/a.wav\nbars = 1\ntrack.lead = square\n[rows]\nlead | C5:4 D5:4 E5:4 "
+       "|\n",
        "a bar of 12 steps before the bar line"},
       {"not a note", "recipes/a.recipe",
-       "generator = music\noutput = bgm/a.wav\nbars = 1\ntrack.lead = square\n[rows]\nlead | H5:16 |\n", "\"H5\" is not a note"},
+       "generator = music\noutput = bgm/a.wav\nbars = 1\ntrack.lead = square\n[rows]\nlead | H5:16 |\n",
+       "\"H5\" is not a note"},
       {"encoder quality out of range", "recipes/a.recipe",
-       "generator = music\noutput = bgm/a.mp3\nbars = 1\nmp3_quality = 10\ntrack.lead = square\n[rows]\nlead | C5:16 |\n",
+       "generator = music\noutput = bgm/a.mp3\nbars = 1\nmp3_quality = 10\ntrack.lead = square\n[rows]\nlead "
+       "| C5:16 |\n",
        "mp3_quality is 0 (best) to 9 (fastest)"},
       {"sound layer with a click", "recipes/a.recipe",
-       "generator = sound_effect\noutput = sound/a.wav\n[rows]\n0 0.1 sine 440 440 0.5 0 0.05\n", "times and frequencies out of range"},
+       "generator = sound_effect\noutput = sound/a.wav\n[rows]\n0 0.1 sine 440 440 0.5 0 0.05\n",
+       "times and frequencies out of range"},
       {"animation of an unknown painter", "recipes/a.recipe",
-       "generator = effect_animation\npainter = confetti\nframes = 4\nsize = 64\nblend = add\n[rows]\ntexture/a/red #FF0000\n",
+       "generator = effect_animation\npainter = confetti\nframes = 4\nsize = 64\nblend = "
+       "add\n[rows]\ntexture/a/red #FF0000\n",
        "no additive painter named confetti"},
       {"stage of an unknown place", "recipes/a.recipe",
-       "generator = stage_backgrounds\nsize = 64x48\n[rows]\ntexture/s.bmp moon_base\n", "no place \"moon_base\""},
+       "generator = stage_backgrounds\nsize = 64x48\n[rows]\ntexture/s.bmp moon_base\n",
+       "no place \"moon_base\""},
       {"conversation background of a world without a palette", "recipes/a.recipe",
-       "generator = conversation_backgrounds\nsize = 64x48\npalette.day = #FFFFFF 0.1\n[rows]\nt/a.bmp classroom night\n",
+       "generator = conversation_backgrounds\nsize = 64x48\npalette.day = #FFFFFF 0.1\n[rows]\nt/a.bmp "
+       "classroom night\n",
        "no palette.night setting"},
       {"map names that cover each other", "recipes/a.recipe",
        "generator = story_maps\nsize = 640x480\nfont = " + font +
@@ -170,7 +185,8 @@ TEST(BakeErrors, ABadSourceOrRecipeStopsTheBakeNamingIt) {
            "\n[rows]\nmap t/m.bmp hub\nplace 300 300 right Alpha\nplace 345 300 below Beta\n",
        "the name of Alpha covers the pin of Beta"},
       {"map place outside the picture", "recipes/a.recipe",
-       "generator = story_maps\nsize = 640x480\nfont = " + font + "\n[rows]\nmap t/m.bmp town\nplace 700 30 below Far\n",
+       "generator = story_maps\nsize = 640x480\nfont = " + font +
+           "\n[rows]\nmap t/m.bmp town\nplace 700 30 below Far\n",
        "outside the 640x480 map"},
   };
   for (const auto& c : cases) {
@@ -199,9 +215,10 @@ TEST(BakeCards, TheGamesCardTableDecidesNameTypeAndRarity) {
   const std::string font = "/usr/share/fonts/opentype/mplus/Mplus1Code-Medium.otf";
   auto bake = [&](const std::string& namesFrom, const std::string& columns) {
     BakeFolder f;
-    f.Put("recipes/cards.recipe", "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\n"
-                                  "size = 96x96\nname_font = " + font + "\n" + namesFrom +
-                                  "[rows]\nCHR_ZUBBI " + columns + " body=kid\n");
+    f.Put("recipes/cards.recipe",
+          "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\n"
+          "size = 96x96\nname_font = " +
+              font + "\n" + namesFrom + "[rows]\nCHR_ZUBBI " + columns + " body=kid\n");
     BakeRun r = f.Bake();
     EXPECT_EQ(r.exit, 0) << r.err;
     return ReadAll(f.Tree() / "t/CHR_ZUBBI_00.bmp");
@@ -219,25 +236,32 @@ TEST(BakeStory, PortraitsFollowTheirCardsFigures) {
   const std::string font = "/usr/share/fonts/opentype/mplus/Mplus1Code-Medium.otf";
   BakeFolder f;
   auto cards = [&](const std::string& hueOfA) {
-    f.Put("recipes/cards.recipe", "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\n"
-                                  "name_font = " + font + "\n[rows]\nCHR_A power C body=kid hue2=" + hueOfA +
-                                  "\nCHR_B power C like=CHR_A top=horns\nCHR_AB power UC group=CHR_A,CHR_B\n");
+    f.Put("recipes/cards.recipe",
+          "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\n"
+          "name_font = " +
+              font + "\n[rows]\nCHR_A power C body=kid hue2=" + hueOfA +
+              "\nCHR_B power C like=CHR_A top=horns\nCHR_AB power UC group=CHR_A,CHR_B\n");
   };
   cards("200");
-  f.Put("recipes/portraits.recipe", "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
-                                    "[rows]\nCHR_A\nCHR_B\nCHR_AB\nCHR_B_SMILING\n");
+  f.Put("recipes/portraits.recipe",
+        "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
+        "[rows]\nCHR_A\nCHR_B\nCHR_AB\nCHR_B_SMILING\n");
   BakeRun bad = f.Bake();
   EXPECT_EQ(bad.exit, 1);
-  EXPECT_NE(bad.err.find("line 9: CHR_B_SMILING has no figure in recipes/cards.recipe"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("line 9: CHR_B_SMILING has no figure in recipes/cards.recipe"), std::string::npos)
+      << bad.err;
 
-  f.Put("recipes/portraits.recipe", "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
-                                    "[rows]\nCHR_A\nCHR_B\nCHR_AB\nCHR_B mouth=frown\n");
+  f.Put("recipes/portraits.recipe",
+        "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
+        "[rows]\nCHR_A\nCHR_B\nCHR_AB\nCHR_B mouth=frown\n");
   EXPECT_NE(f.Bake().err.find("CHR_B is listed twice"), std::string::npos);
-  f.Put("recipes/portraits.recipe", "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
-                                    "[rows]\nCHR_A\nCHR_B mouth=frown\nCHR_AB\n");
+  f.Put("recipes/portraits.recipe",
+        "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
+        "[rows]\nCHR_A\nCHR_B mouth=frown\nCHR_AB\n");
   BakeRun r = f.Bake();
   ASSERT_EQ(r.exit, 0) << r.err;
-  const Bytes a = ReadAll(f.Tree() / "p/CHR_A.bmp"), b = ReadAll(f.Tree() / "p/CHR_B.bmp"), ab = ReadAll(f.Tree() / "p/CHR_AB.bmp");
+  const Bytes a = ReadAll(f.Tree() / "p/CHR_A.bmp"), b = ReadAll(f.Tree() / "p/CHR_B.bmp"),
+              ab = ReadAll(f.Tree() / "p/CHR_AB.bmp");
   ASSERT_FALSE(a.empty());
   EXPECT_FALSE(a == b) << "like= with its own words draws a figure of its own";
   EXPECT_FALSE(ab == a) << "a pair shows both members";
@@ -253,10 +277,13 @@ TEST(BakeStory, PortraitsFollowTheirCardsFigures) {
 TEST(BakeStory, PortraitsMayBeNamedApartFromTheirCard) {
   const std::string font = "/usr/share/fonts/opentype/mplus/Mplus1Code-Medium.otf";
   BakeFolder f;
-  f.Put("recipes/cards.recipe", "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\n"
-                                "name_font = " + font + "\n[rows]\nCHR_A power C body=kid hue2=200\n");
-  f.Put("recipes/portraits.recipe", "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
-                                    "[rows]\nCHR_A\nCHR_A as=\u3042\nCHR_A mouth=frown as=\u3044\n");
+  f.Put("recipes/cards.recipe",
+        "generator = card_pictures\npicture = t/%s_00.bmp\nhurt_picture = t/%s_01.bmp\nsize = 64x64\n"
+        "name_font = " +
+            font + "\n[rows]\nCHR_A power C body=kid hue2=200\n");
+  f.Put("recipes/portraits.recipe",
+        "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
+        "[rows]\nCHR_A\nCHR_A as=\u3042\nCHR_A mouth=frown as=\u3044\n");
   BakeRun r = f.Bake();
   ASSERT_EQ(r.exit, 0) << r.err;
   const Bytes plain = ReadAll(f.Tree() / "p/CHR_A.bmp");
@@ -265,8 +292,9 @@ TEST(BakeStory, PortraitsMayBeNamedApartFromTheirCard) {
   const Bytes frown = ReadAll(f.Tree() / "p/\u3044.bmp");
   ASSERT_FALSE(frown.empty());
   EXPECT_FALSE(frown == plain) << "the words beside as= still change the figure";
-  f.Put("recipes/portraits.recipe", "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
-                                    "[rows]\nCHR_A as=X\nCHR_A as=X\n");
+  f.Put("recipes/portraits.recipe",
+        "generator = portraits\noutput = p/%s.bmp\nsize = 128x128\nfigures = recipes/cards.recipe\n"
+        "[rows]\nCHR_A as=X\nCHR_A as=X\n");
   EXPECT_NE(f.Bake().err.find("X is listed twice"), std::string::npos);
 }
 
@@ -318,7 +346,9 @@ struct Bmp {
 
 Bmp ReadBmp(const Bytes& b) {
   Bmp out;
-  auto u32 = [&](size_t o) { return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24; };
+  auto u32 = [&](size_t o) {
+    return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24;
+  };
   if (b.size() < 54 || b[0] != 'B' || b[28] != 24) return out;
   out.w = int(u32(18)), out.h = int(u32(22));
   size_t stride = (size_t(out.w) * 3 + 3) & ~size_t(3), off = u32(10);
@@ -387,10 +417,10 @@ TEST_F(GameContent, FrameTilesAreOpaqueOnTheirMiddleLineAndTransparentOutside) {
   // Top/bottom edge tile at (32,0): the line runs across its middle row; left/right edge tile
   // at (32,16): down its middle column. Corners join the two.
   const std::vector<Probe> probes = {
-      {32, 8, true},  {47, 8, true},  {40, 1, false}, {40, 15, false},  // top/bottom edge
-      {40, 16, true}, {40, 31, true}, {33, 24, false}, {47, 24, false},  // left/right edge
-      {8, 8, true},   {15, 8, true},  {8, 15, true},  {1, 1, false},    // top-left corner
-      {24, 24, true}, {30, 30, false},                                 // bottom-right corner
+      {32, 8, true},  {47, 8, true},   {40, 1, false},  {40, 15, false},  // top/bottom edge
+      {40, 16, true}, {40, 31, true},  {33, 24, false}, {47, 24, false},  // left/right edge
+      {8, 8, true},   {15, 8, true},   {8, 15, true},   {1, 1, false},    // top-left corner
+      {24, 24, true}, {30, 30, false},                                    // bottom-right corner
   };
   for (const auto& p : probes) EXPECT_EQ(sheet.at(p.x, p.y) != kKey, p.opaque) << p.x << "," << p.y;
 }
@@ -411,7 +441,9 @@ int CountBlobs(const Bmp& bmp, const std::function<bool(uint32_t)>& inside, int 
         ++size;
         for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
           int nx = x + dx, ny = y + dy;
-          if (nx < 0 || ny < 0 || nx >= bmp.w || ny >= bmp.h || seen[size_t(ny) * bmp.w + nx] || !inside(bmp.at(nx, ny))) continue;
+          if (nx < 0 || ny < 0 || nx >= bmp.w || ny >= bmp.h || seen[size_t(ny) * bmp.w + nx] ||
+              !inside(bmp.at(nx, ny)))
+            continue;
           seen[size_t(ny) * bmp.w + nx] = 1;
           stack.push_back({nx, ny});
         }
@@ -421,7 +453,9 @@ int CountBlobs(const Bmp& bmp, const std::function<bool(uint32_t)>& inside, int 
   return blobs;
 }
 
-int Brightness(uint32_t c) { return int((c >> 16) & 255) + int((c >> 8) & 255) + int(c & 255); }
+int Brightness(uint32_t c) {
+  return int((c >> 16) & 255) + int((c >> 8) & 255) + int(c & 255);
+}
 
 TEST_F(GameContent, DieFacesShowTheirPipsInOrder) {
   for (int face = 0; face < 6; ++face) {
@@ -436,7 +470,9 @@ TEST_F(GameContent, DieFacesShowTheirPipsInOrder) {
     inner.px.clear();
     for (int y = 8; y < 56; ++y)
       for (int x = 8; x < 56; ++x) inner.px.push_back(die.at(x, y));
-    auto pip = [](uint32_t c) { return c != kKey && (Brightness(c) < 300 || ((c >> 16) & 255) > 2 * ((c >> 8) & 255)); };
+    auto pip = [](uint32_t c) {
+      return c != kKey && (Brightness(c) < 300 || ((c >> 16) & 255) > 2 * ((c >> 8) & 255));
+    };
     EXPECT_EQ(CountBlobs(inner, pip, 8), face + 1) << name;
   }
 }
@@ -449,7 +485,8 @@ TEST_F(GameContent, TheFieldTextureTilesInBothDirections) {
   auto step = [&](int x0, int y0, int x1, int y1, int n, bool columns) {
     long sum = 0;
     for (int i = 0; i < n; ++i)
-      sum += std::abs(Brightness(columns ? t.at(x0, i) : t.at(i, y0)) - Brightness(columns ? t.at(x1, i) : t.at(i, y1)));
+      sum += std::abs(Brightness(columns ? t.at(x0, i) : t.at(i, y0)) -
+                      Brightness(columns ? t.at(x1, i) : t.at(i, y1)));
     return double(sum) / n;
   };
   double inside = 0;
@@ -468,12 +505,19 @@ TEST_F(GameContent, TheHpBarHoldsItsFillAboveItsFrame) {
   for (int y = 0; y < bar.h; ++y) {
     bool fillRow = y < 8, frameRow = y >= 10 && y < 30;
     // The fill spans the 200 pixels the widest bar takes; the frame is opaque along its middle.
-    if (fillRow) { EXPECT_NE(bar.at(199, y), kKey) << "fill row " << y; }
-    if (fillRow || frameRow) { EXPECT_NE(bar.at(120, y), kKey) << "row " << y; }
-    if (!fillRow && !frameRow) { EXPECT_EQ(bar.at(120, y), kKey) << "row " << y << " lies between the fill and the frame"; }
+    if (fillRow) {
+      EXPECT_NE(bar.at(199, y), kKey) << "fill row " << y;
+    }
+    if (fillRow || frameRow) {
+      EXPECT_NE(bar.at(120, y), kKey) << "row " << y;
+    }
+    if (!fillRow && !frameRow) {
+      EXPECT_EQ(bar.at(120, y), kKey) << "row " << y << " lies between the fill and the frame";
+    }
   }
   // The fill lands at frame (20, 6): that spot is the dark trough, not the metal rim.
-  for (auto [x, y] : {std::pair{21, 17}, {120, 20}, {218, 22}}) EXPECT_LT(Brightness(bar.at(x, y)), 150) << x << "," << y;
+  for (auto [x, y] : {std::pair{21, 17}, {120, 20}, {218, 22}})
+    EXPECT_LT(Brightness(bar.at(x, y)), 150) << x << "," << y;
   EXPECT_GT(Brightness(bar.at(120, 11)), 200) << "the rim is bright metal";
 }
 
@@ -512,8 +556,9 @@ TEST_F(GameContent, PopupWordsLieInsideTheRegionsTheBattleCuts) {
   struct Region {
     int x, y, w, h;
   };
-  const std::vector<Region> regions = {{0, 0, 160, 24},   {0, 24, 160, 24}, {0, 48, 160, 24}, {0, 72, 160, 24},
-                                       {0, 150, 100, 20}, {0, 170, 100, 20}, {0, 210, 40, 20}, {50, 210, 30, 20}};
+  const std::vector<Region> regions = {{0, 0, 160, 24},  {0, 24, 160, 24},  {0, 48, 160, 24},
+                                       {0, 72, 160, 24}, {0, 150, 100, 20}, {0, 170, 100, 20},
+                                       {0, 210, 40, 20}, {50, 210, 30, 20}};
   auto inAny = [&](int x, int y) {
     for (const auto& r : regions)
       if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
@@ -527,7 +572,9 @@ TEST_F(GameContent, PopupWordsLieInsideTheRegionsTheBattleCuts) {
   }
   for (int y = 0; y < img.h; ++y)
     for (int x = 0; x < img.w; ++x)
-      if (!inAny(x, y)) { ASSERT_EQ(img.at(x, y), kKey) << x << "," << y << " is outside every region"; }
+      if (!inAny(x, y)) {
+        ASSERT_EQ(img.at(x, y), kKey) << x << "," << y << " is outside every region";
+      }
 }
 
 TEST_F(GameContent, StageBackgroundsAreWholeDistinctPictures) {
@@ -552,7 +599,8 @@ TEST_F(GameContent, StoryPicturesAreWholeAndPortraitsStandOnTheKey) {
   std::set<Bytes> seen;
   int portraits = 0, screens = 0;
   for (const auto& [name, bytes] : Files(folder_->Tree())) {
-    const bool screen = name.starts_with("texture/背景/会話用/") || name.starts_with("texture/背景/マップ用/");
+    const bool screen =
+        name.starts_with("texture/背景/会話用/") || name.starts_with("texture/背景/マップ用/");
     const bool portrait = name.starts_with("texture/会話/CHR_");
     if (!screen && !portrait) continue;
     EXPECT_TRUE(seen.insert(bytes).second) << name << " is a copy of another picture";
@@ -634,8 +682,9 @@ Tune DecodeTune(const fs::path& file) {
   mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
   long rate = 0;
   int channels = 0, encoding = 0;
-  if (mpg123_open(h, file.c_str()) == MPG123_OK && mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK &&
-      rate == 44100 && encoding == MPG123_ENC_SIGNED_16) {
+  if (mpg123_open(h, file.c_str()) == MPG123_OK &&
+      mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK && rate == 44100 &&
+      encoding == MPG123_ENC_SIGNED_16) {
     t.channels = channels;
     std::vector<int16_t> buf(16384);
     size_t got = 0;
@@ -701,13 +750,15 @@ TEST_F(GameContent, LoopedTunesHoldExactlyTheirBarsAndJoinWithoutAClick) {
     if (!r.loop) continue;
     Tune t = DecodeTune(folder_->Tree() / r.output);
     ASSERT_EQ(t.channels, 2) << r.output;
-    EXPECT_EQ(t.Frames(), r.PieceFrames()) << r.output << " (" << r.where << ") does not hold exactly its bars";
+    EXPECT_EQ(t.Frames(), r.PieceFrames())
+        << r.output << " (" << r.where << ") does not hold exactly its bars";
     const size_t n = t.Frames();
     ASSERT_GT(n, 200u) << r.output;
     for (int c = 0; c < 2; ++c) {
       auto at = [&](size_t i) { return int(t.samples[i * 2 + c]); };
       int around = 1500;
-      for (size_t i = 1; i < 88; ++i) around = std::max({around, std::abs(at(i) - at(i - 1)), std::abs(at(n - i) - at(n - i - 1))});
+      for (size_t i = 1; i < 88; ++i)
+        around = std::max({around, std::abs(at(i) - at(i - 1)), std::abs(at(n - i) - at(n - i - 1))});
       EXPECT_LE(std::abs(at(n - 1) - at(0)), around) << r.output << " clicks at its loop point";
     }
     ++checked;
@@ -754,8 +805,8 @@ TEST_F(GameContent, TheCreditsTuneOutlastsTheirScroll) {
 // the animation moves.
 TEST_F(GameContent, EffectAnimationsMoveFrameByFrameOnTheirBackground) {
   const std::string folder = "texture/アニメーション/";
-  const std::set<std::string> alphaBlended = {folder + "smoke2/white", folder + "blood/red", folder + "mist/purple",
-                                              folder + "mist/pink"};
+  const std::set<std::string> alphaBlended = {folder + "smoke2/white", folder + "blood/red",
+                                              folder + "mist/purple", folder + "mist/pink"};
   std::map<std::string, std::vector<std::pair<std::string, Bytes>>> sets;  // prefix -> frames by name
   for (const auto& [name, bytes] : Files(folder_->Tree())) {
     if (name.find(folder) != 0) continue;
@@ -817,7 +868,8 @@ TEST(BakeStamps, OnlyChangedRecipesRunAgainAndRemovedOnesLeaveTheTree) {
   BakeFolder f;
   const std::string icon = "generator = window_icon\noutput = system/icon.bmp\nsize = 32x32\n";
   f.Put("recipes/icon.recipe", icon);
-  f.Put("recipes/cursors.recipe", "generator = cursors\n[rows]\ntexture/a.bmp right 24\ntexture/b.bmp down 16\n");
+  f.Put("recipes/cursors.recipe",
+        "generator = cursors\n[rows]\ntexture/a.bmp right 24\ntexture/b.bmp down 16\n");
   struct Step {
     const char* what;
     std::function<void()> change;
@@ -843,7 +895,8 @@ TEST(BakeStamps, OnlyChangedRecipesRunAgainAndRemovedOnesLeaveTheTree) {
 
 TEST(BakeStamps, AwaitingRecipesStayOutOfTheTreeUnlessAsked) {
   BakeFolder f;
-  f.Put("recipes/a.recipe", "generator = window_icon\nawaiting = a screen\noutput = system/icon.bmp\nsize = 32x32\n");
+  f.Put("recipes/a.recipe",
+        "generator = window_icon\nawaiting = a screen\noutput = system/icon.bmp\nsize = 32x32\n");
   ASSERT_EQ(f.Bake().exit, 0);
   EXPECT_FALSE(fs::exists(f.Tree() / "system/icon.bmp"));
   ASSERT_EQ(f.Bake("--with-awaiting").exit, 0);
@@ -876,7 +929,9 @@ TEST(BakeContactSheet, FlipBooksLieOneRowEachWithEveryFrame) {
   ASSERT_EQ(r.exit, 0) << r.err;
   Bytes png = ReadAll(sheet);
   ASSERT_GT(png.size(), 24u);
-  auto be32 = [&](size_t o) { return uint32_t(png[o]) << 24 | uint32_t(png[o + 1]) << 16 | uint32_t(png[o + 2]) << 8 | png[o + 3]; };
+  auto be32 = [&](size_t o) {
+    return uint32_t(png[o]) << 24 | uint32_t(png[o + 1]) << 16 | uint32_t(png[o + 2]) << 8 | png[o + 3];
+  };
   EXPECT_EQ(be32(16), 5u * 48) << "as wide as the longest flip-book";
   EXPECT_EQ(be32(20), 3u * 48) << "one row per flip-book";
 }

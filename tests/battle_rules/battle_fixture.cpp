@@ -9,7 +9,9 @@
 #include "data/value_table.h"
 #include "platform/os/os.h"
 
-std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }
+std::string Narrow(const std::wstring& text) {
+  return WideToUtf8(text);
+}
 
 void BattleRules::SetUp() {
   BuildValueTable();
@@ -96,7 +98,9 @@ void BattleRules::PutCard(int side, int index, const wchar_t* id, int level, int
   g_Battle.sides[side].cardCount = std::max(g_Battle.sides[side].cardCount, index + 1);
 }
 
-void BattleRules::SetActive(int side, int index) { g_Battle.sides[side].activeCard = index; }
+void BattleRules::SetActive(int side, int index) {
+  g_Battle.sides[side].activeCard = index;
+}
 
 void BattleRules::SetRolls(std::initializer_list<int> rolls) {
   std::fill(std::begin(g_RandomTable), std::end(g_RandomTable), 0);
@@ -105,7 +109,9 @@ void BattleRules::SetRolls(std::initializer_list<int> rolls) {
   SetRandomCursor(0);
 }
 
-int BattleRules::Cursor() { return g_RandomCursor; }
+int BattleRules::Cursor() {
+  return g_RandomCursor;
+}
 
 void BattleRules::SetCommand(int side, const wchar_t* skillId) {
   CBattleCommand& command = g_Battle.flow.command.commands[side];

@@ -18,7 +18,8 @@ std::vector<uint8_t> Wire(const CBattlePacket& p) {
 }
 
 int32_t At(const std::vector<uint8_t>& b, size_t offset) {
-  return static_cast<int32_t>(b[offset] | b[offset + 1] << 8 | b[offset + 2] << 16 | static_cast<uint32_t>(b[offset + 3]) << 24);
+  return static_cast<int32_t>(b[offset] | b[offset + 1] << 8 | b[offset + 2] << 16 |
+                              static_cast<uint32_t>(b[offset + 3]) << 24);
 }
 
 size_t NonZeroFrom(const std::vector<uint8_t>& b, size_t from) {
@@ -93,7 +94,8 @@ class ReceiveChecks : public BattleRules {
     g_SkillTable[L"SKL_T_LATE"].learnLevel = 10;
     AddSkill({.id = L"SKL_ETC_FZNPOWER", .kind = SKILL_KIND_SUPPORT});
     AddSkill({.id = L"SKL_T_OTHER", .kind = SKILL_KIND_SINGLE_HIT});
-    AddCharacter({.id = L"CHR_T_R", .hp = 100,
+    AddCharacter({.id = L"CHR_T_R",
+                  .hp = 100,
                   .skills = {L"SKL_T_SHOT", L"SKL_T_AUTO", L"SKL_T_LATE", L"SKL_ETC_FZNPOWER"}});
     // The remote side 1: cards 0 (active), 1 (living), 2 (knocked out).
     PutCard(1, 0, L"CHR_T_R", 5);
@@ -110,13 +112,13 @@ TEST_F(ReceiveChecks, ValuesOfCursorFaceAndLeadCard) {
     CBattlePacket packet;
     bool ok;
   } cases[] = {
-      {MakeRandomCursorPacket(0), true},   {MakeRandomCursorPacket(999), true},
+      {MakeRandomCursorPacket(0), true},     {MakeRandomCursorPacket(999), true},
       {MakeRandomCursorPacket(1000), false}, {MakeRandomCursorPacket(-1), false},
-      {MakeDieFacePacket(0), true},        {MakeDieFacePacket(5), true},
-      {MakeDieFacePacket(6), false},       {MakeDieFacePacket(-1), false},
-      {MakeLeadCardPacket(0), true},       {MakeLeadCardPacket(1), true},
-      {MakeLeadCardPacket(2), false},      {MakeLeadCardPacket(3), false},
-      {MakeLeadCardPacket(-1), false},     {MakeLeadCardPacket(6), false},
+      {MakeDieFacePacket(0), true},          {MakeDieFacePacket(5), true},
+      {MakeDieFacePacket(6), false},         {MakeDieFacePacket(-1), false},
+      {MakeLeadCardPacket(0), true},         {MakeLeadCardPacket(1), true},
+      {MakeLeadCardPacket(2), false},        {MakeLeadCardPacket(3), false},
+      {MakeLeadCardPacket(-1), false},       {MakeLeadCardPacket(6), false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AcceptBattlePacket(c.packet, c.packet.type, 1), c.ok) << c.packet.type << " " << c.packet.value;

@@ -62,7 +62,8 @@ const char kHeader[] = "背景\t= 屋上.bmp\r\nＢＧＭ\t= BGM157（雑魚戦�
 
 TEST_F(Setup, StoryScriptWithAndWithoutByteOrderMark) {
   for (bool bom : {true, false}) {
-    Script("a.txt", Utf16(std::string(kHeader) + "人数\t= [ 2 ]\r\nCHR_BODRIGO 1\r\nCHR_HAZZELIND 12\r\n", bom));
+    Script("a.txt",
+           Utf16(std::string(kHeader) + "人数\t= [ 2 ]\r\nCHR_BODRIGO 1\r\nCHR_HAZZELIND 12\r\n", bom));
     ASSERT_TRUE(SetupStoryBattle(L"a.txt")) << bom;
     EXPECT_EQ(g_BattleSetup.mode, BATTLE_MODE_STORY);
     EXPECT_EQ(g_BattleSetup.background, L"屋上.bmp");
@@ -95,7 +96,8 @@ TEST_F(Setup, PlayerSideEndsAtTheFirstEmptyPartySlot) {
 
 TEST_F(Setup, LargeCountsAndLevelsAreClamped) {
   std::string body = std::string(kHeader) + "人数\t= [ 99 ]\r\n";
-  for (int i = 0; i < 8; ++i) body += i == 0 ? "CHR_BODRIGO 99\r\n" : i == 1 ? "CHR_BODRIGO -5\r\n" : "CHR_BODRIGO 3\r\n";
+  for (int i = 0; i < 8; ++i)
+    body += i == 0 ? "CHR_BODRIGO 99\r\n" : i == 1 ? "CHR_BODRIGO -5\r\n" : "CHR_BODRIGO 3\r\n";
   Script("many.txt", Utf16(body, true));
   ASSERT_TRUE(SetupStoryBattle(L"many.txt"));
   EXPECT_EQ(g_BattleSetup.cardCount[1], 6);
@@ -106,7 +108,8 @@ TEST_F(Setup, LargeCountsAndLevelsAreClamped) {
 
 TEST_F(Setup, ALongWordIsCutAndTheBattlePlays) {
   std::string word(10000, 'w');
-  Script("long.txt", Utf16("背景\t= " + word + "\r\nＢＧＭ\t= x.mp3\r\n人数\t= [ 1 ]\r\nCHR_BODRIGO 1\r\n", true));
+  Script("long.txt",
+         Utf16("背景\t= " + word + "\r\nＢＧＭ\t= x.mp3\r\n人数\t= [ 1 ]\r\nCHR_BODRIGO 1\r\n", true));
   ASSERT_TRUE(SetupStoryBattle(L"long.txt"));
   EXPECT_EQ(g_BattleSetup.background, std::wstring(255, L'w'));
   EXPECT_EQ(g_BattleSetup.bgm, L"x.mp3");
@@ -131,7 +134,8 @@ TEST_F(Setup, UnreadableScriptsAreRefusedAndLeaveTheLastSetUp) {
       {"negative count", Utf16(std::string(kHeader) + "人数\t= [ -4 ]\r\nCHR_BODRIGO 1\r\n", true)},
       {"garbage", std::string("\x00\xD8\x41\x00\xFF\xFF garbage \r\n\x01\x02", 14)},
       {"garbage text", Utf16("hello world\r\n人数 = 3\r\n", true)},
-      {"lines out of order", Utf16("ＢＧＭ\t= a.mp3\r\n背景\t= b.bmp\r\n人数\t= [ 1 ]\r\nCHR_BODRIGO 1\r\n", true)},
+      {"lines out of order",
+       Utf16("ＢＧＭ\t= a.mp3\r\n背景\t= b.bmp\r\n人数\t= [ 1 ]\r\nCHR_BODRIGO 1\r\n", true)},
       {"unknown identifier", Utf16(std::string(kHeader) + "人数\t= [ 1 ]\r\nCHR_NOBODY 1\r\n", true)},
       {"level missing", Utf16(std::string(kHeader) + "人数\t= [ 1 ]\r\nCHR_BODRIGO\r\n", true)},
       {"a huge count number", Utf16(std::string(kHeader) + "人数\t= [ 99999999999999999999 ]\r\n", true)},
@@ -179,7 +183,10 @@ TEST_F(Setup, OnlineSidesStagesAndCategories) {
     int stage;
     const wchar_t* background;
     int category, stored;
-  } cases[] = {{0, L"地球.bmp", 1, 1}, {18, L"通路.bmp", 5, 5}, {19, L"地球.bmp", 6, 0}, {-1, L"地球.bmp", 0, 0},
+  } cases[] = {{0, L"地球.bmp", 1, 1},
+               {18, L"通路.bmp", 5, 5},
+               {19, L"地球.bmp", 6, 0},
+               {-1, L"地球.bmp", 0, 0},
                {9, L"ドック.bmp", -3, 0}};
   for (const Case& c : cases) {
     SetupOnlineBattle(0, c.category, &a, &b, c.stage);

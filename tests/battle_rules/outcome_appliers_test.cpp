@@ -61,8 +61,12 @@ TEST_F(Appliers, DamageGoesToTheDefenderOrIsDeflectedBackAtTheAttacker) {
       {"plain hit", L"SKL_T_RAIN", ACTION_RESULT_HIT, {}, 500, 420},
       {"rain into the ice mirror", L"SKL_T_RAIN", ACTION_RESULT_HIT, {L"SKL_FNR_ICEMIRROR"}, 420, 500},
       {"rain into the refractor", L"SKL_T_RAIN", ACTION_RESULT_HIT, {L"SKL_JVS_YVREKREFRACTOR"}, 420, 500},
-      {"both mirrors: taken once", L"SKL_T_RAIN", ACTION_RESULT_HIT,
-       {L"SKL_FNR_ICEMIRROR", L"SKL_JVS_YVREKREFRACTOR"}, 420, 500},
+      {"both mirrors: taken once",
+       L"SKL_T_RAIN",
+       ACTION_RESULT_HIT,
+       {L"SKL_FNR_ICEMIRROR", L"SKL_JVS_YVREKREFRACTOR"},
+       420,
+       500},
       {"a single hit is not deflected", L"SKL_T_SHOT", ACTION_RESULT_HIT, {L"SKL_FNR_ICEMIRROR"}, 500, 420},
       {"a missed rain is not deflected", L"SKL_T_RAIN", ACTION_RESULT_MISS, {L"SKL_FNR_ICEMIRROR"}, 500, 500},
   };
@@ -163,7 +167,9 @@ TEST_F(Appliers, HealingIsCappedButItsPopupAmountStays) {
 }
 
 TEST_F(Appliers, EntryTriggersQueueTheNewCardsAttacksAtTheCurrentLevel) {
-  AddCharacter({.id = L"CHR_T_BOTH", .hp = 100, .skills = {L"SKL_T_SHOT", L"SKL_ZMT_BKOSURPRISE", L"SKL_ZMT_IKDSURPRISE"}});
+  AddCharacter({.id = L"CHR_T_BOTH",
+                .hp = 100,
+                .skills = {L"SKL_T_SHOT", L"SKL_ZMT_BKOSURPRISE", L"SKL_ZMT_IKDSURPRISE"}});
   AddCharacter({.id = L"CHR_T_NONE", .hp = 100, .skills = {L"SKL_T_SHOT"}});
   AddSkill({.id = L"SKL_ZMT_IKDSURPRISE", .kind = SKILL_KIND_SINGLE_HIT, .power = 10, .selectable = false});
   AddSkill({.id = L"SKL_ZMT_BKOSURPRISE", .kind = SKILL_KIND_SINGLE_HIT, .power = 10, .selectable = false});
@@ -195,8 +201,8 @@ TEST_F(Appliers, EntryTriggersQueueTheNewCardsAttacksAtTheCurrentLevel) {
 
 TEST_F(Appliers, PlaceholderScriptRunsUntilFrame192) {
   CActionContext a = Decided(0, L"SKL_ZBI_XMAS", ACTION_RESULT_HIT, 50);
-  for (auto [frame, busy] : {std::pair{1, true}, std::pair{32, true}, std::pair{128, true}, std::pair{192, true},
-                             std::pair{193, false}, std::pair{400, false}}) {
+  for (auto [frame, busy] : {std::pair{1, true}, std::pair{32, true}, std::pair{128, true},
+                             std::pair{192, true}, std::pair{193, false}, std::pair{400, false}}) {
     g_Battle.flow.resolution.phaseTimer = frame;
     EXPECT_EQ(UnimplementedSkillScript(&a), busy) << frame;
   }

@@ -89,10 +89,13 @@ TEST_F(Outcome, SupportSkillsRollOnceAgainstTheirAccuracy) {
   struct Case {
     int accuracy, roll, result;
   } cases[] = {
-      {100, 99, ACTION_RESULT_SUCCESS}, {0, 0, ACTION_RESULT_FAILURE}, {40, 39, ACTION_RESULT_SUCCESS},
+      {100, 99, ACTION_RESULT_SUCCESS},
+      {0, 0, ACTION_RESULT_FAILURE},
+      {40, 39, ACTION_RESULT_SUCCESS},
       {40, 40, ACTION_RESULT_FAILURE},
   };
-  SkillResolver resolvers[] = {ResolveBoostSkill, ResolveDebuffSkill, ResolveSupportSkill, ResolveDisruptSkill};
+  SkillResolver resolvers[] = {ResolveBoostSkill, ResolveDebuffSkill, ResolveSupportSkill,
+                               ResolveDisruptSkill};
   for (const Case& c : cases) {
     AddSkill({.id = L"SKL_T_SUP", .kind = SKILL_KIND_SUPPORT, .accuracy = c.accuracy});
     for (SkillResolver resolve : resolvers) {
@@ -175,7 +178,8 @@ TEST_F(Outcome, CriticalChanceRisesWithTheDefendersLuck) {
       Defender({.type = CTYPE_SPEED, .luck = c.luckD});
       SetRolls({0, roll, 0});
       CActionContext a = Attack(L"SKL_T_HIT");
-      EXPECT_EQ(a.critical, roll < c.chance ? 1 : 0) << c.critical << " " << c.luckA << " " << c.luckD << " " << roll;
+      EXPECT_EQ(a.critical, roll < c.chance ? 1 : 0)
+          << c.critical << " " << c.luckA << " " << c.luckD << " " << roll;
     }
   }
 }
@@ -203,7 +207,10 @@ TEST_F(Outcome, DamageFormula) {
   };
   for (const Case& c : cases) {
     SetUp();
-    AddSkill({.id = L"SKL_T_HIT", .kind = SKILL_KIND_SINGLE_HIT, .power = c.power, .critical = c.critical ? 100 : 0});
+    AddSkill({.id = L"SKL_T_HIT",
+              .kind = SKILL_KIND_SINGLE_HIT,
+              .power = c.power,
+              .critical = c.critical ? 100 : 0});
     Attacker({.attack = c.atkA});
     Defender({.type = c.defenderType, .defense = c.defD});
     Place(c.level, 1);
@@ -229,7 +236,12 @@ TEST_F(Outcome, ZeroPowerLandsWithoutDamageOrSpreadDraw) {
 
 TEST_F(Outcome, HitsAreRolledOneByOneWithinOneToAHundred) {
   // Three hits: the second misses; critical is the flag of the last hit.
-  AddSkill({.id = L"SKL_T_MULTI", .kind = SKILL_KIND_BULLET_RAIN, .power = 50, .hits = 3, .accuracy = 0, .critical = 50});
+  AddSkill({.id = L"SKL_T_MULTI",
+            .kind = SKILL_KIND_BULLET_RAIN,
+            .power = 50,
+            .hits = 3,
+            .accuracy = 0,
+            .critical = 50});
   Defender({.type = CTYPE_TECHNIQUE});  // neutral: chance 70
   SetRolls({0, 0, 99, /*miss*/ 70, /*third*/ 0, 99, 99});
   CActionContext a = Attack(L"SKL_T_MULTI");
@@ -245,7 +257,8 @@ TEST_F(Outcome, HitsAreRolledOneByOneWithinOneToAHundred) {
     int hits, rolled;
   } cases[] = {{0, 1}, {150, 100}, {-4, 1}};
   for (const Case& c : cases) {
-    AddSkill({.id = L"SKL_T_MULTI", .kind = SKILL_KIND_BULLET_RAIN, .power = 50, .hits = c.hits, .accuracy = 0});
+    AddSkill(
+        {.id = L"SKL_T_MULTI", .kind = SKILL_KIND_BULLET_RAIN, .power = 50, .hits = c.hits, .accuracy = 0});
     SetRolls({});
     std::fill(std::begin(g_RandomTable), std::end(g_RandomTable), 99);  // every hit misses
     EXPECT_EQ(Attack(L"SKL_T_MULTI").hitCount, c.rolled) << c.hits;

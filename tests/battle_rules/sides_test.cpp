@@ -27,13 +27,13 @@ TEST_F(Sides, SkillPointsStayWithinZeroToNinetyNine) {
     bool result;
     int after;
   } cases[] = {
-      {0, '+', 200, true, 99}, {50, '+', 200, true, 99}, {3, '-', 5, true, 0},  {10, '+', -20, true, 0},
-      {3, 'p', 4, false, 3},   {3, 'p', 3, true, 0},     {99, '+', 1, true, 99}, {5, '-', -200, true, 99},
-      {0, 'p', 0, true, 0},
+      {0, '+', 200, true, 99}, {50, '+', 200, true, 99}, {3, '-', 5, true, 0},
+      {10, '+', -20, true, 0}, {3, 'p', 4, false, 3},    {3, 'p', 3, true, 0},
+      {99, '+', 1, true, 99},  {5, '-', -200, true, 99}, {0, 'p', 0, true, 0},
   };
   for (const Case& c : cases) {
     g_Battle.sides[1].sp = c.sp;
-    bool result = c.op == '+' ? AddSkillPoints(1, c.amount)
+    bool result = c.op == '+'   ? AddSkillPoints(1, c.amount)
                   : c.op == '-' ? SubtractSkillPoints(1, c.amount)
                                 : PaySkillPoints(1, c.amount);
     EXPECT_EQ(result, c.result) << c.sp << c.op << c.amount;
@@ -47,11 +47,9 @@ TEST_F(Sides, BattleIsOverWhenASideHasNoLivingCardAndNoneActive) {
     bool over;
     int winner;  // -1 undecided or draw; 99: left as it was
   } cases[] = {
-      {10, 0, 10, 0, false, 99},
-      {0, -1, 10, 0, true, 1},
-      {10, 0, 0, -1, true, 0},
-      {0, -1, 0, -1, true, -1},   // both out in the same resolution: a draw
-      {0, 0, 10, 0, false, 99},   // knocked out but still active: not beaten yet
+      {10, 0, 10, 0, false, 99}, {0, -1, 10, 0, true, 1},
+      {10, 0, 0, -1, true, 0},   {0, -1, 0, -1, true, -1},  // both out in the same resolution: a draw
+      {0, 0, 10, 0, false, 99},                             // knocked out but still active: not beaten yet
       {0, 0, 0, -1, true, 0},
   };
   for (const Case& c : cases) {

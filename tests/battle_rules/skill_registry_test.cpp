@@ -13,11 +13,21 @@
 
 namespace {
 
-bool RunAway(CActionContext*) { return false; }
-bool Guard(CActionContext*) { return false; }
-bool Sword(CActionContext*) { return false; }
-bool Xmas(CActionContext*) { return false; }
-bool OtherSword(CActionContext*) { return false; }
+bool RunAway(CActionContext*) {
+  return false;
+}
+bool Guard(CActionContext*) {
+  return false;
+}
+bool Sword(CActionContext*) {
+  return false;
+}
+bool Xmas(CActionContext*) {
+  return false;
+}
+bool OtherSword(CActionContext*) {
+  return false;
+}
 
 class Registry : public BattleRules {
  protected:
@@ -95,8 +105,9 @@ TEST_F(Registry, TheGroupListsBindEveryIdentifierOfTheSkillTableOnce) {
   EXPECT_EQ(g_SkillScriptBindings.size(), 253u);
   EXPECT_EQ(scripts.size(), 247u);
   EXPECT_EQ(FindSkillScript(L"SKL_CMN_STAN"), FindSkillScript(L"SKL_CMN_RUNAWAY"));
-  EXPECT_EQ(placeholders, (std::set<std::wstring>{L"SKL_FNR_DASH", L"SKL_JVS_IVDBOMB_HY", L"SKL_ZBI_ZUBBICHAINSAW",
-                                                  L"SKL_ZBI_ODEKUMBRELLA", L"SKL_ZBI_XMAS"}));
+  EXPECT_EQ(placeholders,
+            (std::set<std::wstring>{L"SKL_FNR_DASH", L"SKL_JVS_IVDBOMB_HY", L"SKL_ZBI_ZUBBICHAINSAW",
+                                    L"SKL_ZBI_ODEKUMBRELLA", L"SKL_ZBI_XMAS"}));
   for (const auto& [id, count] : bound) {
     EXPECT_EQ(count, 1) << Narrow(id) << " is bound more than once";
     if (id != L"SKL_ZBI_ZUBBICHAINSAW") {

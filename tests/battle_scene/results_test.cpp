@@ -49,11 +49,11 @@ TEST_F(Results, OnlineExperienceByKnockOutsAndOutcome) {
   g_Battle.flow.result.outcome = OUTCOME_WIN;
   EXPECT_EQ(ComputeExperienceReward(0), 150);  // every foe down: all of x
   EXPECT_EQ(g_Battle.onlineExp, 150);
-  EXPECT_EQ(ComputeStarReward(0), 225);        // 1.5 times, truncated
+  EXPECT_EQ(ComputeStarReward(0), 225);  // 1.5 times, truncated
   g_Battle.sides[1].cards[1].hp = 5;
   g_Battle.sides[1].cards[2].hp = 5;
   g_Battle.flow.result.outcome = OUTCOME_LOSS;
-  EXPECT_EQ(ComputeExperienceReward(0), 25);   // a third of x, halved
+  EXPECT_EQ(ComputeExperienceReward(0), 25);  // a third of x, halved
 }
 
 TEST_F(Results, OnlineExperienceWithNothingToDivideByIsZero) {
@@ -167,7 +167,8 @@ TEST_F(Results, AnOnlineResultSaysWhenTheSlotCouldNotBeSaved) {
       Press(0, &CActionStates::decide);
       UpdateOnlineResult();
       Release();
-      for (const std::wstring& line : g_BattleMessageWindow.queue) toldFailure |= line == L"The game could not be saved.";
+      for (const std::wstring& line : g_BattleMessageWindow.queue)
+        toldFailure |= line == L"The game could not be saved.";
       ++updates;
     }
     EXPECT_TRUE(g_Battle.finished);

@@ -28,7 +28,8 @@ TEST_F(Stage, EachMotionRunsItsFramesThenRests) {
   struct Case {
     int motion;
     int lastDrawnFrame;  // frame of the last update before it ends
-  } cases[] = {{CARD_MOTION_HURT, 64}, {CARD_MOTION_DODGE, 32}, {CARD_MOTION_ACT, 16}, {CARD_MOTION_ENTER, 110}};
+  } cases[] = {
+      {CARD_MOTION_HURT, 64}, {CARD_MOTION_DODGE, 32}, {CARD_MOTION_ACT, 16}, {CARD_MOTION_ENTER, 110}};
   for (const Case& c : cases) {
     SetCardMotion(0, c.motion);
     EXPECT_EQ(FrameAfter(1), 1) << c.motion;  // first drawn at frame 1
@@ -54,7 +55,8 @@ TEST_F(Stage, AnActingCardSpinsOnceAndIsBackAtRest) {
   const CCardQuad turned = MakeSpinningCardQuad(0, a, CARD_HALF_SIZE, CARD_HALF_SIZE);
   EXPECT_NEAR(turned.x[0], -rest.x[0], 1e-3f);
   EXPECT_NEAR(turned.x[1], -rest.x[1], 1e-3f);
-  const CCardQuad full = MakeSpinningCardQuad(0, 16.0f * 2.0f * 3.14159265f / 16.0f, CARD_HALF_SIZE, CARD_HALF_SIZE);
+  const CCardQuad full =
+      MakeSpinningCardQuad(0, 16.0f * 2.0f * 3.14159265f / 16.0f, CARD_HALF_SIZE, CARD_HALF_SIZE);
   for (int i = 0; i < 4; ++i) {
     EXPECT_NEAR(full.x[i], rest.x[i], 1e-3f);
     EXPECT_EQ(full.y[i], rest.y[i]);
@@ -148,8 +150,8 @@ TEST_F(Stage, TheEyeCirclesTheTargetAtItsDistance) {
   EXPECT_NEAR(wide.z, -3000.0f, 1e-3f);  // in front of the field, looking along +z
   const KitVector3 left = CameraEye(g_CameraPoseSide[0]);
   const KitVector3 right = CameraEye(g_CameraPoseSide[1]);
-  EXPECT_LT(left.x, -900.0f);   // over side 0's shoulder
-  EXPECT_GT(right.x, 900.0f);   // over side 1's shoulder
+  EXPECT_LT(left.x, -900.0f);  // over side 0's shoulder
+  EXPECT_GT(right.x, 900.0f);  // over side 1's shoulder
   EXPECT_NEAR(left.z, right.z, 1e-3f);
   EXPECT_NEAR(std::hypot(left.x, left.z), 1000.0f, 1e-2f);
 }
@@ -221,7 +223,9 @@ namespace {
 // darkened by the baked shadow close to the card, untouched well away from it.
 using StageDrawing = scene_test::DrawingFixture;
 
-uint32_t Grey(int level) { return static_cast<uint32_t>(level << 16 | level << 8 | level); }
+uint32_t Grey(int level) {
+  return static_cast<uint32_t>(level << 16 | level << 8 | level);
+}
 
 TEST_F(StageDrawing, TheShadowShowsOnTheGroundPastTheCardsEdge) {
   g_Battle.shadowModel = LoadModelFile(L".\\model\\戦闘\\影.mv1");
@@ -234,7 +238,9 @@ TEST_F(StageDrawing, TheShadowShowsOnTheGroundPastTheCardsEdge) {
   struct Pose {
     const char* name;
     const CameraPose* pose;
-  } poses[] = {{"wide", &g_CameraPoseWide}, {"centre", &g_CameraPoseCentre}, {"side 0", &g_CameraPoseSide[0]},
+  } poses[] = {{"wide", &g_CameraPoseWide},
+               {"centre", &g_CameraPoseCentre},
+               {"side 0", &g_CameraPoseSide[0]},
                {"side 1", &g_CameraPoseSide[1]}};
   for (const Pose& p : poses) {
     int looked = 0;
@@ -268,7 +274,8 @@ TEST_F(StageDrawing, TheShadowShowsOnTheGroundPastTheCardsEdge) {
           if (!KitProjectPoint(at, &x, &y, &z) || x < 0 || y < 0 || x >= width || y >= height) continue;
           const uint32_t pixel = pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0xFFFFFF;
           if (spot.dark) {
-            EXPECT_LT(static_cast<int>(pixel & 255), ground - 24) << p.name << " side " << side << " at " << along;
+            EXPECT_LT(static_cast<int>(pixel & 255), ground - 24)
+                << p.name << " side " << side << " at " << along;
             ++looked;
           } else {
             EXPECT_EQ(pixel, Grey(ground)) << p.name << " side " << side << " at " << along;

@@ -44,7 +44,7 @@ TEST_F(Tutorial, LessonZeroRunsItsEightPagesAndSetsItsFlag) {
   Step(64);
   EXPECT_EQ(g_TutorialGuide.state, 1);  // the fade-in lasts 64 steps
   Step(1);
-  EXPECT_EQ(g_TutorialGuide.state, 3);  // page 2 is shown in state 3
+  EXPECT_EQ(g_TutorialGuide.state, 3);            // page 2 is shown in state 3
   EXPECT_TRUE(g_TutorialGuide.lines[0].empty());  // typing starts with the next step
   int pagesSeen = 1;
   while (g_TutorialGuide.state != 999 && pagesSeen < 50) {
@@ -99,12 +99,12 @@ TEST_F(Tutorial, ThePortraitIsNeededWheneverALessonCanStart) {
     std::vector<scene_test::CardSpec> foes;
     bool canStart;
   } cases[] = {
-      {BATTLE_MODE_STORY, false, false, {{L"CHR_BODRIGO", 1}}, true},           // lesson 0
-      {BATTLE_MODE_STORY, true, false, {{L"CHR_BODRIGO", 1}}, false},           // lesson 1 never starts there
-      {BATTLE_MODE_STORY, false, false, {{L"CHR_WIBBO", 3}}, true},             // lesson 1 can start
+      {BATTLE_MODE_STORY, false, false, {{L"CHR_BODRIGO", 1}}, true},  // lesson 0
+      {BATTLE_MODE_STORY, true, false, {{L"CHR_BODRIGO", 1}}, false},  // lesson 1 never starts there
+      {BATTLE_MODE_STORY, false, false, {{L"CHR_WIBBO", 3}}, true},    // lesson 1 can start
       {BATTLE_MODE_STORY, true, false, {{L"CHR_BODRIGO", 2}, {L"CHR_WIBBO", 3}}, true},
       {BATTLE_MODE_STORY, true, true, {{L"CHR_WIBBO", 3}}, false},
-      {BATTLE_MODE_STORY, false, true, {{L"CHR_BODRIGO", 2}}, false},           // not the level-1 bird
+      {BATTLE_MODE_STORY, false, true, {{L"CHR_BODRIGO", 2}}, false},  // not the level-1 bird
       {BATTLE_MODE_LOCAL, false, false, {{L"CHR_BODRIGO", 1}}, false},
   };
   for (const Case& c : cases) {

@@ -26,12 +26,18 @@ enum Stat { HP, ATTACK, DEFENSE, DEXTERITY, SPEED, LUCK };
 
 int StatOf(Stat stat, const wchar_t* id, int level, const std::vector<CStatusEffect>* statuses) {
   switch (stat) {
-    case HP: return GetCharacterHp(id, level, statuses);
-    case ATTACK: return GetCharacterAttack(id, level, statuses);
-    case DEFENSE: return GetCharacterDefense(id, level, statuses);
-    case DEXTERITY: return GetCharacterDexterity(id, level, statuses);
-    case SPEED: return GetCharacterSpeed(id, level, statuses);
-    case LUCK: return GetCharacterLuck(id, level, statuses);
+    case HP:
+      return GetCharacterHp(id, level, statuses);
+    case ATTACK:
+      return GetCharacterAttack(id, level, statuses);
+    case DEFENSE:
+      return GetCharacterDefense(id, level, statuses);
+    case DEXTERITY:
+      return GetCharacterDexterity(id, level, statuses);
+    case SPEED:
+      return GetCharacterSpeed(id, level, statuses);
+    case LUCK:
+      return GetCharacterLuck(id, level, statuses);
   }
   return -1;
 }
@@ -50,30 +56,32 @@ TEST_F(CharacterStats, BasePlusGrowthByLevelAndCurve) {
     int level;
     int value;
   } cases[] = {
-      {L"CHR_HAZZELIND_BOSS", HP, 1, 203},      // 200 + average A 3
-      {L"CHR_HAZZELIND_BOSS", HP, 30, 710},     // 200 + 510
-      {L"CHR_ZUBBI", ATTACK, 10, 50},           // 30 + average C 20
-      {L"CHR_ZUBBI", LUCK, 5, 44},              // 25 + early B 19
-      {L"CHR_ZUBBI", HP, 0, 100},               // level 0 is the base
-      {L"CHR_MASTER_NEVKAR", SPEED, 30, 75},    // 5 + late D 70
-      {L"CHR_MASTER_NEVKAR", HP, 15, 325},      // 135 + early A 190
-      {L"CHR_ULMINA", SPEED, 20, 85},           // 39 + late A 46
-      {L"CHR_ULMINA", DEFENSE, 25, 80},         // 30 + average D 50
-      {L"CHR_FENNORY_F", DEXTERITY, 30, 170},   // 50 + average A 120
-      {L"CHR_FENNORY_FP", HP, 15, 200},         // 90 + average B 110
-      {L"CHR_FIZZANI", HP, 10, 37},             // 25 + late C 12
-      {L"CHR_FIZZANI", LUCK, 1, 3},             // 1 + average D 2
-      {L"CHR_BODRIGO", SPEED, 5, 35},           // 22 + average B 13
-      {L"CHR_ODEK", ATTACK, 20, 91},            // an item with stats: 33 + average B 58
-      {L"ITM_STARSTONE", HP, 30, 510},          // blank item rows: 0 + average A
+      {L"CHR_HAZZELIND_BOSS", HP, 1, 203},     // 200 + average A 3
+      {L"CHR_HAZZELIND_BOSS", HP, 30, 710},    // 200 + 510
+      {L"CHR_ZUBBI", ATTACK, 10, 50},          // 30 + average C 20
+      {L"CHR_ZUBBI", LUCK, 5, 44},             // 25 + early B 19
+      {L"CHR_ZUBBI", HP, 0, 100},              // level 0 is the base
+      {L"CHR_MASTER_NEVKAR", SPEED, 30, 75},   // 5 + late D 70
+      {L"CHR_MASTER_NEVKAR", HP, 15, 325},     // 135 + early A 190
+      {L"CHR_ULMINA", SPEED, 20, 85},          // 39 + late A 46
+      {L"CHR_ULMINA", DEFENSE, 25, 80},        // 30 + average D 50
+      {L"CHR_FENNORY_F", DEXTERITY, 30, 170},  // 50 + average A 120
+      {L"CHR_FENNORY_FP", HP, 15, 200},        // 90 + average B 110
+      {L"CHR_FIZZANI", HP, 10, 37},            // 25 + late C 12
+      {L"CHR_FIZZANI", LUCK, 1, 3},            // 1 + average D 2
+      {L"CHR_BODRIGO", SPEED, 5, 35},          // 22 + average B 13
+      {L"CHR_ODEK", ATTACK, 20, 91},           // an item with stats: 33 + average B 58
+      {L"ITM_STARSTONE", HP, 30, 510},         // blank item rows: 0 + average A
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(StatOf(c.stat, c.id, c.level, nullptr), c.value) << c.id << " stat " << c.stat << " level " << c.level;
+    EXPECT_EQ(StatOf(c.stat, c.id, c.level, nullptr), c.value)
+        << c.id << " stat " << c.stat << " level " << c.level;
   }
 }
 
 TEST_F(CharacterStats, StatusesScaleParametersInSinglePrecision) {
-  CStatusEffect up = Status(L"UP"), upUp = Status(L"UPUP"), down = Status(L"DOWN"), downDown = Status(L"DOWNDOWN");
+  CStatusEffect up = Status(L"UP"), upUp = Status(L"UPUP"), down = Status(L"DOWN"),
+                downDown = Status(L"DOWNDOWN");
   for (int s = 0; s < CARD_STAT_COUNT; ++s) {
     up.up[s] = upUp.upUp[s] = down.down[s] = downDown.downDown[s] = true;
   }
@@ -87,17 +95,17 @@ TEST_F(CharacterStats, StatusesScaleParametersInSinglePrecision) {
     List statuses;
     int value;
   } cases[] = {
-      {L"CHR_ZUBBI", ATTACK, 0, {}, 30},                    // an empty list changes nothing
-      {L"CHR_ZUBBI", ATTACK, 0, {down}, 24},                // 30 - 6
-      {L"CHR_ODEK", ATTACK, 0, {up}, 39},                   // 33 + trunc(6.6)
-      {L"CHR_ODEK", ATTACK, 0, {downDown}, 24},             // 33 + trunc(-9.9): toward zero
-      {L"CHR_ODEK", ATTACK, 0, {upUp}, 42},                 // 33 + trunc(9.9)
-      {L"CHR_ODEK", ATTACK, 0, {mixed}, 30},                // 33 + trunc(-3.3)
-      {L"CHR_ZUBBI", ATTACK, 10, {up, up}, 70},             // 50 + 20: two statuses add up
-      {L"CHR_ZUBBI", DEFENSE, 10, {mixed}, 45},             // mixed holds no defense flag
+      {L"CHR_ZUBBI", ATTACK, 0, {}, 30},         // an empty list changes nothing
+      {L"CHR_ZUBBI", ATTACK, 0, {down}, 24},     // 30 - 6
+      {L"CHR_ODEK", ATTACK, 0, {up}, 39},        // 33 + trunc(6.6)
+      {L"CHR_ODEK", ATTACK, 0, {downDown}, 24},  // 33 + trunc(-9.9): toward zero
+      {L"CHR_ODEK", ATTACK, 0, {upUp}, 42},      // 33 + trunc(9.9)
+      {L"CHR_ODEK", ATTACK, 0, {mixed}, 30},     // 33 + trunc(-3.3)
+      {L"CHR_ZUBBI", ATTACK, 10, {up, up}, 70},  // 50 + 20: two statuses add up
+      {L"CHR_ZUBBI", DEFENSE, 10, {mixed}, 45},  // mixed holds no defense flag
       {L"CHR_BODRIGO", LUCK, 1, {downDown, downDown, downDown, downDown}, 0},  // -120 %: floored at 0
-      {L"CHR_FENNORY_F", SPEED, 1, {up}, 55},               // 46 + trunc(9.2)
-      {L"CHR_HAZZELIND_BOSS", HP, 30, {downDown, down}, 710},  // HP never scales
+      {L"CHR_FENNORY_F", SPEED, 1, {up}, 55},                                  // 46 + trunc(9.2)
+      {L"CHR_HAZZELIND_BOSS", HP, 30, {downDown, down}, 710},                  // HP never scales
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StatOf(c.stat, c.id, c.level, &c.statuses), c.value)
@@ -153,14 +161,22 @@ TEST_F(CharacterStats, SkillsByLevel) {
   } cases[] = {
       {L"CHR_FENNORY_AC", 14, {L"SKL_FNR_DASH", L"SKL_FNR_SWORD", L"SKL_FNR_PHOTONRIFLE"}},
       {L"CHR_FENNORY_AC", 15, {L"SKL_FNR_DASH", L"SKL_FNR_SWORD", L"SKL_FNR_DESTRUCTRAY"}},
-      {L"CHR_FENNORY_AC", 20, {L"SKL_FNR_DASH", L"SKL_FNR_SWORD", L"SKL_FNR_DESTRUCTRAY", L"SKL_FNR_ACCELERATOR"}},
+      {L"CHR_FENNORY_AC",
+       20,
+       {L"SKL_FNR_DASH", L"SKL_FNR_SWORD", L"SKL_FNR_DESTRUCTRAY", L"SKL_FNR_ACCELERATOR"}},
       {L"CHR_ZUBBI", 4, {L"SKL_ZBI_ZUBBISUPPIN", L"SKL_ZBI_ZUBBIFIRE", L"SKL_ZBI_ZUBBICATAPULT"}},
       {L"CHR_ZUBBI", 5, {L"SKL_ZBI_ZUBBIFRONT", L"SKL_ZBI_ZUBBIFIRE", L"SKL_ZBI_ZUBBICATAPULT"}},
       {L"CHR_ODEK", 4, {L"SKL_ZBI_ODEKUMBRELLA", L"SKL_ZBI_XMAS"}},
       {L"CHR_ODEK", 5, {L"SKL_ZBI_ODEKUMBRELLA", L"SKL_ZBI_NIAGARA", L"SKL_ZBI_XMAS"}},
-      {L"CHR_ULMINA", 19, {L"SKL_FNR_ULMINABEAM", L"SKL_FNR_ULMINALANCE", L"SKL_FNR_ULMINACHAIN", L"SKL_FNR_ULMINALANCE_HY"}},
-      {L"CHR_ULMINA", 20, {L"SKL_FNR_ULMINALANCE", L"SKL_FNR_ULMINACHAIN", L"SKL_FNR_ULMINALANCE_HY", L"SKL_FNR_GODKNOWS"}},
-      {L"CHR_HAZZELIND_BOSS", 1, {L"SKL_ETC_HZLSTAR", L"SKL_ETC_HZLEND", L"SKL_ETC_HZLFLOWER", L"SKL_ETC_JOVUEND"}},
+      {L"CHR_ULMINA",
+       19,
+       {L"SKL_FNR_ULMINABEAM", L"SKL_FNR_ULMINALANCE", L"SKL_FNR_ULMINACHAIN", L"SKL_FNR_ULMINALANCE_HY"}},
+      {L"CHR_ULMINA",
+       20,
+       {L"SKL_FNR_ULMINALANCE", L"SKL_FNR_ULMINACHAIN", L"SKL_FNR_ULMINALANCE_HY", L"SKL_FNR_GODKNOWS"}},
+      {L"CHR_HAZZELIND_BOSS",
+       1,
+       {L"SKL_ETC_HZLSTAR", L"SKL_ETC_HZLEND", L"SKL_ETC_HZLFLOWER", L"SKL_ETC_JOVUEND"}},
       {L"ITM_HEVELIN", 30, {}},
       {L"ITM_STARSTONE", 1, {}},
   };
@@ -216,7 +232,8 @@ TEST_F(CharacterStats, ExperienceThresholds) {
   EXPECT_EQ(g_ExpThresholds[2], 50);
   EXPECT_EQ(g_ExpThresholds[15], 3390);
   EXPECT_EQ(g_ExpThresholds[30], 14720);
-  for (int level = 2; level <= CARD_LEVEL_MAX; ++level) EXPECT_GT(g_ExpThresholds[level], g_ExpThresholds[level - 1]);
+  for (int level = 2; level <= CARD_LEVEL_MAX; ++level)
+    EXPECT_GT(g_ExpThresholds[level], g_ExpThresholds[level - 1]);
   const struct {
     int curve, level;
     const char* message;

@@ -69,8 +69,10 @@ TEST_F(CharacterTable, TellingRowsAnswerAsTheTableSays) {
     EXPECT_EQ(GetCharacterCategory(want.id), want.category);
     EXPECT_EQ(GetCharacterType(want.id, nullptr), want.type);
     EXPECT_EQ(GetCharacterRarity(want.id), want.rarity);
-    const int bases[6] = {r->baseHp, r->baseAttack, r->baseDefense, r->baseDexterity, r->baseSpeed, r->baseLuck};
-    const int curves[6] = {r->hpCurve, r->attackCurve, r->defenseCurve, r->dexterityCurve, r->speedCurve, r->luckCurve};
+    const int bases[6] = {r->baseHp,        r->baseAttack, r->baseDefense,
+                          r->baseDexterity, r->baseSpeed,  r->baseLuck};
+    const int curves[6] = {r->hpCurve,        r->attackCurve, r->defenseCurve,
+                           r->dexterityCurve, r->speedCurve,  r->luckCurve};
     for (int i = 0; i < 6; ++i) {
       EXPECT_EQ(bases[i], want.bases[i]) << "stat " << i;
       EXPECT_EQ(curves[i], want.curves[i]) << "stat " << i;

@@ -43,8 +43,10 @@ TEST_F(DataCheck, CardCountsAndColumnTotals) {
     ++rarity[row.rarity];
   }
   EXPECT_EQ(category, (std::map<std::wstring, int>{{L"キャラ", 86}, {L"アイテム", 18}}));
-  EXPECT_EQ(type, (std::map<std::wstring, int>{{L"パワー", 33}, {L"テクニック", 27}, {L"スピード", 26}, {L"なし", 18}}));
-  EXPECT_EQ(rarity, (std::map<std::wstring, int>{{L"C", 35}, {L"UC", 26}, {L"R", 22}, {L"SR", 12}, {L"UR", 9}}));
+  EXPECT_EQ(type, (std::map<std::wstring, int>{
+                      {L"パワー", 33}, {L"テクニック", 27}, {L"スピード", 26}, {L"なし", 18}}));
+  EXPECT_EQ(rarity,
+            (std::map<std::wstring, int>{{L"C", 35}, {L"UC", 26}, {L"R", 22}, {L"SR", 12}, {L"UR", 9}}));
 }
 
 TEST_F(DataCheck, CardGroupsInTableOrder) {
@@ -53,9 +55,11 @@ TEST_F(DataCheck, CardGroupsInTableOrder) {
   for (const CExpectedCardGroup& group : kExpectedCardGroups) {
     std::vector<std::wstring> got;
     for (const CCharacterRow& row : g_BuiltInCharacters) {
-      if (row.category == L"キャラ" && row.rarity == group.rarity && row.type == group.type) got.push_back(row.id);
+      if (row.category == L"キャラ" && row.rarity == group.rarity && row.type == group.type)
+        got.push_back(row.id);
     }
-    EXPECT_EQ(got, std::vector<std::wstring>(group.ids.begin(), group.ids.end())) << group.rarity << group.type;
+    EXPECT_EQ(got, std::vector<std::wstring>(group.ids.begin(), group.ids.end()))
+        << group.rarity << group.type;
     listed.insert(group.ids.begin(), group.ids.end());
   }
   std::vector<std::wstring> items;
@@ -76,9 +80,10 @@ TEST_F(DataCheck, CardGroupsInTableOrder) {
 TEST_F(DataCheck, ItemRowsOtherThanOdekAreBlank) {
   for (const CCharacterRow& row : g_BuiltInCharacters) {
     if (row.category != L"アイテム" || row.id == L"CHR_ODEK") continue;
-    const int bases[] = {row.hpBase, row.attackBase, row.defenseBase, row.dexterityBase, row.speedBase, row.luckBase};
-    const std::wstring curves[] = {row.hpCurve, row.attackCurve, row.defenseCurve,
-                                   row.dexterityCurve, row.speedCurve, row.luckCurve};
+    const int bases[] = {row.hpBase,        row.attackBase, row.defenseBase,
+                         row.dexterityBase, row.speedBase,  row.luckBase};
+    const std::wstring curves[] = {row.hpCurve,        row.attackCurve, row.defenseCurve,
+                                   row.dexterityCurve, row.speedCurve,  row.luckCurve};
     for (int b : bases) EXPECT_EQ(b, 0) << row.id;
     for (const std::wstring& c : curves) EXPECT_EQ(c, L"平均A") << row.id;
     for (const std::wstring& s : row.skills) EXPECT_EQ(s, L"ID_NONE") << row.id;
@@ -193,9 +198,9 @@ TEST_F(DataCheck, NumbersLieInTheirKindsRanges) {
 TEST_F(DataCheck, BootWordsAndLevelWindows) {
   int selectable = 0;
   for (const CSkillRow& row : g_BuiltInSkills) {
-    const bool automatic = std::find_if(kAutomaticSkills.begin(), kAutomaticSkills.end(), [&](const wchar_t* id) {
-                             return row.id == id;
-                           }) != kAutomaticSkills.end();
+    const bool automatic =
+        std::find_if(kAutomaticSkills.begin(), kAutomaticSkills.end(),
+                     [&](const wchar_t* id) { return row.id == id; }) != kAutomaticSkills.end();
     EXPECT_EQ(row.boot, automatic ? L"自動" : L"選択") << row.id;
     selectable += FindSkill(row.id.c_str())->selectable;
     int learn = 1, forget = 0;
@@ -267,7 +272,8 @@ TEST_F(DataCheck, StrongerRaritiesAreStronger) {
   for (const CCharacterRow& row : g_BuiltInCharacters) {
     if (row.category != L"キャラ") continue;
     const int r = GetCharacterRarity(row.id.c_str());
-    total[r] += row.hpBase + row.attackBase + row.defenseBase + row.dexterityBase + row.speedBase + row.luckBase;
+    total[r] +=
+        row.hpBase + row.attackBase + row.defenseBase + row.dexterityBase + row.speedBase + row.luckBase;
     count[r] += 1;
   }
   for (int r = RARITY_C; r < RARITY_UR; ++r) {
@@ -284,11 +290,21 @@ TEST_F(DataCheck, GrowthCurvesRiseThroughTheirFixedLevels) {
   const Fixed fixed[] = {
       {1, {5, 5, 4, 3, 3, 2, 2, 2, 2, 1, 1, 1}, {3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1}},
       {5, {27, 26, 23, 19, 19, 14, 11, 10, 12, 5, 5, 5}, {19, 19, 19, 18, 13, 13, 10, 10, 7, 5, 5, 5}},
-      {10, {75, 70, 55, 50, 55, 45, 37, 29, 27, 14, 12, 12}, {48, 47, 43, 37, 30, 28, 20, 20, 17, 14, 12, 10}},
-      {15, {190, 175, 140, 130, 150, 110, 95, 75, 80, 55, 40, 38}, {76, 69, 55, 49, 50, 43, 30, 30, 31, 29, 22, 17}},
-      {20, {315, 280, 245, 225, 250, 205, 170, 150, 210, 170, 135, 120}, {93, 80, 62, 55, 70, 58, 43, 40, 46, 44, 32, 27}},
-      {25, {425, 375, 325, 300, 375, 325, 275, 250, 375, 320, 265, 245}, {104, 85, 67, 59, 92, 77, 58, 50, 76, 68, 48, 41}},
-      {30, {500, 450, 400, 350, 510, 460, 405, 360, 550, 490, 415, 370}, {110, 90, 70, 60, 120, 100, 75, 60, 135, 105, 80, 70}},
+      {10,
+       {75, 70, 55, 50, 55, 45, 37, 29, 27, 14, 12, 12},
+       {48, 47, 43, 37, 30, 28, 20, 20, 17, 14, 12, 10}},
+      {15,
+       {190, 175, 140, 130, 150, 110, 95, 75, 80, 55, 40, 38},
+       {76, 69, 55, 49, 50, 43, 30, 30, 31, 29, 22, 17}},
+      {20,
+       {315, 280, 245, 225, 250, 205, 170, 150, 210, 170, 135, 120},
+       {93, 80, 62, 55, 70, 58, 43, 40, 46, 44, 32, 27}},
+      {25,
+       {425, 375, 325, 300, 375, 325, 275, 250, 375, 320, 265, 245},
+       {104, 85, 67, 59, 92, 77, 58, 50, 76, 68, 48, 41}},
+      {30,
+       {500, 450, 400, 350, 510, 460, 405, 360, 550, 490, 415, 370},
+       {110, 90, 70, 60, 120, 100, 75, 60, 135, 105, 80, 70}},
   };
   for (const Fixed& f : fixed) {
     for (int curve = 1; curve <= 12; ++curve) {
@@ -303,8 +319,10 @@ TEST_F(DataCheck, GrowthCurvesRiseThroughTheirFixedLevels) {
       EXPECT_GT(g_HpGrowth[curve][level], 0);
       EXPECT_GT(g_ParaGrowth[curve][level], 0);
       if (level > 1) {
-        EXPECT_GE(g_HpGrowth[curve][level], g_HpGrowth[curve][level - 1]) << "curve " << curve << " level " << level;
-        EXPECT_GE(g_ParaGrowth[curve][level], g_ParaGrowth[curve][level - 1]) << "curve " << curve << " level " << level;
+        EXPECT_GE(g_HpGrowth[curve][level], g_HpGrowth[curve][level - 1])
+            << "curve " << curve << " level " << level;
+        EXPECT_GE(g_ParaGrowth[curve][level], g_ParaGrowth[curve][level - 1])
+            << "curve " << curve << " level " << level;
       }
     }
   }

@@ -32,8 +32,15 @@ TEST(RandomCursor, WrapsAtTheEndOfTheTable) {
 TEST(RandomCursor, AnyIndexLandsInsideTheTable) {
   const struct {
     int index, cursor;
-  } cases[] = {{0, 0},     {999, 999},   {-1, 999},  {1234, 234}, {1000, 0},
-               {-1000, 0}, {-1001, 999}, {INT_MAX, INT_MAX % 1000}, {INT_MIN, 1000 + INT_MIN % 1000}};
+  } cases[] = {{0, 0},
+               {999, 999},
+               {-1, 999},
+               {1234, 234},
+               {1000, 0},
+               {-1000, 0},
+               {-1001, 999},
+               {INT_MAX, INT_MAX % 1000},
+               {INT_MIN, 1000 + INT_MIN % 1000}};
   for (const auto& c : cases) {
     SetRandomCursor(c.index);
     EXPECT_EQ(g_RandomCursor, c.cursor) << c.index;
@@ -45,8 +52,8 @@ TEST(RandomRolls, EachRollDrawsExactlyOneEntry) {
   const struct {
     int entry, percent;
     bool result;
-  } cases[] = {{0, 0, false}, {0, 1, true}, {99, 100, true}, {99, 99, false}, {49, 50, true},
-               {50, 50, false}, {37, -5, false}, {37, 1000, true}};
+  } cases[] = {{0, 0, false},  {0, 1, true},    {99, 100, true}, {99, 99, false},
+               {49, 50, true}, {50, 50, false}, {37, -5, false}, {37, 1000, true}};
   for (const auto& c : cases) {
     SetRandomCursor(c.entry);
     EXPECT_EQ(RollPercent(c.percent), c.result) << "entry " << c.entry << " percent " << c.percent;
@@ -67,10 +74,21 @@ TEST(RandomLines, ParseLikeTheGameReadsThem) {
     int value;
     bool hasNumber;
   } cases[] = {
-      {L"42", 42, true},         {L"  7", 7, true},      {L"\t-3", -3, true},   {L"+5", 5, true},
-      {L"12abc", 12, true},      {L"0", 0, true},        {L"007", 7, true},     {L"\uFEFF42", 42, true},
-      {L"\u3000 9", 9, true},    {L"abc", 0, false},     {L"", 0, false},       {L"-", 0, false},
-      {L"- 5", 0, false},        {L"４２", 0, false},     {L"99999999999999999999", INT_MAX, true},
+      {L"42", 42, true},
+      {L"  7", 7, true},
+      {L"\t-3", -3, true},
+      {L"+5", 5, true},
+      {L"12abc", 12, true},
+      {L"0", 0, true},
+      {L"007", 7, true},
+      {L"\uFEFF42", 42, true},
+      {L"\u3000 9", 9, true},
+      {L"abc", 0, false},
+      {L"", 0, false},
+      {L"-", 0, false},
+      {L"- 5", 0, false},
+      {L"４２", 0, false},
+      {L"99999999999999999999", INT_MAX, true},
       {L"-99999999999999999999", INT_MIN, true},
   };
   for (const auto& c : cases) {

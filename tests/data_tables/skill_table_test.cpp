@@ -76,7 +76,8 @@ TEST_F(SkillTable, TellingRowsAnswerAsTheTableSays) {
 }
 
 TEST_F(SkillTable, DescriptionNoneWhereTheSkillShowsNothing) {
-  for (const wchar_t* id : {L"SKL_JVS_IVDBOMB_HY", L"SKL_ZBI_ODEKUMBRELLA", L"SKL_ZBI_NIAGARA", L"SKL_ZBI_XMAS"}) {
+  for (const wchar_t* id :
+       {L"SKL_JVS_IVDBOMB_HY", L"SKL_ZBI_ODEKUMBRELLA", L"SKL_ZBI_NIAGARA", L"SKL_ZBI_XMAS"}) {
     EXPECT_STREQ(FindSkill(id)->description, L"None") << id;
   }
   int none = 0;

@@ -22,9 +22,9 @@ TEST_F(ValueTable, FixedValuesAreTheMinimum) {
     const wchar_t* id;
     float value;
   } cases[] = {
-      {L"VLE_BATTLE_DAMAGE", 0.9f}, {L"VLE_EXP_C", 15.0f},       {L"VLE_EXP_UR", 100.0f},
-      {L"VLE_STAR_SR", 100.0f},     {L"VLE_PARA_UP", 20.0f},     {L"VLE_PARA_UPUP", 30.0f},
-      {L"VLE_PARA_DN", -20.0f},     {L"VLE_PARA_DNDN", -30.0f},  {L"VLE_SKL_POWER", 0.033f},
+      {L"VLE_BATTLE_DAMAGE", 0.9f},    {L"VLE_EXP_C", 15.0f},         {L"VLE_EXP_UR", 100.0f},
+      {L"VLE_STAR_SR", 100.0f},        {L"VLE_PARA_UP", 20.0f},       {L"VLE_PARA_UPUP", 30.0f},
+      {L"VLE_PARA_DN", -20.0f},        {L"VLE_PARA_DNDN", -30.0f},    {L"VLE_SKL_POWER", 0.033f},
       {L"VLE_DORVAZZ_PROB_C", 300.0f}, {L"VLE_DORVAZZ_PRICE", 50.0f}, {L"VLE_DORVAZZ_SELL_UR", 500.0f},
   };
   for (const auto& c : cases) EXPECT_EQ(GetValue(c.id), c.value) << c.id;
@@ -58,7 +58,7 @@ TEST_F(ValueTable, FactorsStayInSinglePrecision) {
   // Callers multiply by these factors in float. Widening the stored float to double changes
   // the truncated result, which would split two machines of an online battle.
   const float skillPower = GetValue(L"VLE_SKL_POWER");
-  EXPECT_EQ(static_cast<int>(3000.0f * skillPower), 99);                       // power 100 at level 30
+  EXPECT_EQ(static_cast<int>(3000.0f * skillPower), 99);                      // power 100 at level 30
   EXPECT_EQ(static_cast<int>(3000.0 * static_cast<double>(skillPower)), 98);  // the wrong way
   NextRollIs(0);
   const float spread = GetRandomValue(L"VLE_BATTLE_DAMAGE");

@@ -60,8 +60,9 @@ TEST_F(Autoplay, FirstStartMakesTheSaveFolder) {
 TEST_F(Autoplay, CapturesAre640x480Png) {
   const std::string shot = dir_ + "/f.png";
   const std::string every = dir_ + "/every";
-  const CRunResult run = RunProgram(AutoplayPath(), {"--data-home", home_, "--frames", "120", "--capture",
-                                                     "60:" + shot, "--capture-every", "50", "--capture-dir", every});
+  const CRunResult run =
+      RunProgram(AutoplayPath(), {"--data-home", home_, "--frames", "120", "--capture", "60:" + shot,
+                                  "--capture-every", "50", "--capture-dir", every});
   ASSERT_EQ(run.status, 0) << run.output;
   int width = 0, height = 0;
   ASSERT_TRUE(ReadPngSize(shot, &width, &height));
@@ -77,7 +78,9 @@ TEST_F(Autoplay, SameInputGivesTheSameFrames) {
   for (int run = 0; run < 2; ++run) {
     const std::string shot = dir_ + "/run" + std::to_string(run) + ".png";
     const std::string home = home_ + std::to_string(run);
-    ASSERT_EQ(RunProgram(AutoplayPath(), {"--data-home", home, "--frames", "100", "--capture", "95:" + shot}).status, 0);
+    ASSERT_EQ(RunProgram(AutoplayPath(), {"--data-home", home, "--frames", "100", "--capture", "95:" + shot})
+                  .status,
+              0);
     std::ifstream in(shot, std::ios::binary);
     bytes[run].assign(std::istreambuf_iterator<char>(in), {});
   }
@@ -90,7 +93,8 @@ TEST_F(Autoplay, ClosingTheWindowEndsNormally) {
       "# keys, a pad button and typed text, then the player closes the window\n"
       "5 key Left Shift down\n6 key Left Shift up\n7 pad a down\n8 pad a up\n"
       "9 text Hello, world\n\n30 close\n");
-  const CRunResult run = RunProgram(AutoplayPath(), {"--data-home", home_, "--frames", "500", "--input", input});
+  const CRunResult run =
+      RunProgram(AutoplayPath(), {"--data-home", home_, "--frames", "500", "--input", input});
   EXPECT_EQ(run.status, 0) << run.output;
   CClosing closing;
   ASSERT_TRUE(ParseClosing(run.output, closing)) << run.output;

@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kLocalSpec = "CHR_FENNORY:20,CHR_WIBBO:20,CHR_UDRIK:20 vs CHR_ZUBBI:20,CHR_JUVESSA:20,CHR_YVREK:20";
+const char* const kLocalSpec =
+    "CHR_FENNORY:20,CHR_WIBBO:20,CHR_UDRIK:20 vs CHR_ZUBBI:20,CHR_JUVESSA:20,CHR_YVREK:20";
 
 class BattleRun : public ::testing::Test {
  protected:
@@ -113,12 +114,13 @@ std::string Bytes(const std::string& path) {
 TEST_F(BattleRun, ALocalBattlePlaysFromItsIntroThroughTurnsAndSaysWhereItStands) {
   const std::string folder = CaptureFolder("local");
   const CRunResult run =
-      RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home", "--local-battle", kLocalSpec, "--frames", "2400",
-                                  "--input", Write("input.txt", PlayerInput()), "--capture-every", "30",
-                                  "--capture-dir", folder});
+      RunProgram(AutoplayPath(),
+                 {"--data-home", dir_ + "/home", "--local-battle", kLocalSpec, "--frames", "2400", "--input",
+                  Write("input.txt", PlayerInput()), "--capture-every", "30", "--capture-dir", folder});
   ASSERT_EQ(run.status, 0) << run.output;
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(run.output, m, std::regex("battle winner=(-?\\d+) turns=(\\d+)\\nframes=2400 scene=4")))
+  ASSERT_TRUE(std::regex_search(run.output, m,
+                                std::regex("battle winner=(-?\\d+) turns=(\\d+)\\nframes=2400 scene=4")))
       << run.output;
   EXPECT_GE(std::stoi(m[2]), 2);  // the keyboard took the battle through its first turns
   int width = 0, height = 0;
@@ -135,12 +137,13 @@ TEST_F(BattleRun, AStrongCardThatAttacksEachTurnKnocksOutTheOtherSideAndWins) {
   const std::string folder = CaptureFolder("knockout");
   for (const fs::directory_entry& old : fs::directory_iterator(folder)) fs::remove(old.path());
   const CRunResult run = RunProgram(
-      AutoplayPath(), {"--data-home", dir_ + "/home", "--local-battle", "CHR_FENNORY:30 vs CHR_ZUBBI:1", "--frames",
-                       "3200", "--input", Write("input.txt", AttackingInput()), "--capture-every", "20",
-                       "--capture-dir", folder});
+      AutoplayPath(),
+      {"--data-home", dir_ + "/home", "--local-battle", "CHR_FENNORY:30 vs CHR_ZUBBI:1", "--frames", "3200",
+       "--input", Write("input.txt", AttackingInput()), "--capture-every", "20", "--capture-dir", folder});
   ASSERT_EQ(run.status, 0) << run.output;
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(run.output, m, std::regex("battle winner=(-?\\d+) turns=(\\d+)"))) << run.output;
+  ASSERT_TRUE(std::regex_search(run.output, m, std::regex("battle winner=(-?\\d+) turns=(\\d+)")))
+      << run.output;
   EXPECT_EQ(m[1], "0") << run.output;  // the player's side won
   EXPECT_GE(std::stoi(m[2]), 1);
   int captures = 0;
@@ -186,9 +189,9 @@ TEST_F(BattleRun, DefendAndEvadePlayTheirAnimationsOverThePlayersCard) {
   const std::string folder = CaptureFolder("guard_evade");
   for (const fs::directory_entry& old : fs::directory_iterator(folder)) fs::remove(old.path());
   const CRunResult run = RunProgram(
-      AutoplayPath(), {"--data-home", dir_ + "/home", "--local-battle", "CHR_FENNORY:20 vs CHR_ZUBBI:20", "--frames",
-                       "1800", "--input", Write("input.txt", DefendThenEvadeInput()), "--report-effects",
-                       "--capture-every", "10", "--capture-dir", folder});
+      AutoplayPath(), {"--data-home", dir_ + "/home", "--local-battle", "CHR_FENNORY:20 vs CHR_ZUBBI:20",
+                       "--frames", "1800", "--input", Write("input.txt", DefendThenEvadeInput()),
+                       "--report-effects", "--capture-every", "10", "--capture-dir", folder});
   ASSERT_EQ(run.status, 0) << run.output;
   const std::vector<CReported> reported = ReportedEffects(run.output);
   // Each of the player's skills, and the first animation shown on the player's side after it.
@@ -202,7 +205,8 @@ TEST_F(BattleRun, DefendAndEvadePlayTheirAnimationsOverThePlayersCard) {
       return r.kind == "action" && r.side == 0 && r.what == c.skill && r.frame > after;
     });
     ASSERT_NE(action, reported.end()) << c.skill << "\n" << run.output;
-    auto shown = std::find_if(action, reported.end(), [](const CReported& r) { return r.kind == "animation" && r.side == 0; });
+    auto shown = std::find_if(action, reported.end(),
+                              [](const CReported& r) { return r.kind == "animation" && r.side == 0; });
     ASSERT_NE(shown, reported.end()) << c.skill << "\n" << run.output;
     EXPECT_EQ(shown->what, c.animation) << c.skill;
     // The script's animation comes 64 updates into it, before the next action settles.
@@ -237,8 +241,9 @@ TEST_F(BattleRun, ALocalBattleStartedFromTheBattleTestScreenReturnsToIt) {
   for (int f = 1700; f < 2000; f += 30) tap(f, "Z");  // through the results screen
   const std::string home = dir_ + "/home";
   const std::string last = dir_ + "/last.png";
-  const CRunResult run = RunProgram(AutoplayPath(), {"--data-home", home, "--scene", "7", "--frames", "2000",
-                                                     "--input", Write("input.txt", in.str()), "--capture", "1999:" + last});
+  const CRunResult run =
+      RunProgram(AutoplayPath(), {"--data-home", home, "--scene", "7", "--frames", "2000", "--input",
+                                  Write("input.txt", in.str()), "--capture", "1999:" + last});
   ASSERT_EQ(run.status, 0) << run.output;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(run.output, m, std::regex("battle winner=(-?\\d+) turns=(\\d+) scene=7 ")))
@@ -265,12 +270,12 @@ TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
   const std::string connector = Write("side0.txt", input(0));
   const CMatchPortLock lock;
   std::future<CRunResult> side1 = std::async(std::launch::async, [&] {
-    return RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home1", "--scene", "7", "--frames", "6400", "--pace", "8",
-                                       "--report-turns", "--input", listener});
+    return RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home1", "--scene", "7", "--frames", "6400",
+                                       "--pace", "8", "--report-turns", "--input", listener});
   });
   const CRunResult side0 =
-      RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home0", "--scene", "7", "--frames", "6400", "--pace", "8",
-                                  "--report-turns", "--input", connector});
+      RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home0", "--scene", "7", "--frames", "6400",
+                                  "--pace", "8", "--report-turns", "--input", connector});
   const CRunResult other = side1.get();
   for (const CRunResult* run : {&side0, &other}) {
     ASSERT_EQ(run->status, 0) << run->output;
@@ -285,8 +290,10 @@ TEST_F(BattleRun, AVersusTestBetweenTwoProcessesPlaysToItsResult) {
   EXPECT_FALSE(timing.resolvedEarly) << "a turn resolved before both sides chose";
   ASSERT_FALSE(timing.delays.empty()) << side0.output << other.output;
   const std::vector<long long>& delays = timing.delays;
-  std::printf("from the later command to the resolution over a direct connection on loopback: median %.1f ms, max %.1f ms (%zu)\n",
-              delays[delays.size() / 2] / 1000.0, delays.back() / 1000.0, delays.size());
+  std::printf(
+      "from the later command to the resolution over a direct connection on loopback: median %.1f ms, max "
+      "%.1f ms (%zu)\n",
+      delays[delays.size() / 2] / 1000.0, delays.back() / 1000.0, delays.size());
 }
 
 // The same two processes; side 1 leaves mid-battle with Esc and Yes. Its quit crosses the
@@ -336,16 +343,19 @@ TEST_F(BattleRun, TheSameInputGivesTheSameBattleFrames) {
     const std::string shots = dir_ + "/run" + std::to_string(run);
     fs::create_directories(shots);
     const CRunResult result = RunProgram(
-        AutoplayPath(), {"--data-home", dir_ + "/home" + std::to_string(run), "--local-battle", kLocalSpec, "--frames",
-                         "1300", "--input", Write("input.txt", PlayerInput()), "--capture", "400:" + shots + "/a.png",
-                         "--capture", "800:" + shots + "/b.png", "--capture", "1290:" + shots + "/c.png"});
+        AutoplayPath(),
+        {"--data-home", dir_ + "/home" + std::to_string(run), "--local-battle", kLocalSpec, "--frames",
+         "1300", "--input", Write("input.txt", PlayerInput()), "--capture", "400:" + shots + "/a.png",
+         "--capture", "800:" + shots + "/b.png", "--capture", "1290:" + shots + "/c.png"});
     ASSERT_EQ(result.status, 0) << result.output;
     const char* names[3] = {"/a.png", "/b.png", "/c.png"};
     for (int i = 0; i < 3; ++i) {
       const std::string bytes = Bytes(shots + names[i]);
       ASSERT_FALSE(bytes.empty()) << names[i];
-      if (run == 0) first[i] = bytes;
-      else EXPECT_EQ(bytes, first[i]) << names[i];
+      if (run == 0)
+        first[i] = bytes;
+      else
+        EXPECT_EQ(bytes, first[i]) << names[i];
     }
   }
 }
@@ -366,17 +376,17 @@ TEST_F(BattleRun, TheFirstStoryBattleOpensWithTheTutorial) {
   ASSERT_TRUE(fs::exists(saveFolder + "/slot00.sav"));
 
   const std::string folder = CaptureFolder("story");
-  const CRunResult run = RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home", "--story-battle",
-                                                     "01：オープニングバトル.txt", "--frames", "1500", "--input",
-                                                     Write("input.txt", PlayerInput()), "--capture-every", "30",
-                                                     "--capture-dir", folder});
+  const CRunResult run = RunProgram(
+      AutoplayPath(),
+      {"--data-home", dir_ + "/home", "--story-battle", "01：オープニングバトル.txt", "--frames", "1500",
+       "--input", Write("input.txt", PlayerInput()), "--capture-every", "30", "--capture-dir", folder});
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("battle winner="), std::string::npos) << run.output;
 }
 
 TEST_F(BattleRun, AStoryBattleWhoseScriptIsMissingIsRefused) {
-  const CRunResult run =
-      RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home", "--story-battle", "no such battle.txt", "--frames", "50"});
+  const CRunResult run = RunProgram(AutoplayPath(), {"--data-home", dir_ + "/home", "--story-battle",
+                                                     "no such battle.txt", "--frames", "50"});
   EXPECT_EQ(run.status, 4) << run.output;
   EXPECT_EQ(run.output.find("battle winner="), std::string::npos);
 }

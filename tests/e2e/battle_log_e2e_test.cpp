@@ -87,8 +87,9 @@ class BattleLogRun : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   CRunResult Play(const std::string& log, const std::string& home) {
-    return RunProgram(AutoplayPath(), {"--data-home", dir_ + "/" + home, "--local-battle", "CHR_FENNORY:30 vs CHR_ZUBBI:1",
-                                       "--frames", "3200", "--input", input_, "--battle-log", log});
+    return RunProgram(AutoplayPath(),
+                      {"--data-home", dir_ + "/" + home, "--local-battle", "CHR_FENNORY:30 vs CHR_ZUBBI:1",
+                       "--frames", "3200", "--input", input_, "--battle-log", log});
   }
 
   std::string dir_;
@@ -100,14 +101,16 @@ TEST_F(BattleLogRun, ABattleInTheGameWritesEveryRecordInOrderShapedAsTheSimulato
   const CRunResult run = Play(log, "home_a");
   ASSERT_EQ(run.status, 0) << run.output;
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(run.output, m, std::regex("battle winner=(-?\\d+) turns=(\\d+)"))) << run.output;
+  ASSERT_TRUE(std::regex_search(run.output, m, std::regex("battle winner=(-?\\d+) turns=(\\d+)")))
+      << run.output;
   const long winner = std::stol(m[1]), turns = std::stol(m[2]);
   ASSERT_EQ(winner, 0) << run.output;
 
   // The simulator's records of a battle of the same cards give the shape of each kind.
   const std::string simLog = dir_ + "/sim.jsonl";
-  const CRunResult sim = RunProgram(std::string(VELLAMOR_BIN_DIR) + "/vellamor-simulate",
-                                    {"--party0", "CHR_FENNORY:30", "--party1", "CHR_ZUBBI:1", "--log", simLog});
+  const CRunResult sim =
+      RunProgram(std::string(VELLAMOR_BIN_DIR) + "/vellamor-simulate",
+                 {"--party0", "CHR_FENNORY:30", "--party1", "CHR_ZUBBI:1", "--log", simLog});
   ASSERT_EQ(sim.status, 0) << sim.output;
   std::map<std::string, std::vector<std::string>> shapes;
   for (const std::string& line : Lines(simLog)) shapes.emplace(Kind(line), TopLevelKeys(line));

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
-            int outFd) {
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
+            const std::vector<std::string>& env, int outFd) {
   std::vector<std::string> argvStrings = {program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   pid_t child = fork();
@@ -97,7 +97,9 @@ bool ReadPngSize(const std::string& path, int* width, int* height) {
   if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) return false;
-  auto be32 = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+  auto be32 = [&](int at) {
+    return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+  };
   *width = be32(16);
   *height = be32(20);
   return true;
@@ -108,5 +110,9 @@ std::string MakeTempFolder() {
   return mkdtemp(pattern) ? pattern : "";
 }
 
-std::string AutoplayPath() { return std::string(VELLAMOR_BIN_DIR) + "/vellamor-autoplay"; }
-std::string GamePath() { return std::string(VELLAMOR_GAME_DIR) + "/vellamor"; }
+std::string AutoplayPath() {
+  return std::string(VELLAMOR_BIN_DIR) + "/vellamor-autoplay";
+}
+std::string GamePath() {
+  return std::string(VELLAMOR_GAME_DIR) + "/vellamor";
+}

@@ -39,7 +39,8 @@ class HostileFiles : public ::testing::Test {
   // limit where the build allows one (the sanitizers reserve far more address space).
   CRunResult Run(int frames, const std::string& dataHome = "", const std::string& more = "") const {
     std::string command = "exec timeout 60 '" + AutoplayPath() + "' --data-home '" +
-                          (dataHome.empty() ? home_ : dataHome) + "' --frames " + std::to_string(frames) + more;
+                          (dataHome.empty() ? home_ : dataHome) + "' --frames " + std::to_string(frames) +
+                          more;
 #if !defined(__SANITIZE_ADDRESS__)
     command = "ulimit -v 3000000 && " + command;
 #endif
@@ -61,8 +62,8 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 }
 
 TEST_F(HostileFiles, APipeInPlaceOfAnyFileIsUnreadableAndNeverWaitedOn) {
-  const char* names[] = {"game.cfg", "slot00.sav", "slot01.sav", "network.sav", "netcfg.ini",
-                         "online_identity.txt"};
+  const char* names[] = {"game.cfg",    "slot00.sav", "slot01.sav",
+                         "network.sav", "netcfg.ini", "online_identity.txt"};
   for (const char* name : names) ASSERT_EQ(mkfifo(Saved(name).c_str(), 0600), 0) << name;
   const CRunResult run = Run(kFramesToTitle);
   EXPECT_EQ(run.status, 0) << "status 124: a read waited on a pipe\n" << run.output;
@@ -139,7 +140,8 @@ TEST_F(HostileFiles, DamagedKeyBindingsGetTheirDefaultsBeforeTheFileIsWrittenBac
     config.keyBindings[0][ACT_CANCEL] = c.cancel;
     uint8_t image[GAME_CONFIG_FILE_SIZE];
     SerializeGameConfig(config, image);
-    std::ofstream(Saved("game.cfg"), std::ios::binary).write(reinterpret_cast<const char*>(image), sizeof image);
+    std::ofstream(Saved("game.cfg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(image), sizeof image);
     ASSERT_EQ(Run(10).status, 0);
     const std::vector<uint8_t> rewritten = ReadAll(Saved("game.cfg"));
     ASSERT_EQ(rewritten.size(), GAME_CONFIG_FILE_SIZE);
@@ -162,7 +164,8 @@ TEST_F(HostileFiles, SettingsThatCannotBeWrittenAreToldOnTheTitle) {
   std::string input;
   int frame = kFramesToTitle;
   for (const char* key : {"Down", "Down", "Down", "Z", "Down", "Down", "Down", "Left", "X", "Z"}) {
-    input += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 2) + " key " + key + " up\n";
+    input += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 2) + " key " + key +
+             " up\n";
     frame += 12;
   }
   std::ofstream(dir_ + "/input.txt") << input;
@@ -170,8 +173,9 @@ TEST_F(HostileFiles, SettingsThatCannotBeWrittenAreToldOnTheTitle) {
   fs::create_directories(captures);
   const std::string shot = (captures / "settings_not_saved.png").string();
   fs::remove(shot);
-  const CRunResult run = Run(frame + 20, "", " --input '" + dir_ + "/input.txt' --capture " +
-                                                 std::to_string(frame + 10) + ":'" + shot + "'");
+  const CRunResult run =
+      Run(frame + 20, "",
+          " --input '" + dir_ + "/input.txt' --capture " + std::to_string(frame + 10) + ":'" + shot + "'");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(fs::is_directory(Saved("game.cfg")));
   int w = 0, h = 0;
@@ -226,8 +230,8 @@ TEST_F(HostileFiles, ARelativeDataHomeIsTheSameFolderThroughoutTheRun) {
   // The game itself, started in dir_ with XDG_DATA_HOME=home: it moves into its program folder
   // at start-up, yet the lock, the settings and the identity all land in dir_/home.
   fs::remove_all(home_);
-  const pid_t game = StartProgram(
-      "/bin/sh", {"-c", "cd '" + dir_ + "' && exec '" + GamePath() + "'"}, {"XDG_DATA_HOME=home", "VELLAMOR_HEADLESS=1"});
+  const pid_t game = StartProgram("/bin/sh", {"-c", "cd '" + dir_ + "' && exec '" + GamePath() + "'"},
+                                  {"XDG_DATA_HOME=home", "VELLAMOR_HEADLESS=1"});
   ASSERT_GT(game, 0);
   struct StopOnExit {
     pid_t child;

@@ -33,8 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int T0 = 1007;     // the title's first frame after the splash
-constexpr int kPaceMs = 8;   // twice the game's speed: every wait still counts its updates
+constexpr int T0 = 1007;    // the title's first frame after the splash
+constexpr int kPaceMs = 8;  // twice the game's speed: every wait still counts its updates
 
 // Frame-numbered input: taps and typed text.
 struct CScript {
@@ -97,12 +97,13 @@ class OnlineE2e : public ::testing::Test {
     const fs::path save = p.home / "Quillmoor" / "Vellamor!";
     fs::create_directories(save);
     std::ofstream(save / "online_identity.txt")
-        << "user_id=" << p.user << "\nsecret=" << std::string(64, p.secretDigit) << "\npersona_name=" << p.persona
-        << "\nservice=127.0.0.1:" << service_.Port() << "\nfriends=\n";
+        << "user_id=" << p.user << "\nsecret=" << std::string(64, p.secretDigit)
+        << "\npersona_name=" << p.persona << "\nservice=127.0.0.1:" << service_.Port() << "\nfriends=\n";
     chmod((save / "online_identity.txt").c_str(), 0600);
     std::wcsncpy(g_AppState.saveFolder, Utf8ToWide(save.string()).c_str(), SAVE_FOLDER_CHARS - 1);
     NewGameData(1);
-    for (const wchar_t* id : {L"CHR_ZUBBI", L"CHR_FENNORY", L"CHR_UDRIK"}) ASSERT_TRUE(AddCard(id, false, p.level, 0));
+    for (const wchar_t* id : {L"CHR_ZUBBI", L"CHR_FENNORY", L"CHR_UDRIK"})
+      ASSERT_TRUE(AddCard(id, false, p.level, 0));
     for (int i = 0; i < 3; ++i) g_SaveData.partyKeys[i] = g_SaveData.cards[i].key;
     ASSERT_TRUE(SaveSlot(0));
   }
@@ -160,12 +161,12 @@ class OnlineE2e : public ::testing::Test {
 // entry's free typing, the first card as the avatar: the menu. The frame after.
 int FirstVisit(CScript& in, const char* name) {
   int f = in.Taps(T0 + 10, {"Down", "Z", "Z"}, 5);
-  in.Tap(f + 100, "Z");               // the greeting has been typed
-  in.Tap(f + 125, "Z");               // the text entry: free typing
+  in.Tap(f + 100, "Z");  // the greeting has been typed
+  in.Tap(f + 125, "Z");  // the text entry: free typing
   in.Type(f + 135, name);
-  in.Tap(f + 140, "Return");          // back to the entry's menu, on OK
-  in.Tap(f + 155, "Z");               // OK
-  in.Tap(f + 185, "Z");               // the avatar
+  in.Tap(f + 140, "Return");  // back to the entry's menu, on OK
+  in.Tap(f + 155, "Z");       // OK
+  in.Tap(f + 185, "Z");       // the avatar
   return f + 220;
 }
 
@@ -258,7 +259,7 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   int r = ChatLine(host.input, room, "Hello Bryn");
   r = ChatLine(guest.input, r + 20, "Hi Aster");
   const int chat = r + 10;
-  guest.input.Tap(r + 20, "Z");  // "Ready"
+  guest.input.Tap(r + 20, "Z");   // "Ready"
   StartGame(host.input, r + 80);  // the selection opens on the first slot's list
   // Each machine's selection opens at a frame of its own (the guest's when the host's start
   // arrives): from there on each counts from its opening. Nominally that is frame r + 80 (for
@@ -290,9 +291,15 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   for (CPlayer* p : {&host, &guest}) p->input.text << "after battle\n300 close\n";
 
   const fs::path shots = fs::path(dir_) / "captures";
-  host.shots = {{menu - 10, "menu"}, {h - 20, "create_form"}, {h + 40, "room_created"}, {chat, "chat"},
-                {party + 90, "party"}, {party + battle - 150, "versus"}, {party + battle + 400, "battle"}};
-  guest.shots = {{list, "list"}, {refused, "wrong_password"}, {chat, "chat"}, {party + battle + 400, "battle"}};
+  host.shots = {{menu - 10, "menu"},
+                {h - 20, "create_form"},
+                {h + 40, "room_created"},
+                {chat, "chat"},
+                {party + 90, "party"},
+                {party + battle - 150, "versus"},
+                {party + battle + 400, "battle"}};
+  guest.shots = {
+      {list, "list"}, {refused, "wrong_password"}, {chat, "chat"}, {party + battle + 400, "battle"}};
   Play(host, guest, 15000, shots);
 
   std::smatch m;
@@ -305,7 +312,8 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
       ends[i].push_back((*it)[1].str() + " " + (*it)[2].str());
       std::printf("%s: %s\n", p.persona, it->str().c_str());  // where to look among the captures
     }
-    ASSERT_EQ(ends[i].size(), 2u) << p.persona << " played two battles back to the multiplayer scene: " << p.run.output;
+    ASSERT_EQ(ends[i].size(), 2u) << p.persona
+                                  << " played two battles back to the multiplayer scene: " << p.run.output;
   }
   EXPECT_EQ(ends[0][0], ends[1][0]) << "the first battle ends alike on both machines";
   EXPECT_EQ(ends[0][0].substr(0, 1), "0") << "the host's side wins the first battle";
@@ -319,7 +327,8 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   const std::vector<std::string> hostSecond = BattleRecords(host.home / "battle.jsonl", 1);
   const std::vector<std::string> guestSecond = BattleRecords(guest.home / "battle.jsonl", 1);
   ASSERT_FALSE(hostSecond.empty());
-  EXPECT_NE(hostSecond.back().find("\"ev\":\"end\""), std::string::npos) << "the host's battle reaches its result";
+  EXPECT_NE(hostSecond.back().find("\"ev\":\"end\""), std::string::npos)
+      << "the host's battle reaches its result";
   ASSERT_LT(guestSecond.size(), hostSecond.size()) << "the guest left before the result";
   EXPECT_TRUE(std::equal(guestSecond.begin(), guestSecond.end(), hostSecond.begin()));
 
@@ -327,11 +336,14 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   const CTurnTiming timing = MeasureTurnExchange(host.run.output, guest.run.output);
   EXPECT_FALSE(timing.resolvedEarly) << "a turn resolved before both sides chose";
   ASSERT_FALSE(timing.delays.empty());
-  std::printf("from the later command to the resolution through the relay on loopback: median %.1f ms, max %.1f ms (%zu)\n",
-              timing.delays[timing.delays.size() / 2] / 1000.0, timing.delays.back() / 1000.0, timing.delays.size());
+  std::printf(
+      "from the later command to the resolution through the relay on loopback: median %.1f ms, max %.1f ms "
+      "(%zu)\n",
+      timing.delays[timing.delays.size() / 2] / 1000.0, timing.delays.back() / 1000.0, timing.delays.size());
 
   // The lobby's game type ("Free Tier", 5) counted both games on both machines.
-  const fs::path hostSave = host.home / "Quillmoor" / "Vellamor!", guestSave = guest.home / "Quillmoor" / "Vellamor!";
+  const fs::path hostSave = host.home / "Quillmoor" / "Vellamor!",
+                 guestSave = guest.home / "Quillmoor" / "Vellamor!";
   EXPECT_EQ(OnlineCounters(hostSave, 5), std::make_pair(2, 2));
   EXPECT_EQ(OnlineCounters(guestSave, 5), std::make_pair(2, 0));
 }

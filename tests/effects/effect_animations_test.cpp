@@ -73,7 +73,7 @@ TEST_F(EffectTest, AnimationsMirrorOnSideOneUnlessTheirArgumentTurnsItBack) {
     int drawnMirror;
     double screenX;
   } rows[] = {
-      {1, 0, false, 0, 130}, {1, 0, true, 1, 130},  {1, 1, false, 1, 510},
+      {1, 0, false, 0, 130}, {1, 0, true, 1, 130},   {1, 1, false, 1, 510},
       {1, 1, true, 0, 510},  {90, 1, false, 0, 510}, {90, 1, true, 1, 510},
   };
   for (const Row& row : rows) {

@@ -45,7 +45,10 @@ TEST_F(EffectTest, SpawnLoadsNumberedFramesAndTakesOnlyRealAngles) {
 
   struct {
     float given, kept;
-  } angles[] = {{kNoAngle, 0.0f}, {12.566371f, 0.0f}, {12.5f, 12.5f}, {-7.0f, -7.0f},
+  } angles[] = {{kNoAngle, 0.0f},
+                {12.566371f, 0.0f},
+                {12.5f, 12.5f},
+                {-7.0f, -7.0f},
                 {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
   const float at[2] = {12.0f, -30.0f};
   for (auto angle : angles) {
@@ -173,9 +176,9 @@ TEST_F(EffectTest, DrawSitsAtTheSideAnchorsAndMirrorsOnSideZeroOnly) {
     int drawnMirror;
   };
   const Row rows[] = {
-      {0, 50, 20, true, 160, 260, 1},     {1, 50, 20, true, 480, 260, 0},
+      {0, 50, 20, true, 160, 260, 1},        {1, 50, 20, true, 480, 260, 0},
       {0, -2.7f, -3.9f, false, 108, 237, 0}, {1, -2.7f, 3.9f, false, 532, 243, 0},
-      {0, 420, 0, false, 530, 240, 0},     {1, 420, 0, false, 110, 240, 0},
+      {0, 420, 0, false, 530, 240, 0},       {1, 420, 0, false, 110, 240, 0},
   };
   for (const Row& row : rows) {
     ClearEffectObjects();
@@ -277,8 +280,8 @@ TEST_F(EffectTest, MissingFramesAndBrokenObjectsDrawNothingAndTheBattleGoesOn) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Broken {
     float x, y, scale, alpha;
-  } broken[] = {{nan, 0, 1, 1}, {0, nan, 1, 1}, {1e30f, 0, 1, 1}, {0, 0, -1, 1}, {0, 0, nan, 1},
-                {0, 0, 1, nan}, {0, -INFINITY, 1, 1}};
+  } broken[] = {{nan, 0, 1, 1}, {0, nan, 1, 1}, {1e30f, 0, 1, 1},    {0, 0, -1, 1},
+                {0, 0, nan, 1}, {0, 0, 1, nan}, {0, -INFINITY, 1, 1}};
   for (const Broken& b : broken) {
     ClearEffectObjects();
     SpawnEffectObject(0, L"one", 1, false, Keep, nullptr, kNoAngle);

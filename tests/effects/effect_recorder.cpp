@@ -37,8 +37,8 @@ const CEffectOutput kRecordingOutput = {
       Rec().blendParam = param;
       return 0;
     },
-    .DrawImageTransformed = [](double x, double y, double cx, double cy, double sx, double sy,
-                               double angle, int handle, int, int mirror) -> int {
+    .DrawImageTransformed = [](double x, double y, double cx, double cy, double sx, double sy, double angle,
+                               int handle, int, int mirror) -> int {
       DrawCall d{};
       d.kind = Call::Transformed;
       d.blendMode = Rec().blendMode;
@@ -50,8 +50,7 @@ const CEffectOutput kRecordingOutput = {
       Rec().draws.push_back(d);
       return 0;
     },
-    .DrawImagePart = [](int dx, int dy, int sx, int sy, int w, int h, int handle, int,
-                        int mirror) -> int {
+    .DrawImagePart = [](int dx, int dy, int sx, int sy, int w, int h, int handle, int, int mirror) -> int {
       DrawCall d{};
       d.kind = Call::Part;
       d.blendMode = Rec().blendMode;

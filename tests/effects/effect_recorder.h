@@ -17,7 +17,7 @@ enum class Call { Transformed, Part };
 
 struct DrawCall {
   Call kind;
-  int blendMode, blendParam;  // the blend state in force
+  int blendMode, blendParam;                   // the blend state in force
   double x, y, cx, cy, scaleX, scaleY, angle;  // DrawImageTransformed
   int dstX, dstY, srcX, srcY, w, h;            // DrawImagePart
   int handle, mirror;
@@ -49,7 +49,7 @@ class EffectTest : public ::testing::Test {
 
 // One object's state after each update of its life, and what it set off in that update.
 struct Step {
-  CEffectObject object;  // as the mover left it (age is the one it saw)
+  CEffectObject object;                      // as the mover left it (age is the one it saw)
   std::vector<CEffectAnimation> animations;  // spawned in this update
   std::vector<std::wstring> sounds;          // played in this update
 };

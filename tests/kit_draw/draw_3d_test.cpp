@@ -35,7 +35,8 @@ KitVertex3D Vertex(float x, float y, float z, float u, float v, uint8_t alpha = 
 }
 
 // Two triangles of a quad given by its corners in the image's order TL, TR, BR, BL.
-std::vector<KitVertex3D> Quad(const KitVertex3D& tl, const KitVertex3D& tr, const KitVertex3D& br, const KitVertex3D& bl) {
+std::vector<KitVertex3D> Quad(const KitVertex3D& tl, const KitVertex3D& tr, const KitVertex3D& br,
+                              const KitVertex3D& bl) {
   return {tl, tr, br, tl, br, bl};
 }
 
@@ -48,7 +49,9 @@ TEST_F(Draw3D, TheWidePoseProjectsTheCardCentresWhereTheEffectsAreAnchored) {
   struct Case {
     KitVector3 world;
     double x, y;
-  } cases[] = {{{-350.0f, 108.0f, 0.0f}, 109.1, 235.2}, {{350.0f, 108.0f, 0.0f}, 530.9, 235.2}, {{0.0f, 100.0f, 0.0f}, 320.0, 240.0}};
+  } cases[] = {{{-350.0f, 108.0f, 0.0f}, 109.1, 235.2},
+               {{350.0f, 108.0f, 0.0f}, 530.9, 235.2},
+               {{0.0f, 100.0f, 0.0f}, 320.0, 240.0}};
   for (const Case& c : cases) {
     double x = 0, y = 0, z = 0;
     ASSERT_TRUE(KitProjectPoint(c.world, &x, &y, &z));
@@ -73,13 +76,13 @@ TEST_F(Draw3D, TexturesArePerspectiveCorrect) {
   SetCameraFov(kPi / 2.0f);  // 240 pixels per unit of y / z
   SetCameraClipRange(10.0f, 1000.0f);
   SetCameraLookAt({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-  const auto quad = Quad(Vertex(-100, -50, 300, 0, 1), Vertex(100, -50, 300, 1, 1), Vertex(100, -50, 100, 1, 0),
-                         Vertex(-100, -50, 100, 0, 0));
+  const auto quad = Quad(Vertex(-100, -50, 300, 0, 1), Vertex(100, -50, 300, 1, 1),
+                         Vertex(100, -50, 100, 1, 0), Vertex(-100, -50, 100, 0, 0));
   ASSERT_EQ(DrawTriangles3D(quad.data(), 2, texture, 0), 0);
   const Picture out = Read(canvas);
-  const double boundary = 240.0 + 50.0 / 200.0 * 240.0;               // 300
+  const double boundary = 240.0 + 50.0 / 200.0 * 240.0;                     // 300
   const double affine = 240.0 + (50.0 / 300.0 + 50.0 / 100.0) / 2 * 240.0;  // 320
-  EXPECT_EQ(out.at(320, static_cast<int>(boundary) + 2), Rgb(250, 0, 0));  // nearer: v < 0.5
+  EXPECT_EQ(out.at(320, static_cast<int>(boundary) + 2), Rgb(250, 0, 0));   // nearer: v < 0.5
   EXPECT_EQ(out.at(320, static_cast<int>(boundary) - 2), Rgb(0, 0, 250));
   EXPECT_EQ(out.at(320, static_cast<int>(affine) - 5), Rgb(250, 0, 0));
   EXPECT_EQ(out.at(320, 239), Rgb(0, 0, 0));  // above the floor's far edge (y 280)
@@ -93,8 +96,8 @@ TEST_F(Draw3D, TexturesWrapInUAndV) {
   SetCameraFov(kPi / 2.0f);
   SetCameraLookAt({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
   // x and y from -100 to 100 at z = 240: 240 pixels per 100 units, the quad 240 pixels square.
-  const auto quad = Quad(Vertex(-100, 100, 240, 0, 0), Vertex(100, 100, 240, 2, 0), Vertex(100, -100, 240, 2, 2),
-                         Vertex(-100, -100, 240, 0, 2));
+  const auto quad = Quad(Vertex(-100, 100, 240, 0, 0), Vertex(100, 100, 240, 2, 0),
+                         Vertex(100, -100, 240, 2, 2), Vertex(-100, -100, 240, 0, 2));
   for (int wrap : {1, 0}) {
     const int canvas = MakeCanvas(640, 480, Rgb(0, 0, 0));
     SetTextureWrap(wrap, wrap, -1);
@@ -105,7 +108,8 @@ TEST_F(Draw3D, TexturesWrapInUAndV) {
     const uint32_t wrapped[4][4] = {{a, b, a, b}, {c, d, c, d}, {a, b, a, b}, {c, d, c, d}};
     const uint32_t clamped[4][4] = {{a, b, b, b}, {c, d, d, d}, {c, d, d, d}, {c, d, d, d}};
     for (int j = 0; j < 4; ++j) {
-      for (int i = 0; i < 4; ++i) EXPECT_EQ(cell(i, j), wrap ? wrapped[j][i] : clamped[j][i]) << wrap << " " << i << "," << j;
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(cell(i, j), wrap ? wrapped[j][i] : clamped[j][i]) << wrap << " " << i << "," << j;
     }
     FreeGraphic(canvas);
   }
@@ -151,8 +155,8 @@ TEST_F(Draw3D, TheFieldDiscDrawsTheSameAtAnyThreadCount) {
   std::vector<KitVertex3D> disc;
   auto vertex = [](int i, int j) {
     const float t = i / 16.0f, angle = (j % 32) / 32.0f * 2.0f * kPi;
-    return Vertex(std::cos(angle) * 750.0f * t, 0.0f, std::sin(angle) * 750.0f * t, j / 32.0f, i / 16.0f + 0.7f,
-                  static_cast<uint8_t>((1.0f - t) * 255.0f));
+    return Vertex(std::cos(angle) * 750.0f * t, 0.0f, std::sin(angle) * 750.0f * t, j / 32.0f,
+                  i / 16.0f + 0.7f, static_cast<uint8_t>((1.0f - t) * 255.0f));
   };
   for (int i = 0; i < 16; ++i) {
     for (int j = 0; j < 32; ++j) {
@@ -251,7 +255,8 @@ TEST_F(Draw3D, BadModelFilesLoadNothing) {
   KitModelMesh mesh;
   ASSERT_TRUE(DecodeKitModel(good.data(), good.size(), mesh));
   std::vector<std::pair<std::string, std::vector<uint8_t>>> bad;
-  for (size_t n = 0; n < good.size(); ++n) bad.push_back({"truncated to " + std::to_string(n), {good.begin(), good.begin() + n}});
+  for (size_t n = 0; n < good.size(); ++n)
+    bad.push_back({"truncated to " + std::to_string(n), {good.begin(), good.begin() + n}});
   auto spoilt = [&](const char* what, size_t at, std::vector<uint8_t> bytes) {
     std::vector<uint8_t> b = good;
     std::memcpy(b.data() + at, bytes.data(), bytes.size());

@@ -11,7 +11,9 @@ using namespace kittest;
 namespace {
 
 // A 3x2 picture with six different colours, none of them black.
-uint32_t Tile(int x, int y) { return Rgb(40 + 70 * x, 60 + 120 * y, 200 - 50 * x); }
+uint32_t Tile(int x, int y) {
+  return Rgb(40 + 70 * x, 60 + 120 * y, 200 - 50 * x);
+}
 
 std::vector<uint32_t> TilePixels() {
   std::vector<uint32_t> pixels;
@@ -57,9 +59,11 @@ TEST_F(DrawTransformTest, RotationTurnsClockwiseAboutTheCentre) {
   };
   const double pi = std::acos(-1.0);
   const Case cases[] = {
-      {"quarter turn", 10, 10.5, pi / 2, 0, [](int sx, int sy, int* dx, int* dy) { *dx = 10 - sy, *dy = 9 + sx; }},
+      {"quarter turn", 10, 10.5, pi / 2, 0,
+       [](int sx, int sy, int* dx, int* dy) { *dx = 10 - sy, *dy = 9 + sx; }},
       {"half turn", 10.5, 10, pi, 0, [](int sx, int sy, int* dx, int* dy) { *dx = 11 - sx, *dy = 10 - sy; }},
-      {"quarter turn back", 10, 10.5, -pi / 2, 0, [](int sx, int sy, int* dx, int* dy) { *dx = 9 + sy, *dy = 11 - sx; }},
+      {"quarter turn back", 10, 10.5, -pi / 2, 0,
+       [](int sx, int sy, int* dx, int* dy) { *dx = 9 + sy, *dy = 11 - sx; }},
       {"mirrored quarter turn", 10, 10.5, pi / 2, 1,
        [](int sx, int sy, int* dx, int* dy) { *dx = 10 - sy, *dy = 11 - sx; }},
       {"no turn", 10.5, 10, 0, 0, [](int sx, int sy, int* dx, int* dy) { *dx = 9 + sx, *dy = 9 + sy; }},
@@ -87,18 +91,30 @@ TEST_F(DrawTransformTest, ScalingAndPivotsPlaceWholePixels) {
   };
   const double pi = std::acos(-1.0);
   const Case cases[] = {
-      {"rotated draw at scale 2", [](int i) { return DrawImageRotated(10, 10, 2.0, 0, i, 0); },
-       [](int sx, int sy, int* dx, int* dy) { *dx = 7 + 2 * sx, *dy = 8 + 2 * sy; }, {2, 2}},
-      {"pivot at the corner, quarter turn", [pi](int i) { return DrawImageTransformed(5, 5, 0, 0, 1, 1, pi / 2, i, 0); },
-       [](int sx, int sy, int* dx, int* dy) { *dx = 4 - sy, *dy = 5 + sx; }, {1, 1}},
-      {"separate scales", [](int i) { return DrawImageTransformed(2, 3, 0, 0, 2, 1, 0, i, 0); },
-       [](int sx, int sy, int* dx, int* dy) { *dx = 2 + 2 * sx, *dy = 3 + sy; }, {2, 1}},
-      {"stretched", [](int i) { return DrawImageStretched(0, 0, 6, 4, i, 0); },
-       [](int sx, int sy, int* dx, int* dy) { *dx = 2 * sx, *dy = 2 * sy; }, {2, 2}},
-      {"stretched with reversed corners", [](int i) { return DrawImageStretched(6, 0, 0, 4, i, 0); },
-       [](int sx, int sy, int* dx, int* dy) { *dx = 4 - 2 * sx, *dy = 2 * sy; }, {2, 2}},
-      {"mirrored", [](int i) { return DrawImageMirrored(1, 0, i, 0); },
-       [](int sx, int sy, int* dx, int* dy) { *dx = 3 - sx, *dy = sy; }, {1, 1}},
+      {"rotated draw at scale 2",
+       [](int i) { return DrawImageRotated(10, 10, 2.0, 0, i, 0); },
+       [](int sx, int sy, int* dx, int* dy) { *dx = 7 + 2 * sx, *dy = 8 + 2 * sy; },
+       {2, 2}},
+      {"pivot at the corner, quarter turn",
+       [pi](int i) { return DrawImageTransformed(5, 5, 0, 0, 1, 1, pi / 2, i, 0); },
+       [](int sx, int sy, int* dx, int* dy) { *dx = 4 - sy, *dy = 5 + sx; },
+       {1, 1}},
+      {"separate scales",
+       [](int i) { return DrawImageTransformed(2, 3, 0, 0, 2, 1, 0, i, 0); },
+       [](int sx, int sy, int* dx, int* dy) { *dx = 2 + 2 * sx, *dy = 3 + sy; },
+       {2, 1}},
+      {"stretched",
+       [](int i) { return DrawImageStretched(0, 0, 6, 4, i, 0); },
+       [](int sx, int sy, int* dx, int* dy) { *dx = 2 * sx, *dy = 2 * sy; },
+       {2, 2}},
+      {"stretched with reversed corners",
+       [](int i) { return DrawImageStretched(6, 0, 0, 4, i, 0); },
+       [](int sx, int sy, int* dx, int* dy) { *dx = 4 - 2 * sx, *dy = 2 * sy; },
+       {2, 2}},
+      {"mirrored",
+       [](int i) { return DrawImageMirrored(1, 0, i, 0); },
+       [](int sx, int sy, int* dx, int* dy) { *dx = 3 - sx, *dy = sy; },
+       {1, 1}},
   };
   int tile = LoadBmp("tile.bmp", 3, 2, TilePixels());
   ASSERT_GE(tile, 0);
@@ -160,7 +176,8 @@ TEST_F(DrawTransformTest, BilinearSamplesBetweenPixelCentresAndClampsAtTheEdge) 
   DrawImageStretched(0, 0, 4, 1, image, 0);
   Picture p = Read(canvas);
   const int expected[4] = {0, 64, 191, 255};
-  for (int x = 0; x < 4; ++x) EXPECT_TRUE(Near(p.at(x, 0), Rgb(expected[x], expected[x], expected[x]), 1)) << x;
+  for (int x = 0; x < 4; ++x)
+    EXPECT_TRUE(Near(p.at(x, 0), Rgb(expected[x], expected[x], expected[x]), 1)) << x;
 }
 
 TEST_F(DrawTransformTest, FilteringNeverBleedsTheKeyColourIntoEdges) {
@@ -179,8 +196,8 @@ TEST_F(DrawTransformTest, FilteringNeverBleedsTheKeyColourIntoEdges) {
     Picture p = Read(canvas);
     int reddish = 0;
     for (uint32_t pixel : p.pixels) {
-      EXPECT_EQ(pixel >> 16, 255u);                    // red stays full
-      EXPECT_EQ((pixel >> 8) & 255, pixel & 255);      // green and blue fade together
+      EXPECT_EQ(pixel >> 16, 255u);                // red stays full
+      EXPECT_EQ((pixel >> 8) & 255, pixel & 255);  // green and blue fade together
       reddish += (pixel & 255) < 128;
     }
     EXPECT_GT(reddish, 100);

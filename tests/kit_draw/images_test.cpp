@@ -83,7 +83,9 @@ TEST_F(ImagesTest, MissingOrDamagedFilesGiveMinusOne) {
       {"not an image", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, true, L".\\img.bmp"},
       {"cut after the header", std::vector<uint8_t>(good.begin(), good.begin() + 60), true, L".\\img.bmp"},
       {"absurd size", huge, true, L".\\img.bmp"},
-      {"damaged png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 1, 2}, true,
+      {"damaged png",
+       {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 1, 2},
+       true,
        L".\\img.bmp"},
       {"outside the data tree", {}, false, L".\\..\\img.bmp"},
   };

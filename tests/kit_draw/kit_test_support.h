@@ -20,7 +20,9 @@ namespace kittest {
 
 constexpr uint32_t kKey = 0x209090;  // the colour key (32, 144, 144)
 
-inline uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(r << 16 | g << 8 | b); }
+inline uint32_t Rgb(int r, int g, int b) {
+  return static_cast<uint32_t>(r << 16 | g << 8 | b);
+}
 
 // A 24-bit bottom-up BMP of 0xRRGGBB pixels, row by row from the top.
 inline std::vector<uint8_t> MakeBmp(int width, int height, const std::vector<uint32_t>& pixels) {
@@ -107,7 +109,8 @@ inline ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int t
 inline int LargestChannelDifference(uint32_t a, uint32_t b) {
   int most = 0;
   for (int shift = 0; shift < 32; shift += 8)
-    most = std::max(most, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+    most =
+        std::max(most, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
   return most;
 }
 

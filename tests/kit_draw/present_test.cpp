@@ -43,7 +43,8 @@ TEST_P(LetterboxTest, BarsSurroundTheScaledPicture) {
   ASSERT_EQ(back.height, size.height);
   for (int y = 0; y < size.height; y += 7) {
     for (int x = 0; x < size.width; ++x) {
-      const bool bar = x < size.barX || x >= size.width - size.barX || y < size.barY || y >= size.height - size.barY;
+      const bool bar =
+          x < size.barX || x >= size.width - size.barX || y < size.barY || y >= size.height - size.barY;
       if (bar) {
         ASSERT_EQ(back.at(x, y), kBar) << x << "," << y;
       } else {

@@ -1,8 +1,8 @@
 // The recorded draw list and the faster paths of the rasterizer give the same pixels as the
 // plain ones: any number of band threads, the three bilinear samplers, the blending spans (and
 // the samplers that blend as they sample), the
-// two 3D span shaders (and the triangles shaded straight into the target), the exact 2x to 16x stretches, the skipping of clear source pixels, and images freed while
-// draws of them wait.
+// two 3D span shaders (and the triangles shaded straight into the target), the exact 2x to 16x stretches, the
+// skipping of clear source pixels, and images freed while draws of them wait.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -69,8 +69,8 @@ class RasterBands : public KitFixture {
         SetBlendState(1 + i % 2, 90 + i * 4);
         SetDrawBrightness(255, 200 + i, 160 + 2 * i);
         const int image = i % 3 == 0 ? s.soft : s.keyed;
-        DrawImageRotated(30 + (i % 8) * 80 + frame, 30 + (i / 8) * 90, 0.7 + 0.1 * (i % 5), 0.3 * i + 0.05 * frame, image,
-                         1, i % 4 == 1);
+        DrawImageRotated(30 + (i % 8) * 80 + frame, 30 + (i / 8) * 90, 0.7 + 0.1 * (i % 5),
+                         0.3 * i + 0.05 * frame, image, 1, i % 4 == 1);
       }
       SetDrawBrightness(255, 255, 255);
       SetBlendState(1, 200);
@@ -145,9 +145,10 @@ TEST_F(RasterBands, ExactStretchesByTwoToSixteenAgreeOnEveryPath) {
     struct Case {
       int scale, x, y, mode, param, trans;
       bool wide;
-    } cases[] = {{4, 3, 5, 0, 255, 1, false},   {4, -37, 200, 1, 128, 1, false}, {8, 250, -60, 2, 255, 1, false},
-                 {8, -101, 90, 1, 77, 0, true}, {16, 411, 133, 2, 140, 1, false}, {4, 17, 301, 0, 255, 0, true},
-                 {2, -51, 77, 1, 128, 1, false}, {2, 333, 417, 2, 200, 1, true},   {2, 101, 9, 0, 255, 1, false}};
+    } cases[] = {
+        {4, 3, 5, 0, 255, 1, false},    {4, -37, 200, 1, 128, 1, false},  {8, 250, -60, 2, 255, 1, false},
+        {8, -101, 90, 1, 77, 0, true},  {16, 411, 133, 2, 140, 1, false}, {4, 17, 301, 0, 255, 0, true},
+        {2, -51, 77, 1, 128, 1, false}, {2, 333, 417, 2, 200, 1, true},   {2, 101, 9, 0, 255, 1, false}};
     for (const Case& c : cases) {
       SetBlendState(c.mode, c.param);
       const int w = c.wide ? 200 : 48, h = c.wide ? 30 : 40;
@@ -193,7 +194,8 @@ TEST_F(RasterBands, SamplerPathsAgree) {
       KitSetSamplerPath(path);
       ASSERT_EQ(KitSamplerPathInUse(), path);
       KitSampleBilinearAffine(other.data(), plane.origin, plane.stride, u, v, du, dv, n);
-      for (int i = 0; i < n; ++i) ASSERT_EQ(other[i], scalar[i]) << "path " << path << " run " << run << " pixel " << i;
+      for (int i = 0; i < n; ++i)
+        ASSERT_EQ(other[i], scalar[i]) << "path " << path << " run " << run << " pixel " << i;
     }
   }
   KitSetSamplerPath(best);
@@ -211,7 +213,10 @@ TEST_F(RasterBands, BlendSpansAgreeAtEveryWidth) {
     for (int i = 0; i < n; ++i) {
       const uint32_t kind = (static_cast<uint32_t>(i) / 4 + random()) % 5;
       const uint32_t any = random();
-      src[i] = kind == 0 ? 0u : kind == 1 ? (any | 0xFF000000u) : kind == 2 ? (any & 0x00FFFFFFu) : KitPremultiply(any);
+      src[i] = kind == 0   ? 0u
+               : kind == 1 ? (any | 0xFF000000u)
+               : kind == 2 ? (any & 0x00FFFFFFu)
+                           : KitPremultiply(any);
       dst[i] = random();
     }
     KitPaint paint;
@@ -242,8 +247,10 @@ TEST_F(RasterBands, SamplesBlendedAsTheyComeMatchTheSpanPath) {
     for (int x = 0; x < w; ++x) {
       const uint32_t any = random();
       const int kind = (x / 5 + y / 4) % 4;  // runs of clear, opaque, soft and colour-carrying clear pixels
-      plane.origin[y * plane.stride + x] =
-          kind == 0 ? 0u : kind == 1 ? (any | 0xFF000000u) : kind == 2 ? KitPremultiply(any) : (any & 0x00FFFFFFu);
+      plane.origin[y * plane.stride + x] = kind == 0   ? 0u
+                                           : kind == 1 ? (any | 0xFF000000u)
+                                           : kind == 2 ? KitPremultiply(any)
+                                                       : (any & 0x00FFFFFFu);
     }
   plane.RefreshBorder(w, h);
   KitPlane solid;
@@ -270,7 +277,8 @@ TEST_F(RasterBands, SamplesBlendedAsTheyComeMatchTheSpanPath) {
     // Every third run at full strength and every other one at full brightness, so that plain
     // paints meet opaque pictures too.
     const int param = run % 3 == 0 ? 255 : 1 + static_cast<int>(random() % 255);
-    if (!KitMakePaint(mode, param, 255, run % 2 || run % 8 == 0 ? 255 : static_cast<int>(random() % 256), 255, &paint))
+    if (!KitMakePaint(mode, param, 255, run % 2 || run % 8 == 0 ? 255 : static_cast<int>(random() % 256), 255,
+                      &paint))
       continue;
     std::vector<uint32_t> spans(72 * 72), fused(72 * 72);
     for (auto* out : {&spans, &fused}) {
@@ -294,8 +302,14 @@ TEST_F(RasterBands, SpanShadersAgreeAndFollowTheirArithmetic) {
   struct Size {
     int w, h;
   } sizes[] = {{8, 4}, {5, 3}, {1, 1}};
-  const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                           -std::numeric_limits<float>::infinity(), 3e38f, -3e38f, 1e-30f, -1e-3f, 0.0f};
+  const float hostile[] = {std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           3e38f,
+                           -3e38f,
+                           1e-30f,
+                           -1e-3f,
+                           0.0f};
   const int best = KitBestSamplerPath();
   for (const Size& size : sizes) {
     KitPlane plane;
@@ -318,7 +332,9 @@ TEST_F(RasterBands, SpanShadersAgreeAndFollowTheirArithmetic) {
       for (int c = 0; c < 4; ++c) shader.factor[c] = static_cast<int32_t>(random() % 257);
       // A receding floor: 1/w from 1/100 to 1/400, texture coordinates over [-2, 3].
       float start[7], step[7];
-      auto uniform = [&](double lo, double hi) { return static_cast<float>(lo + (hi - lo) * (random() % 10001) / 10000.0); };
+      auto uniform = [&](double lo, double hi) {
+        return static_cast<float>(lo + (hi - lo) * (random() % 10001) / 10000.0);
+      };
       start[0] = uniform(0.0025, 0.01);
       step[0] = uniform(-1e-5, 1e-5);
       for (int k = 1; k < 3; ++k) {
@@ -336,7 +352,8 @@ TEST_F(RasterBands, SpanShadersAgreeAndFollowTheirArithmetic) {
       KitShadeSpanSse2(shader, start, step, sse2.data(), n);
       if (best == KIT_SAMPLER_AVX2) {
         KitShadeSpanAvx2(shader, start, step, avx2.data(), n);
-        for (int i = 0; i < n; ++i) ASSERT_EQ(avx2[i], sse2[i]) << "size " << size.w << " run " << run << " pixel " << i;
+        for (int i = 0; i < n; ++i)
+          ASSERT_EQ(avx2[i], sse2[i]) << "size " << size.w << " run " << run << " pixel " << i;
       }
       if (spoilt) continue;
       for (int i = 0; i < n; ++i) {
@@ -360,7 +377,9 @@ TEST_F(RasterBands, SpanShadersAgreeAndFollowTheirArithmetic) {
           double fx, fy;
           axis(value(1), size.w, shader.wrapU, &x0, &x1, &fx);
           axis(value(2), size.h, shader.wrapV, &y0, &y1, &fy);
-          auto at = [&](int x, int y, int c) { return (plane.origin[y * plane.stride + x] >> (8 * c)) & 255; };
+          auto at = [&](int x, int y, int c) {
+            return (plane.origin[y * plane.stride + x] >> (8 * c)) & 255;
+          };
           for (int c = 0; c < 4; ++c) {
             texel[c] = shader.bilinear ? (at(x0, y0, c) * (1 - fx) + at(x1, y0, c) * fx) * (1 - fy) +
                                              (at(x0, y1, c) * (1 - fx) + at(x1, y1, c) * fx) * fy
@@ -378,7 +397,8 @@ TEST_F(RasterBands, SpanShadersAgreeAndFollowTheirArithmetic) {
         for (int c = 0; c < 4; ++c) {
           const double expected = texel[c] * factor[c] / 256.0;
           const double got = (sse2[i] >> (8 * c)) & 255;
-          ASSERT_NEAR(got, expected, 5.0) << "size " << size.w << " run " << run << " pixel " << i << " channel " << c;
+          ASSERT_NEAR(got, expected, 5.0)
+              << "size " << size.w << " run " << run << " pixel " << i << " channel " << c;
         }
       }
     }
@@ -403,8 +423,10 @@ TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
     for (int x = 0; x < w; ++x) {
       const uint32_t any = random();
       const int kind = (x / 3 + y / 2) % 4;
-      plane.origin[y * plane.stride + x] =
-          kind == 0 ? 0u : kind == 1 ? (any | 0xFF000000u) : kind == 2 ? KitPremultiply(any) : (any & 0x00FFFFFFu);
+      plane.origin[y * plane.stride + x] = kind == 0   ? 0u
+                                           : kind == 1 ? (any | 0xFF000000u)
+                                           : kind == 2 ? KitPremultiply(any)
+                                                       : (any & 0x00FFFFFFu);
       solid.origin[y * solid.stride + x] = 0xFF000000u | random();
     }
   plane.RefreshBorder(w, h);
@@ -445,12 +467,16 @@ TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
       v.a = colour[3] * v.invW;
     }
     KitPaint paint;
-    if (!KitMakePaint(1 + static_cast<int>(random() % 2), run % 4 ? 255 : static_cast<int>(random() % 256), 255,
-                      run % 5 ? 255 : static_cast<int>(random() % 256), 255, &paint))
+    if (!KitMakePaint(1 + static_cast<int>(random() % 2), run % 4 ? 255 : static_cast<int>(random() % 256),
+                      255, run % 5 ? 255 : static_cast<int>(random() % 256), 255, &paint))
       continue;
     const bool bilinear = random() % 3 != 0;
-    const KitRasterTarget target{nullptr, 100, static_cast<int>(random() % 10), static_cast<int>(random() % 10),
-                                 100 - static_cast<int>(random() % 10), 72 - static_cast<int>(random() % 10)};
+    const KitRasterTarget target{nullptr,
+                                 100,
+                                 static_cast<int>(random() % 10),
+                                 static_cast<int>(random() % 10),
+                                 100 - static_cast<int>(random() % 10),
+                                 72 - static_cast<int>(random() % 10)};
     KitTrianglePlan plan;
     KitPlanTriangle(tri, &plan, ground);
     if (plan.drawable && ground) ++grounds, rowSampled += plan.rowSampled;
@@ -693,7 +719,8 @@ TEST_F(RasterBands, ThreadsDrawOnlyFlushesLargeEnoughToShare) {
     DrawImageStretched(0, 0, width, height, s.wide, 0);
     for (int i = 0; i < 40; ++i) {
       SetBlendState(1 + i % 2, 90 + i * 4);
-      DrawImageRotated(30 + (i % 8) * 80, 30 + (i / 8) * 90, 0.7 + 0.1 * (i % 5), 0.3 * i, i % 3 ? s.keyed : s.soft, 1, 0);
+      DrawImageRotated(30 + (i % 8) * 80, 30 + (i / 8) * 90, 0.7 + 0.1 * (i % 5), 0.3 * i,
+                       i % 3 ? s.keyed : s.soft, 1, 0);
     }
     SetBlendState(0, 255);
     DrawImageStretched(width / 4, height / 4, width, height, s.wide, 0);

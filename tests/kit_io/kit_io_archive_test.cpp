@@ -34,7 +34,9 @@ void MakeArchive(const std::string& path, const std::vector<Entry>& entries, con
   ASSERT_EQ(zip_close(archive), 0);
 }
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Bytes(const std::string& s) {
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 class KitArchive : public ::testing::Test {
  protected:
@@ -50,8 +52,8 @@ class KitArchive : public ::testing::Test {
 
 TEST_F(KitArchive, ReadsMissingTopFoldersFromEncryptedArchives) {
   ASSERT_TRUE(zip_encryption_method_supported(ZIP_EM_AES_256, 1));
-  MakeArchive(tree_.Root() + "/texture.dat", {{"背景/x.bmp", Bytes("picture")}, {"Card/A.BMP", Bytes("card")}},
-              "hidden1");
+  MakeArchive(tree_.Root() + "/texture.dat",
+              {{"背景/x.bmp", Bytes("picture")}, {"Card/A.BMP", Bytes("card")}}, "hidden1");
   MakeArchive(tree_.Root() + "/csv.dat", {{"random.txt", Utf16Le("17\r\n4\r\n", true)}}, "hidden1");
   UseArchiveFiles(1);
   SetArchiveKey("hidden1");
@@ -63,15 +65,16 @@ TEST_F(KitArchive, ReadsMissingTopFoldersFromEncryptedArchives) {
   } cases[] = {
       {L".\\texture\\背景\\x.bmp", "picture"},
       {L".\\TEXTURE\\背景\\x.bmp", "picture"},  // the archive's name is matched like a folder
-      {L".\\texture\\card\\a.bmp", "card"},       // and its entries ignoring letter case
+      {L".\\texture\\card\\a.bmp", "card"},     // and its entries ignoring letter case
       {L".\\texture\\背景\\missing.bmp", nullptr},
-      {L".\\texture.dat", "PK"},                 // the archive itself is an ordinary file
+      {L".\\texture.dat", "PK"},  // the archive itself is an ordinary file
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes;
     ASSERT_EQ(ReadDataFile(c.path, bytes), c.content != nullptr) << WideToUtf8(c.path);
     if (c.content) {
-      EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::min(bytes.size(), std::strlen(c.content))), c.content);
+      EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::min(bytes.size(), std::strlen(c.content))),
+                c.content);
     }
     EXPECT_EQ(KitResolveDataPath(c.path).empty(), std::wstring(c.path) != L".\\texture.dat");
   }

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string Utf8(const std::wstring& wide) { return WideToUtf8(wide); }
+std::string Utf8(const std::wstring& wide) {
+  return WideToUtf8(wide);
+}
 
 // Every line of a file as ReadLine gives it, until it answers -1.
 std::vector<std::wstring> ReadAllLines(int handle, int maxChars = 256) {
@@ -102,7 +104,11 @@ TEST(KitTextFile, ReadsUtf16LinesWithAndWithoutByteOrderMark) {
       {"empty.txt", {}, {}},
       {"emoji.txt", Utf16Le("x😀y\r\n", true), {L"x\U0001F600y"}},
       // A lone surrogate and a final odd byte are damaged text, not the end of the file.
-      {"lone_surrogate.txt", {0xFF, 0xFE, 'a', 0, 0x00, 0xD8, 'b', 0, '\n', 0, 0x00, 0xDC, '\n', 0}, {L"a\xFFFD" L"b", L"\xFFFD"}},
+      {"lone_surrogate.txt",
+       {0xFF, 0xFE, 'a', 0, 0x00, 0xD8, 'b', 0, '\n', 0, 0x00, 0xDC, '\n', 0},
+       {L"a\xFFFD"
+        L"b",
+        L"\xFFFD"}},
       {"odd_byte.txt", {'o', 0, 'k', 0, '\n', 0, 'z'}, {L"ok", L"\xFFFD"}},
   };
   for (const Case& c : cases) {
@@ -156,7 +162,9 @@ TEST(KitTextFile, FailuresAndHandles) {
 TEST(KitScanFile, ReadsABattleScript) {
   TempDataTree tree;
   tree.Write("script/バトル/stage1.txt",
-             Utf16Le("背景\t= 屋上.bmp\r\nＢＧＭ\t= BGM157（雑魚戦）.mp3\r\n人数\t= [ 2 ]\r\nslime 3\r\ngolem_king 12\r\n", true));
+             Utf16Le("背景\t= 屋上.bmp\r\nＢＧＭ\t= BGM157（雑魚戦）.mp3\r\n人数\t= [ 2 ]\r\nslime "
+                     "3\r\ngolem_king 12\r\n",
+                     true));
   const int handle = OpenFileRead(L".\\script\\バトル\\stage1.txt");
   ASSERT_NE(handle, 0);
   wchar_t background[256] = {}, bgm[256] = {}, id[64] = {};
@@ -189,7 +197,7 @@ TEST(KitScanFile, Conversions) {
   } cases[] = {
       {"[ -17 ]", L"[ %d ]", 1, nullptr, -17, 0},
       {"+5x", L"%d", 1, nullptr, 5, 0},
-      {"99999999999", L"%d", 1, nullptr, 2147483647, 0},         // clamped, not wrapped
+      {"99999999999", L"%d", 1, nullptr, 2147483647, 0},        // clamped, not wrapped
       {"-99999999999", L"%d", 1, nullptr, -2147483647 - 1, 0},  // clamped, not wrapped
       {"x=abc", L"x=%d", 0, nullptr, 0, 0},                     // no digits: nothing stored
       {"y=1", L"x=%d", 0, nullptr, 0, 0},                       // a literal that does not match
@@ -200,7 +208,7 @@ TEST(KitScanFile, Conversions) {
       {".5", L"%f", 1, nullptr, 0, 0.5f},
       {"3e", L"%f", 1, nullptr, 0, 3.0f},
       {"abcdefghij 7", L"%4s %d", 2, L"abcd", 7, 0},  // the rest of the word is skipped
-      {"名前\u3000 7", L"%s %d", 2, L"名前", 7, 0},    // an ideographic space is a blank
+      {"名前\u3000 7", L"%s %d", 2, L"名前", 7, 0},   // an ideographic space is a blank
       {"100% 9", L"100%% %d", 1, nullptr, 9, 0},
       {"word", L"%s %d", 1, L"word", 0, 0},
   };

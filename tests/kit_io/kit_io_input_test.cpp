@@ -61,8 +61,12 @@ class KitInput : public HeadlessKit {
 TEST_F(KitInput, TypedCharactersArriveWholeAndOnlyInsideThePump) {
   // An input method commits "日本語" and an emoji in one event: every UTF-16 unit, in order.
   PushText("日本語😀");
-  SetKitInputScript({{KitScriptEvent::TEXT, 1, 0, false, "é!"}, Key("Backspace", 1, true), Key("Backspace", 2, false),
-                     Key("Return", 2, true), Key("Escape", 2, true), Key("Z", 2, true)});
+  SetKitInputScript({{KitScriptEvent::TEXT, 1, 0, false, "é!"},
+                     Key("Backspace", 1, true),
+                     Key("Backspace", 2, false),
+                     Key("Return", 2, true),
+                     Key("Escape", 2, true),
+                     Key("Z", 2, true)});
   EXPECT_TRUE(g_Typed.empty());
   ASSERT_EQ(PumpMessages(), 0);
   EXPECT_EQ(g_Typed, (std::vector<uintptr_t>{0x65E5, 0x672C, 0x8A9E, 0xD83D, 0xDE00}));
@@ -91,11 +95,13 @@ TEST_F(KitInput, ScriptedKeysMapToTheGamesKeyCodes) {
     int keyCode;
     int vk;
   } cases[] = {
-      {"Escape", 1, 0x1B},   {"Backspace", 14, 0x08}, {"Return", 28, 0x0D},   {"Left Ctrl", 29, 0xA2},
-      {"Z", 44, 0x5A},       {"X", 45, 0x58},         {"PrintScreen", 183, 0x2C}, {"Home", 199, 0x24},
-      {"Up", 200, 0x26},     {"PageUp", 201, 0x21},   {"Left", 203, 0x25},    {"Right", 205, 0x27},
-      {"End", 207, 0x23},    {"Down", 208, 0x28},     {"PageDown", 209, 0x22}, {"Delete", 211, 0x2E},
-      {"Keypad 5", 76, 0x65}, {"Keypad Enter", 156, 0x0D}, {"Right Alt", 184, 0xA5}, {"1", 2, 0x31},
+      {"Escape", 1, 0x1B},        {"Backspace", 14, 0x08}, {"Return", 28, 0x0D},
+      {"Left Ctrl", 29, 0xA2},    {"Z", 44, 0x5A},         {"X", 45, 0x58},
+      {"PrintScreen", 183, 0x2C}, {"Home", 199, 0x24},     {"Up", 200, 0x26},
+      {"PageUp", 201, 0x21},      {"Left", 203, 0x25},     {"Right", 205, 0x27},
+      {"End", 207, 0x23},         {"Down", 208, 0x28},     {"PageDown", 209, 0x22},
+      {"Delete", 211, 0x2E},      {"Keypad 5", 76, 0x65},  {"Keypad Enter", 156, 0x0D},
+      {"Right Alt", 184, 0xA5},   {"1", 2, 0x31},
   };
   std::vector<KitScriptEvent> script;
   for (const Case& c : cases) {
@@ -139,9 +145,10 @@ TEST_F(KitInput, ScriptedKeysMapToTheGamesKeyCodes) {
 
 TEST(KitKeyTable, EveryKeyTheGameNamesHasAKeyAndAVirtualKey) {
   // The keys of the controls screen, the default bindings and the bindable set.
-  const int named[] = {1,  2,  11, 12, 13, 14, 15, 16, 25, 26, 27, 28, 29, 30, 38, 39,  40,  41,  42,  43,
-                       44, 45, 50, 51, 52, 53, 54, 55, 56, 57, 58, 69, 71, 72, 73, 74,  75,  76,  77,  78,
-                       79, 80, 81, 82, 83, 156, 157, 181, 183, 184, 199, 200, 201, 203, 205, 207, 208, 209, 210, 211};
+  const int named[] = {1,   2,   11,  12,  13,  14,  15,  16,  25,  26,  27,  28,  29,  30,  38,
+                       39,  40,  41,  42,  43,  44,  45,  50,  51,  52,  53,  54,  55,  56,  57,
+                       58,  69,  71,  72,  73,  74,  75,  76,  77,  78,  79,  80,  81,  82,  83,
+                       156, 157, 181, 183, 184, 199, 200, 201, 203, 205, 207, 208, 209, 210, 211};
   for (int key : named) EXPECT_NE(KeyCodeToVk(key), 0) << key;
   // The numeric keypad is where the virtual keys 0x60..0x6F are.
   for (int key : {71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 181, 55}) {
@@ -169,10 +176,20 @@ TEST_F(KitInput, TheVirtualPadReportsScriptedButtonsInTheGamesLayout) {
     int bits;
     int recordIndex;  // in XInputStateRecord::buttons
   } cases[] = {
-      {"a", 16, 12},          {"b", 32, 13},          {"x", 64, 14},      {"y", 128, 15},
-      {"leftshoulder", 256, 8}, {"rightshoulder", 512, 9}, {"back", 1024, 5}, {"start", 2048, 4},
-      {"leftstick", 4096, 6}, {"rightstick", 8192, 7}, {"dpup", 8, 0},     {"dpdown", 1, 1},
-      {"dpleft", 2, 2},       {"dpright", 4, 3},
+      {"a", 16, 12},
+      {"b", 32, 13},
+      {"x", 64, 14},
+      {"y", 128, 15},
+      {"leftshoulder", 256, 8},
+      {"rightshoulder", 512, 9},
+      {"back", 1024, 5},
+      {"start", 2048, 4},
+      {"leftstick", 4096, 6},
+      {"rightstick", 8192, 7},
+      {"dpup", 8, 0},
+      {"dpdown", 1, 1},
+      {"dpleft", 2, 2},
+      {"dpright", 4, 3},
   };
   EXPECT_EQ(IsXInputPad(1), 1);
   EXPECT_EQ(IsXInputPad(2), 0);
@@ -188,7 +205,8 @@ TEST_F(KitInput, TheVirtualPadReportsScriptedButtonsInTheGamesLayout) {
     EXPECT_EQ(GetPadButtons(KIT_PAD_1_AND_KEYBOARD), c.bits) << c.button;
     EXPECT_EQ(GetPadButtons(2), 0) << c.button;
     ASSERT_EQ(GetXInputState(1, &record), 0);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(record.buttons[i], i == c.recordIndex ? 1 : 0) << c.button << " " << i;
+    for (int i = 0; i < 16; ++i)
+      EXPECT_EQ(record.buttons[i], i == c.recordIndex ? 1 : 0) << c.button << " " << i;
     EXPECT_EQ(record.thumbLX, 0);
     EXPECT_EQ(record.leftTrigger, 0);
     ASSERT_EQ(PumpMessages(), 0);
@@ -252,17 +270,20 @@ ModalRun RunModal(std::vector<KitScriptEvent> script, int maxChars, int allowCan
   return {result, buffer.data(), GetKitFrameCount() - start};
 }
 
-KitScriptEvent Text(const char* utf8, int frame) { return KitScriptEvent{KitScriptEvent::TEXT, frame, 0, true, utf8}; }
+KitScriptEvent Text(const char* utf8, int frame) {
+  return KitScriptEvent{KitScriptEvent::TEXT, frame, 0, true, utf8};
+}
 
 }  // namespace
 
 TEST_F(KitInput, TheModalTextInputTakesALineUntilEnterAndKeepsItsCharactersToItself) {
   // Backspace takes the last character back, characters beyond the limit and those outside the
   // basic plane are left out, and Escape does nothing when the caller allows no cancel.
-  const ModalRun line = RunModal({Text("12x", 0), Key("Backspace", 1, true), Key("Backspace", 2, false),
-                                  Text("3\xF0\x9F\x98\x80\xC3\xA9", 2), Text("456789", 3), Key("Escape", 4, true),
-                                  Key("Escape", 5, false), Key("Return", 6, true), Text("late", 6)},
-                                 8, 0);
+  const ModalRun line =
+      RunModal({Text("12x", 0), Key("Backspace", 1, true), Key("Backspace", 2, false),
+                Text("3\xF0\x9F\x98\x80\xC3\xA9", 2), Text("456789", 3), Key("Escape", 4, true),
+                Key("Escape", 5, false), Key("Return", 6, true), Text("late", 6)},
+               8, 0);
   EXPECT_EQ(line.result, 0);
   EXPECT_EQ(line.buffer, L"123\u00E94567");
   EXPECT_EQ(line.frames, 7) << "Enter ends the input in its own frame";

@@ -81,7 +81,8 @@ class KitSound : public HeadlessKit {
 }  // namespace
 
 TEST_F(KitSound, MissingOrBrokenSoundsGiveNoHandle) {
-  for (const wchar_t* path : {L".\\sound\\se\\missing.wav", L".\\sound\\se\\broken.wav", L"..\\sound\\se\\half.wav", L""}) {
+  for (const wchar_t* path :
+       {L".\\sound\\se\\missing.wav", L".\\sound\\se\\broken.wav", L"..\\sound\\se\\half.wav", L""}) {
     EXPECT_EQ(LoadSound(path), -1) << WideToUtf8(path);
   }
   // Every call on a handle that is not a sound does nothing.

@@ -28,7 +28,8 @@ class KitText : public HeadlessKit {
     // The faces the data bake ships, copied from the M+ package.
     ASSERT_TRUE(tree_.CopyFrom(std::string(kMplusFolder) + "Mplus1Code-Medium.otf", "font/mplus12.otf"));
     ASSERT_TRUE(tree_.CopyFrom(std::string(kMplusFolder) + "Mplus1Code-Regular.otf", "font/mplus10.otf"));
-    hasFallback_ = std::filesystem::exists(kFallbackSource) && tree_.CopyFrom(kFallbackSource, "font/fallback.ttf");
+    hasFallback_ =
+        std::filesystem::exists(kFallbackSource) && tree_.CopyFrom(kFallbackSource, "font/fallback.ttf");
     HeadlessKit::SetUp();
     canvas_ = MakeScreenImage(400, 80, 0);
     ASSERT_NE(canvas_, -1);
@@ -203,7 +204,8 @@ TEST_F(KitText, TheCacheIsBounded) {
   const int font = MakeFont(L"PixelMplus10 Regular", 12, 2, 0);
   SelectDrawTarget(canvas_);
   const int strings = 3000;
-  for (int i = 0; i < strings; ++i) DrawTextWithFont(0, 0, (L"n" + std::to_wstring(i)).c_str(), 0xFFFFFF, font);
+  for (int i = 0; i < strings; ++i)
+    DrawTextWithFont(0, 0, (L"n" + std::to_wstring(i)).c_str(), 0xFFFFFF, font);
   int before = GetKitGlyphRenderCount();
   DrawTextWithFont(0, 0, (L"n" + std::to_wstring(strings - 1)).c_str(), 0xFFFFFF, font);
   EXPECT_EQ(GetKitGlyphRenderCount(), before);  // recent: still cached
@@ -221,7 +223,8 @@ TEST_F(KitText, ALineChangingEveryFrameKeepsMemoryFlat) {
   size_t imagesAfterWarmUp = 0;
   for (int frame = 0; frame < 2500; ++frame) {
     SelectDrawTarget(canvas_);
-    const std::wstring line = L"Turn " + std::to_wstring(frame) + L": the quick brown fox jumps over the lazy dog";
+    const std::wstring line =
+        L"Turn " + std::to_wstring(frame) + L": the quick brown fox jumps over the lazy dog";
     DrawTextWithFont(0, 0, line.c_str(), 0xFFFFFF, font, 0x000000);
     SelectDrawTarget(KIT_BACK_BUFFER);
     PresentFrame();
@@ -237,7 +240,8 @@ TEST_F(KitText, InvisibleAndOddTexts) {
   const int font = MakeFont(L"PixelMplus12 Regular", 16, 2, 1);
   // Blanks and control characters draw nothing and measure like what is drawn.
   for (const wchar_t* text : {L"", L"   ", L"\n", L"\t\r"}) {
-    std::vector<uint32_t> pixels = DrawOnCanvas([&] { EXPECT_EQ(DrawTextWithFont(3, 3, text, 0xFFFFFF, font), 0); });
+    std::vector<uint32_t> pixels =
+        DrawOnCanvas([&] { EXPECT_EQ(DrawTextWithFont(3, 3, text, 0xFFFFFF, font), 0); });
     EXPECT_EQ(Changed(pixels).x2, -1) << WideToUtf8(text);
   }
   EXPECT_EQ(MeasureStringWidth(L"a\nb", -1, font), MeasureStringWidth(L"ab", -1, font));
@@ -283,9 +287,8 @@ TEST_F(KitText, TheFallbackFaceOpensWhenAGlyphFirstNeedsIt) {
 }
 
 TEST_F(KitText, FormattedTextAndFaces) {
-  std::vector<uint32_t> pixels = DrawOnCanvas([&] {
-    EXPECT_EQ(DrawTextFormatted(10, 10, PackScreenColor(0, 0, 0), "fps:%0.1f", 59.94), 0);
-  });
+  std::vector<uint32_t> pixels = DrawOnCanvas(
+      [&] { EXPECT_EQ(DrawTextFormatted(10, 10, PackScreenColor(0, 0, 0), "fps:%0.1f", 59.94), 0); });
   const Box box = Changed(pixels);
   EXPECT_GE(box.x1, 10);
   EXPECT_GT(box.Width(), 30);

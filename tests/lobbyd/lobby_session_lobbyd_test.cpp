@@ -86,14 +86,16 @@ int HostScript(Child& self) {
   s.slots[0] = MakePlayerSlot(s.hostId, 0, STATUS_READY, L"Mira", L"CHR_HAZZELIND", 3, 10, 4);
   UpdateLobbyData();
   g_Network->GetLobby()->SetMemberCountHandler(OnMembersChanged);
-  CHILD_CHECK(PumpUntil([&] { return std::string(SteamMatchmaking()->GetLobbyData(s.lobbyId, "players")) == "1"; }));
+  CHILD_CHECK(
+      PumpUntil([&] { return std::string(SteamMatchmaking()->GetLobbyData(s.lobbyId, "players")) == "1"; }));
   self.Say("ready " + std::to_string(s.lobbyId.ConvertToUint64()));
 
   // The join request: channel 100 is open to anyone; the slot is granted and the reply goes
   // straight back.
   uint8_t request[PLAYER_INFO_PACKET_SIZE];
   CSteamID guest;
-  CHILD_CHECK(PumpUntil([&] { return ReadSessionMessage(P2P_JOIN_REQUEST, request, sizeof request, &guest); }));
+  CHILD_CHECK(
+      PumpUntil([&] { return ReadSessionMessage(P2P_JOIN_REQUEST, request, sizeof request, &guest); }));
   CPlayerInfoPacket info;
   CHILD_CHECK(ParsePlayerInfoPacket(request, &info));
   CHILD_CHECK(info.version == LOBBY_PROTOCOL_VERSION);
@@ -114,7 +116,8 @@ int HostScript(Child& self) {
   std::wcscpy(reply.lobbyName, kLobbyName);
   uint8_t replyBytes[JOIN_REPLY_PACKET_SIZE];
   SerializeJoinReplyPacket(reply, replyBytes);
-  CHILD_CHECK(g_Network->SendPacket(guest, replyBytes, sizeof replyBytes, k_EP2PSendReliable, P2P_JOIN_REPLY));
+  CHILD_CHECK(
+      g_Network->SendPacket(guest, replyBytes, sizeof replyBytes, k_EP2PSendReliable, P2P_JOIN_REPLY));
   UpdateLobbyData();
 
   // A line each way, and keep-alives from the guest.
@@ -143,7 +146,8 @@ int HostScript(Child& self) {
   CHILD_CHECK(SteamMatchmaking()->GetNumLobbyMembers(s.lobbyId) == 2);
   CHILD_CHECK(s.slots[1].index == -1);
   CHILD_CHECK(s.chat.GetPeers().empty());
-  CHILD_CHECK(PumpUntil([&] { return std::string(SteamMatchmaking()->GetLobbyData(s.lobbyId, "players")) == "1"; }));
+  CHILD_CHECK(
+      PumpUntil([&] { return std::string(SteamMatchmaking()->GetLobbyData(s.lobbyId, "players")) == "1"; }));
   self.Say("noticed");
   ResetSession();
   SteamAPI_Shutdown();
@@ -178,7 +182,8 @@ int GuestScript(Child& self) {
   info.player = PlayerSlotToRecord(own);
   uint8_t request[PLAYER_INFO_PACKET_SIZE];
   SerializePlayerInfoPacket(info, request);
-  CHILD_CHECK(g_Network->SendPacket(found.hostId, request, sizeof request, k_EP2PSendReliable, P2P_JOIN_REQUEST));
+  CHILD_CHECK(
+      g_Network->SendPacket(found.hostId, request, sizeof request, k_EP2PSendReliable, P2P_JOIN_REQUEST));
 
   uint8_t replyBytes[JOIN_REPLY_PACKET_SIZE];
   CSteamID from;

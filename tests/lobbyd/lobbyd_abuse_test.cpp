@@ -21,7 +21,9 @@ namespace {
 using lobbyd_bench::NowUs;
 using lobbyd_bench::RawClient;
 
-uint32_t Address(uint32_t subnet, uint32_t host) { return (127u << 24) | (subnet << 16) | host; }
+uint32_t Address(uint32_t subnet, uint32_t host) {
+  return (127u << 24) | (subnet << 16) | host;
+}
 
 class LobbydAbuse : public ::testing::Test {
  protected:
@@ -55,7 +57,8 @@ class LobbydAbuse : public ::testing::Test {
     hello.appId = k_VellamorAppId;
     hello.user = c.user = user;
     char secret[65];
-    std::snprintf(secret, sizeof secret, "%064llx", static_cast<unsigned long long>(CSteamID(user).GetAccountID()));
+    std::snprintf(secret, sizeof secret, "%064llx",
+                  static_cast<unsigned long long>(CSteamID(user).GetAccountID()));
     hello.secret = secret;
     hello.persona = "P" + std::to_string(CSteamID(user).GetAccountID());
     hello.friends = friends;
@@ -63,7 +66,8 @@ class LobbydAbuse : public ::testing::Test {
     std::vector<uint8_t> body;
     bool welcomed = c.WaitFor(lobby::S_WELCOME, body);
     // A refusal closes the connection: its welcome may have come with the end of the stream.
-    while (!welcomed && c.decoder.Next(body)) welcomed = body.size() >= 2 && (body[0] | (body[1] << 8)) == lobby::S_WELCOME;
+    while (!welcomed && c.decoder.Next(body))
+      welcomed = body.size() >= 2 && (body[0] | (body[1] << 8)) == lobby::S_WELCOME;
     if (!welcomed) return 0xFFFFFFFFu;
     lobby::Reader r(body.data(), body.size());
     return r.U32();

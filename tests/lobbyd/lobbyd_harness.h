@@ -34,7 +34,9 @@ inline std::string MakeTempDir(const char* tag) {
   return pattern;
 }
 
-inline std::string ReadLine(int fd, int timeoutMs) { return CLobbydProcess::ReadLine(fd, timeoutMs); }
+inline std::string ReadLine(int fd, int timeoutMs) {
+  return CLobbydProcess::ReadLine(fd, timeoutMs);
+}
 
 // The service from the game folder, with a temporary database.
 class Lobbyd : public CLobbydProcess {

@@ -66,8 +66,10 @@ std::string NormaliseLiteral(const std::string& literal) {
 
 namespace {
 
-const char* const kDataFolders[] = {"texture/", "sound/", "bgm/", "csv/", "script/", "system/", "font/", "model/"};
-const char* const kExtensions[] = {".bmp", ".BMP", ".png", ".wav", ".WAV", ".mp3", ".MP3", ".txt", ".otf", ".ttf", ".mv1"};
+const char* const kDataFolders[] = {"texture/", "sound/",  "bgm/",  "csv/",
+                                    "script/",  "system/", "font/", "model/"};
+const char* const kExtensions[] = {".bmp", ".BMP", ".png", ".wav", ".WAV", ".mp3",
+                                   ".MP3", ".txt", ".otf", ".ttf", ".mv1"};
 
 bool IsDataPath(const std::string& norm) {
   for (const char* f : kDataFolders)
@@ -147,9 +149,11 @@ std::vector<CodePath> ScanCodePaths(const std::string& root, const std::vector<s
     fs::path dir = fs::path(root) / folder;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) continue;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
       auto ext = it->path().extension().string();
-      if (it->is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".inc")) files.push_back(it->path());
+      if (it->is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".inc"))
+        files.push_back(it->path());
     }
   }
   std::sort(files.begin(), files.end());

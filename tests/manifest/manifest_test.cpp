@@ -23,7 +23,8 @@ namespace {
 
 // Source folders that hold the game and its platform layer (tools, tests and benchmarks make
 // their own files).
-const std::vector<std::string> kCodeFolders = {"app", "shell", "data", "battle", "skills", "story", "online", "platform"};
+const std::vector<std::string> kCodeFolders = {"app",    "shell", "data",   "battle",
+                                               "skills", "story", "online", "platform"};
 
 // Files the story names that come with the story's content (its tunes, its conversations'
 // sounds) and the card shop's tune, which the map only compares with. Until they are made, the
@@ -43,7 +44,8 @@ std::vector<std::string> CardIdentifiers() {
 std::vector<std::string> TreeFiles(const std::string& root) {
   std::vector<std::string> out;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
     if (!it->is_regular_file()) continue;
     std::string rel = fs::relative(it->path(), root).string();
     if (rel.find('/') == std::string::npos) continue;  // the programs at the top of the tree
@@ -83,7 +85,9 @@ class Manifest : public BakedTreeTest {
     delete files_;
     paths_ = nullptr, files_ = nullptr;
   }
-  static bool InTree(const std::string& rel) { return std::binary_search(files_->begin(), files_->end(), rel); }
+  static bool InTree(const std::string& rel) {
+    return std::binary_search(files_->begin(), files_->end(), rel);
+  }
 
   // The exact files the code needs: plain paths, and card pictures for every identifier.
   static std::map<std::string, std::string> NeededFiles() {
@@ -112,8 +116,9 @@ TEST_F(Manifest, TheScanFindsTheShellsFilesAndTheCardPattern) {
     if (!cp.pattern) plain.insert(cp.path);
     if (cp.pattern && cp.prefix == kCardFolder && cp.suffix == "_00.bmp") cardPattern = true;
   }
-  for (const char* p : {"texture/システム/frame.bmp", "texture/システム/属性：パワー（小）.bmp", "texture/システム/カーソル下大.bmp",
-                        "csv/random.txt", "system/icon.bmp", "font/mplus12.otf"})
+  for (const char* p :
+       {"texture/システム/frame.bmp", "texture/システム/属性：パワー（小）.bmp",
+        "texture/システム/カーソル下大.bmp", "csv/random.txt", "system/icon.bmp", "font/mplus12.otf"})
     EXPECT_TRUE(plain.count(p)) << p;
   EXPECT_TRUE(cardPattern);
   EXPECT_EQ(CardIdentifiers().size(), 104u);
@@ -128,7 +133,8 @@ TEST_F(Manifest, EveryNamedFileIsInTheTreeUnderItsExactName) {
   // A pattern the code fills from data must match at least one file.
   for (const auto& cp : *paths_) {
     if (!cp.pattern || cp.prefix == kCardFolder || kAwaitingStoryContent.count(cp.path)) continue;
-    bool any = std::any_of(files_->begin(), files_->end(), [&](const std::string& f) { return std::regex_match(f, cp.match); });
+    bool any = std::any_of(files_->begin(), files_->end(),
+                           [&](const std::string& f) { return std::regex_match(f, cp.match); });
     EXPECT_TRUE(any) << "no file of the tree matches " << cp.path << " (named at " << cp.where << ")";
   }
 }
@@ -137,7 +143,8 @@ TEST_F(Manifest, StoryContentThatHasLandedIsNoLongerAwaited) {
   for (const std::string& path : kAwaitingStoryContent) {
     const bool folder = path.ends_with("/**");
     const std::string prefix = folder ? path.substr(0, path.size() - 2) : path;
-    const bool there = folder ? std::any_of(files_->begin(), files_->end(), [&](const std::string& f) { return f.starts_with(prefix); })
+    const bool there = folder ? std::any_of(files_->begin(), files_->end(),
+                                            [&](const std::string& f) { return f.starts_with(prefix); })
                               : InTree(path);
     EXPECT_FALSE(there) << path << " is in the tree now: remove it from kAwaitingStoryContent";
   }
@@ -197,7 +204,9 @@ TEST_F(Manifest, ImagesLoadThroughTheKitAtTheSizesTheScreensDraw) {
     for (const auto& r : rules) {
       if (!std::regex_match(f, r.path)) continue;
       EXPECT_TRUE(w >= r.minW && w <= r.maxW && h >= r.minH && h <= r.maxH) << f << " is " << w << "x" << h;
-      if (r.square) { EXPECT_EQ(w, h) << f; }
+      if (r.square) {
+        EXPECT_EQ(w, h) << f;
+      }
       ++checked;
     }
     if (f.starts_with(kCardFolder)) cardSizes[f] = header;
@@ -214,7 +223,8 @@ TEST_F(Manifest, ImagesLoadThroughTheKitAtTheSizesTheScreensDraw) {
 TEST_F(Manifest, SoundsDecodeModelsLoadAndTextFilesParse) {
   for (const auto& f : *files_) {
     std::string lower = f;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     if (lower.ends_with(".wav") || lower.ends_with(".mp3")) {
       int s = LoadSound(GamePath(f).c_str(), 1, -1);
       EXPECT_NE(s, -1) << f << " does not decode";
@@ -273,8 +283,8 @@ TEST_F(Manifest, RecipesMadeAheadOfTheCodeAreEnabledOnceTheCodeNamesTheirFiles) 
       if (key == "output") output = value;
     }
     if (awaiting && !output.empty()) {
-      EXPECT_FALSE(named.count(output)) << "the code now names " << output << ": remove the \"awaiting\" line of "
-                                        << it->path().string();
+      EXPECT_FALSE(named.count(output))
+          << "the code now names " << output << ": remove the \"awaiting\" line of " << it->path().string();
     }
   }
 }

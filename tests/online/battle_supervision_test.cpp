@@ -22,7 +22,9 @@ namespace {
 
 const std::vector<uint8_t> kQuit = {0, 0, 0, 0};
 
-int BattleClock() { return static_cast<int>(FakeMs()); }
+int BattleClock() {
+  return static_cast<int>(FakeMs());
+}
 
 class SupervisionTest : public OnlineTest {
  protected:
@@ -128,7 +130,7 @@ TEST_F(SupervisionTest, TheNoticeDotsRiseAndFallEvery40Frames) {
     if (g_Battle.finished) break;
   }
   const std::vector<std::wstring> expected = {L"Exiting game..", L"Exiting game...", L"Exiting game..",
-                                              L"Exiting game.", L"Exiting game..", L"Exiting game..."};
+                                              L"Exiting game.",  L"Exiting game..",  L"Exiting game..."};
   EXPECT_EQ(shown, expected);
   EXPECT_STREQ(QuitNoticeWidestText(), L"Exiting game...");
 }
@@ -152,7 +154,7 @@ TEST_F(SupervisionTest, BobsQuitIsAnsweredEvery200MsAndOnlyOnce) {
   auto echo = Received(BOB, P2P_QUIT);
   ASSERT_EQ(echo.size(), 1u);
   EXPECT_EQ(echo[0].second, (std::vector<uint8_t>{7, 0, 0, 0}));  // the same bytes back
-  EXPECT_FALSE(g_Battle.finished);  // the battle goes on until Bob leaves
+  EXPECT_FALSE(g_Battle.finished);                                // the battle goes on until Bob leaves
 
   SendRaw(BOB, ALICE, kQuit, P2P_QUIT);
   Run(ALICE);
@@ -217,7 +219,8 @@ TEST_P(DepartureTest, BobLeavingEndsTheBattleAsAWin) {
   StepBattle();
   // The window types its texts out; let it finish.
   for (int i = 0; i < 200 && !g_BattleMessageWindow.queue.empty(); ++i) UpdateBattleMessageWindow();
-  std::vector<std::wstring> texts(std::begin(g_BattleMessageWindow.lines), std::end(g_BattleMessageWindow.lines));
+  std::vector<std::wstring> texts(std::begin(g_BattleMessageWindow.lines),
+                                  std::end(g_BattleMessageWindow.lines));
   EXPECT_NE(std::find(texts.begin(), texts.end(), c.text), texts.end()) << testing::PrintToString(texts);
 }
 
@@ -306,12 +309,12 @@ class SceneUpdateTest : public SupervisionTest {
     InitPadTables();
     CreateRenderTarget();
     SelectDrawTarget(g_RenderTarget);
-    for (int* h : {&g_Battle.backgroundImage, &g_Battle.cardBackImage, &g_Battle.sphereImage, &g_Battle.barImage,
-                   &g_Battle.messageImage, &g_Battle.shadowModel, &g_Battle.smallFont, &g_Battle.mediumFont,
-                   &g_Battle.largeFont})
+    for (int* h : {&g_Battle.backgroundImage, &g_Battle.cardBackImage, &g_Battle.sphereImage,
+                   &g_Battle.barImage, &g_Battle.messageImage, &g_Battle.shadowModel, &g_Battle.smallFont,
+                   &g_Battle.mediumFont, &g_Battle.largeFont})
       *h = -1;
     g_AppState.sceneInitPending = 0;
-    g_Battle.flow.state = 9;  // runs no state handler
+    g_Battle.flow.state = 9;   // runs no state handler
     g_SteamManager = nullptr;  // every Steam check fails
   }
   void TearDown() override {

@@ -89,17 +89,21 @@ class BattleTestScreen : public ::testing::Test {
   fs::path root_;
 };
 
-std::wstring Id(const CBattleParty& p, int i) { return p.characterIds[i]; }
+std::wstring Id(const CBattleParty& p, int i) {
+  return p.characterIds[i];
+}
 
 TEST_F(BattleTestScreen, PartyFilesAreReadInNumberOrderAndHostileOnesAreTamed) {
   const std::u16string longWord(5000, u'X');
   WriteParty(0, u"人数\t= [ 2 ]\nCHR_HAZZELIND 5\nCHR_NEVKAR 12\n");
-  WriteParty(3, u"人数\t= [ 99 ]\nCHR_OBBIN 99\nCHR_OBBIN -4\nCHR_OBBIN 1\nCHR_OBBIN 2\nCHR_OBBIN 3\nCHR_OBBIN 4\nCHR_OBBIN 5\nCHR_OBBIN 6\n");
+  WriteParty(3,
+             u"人数\t= [ 99 ]\nCHR_OBBIN 99\nCHR_OBBIN -4\nCHR_OBBIN 1\nCHR_OBBIN 2\nCHR_OBBIN 3\nCHR_OBBIN "
+             u"4\nCHR_OBBIN 5\nCHR_OBBIN 6\n");
   WriteParty(7, u"人数\t= [ 3 ]\n" + longWord + u" 5\nCHR_NOT_A_CARD 4\nCHR_KIVVA 8\n");
   WriteParty(12, u"人数\t= [ 4 ]\nCHR_GADDU 3\nCHR_JESKIN\nCHR_LOVRA 2\n");
-  WriteParty(20, u"人数\t= [ 2 ]\n");                  // no member: skipped
-  WriteParty(21, u"garbage\n");                        // no count line: skipped
-  WriteParty(22, u"人数\t= [ -3 ]\nCHR_OBBIN 3\n");    // a negative count reads nobody
+  WriteParty(20, u"人数\t= [ 2 ]\n");                // no member: skipped
+  WriteParty(21, u"garbage\n");                      // no count line: skipped
+  WriteParty(22, u"人数\t= [ -3 ]\nCHR_OBBIN 3\n");  // a negative count reads nobody
   WriteParty(99, u"人数\t= [ 1 ]\nCHR_FENNORY 30\n");
   Update();
   ASSERT_EQ(g_BattleTestParties.size(), 5u);
@@ -135,9 +139,10 @@ TEST_F(BattleTestScreen, MenuCursorStopsAtBothEndsAndDecideWaitsForTheEleventhUp
     int32_t CActionStates::*key;
     int32_t cursor;
   };
-  for (const Step& s : {Step{&CActionStates::up, 0}, Step{&CActionStates::down, 1}, Step{&CActionStates::down, 2},
-                        Step{&CActionStates::down, 3}, Step{&CActionStates::down, 3}, Step{&CActionStates::up, 2},
-                        Step{&CActionStates::up, 1}}) {
+  for (const Step& s :
+       {Step{&CActionStates::up, 0}, Step{&CActionStates::down, 1}, Step{&CActionStates::down, 2},
+        Step{&CActionStates::down, 3}, Step{&CActionStates::down, 3}, Step{&CActionStates::up, 2},
+        Step{&CActionStates::up, 1}}) {
     Tap(s.key);
     EXPECT_EQ(g_BattleTest.cursor, s.cursor);
   }
@@ -386,7 +391,8 @@ TEST_F(VersusTest, SideOneListensOnTheLocalNetworkOnlyWhenSwitchedTo) {
   g_Typed = {L"127", L"0", L"0", L"1"};
   Tap(&CActionStates::decide);
   ASSERT_EQ(g_BattleTest.state, BATTLE_TEST_VERSUS_PARTY);
-  for (int32_t CActionStates::*key : {&CActionStates::left, &CActionStates::right, &CActionStates::left}) Tap(key);
+  for (int32_t CActionStates::*key : {&CActionStates::left, &CActionStates::right, &CActionStates::left})
+    Tap(key);
   EXPECT_EQ(g_BattleTest.listenOnNetwork, 1);
   Tap(&CActionStates::decide);
   ASSERT_EQ(g_BattleTest.state, BATTLE_TEST_WAITING);
@@ -421,7 +427,8 @@ TEST_F(VersusTest, SideOneTakesThePartnerAndRefusesAPartyThatCannotFight) {
 TEST_F(VersusTest, WaitingEndsWithATimeOutOrALostPartner) {
   // No partner at all: side 0 gives up and is back at the menu.
   StartSide(0, {L"127", L"0", L"0", L"1"});
-  for (int i = 0; i < BATTLE_TEST_PARTNER_TIMEOUT && g_BattleTest.state == BATTLE_TEST_CONNECTING; ++i) Update();
+  for (int i = 0; i < BATTLE_TEST_PARTNER_TIMEOUT && g_BattleTest.state == BATTLE_TEST_CONNECTING; ++i)
+    Update();
   Update();
   EXPECT_EQ(g_BattleTest.state, BATTLE_TEST_MENU);
 

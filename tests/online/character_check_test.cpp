@@ -11,13 +11,31 @@ TEST(CharacterCheck, ClassesAndExtraCharacters) {
     wchar_t c;
     bool allowed;
   } cases[] = {
-      {L'A', true},      {L'\u00E9', true}, {L'~', true},      {L' ', true},      {L'\u3002', true},
-      {L'\u3042', true}, {L'\u30A2', true}, {L'\uFF21', true}, {L'\u6F22', true}, {L'\u3400', true},
-      {L'\u9FAF', true}, {L'\u4DBF', true}, {L'\u007F', false}, {L'\t', false},   {L'\n', false},
-      {L'\u2605', false}, {L'\uAC00', false}, {L'\uFFF0', false}, {L'\u0100', false}, {static_cast<wchar_t>(0xD800), false},
-      {static_cast<wchar_t>(0x1F600), false}, {static_cast<wchar_t>(-1), false},
+      {L'A', true},
+      {L'\u00E9', true},
+      {L'~', true},
+      {L' ', true},
+      {L'\u3002', true},
+      {L'\u3042', true},
+      {L'\u30A2', true},
+      {L'\uFF21', true},
+      {L'\u6F22', true},
+      {L'\u3400', true},
+      {L'\u9FAF', true},
+      {L'\u4DBF', true},
+      {L'\u007F', false},
+      {L'\t', false},
+      {L'\n', false},
+      {L'\u2605', false},
+      {L'\uAC00', false},
+      {L'\uFFF0', false},
+      {L'\u0100', false},
+      {static_cast<wchar_t>(0xD800), false},
+      {static_cast<wchar_t>(0x1F600), false},
+      {static_cast<wchar_t>(-1), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(check.IsAllowed(c.c), c.allowed) << std::hex << static_cast<long>(c.c);
+  for (const Case& c : cases)
+    EXPECT_EQ(check.IsAllowed(c.c), c.allowed) << std::hex << static_cast<long>(c.c);
 
   check.AddExtraCharacters({L'\u266A', L'\u2606', L'\u2605', L'\u2605'});
   EXPECT_TRUE(check.IsAllowed(L'\u2605'));

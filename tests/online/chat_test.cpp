@@ -37,7 +37,12 @@ TEST(ChatInput, CaretEditing) {
     int caret;
   } steps[] = {
       {"type a and c", [](CQMR_ChatInputMessage& l) { l.InsertText(L"ac"); }, L"ac", 2},
-      {"left, then b", [](CQMR_ChatInputMessage& l) { l.CaretLeft(); l.InsertChar(L'b'); }, L"abc", 2},
+      {"left, then b",
+       [](CQMR_ChatInputMessage& l) {
+         l.CaretLeft();
+         l.InsertChar(L'b');
+       },
+       L"abc", 2},
       {"end", [](CQMR_ChatInputMessage& l) { l.CaretEnd(); }, L"abc", 3},
       {"delete at the end", [](CQMR_ChatInputMessage& l) { l.DeleteChar(); }, L"abc", 3},
       {"right at the end", [](CQMR_ChatInputMessage& l) { l.CaretRight(); }, L"abc", 3},
@@ -49,7 +54,8 @@ TEST(ChatInput, CaretEditing) {
       {"caret to 99", [](CQMR_ChatInputMessage& l) { l.SetCaret(99); }, L"xbc", 3},
       {"backspace", [](CQMR_ChatInputMessage& l) { l.Backspace(); }, L"xb", 2},
       {"caret to -5", [](CQMR_ChatInputMessage& l) { l.SetCaret(-5); }, L"xb", 0},
-      {"a refused character in the middle", [](CQMR_ChatInputMessage& l) { l.InsertText(L"1\n2"); }, L"12xb", 2},
+      {"a refused character in the middle", [](CQMR_ChatInputMessage& l) { l.InsertText(L"1\n2"); }, L"12xb",
+       2},
       {"clear", [](CQMR_ChatInputMessage& l) { l.ClearText(); }, L"", 0},
   };
   for (const Step& s : steps) {

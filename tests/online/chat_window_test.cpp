@@ -65,7 +65,8 @@ class ChatPanelTest : public CaptureTest {
       if (i % 2)
         Chat().AddSystemText(L"system " + std::to_wstring(i));
       else
-        Chat().AddMessage(CQMR_ChatMessage(L"line " + std::to_wstring(i), L"Tavi", 0xFFFFFF, 0xFFFFFF), false);
+        Chat().AddMessage(CQMR_ChatMessage(L"line " + std::to_wstring(i), L"Tavi", 0xFFFFFF, 0xFFFFFF),
+                          false);
   }
   // The text of the layout at (x, y), or "" when there is none.
   static std::wstring At(const CChatPanelLayout& l, int x, int y) {
@@ -143,7 +144,8 @@ TEST_F(ChatPanelTest, TheTypedLineAndItsCaret) {
     const CChatPanelLayout l = LayoutChatPanel(Chat(), true, 0);
     EXPECT_EQ(At(l, x, 79), L"abc");
     EXPECT_EQ(At(l, c.barX, 79), L"|") << c.caret;
-    for (const CChatPanelText& t : l.texts) EXPECT_NE(t.text, L"Type here");  // no placeholder over a typed text
+    for (const CChatPanelText& t : l.texts)
+      EXPECT_NE(t.text, L"Type here");  // no placeholder over a typed text
   }
   // A long line: the caret at its end stands inside its last character, however many
   // characters come before it.

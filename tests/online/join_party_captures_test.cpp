@@ -58,14 +58,15 @@ TEST_F(JoinPartyCaptures, TheJoinScreens) {
 }
 
 TEST_F(JoinPartyCaptures, ThePartySelection) {
-  g_SaveData.cards = {CollectionCard(L"CHR_ZUBBI", 5, 1),     CollectionCard(L"CHR_WIBBO", 3, 2),  CollectionCard(L"CHR_ZUBBI", 7, 4),
-                      CollectionCard(L"CHR_HAZZELIND", 10, 5), CollectionCard(L"CHR_UDRIK", 12, 6), CollectionCard(L"CHR_ODEK", 1, 8)};
+  g_SaveData.cards = {CollectionCard(L"CHR_ZUBBI", 5, 1),  CollectionCard(L"CHR_WIBBO", 3, 2),
+                      CollectionCard(L"CHR_ZUBBI", 7, 4),  CollectionCard(L"CHR_HAZZELIND", 10, 5),
+                      CollectionCard(L"CHR_UDRIK", 12, 6), CollectionCard(L"CHR_ODEK", 1, 8)};
   CBattleParty party{};
   OpenPartySelect(&party, CARD_RARITY_ANY, true);
   auto empty = Capture("party_empty.png", [] { DrawPartySelect(); });
-  EXPECT_TRUE(HasWhite(empty, 0, 0, 192, 48));      // the title
-  EXPECT_TRUE(HasWhite(empty, 32, 90, 288, 130));   // "Empty"
-  EXPECT_FALSE(HasWhite(empty, 340, 72, 620, 480)); // the list is grey in slot mode
+  EXPECT_TRUE(HasWhite(empty, 0, 0, 192, 48));       // the title
+  EXPECT_TRUE(HasWhite(empty, 32, 90, 288, 130));    // "Empty"
+  EXPECT_FALSE(HasWhite(empty, 340, 72, 620, 480));  // the list is grey in slot mode
 
   const int keys[2] = {1, 2};
   for (int i = 0; i < 2; ++i) {
@@ -80,7 +81,7 @@ TEST_F(JoinPartyCaptures, ThePartySelection) {
   auto choosing = Capture("party_choosing.png", [] { DrawPartySelect(); });
   // The first slot shows its card's picture where the third, empty one shows its frame.
   EXPECT_NE(At(choosing, 160, 130), At(choosing, 160, 130 + 256));
-  EXPECT_TRUE(HasWhite(choosing, 340, 72 + 16 * 3, 620, 88 + 16 * 3));  // a placeable row
+  EXPECT_TRUE(HasWhite(choosing, 340, 72 + 16 * 3, 620, 88 + 16 * 3));   // a placeable row
   EXPECT_FALSE(HasWhite(choosing, 340, 72 + 16 * 2, 620, 88 + 16 * 2));  // ZUBBI 7: grey
 }
 

@@ -50,8 +50,9 @@ TEST_F(LobbyBrowserTest, FriendsLobbiesFirstAndEmptyLobbiesLeftOut) {
   const CSteamID bobs = Hosted(BOB, "Bob's room", "1");
   const CSteamID carols = Hosted(CAROL, "Empty", "0");
   const CSteamID daves = Hosted(DAVE, "Dave's r\xc3\xb6\xc3\xb6m \xe2\x99\xaa", "2");
-  ASSERT_EQ(Joins(ERIN, bobs), static_cast<uint32_t>(k_EChatRoomEnterResponseSuccess));  // a friend in Bob's lobby
-  Run(ALICE);  // the friends' presence
+  ASSERT_EQ(Joins(ERIN, bobs),
+            static_cast<uint32_t>(k_EChatRoomEnterResponseSuccess));  // a friend in Bob's lobby
+  Run(ALICE);                                                         // the friends' presence
   EXPECT_EQ(Browser().GetListState(), LOBBY_LIST_IDLE);
   Search();
   ASSERT_EQ(Browser().GetListState(), LOBBY_LIST_COMPLETE);
@@ -171,7 +172,8 @@ TEST_F(LobbyBrowserTest, MetadataThatNeverComesTimesOut) {
     uint64_t age;
     size_t entries;
     const wchar_t* name;
-  } edges[] = {{14999, 2, L"Retrieving lobby data..."}, {15000, 2, L"Lobby data timeout."},
+  } edges[] = {{14999, 2, L"Retrieving lobby data..."},
+               {15000, 2, L"Lobby data timeout."},
                {19999, 2, L"Lobby data timeout."}};
   for (const Edge& e : edges) {
     FakeMs() = made + e.age;

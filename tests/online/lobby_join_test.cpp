@@ -29,7 +29,8 @@ std::vector<uint8_t> Request(int version, const wchar_t* password, uint64_t clai
   return bytes;
 }
 
-std::vector<uint8_t> Reply(int result, const wchar_t* name, const wchar_t* password, uint64_t host, uint64_t guest) {
+std::vector<uint8_t> Reply(int result, const wchar_t* name, const wchar_t* password, uint64_t host,
+                           uint64_t guest) {
   CJoinReplyPacket r{};
   r.result = static_cast<int8_t>(result);
   r.hostSlot = 0;
@@ -154,11 +155,13 @@ TEST_F(HostTest, EachRequestGetsItsAnswer) {
     RemovePlayerSlot(1);
     g_LobbySession.chat.ClearPeers();
     if (c.slotOneHolder >= 0) {
-      g_LobbySession.slots[1] = MakePlayerSlot(Id(c.slotOneHolder), 1, STATUS_READY, L"Them", CARD_B, 1, 0, 0);
+      g_LobbySession.slots[1] =
+          MakePlayerSlot(Id(c.slotOneHolder), 1, STATUS_READY, L"Them", CARD_B, 1, 0, 0);
     }
     g_LobbySession.lobbyPassword = c.lobbyPassword;
     // The record claims to be Carol's: the slot takes the sender the service names.
-    SendRaw(BOB, ALICE, Request(c.version, c.password, Id(CAROL).ConvertToUint64(), L"Tavi"), P2P_JOIN_REQUEST);
+    SendRaw(BOB, ALICE, Request(c.version, c.password, Id(CAROL).ConvertToUint64(), L"Tavi"),
+            P2P_JOIN_REQUEST);
     Run(ALICE);
     HandleJoinRequests();
     const std::vector<CJoinReplyPacket> replies = RepliesTo(BOB);
@@ -451,7 +454,9 @@ TEST_F(JoinerTest, AnEntryThatComesAfterTheWaitIsLeft) {
   const struct {
     int response;
     const wchar_t* text;
-  } texts[] = {{2, L"Lobby no longer exists."}, {3, L"Lobby can't be joined right now."}, {4, L"Lobby is full."},
+  } texts[] = {{2, L"Lobby no longer exists."},
+               {3, L"Lobby can't be joined right now."},
+               {4, L"Lobby is full."},
                {5, L""}};
   for (const auto& t : texts) EXPECT_STREQ(LobbyEnterErrorText(t.response), t.text);
   g_JoinScreen.subState = JOIN_SUBSTATE_ENTERING;

@@ -18,8 +18,8 @@ class LobbyMessages : public ::testing::Test {
  protected:
   void SetUp() override { BuildGameTables(); }
 
-  static CPlayerSlotRecord Record(uint64_t id, int8_t index, uint8_t ready, const wchar_t* name, const wchar_t* avatar,
-                                  int level, int games, int wins) {
+  static CPlayerSlotRecord Record(uint64_t id, int8_t index, uint8_t ready, const wchar_t* name,
+                                  const wchar_t* avatar, int level, int games, int wins) {
     CPlayerSlotRecord r{};
     r.steamId = id;
     r.index = index;
@@ -43,9 +43,20 @@ TEST_F(LobbyMessages, EveryChannelHasItsSize) {
   struct Case {
     int channel;
     uint32_t size;
-  } cases[] = {{P2P_BATTLE, 872}, {P2P_JOIN_REQUEST, 800}, {P2P_JOIN_REPLY, 1592}, {P2P_READY, 4},
-               {P2P_LOBBY_SETTINGS, 1040}, {P2P_PARTY, 872}, {P2P_START, 4}, {P2P_CHAT, 640},
-               {P2P_STATS, 800}, {P2P_KEEP_ALIVE, 4}, {P2P_QUIT, 4}, {1, 0}, {110, 0}, {-1, 0}};
+  } cases[] = {{P2P_BATTLE, 872},
+               {P2P_JOIN_REQUEST, 800},
+               {P2P_JOIN_REPLY, 1592},
+               {P2P_READY, 4},
+               {P2P_LOBBY_SETTINGS, 1040},
+               {P2P_PARTY, 872},
+               {P2P_START, 4},
+               {P2P_CHAT, 640},
+               {P2P_STATS, 800},
+               {P2P_KEEP_ALIVE, 4},
+               {P2P_QUIT, 4},
+               {1, 0},
+               {110, 0},
+               {-1, 0}};
   for (const Case& c : cases) EXPECT_EQ(P2PChannelSize(c.channel), c.size) << c.channel;
   EXPECT_EQ(PLAYER_SLOT_RECORD_SIZE, 280u);
   EXPECT_EQ(BATTLE_PARTY_SIZE, 868);
@@ -186,7 +197,8 @@ TEST_F(LobbyMessages, PartyAndItsCancelForm) {
   }
   Bytes image(BATTLE_PACKET_SIZE);
   image.I32(0, BP_PARTY).I32(4, 3).U8(8, 17).I32(516, 0x12345678);
-  for (int i = 0; i < 3; ++i) image.Text(56 + 128 * i, ids[i]).I32(824 + 4 * i, 10 + i).I32(848 + 4 * i, 100 + i);
+  for (int i = 0; i < 3; ++i)
+    image.Text(56 + 128 * i, ids[i]).I32(824 + 4 * i, 10 + i).I32(848 + 4 * i, 100 + i);
   std::vector<uint8_t> out(BATTLE_PACKET_SIZE, 0xEE);
   SerializePartyMessage(party, out.data());
   EXPECT_EQ(out, image.b);
@@ -215,13 +227,16 @@ TEST_F(LobbyMessages, LongTextsAreCutWhenWritten) {
   std::wmemset(chat.text, L't', LONG_TEXT_CHARS);
   std::vector<uint8_t> out(CHAT_PACKET_SIZE);
   SerializeChatPacket(chat, out.data());
-  EXPECT_EQ(out, Bytes(CHAT_PACKET_SIZE).Text(0, std::wstring(63, L'n')).Text(128, std::wstring(255, L't')).b);
+  EXPECT_EQ(out,
+            Bytes(CHAT_PACKET_SIZE).Text(0, std::wstring(63, L'n')).Text(128, std::wstring(255, L't')).b);
 }
 
 TEST_F(LobbyMessages, ReceivedMessagesAreCheckedBeforeUse) {
   auto reply = [](int result, int hostSlot, int gameType, int rarity, uint8_t ready) {
     Bytes b(JOIN_REPLY_PACKET_SIZE);
-    b.U8(0, static_cast<uint8_t>(result)).U8(1, static_cast<uint8_t>(hostSlot)).U8(2, static_cast<uint8_t>(gameType));
+    b.U8(0, static_cast<uint8_t>(result))
+        .U8(1, static_cast<uint8_t>(hostSlot))
+        .U8(2, static_cast<uint8_t>(gameType));
     b.I32(4, rarity).U8(8 + 9, ready);
     return b.b;
   };
@@ -265,8 +280,10 @@ TEST_F(LobbyMessages, ReceivedMessagesAreCheckedBeforeUse) {
     int gameType, rarity;
     bool ok;
   } settings[] = {
-      {"an update", 0, 2, 3, true},       {"a start", 1, -1, -1, true},
-      {"an update of game type 9", 0, 9, 3, false}, {"an update of rarity -1", 0, 2, -1, false},
+      {"an update", 0, 2, 3, true},
+      {"a start", 1, -1, -1, true},
+      {"an update of game type 9", 0, 9, 3, false},
+      {"an update of rarity -1", 0, 2, -1, false},
       {"kind 2", 2, 2, 3, false},
   };
   for (const SettingsCase& c : settings) {

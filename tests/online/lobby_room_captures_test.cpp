@@ -61,7 +61,7 @@ class RoomCaptures : public ::testing::Test, protected CCaptureKit {
     s.chat.AddSystemText(L"Press Enter to write messages in chat.");
     s.chat.AddSystemText(L"Bob has joined the lobby!");
     CQMR_Chat_Presentation& p = s.chat.GetPresentation();
-  s.chat.AddMessage(CQMR_ChatMessage(L"good luck!", L"Bob", p.GetTextColor(), p.GetNameColor()), false);
+    s.chat.AddMessage(CQMR_ChatMessage(L"good luck!", L"Bob", p.GetTextColor(), p.GetNameColor()), false);
     s.isHost = true;
     s.hostSlot = 0;
     s.ownSlot = 0;
@@ -70,7 +70,8 @@ class RoomCaptures : public ::testing::Test, protected CCaptureKit {
     s.lobbyName = L"Den";
     s.lobbyPassword = L"moss";
     s.slots[0] = MakePlayerSlot(CSteamID(0x0110000100000001ull), 0, STATUS_READY, L"Alice", CARD_A, 3, 10, 4);
-    s.slots[1] = MakePlayerSlot(CSteamID(0x0110000100000002ull), 1, STATUS_NOT_READY, L"Bob", CARD_B, 7, 25, 13);
+    s.slots[1] =
+        MakePlayerSlot(CSteamID(0x0110000100000002ull), 1, STATUS_NOT_READY, L"Bob", CARD_B, 7, 25, 13);
     s.slots[0].party = Party(L"CHR_ZUBBI", 5, L"CHR_UDRIK", 5, L"CHR_WIBBO", 3);
     s.slots[1].party = Party(L"CHR_HAZZELIND", 5, L"CHR_UDRIK", 4, L"CHR_PINDRA_D", 5);
   }
@@ -108,18 +109,18 @@ TEST_F(RoomCaptures, TheHostAndTheClient) {
   s.slots[1].readyStatus = STATUS_READY;
   g_Multiplayer.menuCursor = 1;
   auto client = Capture("room_client.png");
-  EXPECT_TRUE(Has(client, kGreen, 70, 378, 200, 402));      // "Ready"
-  EXPECT_FALSE(Has(client, kWhite, 70, 405, 260, 460));     // the host's items are grey
+  EXPECT_TRUE(Has(client, kGreen, 70, 378, 200, 402));   // "Ready"
+  EXPECT_FALSE(Has(client, kWhite, 70, 405, 260, 460));  // the host's items are grey
   EXPECT_TRUE(Has(client, kGrey, 70, 405, 260, 460));
   EXPECT_FALSE(Has(client, kWhite, 290, 378, 500, 430));
-  EXPECT_TRUE(Has(client, kWhite, 540, 434, 600, 460));     // "Exit"
+  EXPECT_TRUE(Has(client, kWhite, 540, 434, 600, 460));  // "Exit"
 }
 
 TEST_F(RoomCaptures, AHostAloneAndTheChatLine) {
   ResetPlayerSlot(g_LobbySession.slots[1]);
   auto alone = Capture("room_host_alone.png");
-  EXPECT_TRUE(Has(alone, kGrey, 330, 220, 600, 250));   // "Waiting for player."
-  EXPECT_FALSE(Has(alone, kRed, 70, 378, 200, 402));    // "Start Game" grey
+  EXPECT_TRUE(Has(alone, kGrey, 330, 220, 600, 250));  // "Waiting for player."
+  EXPECT_FALSE(Has(alone, kRed, 70, 378, 200, 402));   // "Start Game" grey
   EXPECT_TRUE(Has(alone, kGrey, 70, 378, 200, 402));
 
   // Typing: characters go in until the line would leave the panel.
@@ -171,11 +172,11 @@ TEST_F(RoomCaptures, TheHandshakeOverlaysAndTheVsScreen) {
 
   g_Multiplayer.subState = MP_SUBSTATE_ROOM_VS;
   auto vs = Capture("room_vs.png");
-  EXPECT_TRUE(Has(vs, kWhite, 300, 226, 345, 252));   // "VS"
-  EXPECT_TRUE(Has(vs, kWhite, 40, 66, 280, 92));      // "P1:" and Alice
-  EXPECT_TRUE(Has(vs, kWhite, 360, 66, 600, 92));     // "P2:" and Bob
-  EXPECT_TRUE(Has(vs, kWhite, 84, 112, 200, 140));    // the first member's level and name
-  EXPECT_FALSE(Has(vs, kWhite, 40, 10, 600, 50));     // no chat on the VS screen
+  EXPECT_TRUE(Has(vs, kWhite, 300, 226, 345, 252));  // "VS"
+  EXPECT_TRUE(Has(vs, kWhite, 40, 66, 280, 92));     // "P1:" and Alice
+  EXPECT_TRUE(Has(vs, kWhite, 360, 66, 600, 92));    // "P2:" and Bob
+  EXPECT_TRUE(Has(vs, kWhite, 84, 112, 200, 140));   // the first member's level and name
+  EXPECT_FALSE(Has(vs, kWhite, 40, 10, 600, 50));    // no chat on the VS screen
   // Each member's portrait fills its row.
   EXPECT_NE(At(vs, 160, 174), At(vs, 160, 230));
 

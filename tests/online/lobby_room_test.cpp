@@ -91,7 +91,8 @@ TEST_F(LobbyRoom, TheCursorMovesByItsTable) {
   int32_t CActionStates::*const keys[4] = {&CActionStates::up, &CActionStates::down, &CActionStates::left,
                                            &CActionStates::right};
   // from item: where up, down, left and right lead
-  const int moves[6][4] = {{2, 1, 3, 3}, {0, 2, 4, 4}, {1, 0, 5, 4}, {4, 4, 0, 5}, {3, 3, 1, 5}, {5, 5, 4, 2}};
+  const int moves[6][4] = {{2, 1, 3, 3}, {0, 2, 4, 4}, {1, 0, 5, 4},
+                           {4, 4, 0, 5}, {3, 3, 1, 5}, {5, 5, 4, 2}};
   for (int from = 0; from < 6; ++from) {
     for (int d = 0; d < 4; ++d) {
       SCOPED_TRACE(testing::Message() << "from " << from << " direction " << d);
@@ -265,7 +266,8 @@ TEST_F(LobbyRoom, TypingAChatLine) {
   EXPECT_EQ(LastChatLine(bob), L"hell!o?");
   Step(alice);
   EXPECT_EQ(LastChatLine(alice), L"hell!o?");
-  EXPECT_EQ(Get<std::wstring>(alice, [] { return g_LobbySession.chat.GetMessages().back().GetSender(); }), L"Bob");
+  EXPECT_EQ(Get<std::wstring>(alice, [] { return g_LobbySession.chat.GetMessages().back().GetSender(); }),
+            L"Bob");
 
   // Escape drops the line and does not also ask about leaving.
   Press(bob, &CActionStates::enter);
@@ -324,7 +326,8 @@ TEST_F(LobbyRoom, TheStartHandshakeEndsWithTheSamePartiesOnBothMachines) {
   EXPECT_EQ(SubState(alice), MP_SUBSTATE_ROOM_PARTIES_KNOWN);
   Step(bob);
   EXPECT_EQ(SubState(bob), MP_SUBSTATE_ROOM_PARTIES_KNOWN);
-  EXPECT_EQ(Get<int>(bob, [] { return g_LobbySession.stage; }), Get<int>(alice, [] { return g_LobbySession.stage; }));
+  EXPECT_EQ(Get<int>(bob, [] { return g_LobbySession.stage; }),
+            Get<int>(alice, [] { return g_LobbySession.stage; }));
 
   // Once the parties are known, another party from the peer changes nothing.
   SendRaw(BOB, ALICE, PartyBytes(kAliceParty, 0, StartSeed(bob)), P2P_PARTY);
@@ -459,7 +462,9 @@ TEST_F(LobbyRoom, TheExitQuestion) {
   } cases[] = {
       {"Yes", {&CActionStates::decide}, MP_SUBSTATE_RESET},
       {"No", {&CActionStates::right, &CActionStates::decide}, MP_SUBSTATE_ROOM},
-      {"back to Yes", {&CActionStates::left, &CActionStates::right, &CActionStates::decide}, MP_SUBSTATE_RESET},
+      {"back to Yes",
+       {&CActionStates::left, &CActionStates::right, &CActionStates::decide},
+       MP_SUBSTATE_RESET},
       {"Cancel", {&CActionStates::cancel}, MP_SUBSTATE_ROOM},
       {"Pause", {&CActionStates::pause}, MP_SUBSTATE_ROOM},
   };
@@ -505,7 +510,8 @@ TEST_F(LobbyRoom, APlayerLeavingDuringTheStart) {
     g_Bgm.requestedPath.clear();
     On(bob, [] { g_Network->LeaveLobby(); });
     Pump();
-    EXPECT_EQ(SubState(alice), c.subState == MP_SUBSTATE_ROOM_EXIT ? MP_SUBSTATE_ROOM_EXIT : MP_SUBSTATE_ROOM);
+    EXPECT_EQ(SubState(alice),
+              c.subState == MP_SUBSTATE_ROOM_EXIT ? MP_SUBSTATE_ROOM_EXIT : MP_SUBSTATE_ROOM);
     if (c.subState == MP_SUBSTATE_ROOM_PARTY) {
       EXPECT_FALSE(Get<bool>(alice, [] { return g_PartySelect.open != 0; }));
     }
@@ -561,7 +567,8 @@ TEST_F(LobbyRoom, TheHostLeavingMakesTheClientHost) {
 
 TEST_F(LobbyRoom, ReadyAndStartNeedAPartyTheLobbyAllows) {
   // Bob owns two different characters only.
-  bob.cards = {CollectionCard(L"CHR_UDRIK", 7, 1), CollectionCard(L"CHR_UDRIK", 9, 2), CollectionCard(L"CHR_WIBBO", 2, 3)};
+  bob.cards = {CollectionCard(L"CHR_UDRIK", 7, 1), CollectionCard(L"CHR_UDRIK", 9, 2),
+               CollectionCard(L"CHR_WIBBO", 2, 3)};
   Press(bob, &CActionStates::decide);
   EXPECT_EQ(Slot(bob, 1).readyStatus, STATUS_NOT_READY);
   EXPECT_EQ(LastChatLine(bob), PARTY_CANNOT_FIELD_TEXT);
@@ -569,7 +576,8 @@ TEST_F(LobbyRoom, ReadyAndStartNeedAPartyTheLobbyAllows) {
   EXPECT_TRUE(Received(ALICE, P2P_READY).empty());
 
   // Alice fields no three commons: under the Common rule her Start is refused.
-  alice.cards = {CollectionCard(L"CHR_ZUBBI", 3, 1), CollectionCard(L"CHR_HAZZELIND", 5, 2), CollectionCard(L"CHR_PINDRA_D", 5, 3)};
+  alice.cards = {CollectionCard(L"CHR_ZUBBI", 3, 1), CollectionCard(L"CHR_HAZZELIND", 5, 2),
+                 CollectionCard(L"CHR_PINDRA_D", 5, 3)};
   for (CMachine* m : {&alice, &bob})
     On(*m, [] {
       g_LobbySession.cardRarity = CARD_RARITY_COMMON;
@@ -598,7 +606,8 @@ TEST_F(LobbyRoom, APartyThatBreaksTheRulesIsRefusedAndNobodyWaits) {
        RoomParty({{L"CHR_UDRIK", 7}, {L"CHR_UDRIK", 9}, {L"CHR_WIBBO", 2}}), -1},
       {"a card the rarity rule bars", false, CARD_RARITY_COMMON,
        RoomParty({{L"CHR_UDRIK", 4}, {L"CHR_HAZZELIND", 9}, {L"CHR_WIBBO", 2}}), -1},
-      {"an item card", true, CARD_RARITY_ANY, RoomParty({{L"CHR_UDRIK", 4}, {L"CHR_ODEK", 1}, {L"CHR_WIBBO", 2}}), -1},
+      {"an item card", true, CARD_RARITY_ANY,
+       RoomParty({{L"CHR_UDRIK", 4}, {L"CHR_ODEK", 1}, {L"CHR_WIBBO", 2}}), -1},
       {"a stage no stage has", true, CARD_RARITY_ANY, kAliceParty, 19},
       {"a negative stage", true, CARD_RARITY_ANY, kAliceParty, -3},
   };
@@ -667,7 +676,8 @@ TEST_F(LobbyRoom, WhatAThirdMemberOrABrokenPeerSendsChangesNothing) {
   SendRaw(CAROL, BOB, SettingsBytes(LOBBY_SETTINGS_UPDATE, 0, GAME_TYPE_FREE, CARD_RARITY_RARE, L"Carol's"),
           P2P_LOBBY_SETTINGS);
   SendRaw(CAROL, BOB, SettingsBytes(LOBBY_SETTINGS_START, 77, -1, -1, L""), P2P_LOBBY_SETTINGS);
-  SendRaw(ALICE, BOB, SettingsBytes(LOBBY_SETTINGS_UPDATE, 0, 77, CARD_RARITY_RARE, L"Bad"), P2P_LOBBY_SETTINGS);
+  SendRaw(ALICE, BOB, SettingsBytes(LOBBY_SETTINGS_UPDATE, 0, 77, CARD_RARITY_RARE, L"Bad"),
+          P2P_LOBBY_SETTINGS);
   SendRaw(ALICE, BOB, SettingsBytes(9, 0, 1, 1, L"Bad"), P2P_LOBBY_SETTINGS);
   SendRaw(ALICE, BOB, std::vector<uint8_t>(10, 0), P2P_LOBBY_SETTINGS);
   Steps(bob, 6);
@@ -718,7 +728,8 @@ TEST_F(LobbyRoom, TheHostAnswersJoinsOnACounterOfItsOwn) {
   EXPECT_EQ(Received(CAROL, P2P_JOIN_REPLY).size(), 1u);
   // The cursor's moves restart the room's timer at every press; the looks keep their pace.
   SendRaw(CAROL, ALICE, request, P2P_JOIN_REQUEST);
-  for (int i = 1; i < JOIN_REQUEST_INTERVAL; ++i) Press(alice, i % 2 ? &CActionStates::left : &CActionStates::right);
+  for (int i = 1; i < JOIN_REQUEST_INTERVAL; ++i)
+    Press(alice, i % 2 ? &CActionStates::left : &CActionStates::right);
   EXPECT_TRUE(Received(CAROL, P2P_JOIN_REPLY).empty());
   Step(alice);
   EXPECT_EQ(Received(CAROL, P2P_JOIN_REPLY).size(), 1u);

@@ -102,11 +102,13 @@ TEST_F(SessionTest, TheLobbysMetadata) {
   } cases[] = {{L"", -1, "1", "1"}, {L"pw", BOB, "0", "2"}};
   for (const Case& c : cases) {
     g_LobbySession.lobbyPassword = c.password;
-    if (c.guest >= 0) g_LobbySession.slots[1] = MakePlayerSlot(Id(c.guest), 1, STATUS_NOT_READY, L"Tavi", L"", 1, 0, 0);
+    if (c.guest >= 0)
+      g_LobbySession.slots[1] = MakePlayerSlot(Id(c.guest), 1, STATUS_NOT_READY, L"Tavi", L"", 1, 0, 0);
     UpdateLobbyData();
     Run(BOB);
     hub.Use(BOB);
-    EXPECT_EQ(std::string(SteamMatchmaking()->GetLobbyData(lobby, "hostid")), std::to_string(Id(ALICE).ConvertToUint64()));
+    EXPECT_EQ(std::string(SteamMatchmaking()->GetLobbyData(lobby, "hostid")),
+              std::to_string(Id(ALICE).ConvertToUint64()));
     EXPECT_STREQ(SteamMatchmaking()->GetLobbyData(lobby, "lobbyname"), "R\xc3\xb6\xc3\xb6m");
     EXPECT_STREQ(SteamMatchmaking()->GetLobbyData(lobby, "ispublic"), c.isPublic);
     EXPECT_STREQ(SteamMatchmaking()->GetLobbyData(lobby, "players"), c.players);

@@ -19,7 +19,8 @@ class MultiplayerCaptures : public MultiplayerTest {
   std::vector<uint32_t> Capture(const char* name) {
     g_Multiplayer.stateTimer = 0;  // the blinking cursors are shown
     DrawMultiplayerScene();
-    return CCaptureKit::Keep(g_RenderTarget, fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online" / name);
+    return CCaptureKit::Keep(g_RenderTarget,
+                             fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online" / name);
   }
   static uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return CCaptureKit::At(p, x, y); }
   static bool Has(const std::vector<uint32_t>& p, uint32_t colour, int x0, int y0, int x1, int y1) {
@@ -45,12 +46,12 @@ TEST_F(MultiplayerCaptures, TheMenuAndTheProfile) {
   m.statWins = 5;
   m.menuCursor = 1;
   auto menu = Capture("multiplayer_menu.png");
-  EXPECT_TRUE(Has(menu, kWhite, 24, 12, 170, 40));     // "Multiplayer"
-  EXPECT_TRUE(Has(menu, kWhite, 84, 68, 260, 290));    // the entries
-  EXPECT_TRUE(Has(menu, kWhite, 380, 60, 580, 90));    // the name
-  EXPECT_TRUE(Has(menu, kOnline, 400, 202, 560, 224)); // "Online"
-  EXPECT_TRUE(Has(menu, kWhite, 400, 233, 560, 282));  // the stats
-  EXPECT_NE(At(menu, 480, 144), At(menu, 480, 30));    // the avatar's picture
+  EXPECT_TRUE(Has(menu, kWhite, 24, 12, 170, 40));      // "Multiplayer"
+  EXPECT_TRUE(Has(menu, kWhite, 84, 68, 260, 290));     // the entries
+  EXPECT_TRUE(Has(menu, kWhite, 380, 60, 580, 90));     // the name
+  EXPECT_TRUE(Has(menu, kOnline, 400, 202, 560, 224));  // "Online"
+  EXPECT_TRUE(Has(menu, kWhite, 400, 233, 560, 282));   // the stats
+  EXPECT_NE(At(menu, 480, 144), At(menu, 480, 30));     // the avatar's picture
 
   // Offline, or with a stat Steam could not read, or before the first level: no stats.
   const int levels[] = {3, 0, 3};

@@ -35,7 +35,6 @@
 
 namespace mp_test {
 
-
 inline const wchar_t* const kDecideSound = L".\\sound\\システム用\\決定＿小決定（固い）2.wav";
 
 }  // namespace mp_test
@@ -45,9 +44,8 @@ class MultiplayerTest : public OnlineTest {
   void SetUp() override {
     OnlineTest::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::filesystem::temp_directory_path() /
-             ("vellamor_mp_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-              std::to_string(::getpid()));
+    folder = std::filesystem::temp_directory_path() / ("vellamor_mp_" + std::string(info->test_suite_name()) +
+                                                       "_" + info->name() + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::memset(g_AppState.saveFolder, 0, sizeof g_AppState.saveFolder);

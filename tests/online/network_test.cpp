@@ -71,7 +71,8 @@ TEST_F(NetworkTest, JoiningALobby) {
     int error;
   } cases[] = {
       {"a full lobby", full, LOBBY_JOIN_FAILED, k_EChatRoomEnterResponseFull},
-      {"a lobby that is gone", MakeLobbySteamID(424242), LOBBY_JOIN_FAILED, k_EChatRoomEnterResponseDoesntExist},
+      {"a lobby that is gone", MakeLobbySteamID(424242), LOBBY_JOIN_FAILED,
+       k_EChatRoomEnterResponseDoesntExist},
       {"an open lobby", bobs, LOBBY_JOIN_ENTERED, 0},
   };
   for (const Case& c : cases) {
@@ -123,7 +124,8 @@ TEST_F(NetworkTest, AnAnswerAfterTheScreenGaveUpLeavesThatLobby) {
   hub.Use(BOB);
   EXPECT_EQ(SteamMatchmaking()->GetNumLobbyMembers(bobs), 1);
   ASSERT_EQ(bobUpdates.got.size(), 2u);  // in, and out again
-  EXPECT_EQ(bobUpdates.got[1].m_rgfChatMemberStateChange, static_cast<uint32_t>(k_EChatMemberStateChangeLeft));
+  EXPECT_EQ(bobUpdates.got[1].m_rgfChatMemberStateChange,
+            static_cast<uint32_t>(k_EChatMemberStateChangeLeft));
   hub.Use(ALICE);
 
   // Giving up with nothing under way changes nothing later on.
@@ -176,7 +178,8 @@ TEST_F(NetworkTest, TheAcceptRule) {
 
 TEST_F(NetworkTest, NoSessionIsAcceptedWithoutACurrentLobby) {
   const CSteamID bobs = Creates(BOB);
-  ASSERT_EQ(Joins(ALICE, bobs), static_cast<uint32_t>(k_EChatRoomEnterResponseSuccess));  // not through g_Network
+  ASSERT_EQ(Joins(ALICE, bobs),
+            static_cast<uint32_t>(k_EChatRoomEnterResponseSuccess));  // not through g_Network
   Run(BOB);
   SendRaw(BOB, ALICE, {9}, 3);
   Run(ALICE);
@@ -219,7 +222,8 @@ TEST_F(NetworkTest, ReadsAndConnectFailures) {
 
   static std::vector<std::pair<CSteamID, uint8_t>> failures;
   failures.clear();
-  g_Network->SetConnectFailHandler([](CSteamID remote, uint8_t error) { failures.emplace_back(remote, error); });
+  g_Network->SetConnectFailHandler(
+      [](CSteamID remote, uint8_t error) { failures.emplace_back(remote, error); });
   const CSteamID lobby = AliceCreates();
   Joins(BOB, lobby);
   Run(ALICE);

@@ -23,7 +23,9 @@ inline uint64_t& FakeMs() {
   static uint64_t now = 0;
   return now;
 }
-inline uint64_t FakeClock() { return FakeMs(); }
+inline uint64_t FakeClock() {
+  return FakeMs();
+}
 
 class OnlineTest : public ::testing::Test {
  protected:
@@ -95,8 +97,8 @@ class OnlineTest : public ::testing::Test {
   }
   bool SendRaw(int from, int to, const std::vector<uint8_t>& bytes, int channel) {
     hub.Use(from);
-    const bool ok = SteamNetworking()->SendP2PPacket(Id(to), bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                                     k_EP2PSendReliable, channel);
+    const bool ok = SteamNetworking()->SendP2PPacket(
+        Id(to), bytes.data(), static_cast<uint32_t>(bytes.size()), k_EP2PSendReliable, channel);
     hub.Use(ALICE);
     return ok;
   }

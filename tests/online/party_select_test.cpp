@@ -26,15 +26,17 @@ CCard Card(const wchar_t* id, int level, int key) {
 }
 
 CActionStates g_Keys{};
-void ScriptedInput(CActionStates* states) { *states = g_Keys; }
+void ScriptedInput(CActionStates* states) {
+  *states = g_Keys;
+}
 
 class PartySelectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     BuildGameTables();
     g_StoryInput = ScriptedInput;
-    g_SaveData.cards = {Card(L"CHR_ZUBBI", 5, 1),  Card(L"CHR_WIBBO", 3, 2),    Card(L"CHR_ZUBBI", 5, 3),
-                        Card(L"CHR_ZUBBI", 7, 4),  Card(L"CHR_HAZZELIND", 10, 5), Card(L"CHR_PINDRA_D", 12, 6),
+    g_SaveData.cards = {Card(L"CHR_ZUBBI", 5, 1), Card(L"CHR_WIBBO", 3, 2),      Card(L"CHR_ZUBBI", 5, 3),
+                        Card(L"CHR_ZUBBI", 7, 4), Card(L"CHR_HAZZELIND", 10, 5), Card(L"CHR_PINDRA_D", 12, 6),
                         Card(L"CHR_ROBO", 30, 7), Card(L"CHR_ODEK", 1, 8)};
     party = CBattleParty{};
   }
@@ -167,13 +169,20 @@ TEST_F(PartySelectTest, TheCursorKeys) {
   struct Step {
     int32_t CActionStates::*key;
     int32_t cursor;
-  } slotSteps[] = {{&CActionStates::up, PARTY_CURSOR_NAME},     {&CActionStates::left, PARTY_CURSOR_RARITY},
-                   {&CActionStates::left, PARTY_CURSOR_LEVEL},  {&CActionStates::right, PARTY_CURSOR_RARITY},
-                   {&CActionStates::right, PARTY_CURSOR_NAME},  {&CActionStates::up, PARTY_CURSOR_NAME},
-                   {&CActionStates::down, 0},                   {&CActionStates::left, 0},
-                   {&CActionStates::down, 1},                   {&CActionStates::down, 2},
-                   {&CActionStates::down, PARTY_CURSOR_CONFIRM}, {&CActionStates::up, 2},
-                   {&CActionStates::down, PARTY_CURSOR_CONFIRM}, {&CActionStates::down, 0}};
+  } slotSteps[] = {{&CActionStates::up, PARTY_CURSOR_NAME},
+                   {&CActionStates::left, PARTY_CURSOR_RARITY},
+                   {&CActionStates::left, PARTY_CURSOR_LEVEL},
+                   {&CActionStates::right, PARTY_CURSOR_RARITY},
+                   {&CActionStates::right, PARTY_CURSOR_NAME},
+                   {&CActionStates::up, PARTY_CURSOR_NAME},
+                   {&CActionStates::down, 0},
+                   {&CActionStates::left, 0},
+                   {&CActionStates::down, 1},
+                   {&CActionStates::down, 2},
+                   {&CActionStates::down, PARTY_CURSOR_CONFIRM},
+                   {&CActionStates::up, 2},
+                   {&CActionStates::down, PARTY_CURSOR_CONFIRM},
+                   {&CActionStates::down, 0}};
   for (const Step& s : slotSteps) {
     const int32_t before = g_PartySelect.slotCursor;
     const int32_t timer = g_PartySelect.stateTimer;
@@ -194,8 +203,9 @@ TEST_F(PartySelectTest, TheCursorKeys) {
   for (int i = 0; i < 30; ++i) g_SaveData.cards.push_back(Card(L"CHR_ZUBBI", i + 1, i + 1));
   OpenPartySelect(&party, CARD_RARITY_ANY, true);
   Press(&CActionStates::decide);
-  Step listSteps[] = {{&CActionStates::up, 29},       {&CActionStates::down, 0},      {&CActionStates::scrollEnd, 29},
-                      {&CActionStates::scrollDown, 29}, {&CActionStates::scrollTop, 0}, {&CActionStates::scrollDown, 24}};
+  Step listSteps[] = {{&CActionStates::up, 29},        {&CActionStates::down, 0},
+                      {&CActionStates::scrollEnd, 29}, {&CActionStates::scrollDown, 29},
+                      {&CActionStates::scrollTop, 0},  {&CActionStates::scrollDown, 24}};
   for (const Step& s : listSteps) {
     Press(s.key);
     EXPECT_EQ(g_PartySelect.listCursor, s.cursor);
@@ -207,7 +217,7 @@ TEST_F(PartySelectTest, TheCursorKeys) {
 
 TEST_F(PartySelectTest, SortButtonsSortTheCandidates) {
   OpenPartySelect(&party, CARD_RARITY_ANY, true);
-  Press(&CActionStates::up);  // Name
+  Press(&CActionStates::up);     // Name
   Press(&CActionStates::right);  // Level
   Press(&CActionStates::decide);
   std::vector<int> levels;
@@ -251,7 +261,7 @@ TEST_F(PartySelectTest, TheLevelCapOfEachGameType) {
     int gameType;
     int cap;
     const wchar_t* name;
-  } cases[] = {{GAME_TYPE_LV1, 1, L"Lv 1 Tier"},   {GAME_TYPE_LV5, 5, L"Lv 5 Tier"},
+  } cases[] = {{GAME_TYPE_LV1, 1, L"Lv 1 Tier"},    {GAME_TYPE_LV5, 5, L"Lv 5 Tier"},
                {GAME_TYPE_LV10, 10, L"Lv 10 Tier"}, {GAME_TYPE_LV20, 20, L"Lv 20 Tier"},
                {GAME_TYPE_FREE, 30, L"Free Tier"},  {0, 30, L"Free Tier"}};
   for (const Case& c : cases) {
@@ -286,12 +296,16 @@ TEST_F(PartySelectTest, AReceivedPartyIsHeldToTheLobbysRules) {
     int rule;
     bool acceptable;
   } cases[] = {
-      {"three commons", make({L"CHR_ZUBBI", L"CHR_WIBBO", L"CHR_UDRIK"}, {1, 30, 5}), CARD_RARITY_COMMON, true},
-      {"uncapped levels", make({L"CHR_ZUBBI", L"CHR_ROBO", L"CHR_UDRIK"}, {30, 30, 30}), CARD_RARITY_ANY, true},
+      {"three commons", make({L"CHR_ZUBBI", L"CHR_WIBBO", L"CHR_UDRIK"}, {1, 30, 5}), CARD_RARITY_COMMON,
+       true},
+      {"uncapped levels", make({L"CHR_ZUBBI", L"CHR_ROBO", L"CHR_UDRIK"}, {30, 30, 30}), CARD_RARITY_ANY,
+       true},
       {"a rarity above the rule", make({L"CHR_ZUBBI", L"CHR_HAZZELIND", L"CHR_UDRIK"}, {1, 1, 1}),
        CARD_RARITY_COMMON, false},
-      {"one character twice", make({L"CHR_ZUBBI", L"CHR_ZUBBI", L"CHR_UDRIK"}, {1, 2, 1}), CARD_RARITY_ANY, false},
-      {"an unknown character", make({L"CHR_ZUBBI", L"CHR_NOBODY", L"CHR_UDRIK"}, {1, 1, 1}), CARD_RARITY_ANY, false},
+      {"one character twice", make({L"CHR_ZUBBI", L"CHR_ZUBBI", L"CHR_UDRIK"}, {1, 2, 1}), CARD_RARITY_ANY,
+       false},
+      {"an unknown character", make({L"CHR_ZUBBI", L"CHR_NOBODY", L"CHR_UDRIK"}, {1, 1, 1}), CARD_RARITY_ANY,
+       false},
       {"an item", make({L"CHR_ZUBBI", L"CHR_ODEK", L"CHR_UDRIK"}, {1, 1, 1}), CARD_RARITY_ANY, false},
       {"level 0", make({L"CHR_ZUBBI", L"CHR_WIBBO", L"CHR_UDRIK"}, {1, 0, 1}), CARD_RARITY_ANY, false},
       {"level 31", make({L"CHR_ZUBBI", L"CHR_WIBBO", L"CHR_UDRIK"}, {1, 31, 1}), CARD_RARITY_ANY, false},

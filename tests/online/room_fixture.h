@@ -92,7 +92,9 @@ struct CMachine {
 };
 
 inline CActionStates g_RoomPartyKeys{};
-inline void RoomPartyInput(CActionStates* states) { *states = g_RoomPartyKeys; }
+inline void RoomPartyInput(CActionStates* states) {
+  *states = g_RoomPartyKeys;
+}
 
 // A party of three members of the built-in table.
 inline CBattleParty RoomParty(std::vector<std::pair<const wchar_t*, int>> members) {
@@ -129,9 +131,10 @@ class RoomTest : public OnlineTest {
     });
     RunAll();
     // Both collections field three different characters under any rule.
-    alice.cards = {CollectionCard(L"CHR_ZUBBI", 12, 1), CollectionCard(L"CHR_WIBBO", 3, 2), CollectionCard(L"CHR_UDRIK", 25, 3),
-                   CollectionCard(L"CHR_HAZZELIND", 8, 4)};
-    bob.cards = {CollectionCard(L"CHR_UDRIK", 7, 1), CollectionCard(L"CHR_HAZZELIND", 30, 2), CollectionCard(L"CHR_WIBBO", 2, 3)};
+    alice.cards = {CollectionCard(L"CHR_ZUBBI", 12, 1), CollectionCard(L"CHR_WIBBO", 3, 2),
+                   CollectionCard(L"CHR_UDRIK", 25, 3), CollectionCard(L"CHR_HAZZELIND", 8, 4)};
+    bob.cards = {CollectionCard(L"CHR_UDRIK", 7, 1), CollectionCard(L"CHR_HAZZELIND", 30, 2),
+                 CollectionCard(L"CHR_WIBBO", 2, 3)};
     SeatBoth();
   }
   void TearDown() override {
@@ -205,7 +208,8 @@ class RoomTest : public OnlineTest {
 
   // One frame of the multiplayer scene in the room: Steam's callbacks (between two updates), the
   // room, the timer, the overlays.
-  void Step(CMachine& m, const CActionStates& in = CActionStates{}, const CActionStates& partyKeys = CActionStates{}) {
+  void Step(CMachine& m, const CActionStates& in = CActionStates{},
+            const CActionStates& partyKeys = CActionStates{}) {
     On(m, [&] {
       SteamAPI_RunCallbacks();
       g_Multiplayer.actions = in;

@@ -238,7 +238,9 @@ TEST(OsFolders, ProgramFolderAndCurrentDirectory) {
   ASSERT_TRUE(OsSetCurrentDirectory(before));
 }
 
-uint32_t FixedTick() { return 4242; }
+uint32_t FixedTick() {
+  return 4242;
+}
 
 TEST(OsTime, TickSourceOverridesTheClock) {
   const uint32_t a = OsGetTickCount();
@@ -251,8 +253,12 @@ TEST(OsTime, TickSourceOverridesTheClock) {
 }
 
 uint32_t g_Tick32 = 0;
-uint32_t Tick32() { return g_Tick32; }
-uint64_t Tick64() { return uint64_t{7} << 40; }
+uint32_t Tick32() {
+  return g_Tick32;
+}
+uint64_t Tick64() {
+  return uint64_t{7} << 40;
+}
 
 // The 64-bit clock never wraps: a 32-bit source is widened past its wrap, and differences of
 // its values stay right across it.

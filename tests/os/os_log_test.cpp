@@ -21,7 +21,8 @@ TEST(OsLogRepeats, AFloodOfOneLineIsCountedNotWritten) {
   });
   EXPECT_EQ(Count(out, "from the service dropped\n"), 11u) << out.substr(0, 2000);
   EXPECT_EQ(Count(out, "another line\n"), 1u);
-  EXPECT_NE(out.find("99990 more lines like \"steam: message %d from the service dropped\""), std::string::npos)
+  EXPECT_NE(out.find("99990 more lines like \"steam: message %d from the service dropped\""),
+            std::string::npos)
       << out.substr(0, 2000);
   EXPECT_NE(out.find("message -1 from"), std::string::npos);
 }

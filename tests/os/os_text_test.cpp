@@ -15,7 +15,10 @@ TEST(OsText, Utf8ToWideDecodesAndReplacesEachBadSubpart) {
       {"empty", "", L""},
       {"ascii", "Vellamor!", L"Vellamor!"},
       {"two three four bytes", "\xC3\xA9\xE6\x88\xA6\xF0\x9F\x82\xA1", L"\u00E9\u6226\U0001F0A1"},
-      {"lone continuation", "a\x80" "b", L"a\uFFFDb"},
+      {"lone continuation",
+       "a\x80"
+       "b",
+       L"a\uFFFDb"},
       {"truncated at end", "a\xE6\x88", L"a\uFFFD"},
       {"truncated before ascii", "\xE6\x88z", L"\uFFFDz"},
       {"overlong slash", "\xC0\xAF", L"\uFFFD\uFFFD"},

@@ -14,7 +14,9 @@ std::string Joined(const std::set<std::string>& words) {
   return out;
 }
 
-std::string ReadmeOf(const std::string& folder) { return folder.empty() ? "README.md" : folder + "/README.md"; }
+std::string ReadmeOf(const std::string& folder) {
+  return folder.empty() ? "README.md" : folder + "/README.md";
+}
 
 // The backticked words of a text.
 std::vector<std::string> Backticked(const std::string& text) {
@@ -33,7 +35,9 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-bool IsSourceFile(const std::string& path) { return path.ends_with(".cpp") || path.ends_with(".h"); }
+bool IsSourceFile(const std::string& path) {
+  return path.ends_with(".cpp") || path.ends_with(".h");
+}
 
 bool ParseMayCall(const std::string& readme, std::set<std::string>* folders) {
   std::istringstream lines(readme);
@@ -93,8 +97,8 @@ std::vector<std::string> CheckIncludes(const CSourceTree& tree, const CFolderGra
       const std::string to = IncludedFolder(inc.header, from);
       if (to == from) continue;
       if (allowed != mayCall.end() && allowed->second.count(to)) continue;
-      found.push_back(path + ":" + std::to_string(inc.line) + ": includes \"" + inc.header + "\" (folder " + to +
-                      "), but " + ReadmeOf(from) + " May call: " +
+      found.push_back(path + ":" + std::to_string(inc.line) + ": includes \"" + inc.header + "\" (folder " +
+                      to + "), but " + ReadmeOf(from) + " May call: " +
                       (allowed == mayCall.end() ? std::string("nothing") : Joined(allowed->second)));
     }
   }
@@ -128,7 +132,8 @@ std::string FindCircle(const CFolderGraph& graph) {
       for (const std::string& to : next->second) {
         if (to == node) continue;
         if (mark[to] == ON_PATH) {
-          for (auto it = std::find(path.begin(), path.end(), to); it != path.end(); ++it) circle += *it + " -> ";
+          for (auto it = std::find(path.begin(), path.end(), to); it != path.end(); ++it)
+            circle += *it + " -> ";
           circle += to;
           return true;
         }
@@ -202,8 +207,8 @@ std::vector<std::string> CheckLinks(const std::vector<CLinkTarget>& targets, con
       auto to = byName.find(link);
       if (to == byName.end() || to->second->folder == t.folder) continue;  // outside libraries, own folder
       if (allowed != mayCall.end() && allowed->second.count(to->second->folder)) continue;
-      found.push_back(t.name + " (" + t.folder + ") links " + link + " (folder " + to->second->folder + "), but " +
-                      ReadmeOf(t.folder) + " May call: " +
+      found.push_back(t.name + " (" + t.folder + ") links " + link + " (folder " + to->second->folder +
+                      "), but " + ReadmeOf(t.folder) + " May call: " +
                       (allowed == mayCall.end() ? std::string("nothing") : Joined(allowed->second)));
     }
   }
@@ -217,7 +222,8 @@ std::vector<std::string> CheckLinks(const std::vector<CLinkTarget>& targets, con
       work.pop_back();
       if (!seen.insert(name).second) continue;
       auto next = byName.find(name);
-      if (next != byName.end()) work.insert(work.end(), next->second->links.begin(), next->second->links.end());
+      if (next != byName.end())
+        work.insert(work.end(), next->second->links.begin(), next->second->links.end());
     }
   }
   for (const auto& [folder, used] : includes) {
@@ -225,7 +231,8 @@ std::vector<std::string> CheckLinks(const std::vector<CLinkTarget>& targets, con
     for (const std::string& to : used) {
       auto library = libraryOf.find(to);
       if (library == libraryOf.end() || reached[folder].count(library->second)) continue;
-      found.push_back(folder + "/ includes headers of " + to + "/ but no target of it links " + library->second);
+      found.push_back(folder + "/ includes headers of " + to + "/ but no target of it links " +
+                      library->second);
     }
   }
   return found;
@@ -263,7 +270,8 @@ std::vector<std::string> CheckReadmeFiles(const std::string& folder, const std::
     }
   }
   for (const std::string& file : files) {
-    if (IsSourceFile(file) && !named.count(file)) found.push_back(where + " does not name " + folder + "/" + file);
+    if (IsSourceFile(file) && !named.count(file))
+      found.push_back(where + " does not name " + folder + "/" + file);
   }
   return found;
 }

@@ -57,7 +57,8 @@ TEST(LayerRules, MayCallLinesNameTheirFoldersInBackticks) {
     bool found;
     std::set<std::string> folders;
   } cases[] = {
-      {"# data\n\nTables.\n\nMay call: `online/services`, `shell`, `platform/kit`.\n", true,
+      {"# data\n\nTables.\n\nMay call: `online/services`, `shell`, `platform/kit`.\n",
+       true,
        {"online/services", "shell", "platform/kit"}},
       {"May call: nothing (the C and POSIX libraries).\n", true, {}},
       {"May call: `platform/wire/` and `platform/os`\n", true, {"platform/wire", "platform/os"}},
@@ -77,8 +78,9 @@ TEST(LayerRules, MayCallLinesNameTheirFoldersInBackticks) {
 const CSourceTree kTwoLayers = {
     {"low/README.md", "# low\n\nMay call: nothing.\n"},
     {"low/low.h", "#pragma once\n"},
-    {"low/low.cpp", "#include \"low/low.h\"\n\n// #include \"high/high.h\" is only a comment\n#include <vector>\n"
-                    "#include \"high/high.h\"\n"},
+    {"low/low.cpp",
+     "#include \"low/low.h\"\n\n// #include \"high/high.h\" is only a comment\n#include <vector>\n"
+     "#include \"high/high.h\"\n"},
     {"high/README.md", "# high\n\nMay call: `low`.\n"},
     {"high/high.h", "#pragma once\n#include \"low/low.h\"\n"},
     {"high/high.cpp", "#include \"high/high.h\"\n#include \"helper.h\"\n#include \"high/sub/deep.h\"\n"},
@@ -91,7 +93,8 @@ const CSourceTree kTwoLayers = {
 TEST(LayerRules, AnIncludeTheLineDoesNotAllowIsReportedWithFileLineAndWhatIsAllowed) {
   std::vector<std::string> problems;
   const CFolderGraph mayCall = ReadMayCall(kTwoLayers, &problems);
-  EXPECT_EQ(problems, std::vector<std::string>{"loose/ holds source files but no README.md with a \"May call:\" line"});
+  EXPECT_EQ(problems,
+            std::vector<std::string>{"loose/ holds source files but no README.md with a \"May call:\" line"});
   EXPECT_EQ(mayCall.at("high"), std::set<std::string>{"low"});
   EXPECT_TRUE(mayCall.at("low").empty());
 
@@ -186,11 +189,13 @@ TEST(Layers, TheMayCallLinesAndTheIncludesFormNoCircle) {
 
 TEST(Layers, EveryLinkIsAllowedEveryUsedLibraryLinkedAndNoLinkCircles) {
   const std::string text = ReadText(VELLAMOR_LAYER_LINKS);
-  const std::vector<CLinkTarget> targets = ParseLinkGraph(text, fs::path(VELLAMOR_SOURCE_DIR).generic_string());
+  const std::vector<CLinkTarget> targets =
+      ParseLinkGraph(text, fs::path(VELLAMOR_SOURCE_DIR).generic_string());
   ASSERT_FALSE(targets.empty()) << "no link graph in " << VELLAMOR_LAYER_LINKS;
   const CSourceTree tree = LayerTree();
   std::vector<std::string> problems;
-  const std::vector<std::string> found = CheckLinks(targets, ReadMayCall(tree, &problems), IncludeGraph(tree));
+  const std::vector<std::string> found =
+      CheckLinks(targets, ReadMayCall(tree, &problems), IncludeGraph(tree));
   EXPECT_TRUE(found.empty()) << Lines(found);
   EXPECT_EQ(FindCircle(LinkFolderGraph(targets)), "");
 }
@@ -209,7 +214,8 @@ TEST(Layers, EveryReadmeListsTheFilesOfItsFolder) {
     for (const auto& entry : fs::directory_iterator(it->path())) {
       if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
     }
-    const std::vector<std::string> problems = CheckReadmeFiles(rel, ReadText(it->path() / "README.md"), files);
+    const std::vector<std::string> problems =
+        CheckReadmeFiles(rel, ReadText(it->path() / "README.md"), files);
     found.insert(found.end(), problems.begin(), problems.end());
   }
   EXPECT_TRUE(found.empty()) << Lines(found);

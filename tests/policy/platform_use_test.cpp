@@ -29,7 +29,8 @@ const std::vector<CRule>& Rules() {
   static const std::vector<CRule> rules = {
       {"SDL header", std::regex(R"(#\s*include\s*[<"](SDL2?/)?SDL[A-Za-z0-9_]*\.h[>"])")},
       {"socket header",
-       std::regex(R"(#\s*include\s*[<"](sys/socket|netinet/[a-z_]+|arpa/inet|netdb|sys/un|winsock2?|ws2tcpip)\.h[>"])")},
+       std::regex(
+           R"(#\s*include\s*[<"](sys/socket|netinet/[a-z_]+|arpa/inet|netdb|sys/un|winsock2?|ws2tcpip)\.h[>"])")},
       {"SQLite header", std::regex(R"(#\s*include\s*[<"]sqlite3(ext)?\.h[>"])")},
       {"POSIX file or clock header",
        std::regex(R"(#\s*include\s*[<"](fcntl|unistd|dirent|sys/stat|sys/time|sys/file|time)\.h[>"])")},
@@ -39,7 +40,8 @@ const std::vector<CRule>& Rules() {
             "fgetc|fputc|fprintf|fwprintf|fscanf|fwscanf|fseek|ftell|rewind|fflush|tmpfile|rename|"
             "open|creat|opendir|readdir|mkdir|rmdir|unlink|chdir|getcwd")},
       {"file stream", std::regex(R"(std::(i|o)?fstream|std::filesystem|\bfs::)")},
-      {"C clock", call("time|clock|gettimeofday|clock_gettime|localtime|gmtime|mktime|difftime|sleep|usleep|nanosleep")},
+      {"C clock",
+       call("time|clock|gettimeofday|clock_gettime|localtime|gmtime|mktime|difftime|sleep|usleep|nanosleep")},
       {"std::chrono clock", std::regex(R"(std::chrono::)")},
       {"C random generator", call("rand|srand|random|srandom|drand48|srand48|lrand48|rand_r")},
       {"nondeterministic random source", std::regex(R"(std::random_device)")},
@@ -73,7 +75,10 @@ std::string StripCommentsAndLiterals(const std::string& text) {
         }
         break;
       case LINE_COMMENT:
-        if (c == '\n') state = CODE; else out[i] = ' ';
+        if (c == '\n')
+          state = CODE;
+        else
+          out[i] = ' ';
         break;
       case BLOCK_COMMENT:
         if (c == '*' && next == '/') {
@@ -176,7 +181,8 @@ TEST(PlatformUse, GameFoldersCallOnlyThePlatformLayer) {
     if (!fs::is_directory(root / folder)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const std::string ext = entry.path().extension().string();
-      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".hpp" && ext != ".cc")) continue;
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".hpp" && ext != ".cc"))
+        continue;
       std::ifstream in(entry.path(), std::ios::binary);
       std::stringstream text;
       text << in.rdbuf();

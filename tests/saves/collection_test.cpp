@@ -8,7 +8,9 @@ namespace {
 
 using CollectionTest = SavesTest;
 
-std::vector<int32_t> Party() { return {g_SaveData.partyKeys[0], g_SaveData.partyKeys[1], g_SaveData.partyKeys[2]}; }
+std::vector<int32_t> Party() {
+  return {g_SaveData.partyKeys[0], g_SaveData.partyKeys[1], g_SaveData.partyKeys[2]};
+}
 
 TEST_F(CollectionTest, FirstThreeDistinctCharactersGetKeysFromOneHundredOneAndFillTheParty) {
   ASSERT_TRUE(AddCard(L"CHR_ALPHA", true, 1, 0));
@@ -85,9 +87,9 @@ TEST_F(CollectionTest, AddCardRefusesWhatTheSlotCannotKeep) {
 TEST_F(CollectionTest, ExperienceRaisesTheLevelAndCaps) {
   ASSERT_GT(g_ExpThresholds[2], 0) << "growth tables not built";
   const int32_t toLevel2 = g_ExpThresholds[2];
-  AddCard(L"CHR_ALPHA", false, 1, 0);           // 101
+  AddCard(L"CHR_ALPHA", false, 1, 0);                   // 101
   AddCard(L"CHR_BRAVO", false, CARD_LEVEL_TOP, 14720);  // 102
-  AddCard(L"CHR_CHARLIE", false, 1, 0);         // 103
+  AddCard(L"CHR_CHARLIE", false, 1, 0);                 // 103
 
   EXPECT_FALSE(AddCardExp(101, toLevel2 - 1));
   EXPECT_EQ(FindCard(101)->level, 1);
@@ -145,10 +147,11 @@ TEST_F(CollectionTest, ProgressNames) {
   struct Case {
     int32_t stage;
     const wchar_t* name;
-  } cases[] = {{0, L"Empty"},      {1, L"Prologue"},   {2, L"Episode 1"},  {3, L"Episode 1"}, {4, L"Episode 2"},
-               {6, L"Episode 2"},  {7, L"Episode 3"},  {9, L"Episode 3"},  {10, L"Episode 4"}, {12, L"Episode 4"},
-               {13, L"Episode 5"}, {15, L"Episode 5"}, {16, L"Episode 6"}, {20, L"Episode 6"}, {21, L"Clear"},
-               {25, L"Clear"},     {26, L""},          {-1, L""}};
+  } cases[] = {{0, L"Empty"},      {1, L"Prologue"},   {2, L"Episode 1"},  {3, L"Episode 1"},
+               {4, L"Episode 2"},  {6, L"Episode 2"},  {7, L"Episode 3"},  {9, L"Episode 3"},
+               {10, L"Episode 4"}, {12, L"Episode 4"}, {13, L"Episode 5"}, {15, L"Episode 5"},
+               {16, L"Episode 6"}, {20, L"Episode 6"}, {21, L"Clear"},     {25, L"Clear"},
+               {26, L""},          {-1, L""}};
   for (const Case& c : cases) EXPECT_EQ(GetProgressName(c.stage), c.name) << c.stage;
 }
 
@@ -158,7 +161,8 @@ TEST_F(CollectionTest, PlaceFlagsCopyOrClear) {
   SetPlaceFlags(block);
   EXPECT_EQ(std::memcmp(GetPlaceFlags(), block, PLACE_FLAG_BYTES), 0);
   SetPlaceFlags(nullptr);
-  EXPECT_TRUE(std::all_of(GetPlaceFlags(), GetPlaceFlags() + PLACE_FLAG_BYTES, [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(GetPlaceFlags(), GetPlaceFlags() + PLACE_FLAG_BYTES, [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(CollectionTest, NewGameKeepsPlaceFlagsAndResetsTheRest) {
@@ -199,14 +203,23 @@ TEST_F(CollectionTest, ScanFindsDistinctCharactersAndTheirAchievements) {
       {"empty", {}, 0, 0, {}},
       {"commons counted once per identifier",
        {{L"CHR_ALPHA", 1}, {L"CHR_ALPHA", 5}, {L"CHR_BRAVO", 1}, {L"CHR_CHARLIE", 1}, {L"ITM_POTION", 1}},
-       3, 2, {}},
+       3,
+       2,
+       {}},
       {"only the first card of an identifier is tested for level 30",
-       {{L"CHR_ALPHA", 1}, {L"CHR_ALPHA", 30}}, 1, 1, {}},
+       {{L"CHR_ALPHA", 1}, {L"CHR_ALPHA", 30}},
+       1,
+       1,
+       {}},
       {"level 30 and ultra rare unlock once per scan",
-       {{L"CHR_BRAVO", 30}, {L"CHR_DELTA", 30}, {L"CHR_ECHO", 1}, {L"CHR_FOX", 1}}, 4, 2,
+       {{L"CHR_BRAVO", 30}, {L"CHR_DELTA", 30}, {L"CHR_ECHO", 1}, {L"CHR_FOX", 1}},
+       4,
+       2,
        {ACH_INDEX_FULLYGROWN, ACH_INDEX_PHANTOMCARD}},
       {"the three friends and the item",
-       {{L"CHR_ZB", 1}, {L"CHR_PR", 1}, {L"CHR_JU", 1}, {L"ITM_OD", 1}, {L"ITM_OD", 1}}, 3, 0,
+       {{L"CHR_ZB", 1}, {L"CHR_PR", 1}, {L"CHR_JU", 1}, {L"ITM_OD", 1}, {L"ITM_OD", 1}},
+       3,
+       0,
        {ACH_INDEX_FIRSTFRIEND, ACH_INDEX_FLYINGFRIEND, ACH_INDEX_COMEDYTRIO, ACH_INDEX_SANTA}},
       {"unknown identifiers unlock nothing", {{L"CHR_UNKNOWN", 30}, {L"ITM_UNKNOWN", 1}}, 0, 0, {}},
   };

@@ -9,7 +9,9 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> Bytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 std::vector<uint8_t> Utf16(const std::u16string& text, bool mark) {
   std::vector<uint8_t> bytes;
@@ -42,7 +44,9 @@ TEST(IniFile, StringValues) {
       "Dup=first\r\n"
       "dup=second\r\n"
       "no equals sign here\r\n"
-      "Long=" + std::string(300, 'L') + "\r\n"
+      "Long=" +
+      std::string(300, 'L') +
+      "\r\n"
       "[OTHER]\r\n"
       "Only=other\r\n"
       "[BODY]\r\n"
@@ -72,21 +76,22 @@ TEST(IniFile, StringValues) {
       {L"MISSING", L"MY KEY", L"<none>"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(IniGetString(ini, c.section, c.key, L"<none>"), c.expected) << Narrow(c.section) << "/" << Narrow(c.key);
+    EXPECT_EQ(IniGetString(ini, c.section, c.key, L"<none>"), c.expected)
+        << Narrow(c.section) << "/" << Narrow(c.key);
   EXPECT_EQ(IniGetString(ini, L"BODY", L"MY KEY", L"x", 6), L"space");
   EXPECT_EQ(IniGetString(ini, L"BODY", L"MY KEY", L"x", 0), L"");
 }
 
 TEST(IniFile, IntegerValues) {
-  const std::string text =
-      "[N]\nA=42\nB=-7\nC=+3\nD= 12abc\nE=abc\nF=\nG=\"5\"\nH=4294967297\n";
+  const std::string text = "[N]\nA=42\nB=-7\nC=+3\nD= 12abc\nE=abc\nF=\nG=\"5\"\nH=4294967297\n";
   CIniFile ini;
   const std::vector<uint8_t> bytes = Bytes(text);
   IniParse(bytes.data(), bytes.size(), ini);
   struct Case {
     const wchar_t* key;
     int32_t expected;
-  } cases[] = {{L"A", 42}, {L"b", -7}, {L"C", 3}, {L"D", 12}, {L"E", 0}, {L"F", 99}, {L"G", 5}, {L"H", 1}, {L"MISSING", 99}};
+  } cases[] = {{L"A", 42}, {L"b", -7}, {L"C", 3}, {L"D", 12},      {L"E", 0},
+               {L"F", 99}, {L"G", 5},  {L"H", 1}, {L"MISSING", 99}};
   for (const Case& c : cases) EXPECT_EQ(IniGetInt(ini, L"N", c.key, 99), c.expected) << Narrow(c.key);
   EXPECT_EQ(IniGetInt(ini, L"NONE", L"A", -4), -4);
 }

@@ -143,8 +143,8 @@ TEST_F(NetworkProfileTest, OddProfileFiles) {
   cases.push_back({"plain", true, base().b, 1, L"Kai", 4, L"pw"});
   cases.push_back({"missing: not existing, the rest as it was", false, {}, 0, L"Before", 99, L"old"});
   const std::vector<uint8_t> whole = base().b;
-  cases.push_back({"short: zeros past the end", true, std::vector<uint8_t>(whole.begin(), whole.begin() + 100), 1,
-                   L"Kai", 0, L""});
+  cases.push_back({"short: zeros past the end", true,
+                   std::vector<uint8_t>(whole.begin(), whole.begin() + 100), 1, L"Kai", 0, L""});
   cases.push_back({"empty", true, {}, 0, L"", 0, L""});
   {
     std::vector<uint8_t> longer = base().b;
@@ -186,7 +186,8 @@ TEST_F(NetworkProfileTest, NoSaveFolderMeansNoProfile) {
 }
 
 TEST_F(NetworkProfileTest, CreatingTheProfileClearsTheCounters) {
-  for (int i = 0; i < 10; ++i) g_NetworkProfile.onlineGames[i] = g_NetworkProfile.onlineWins[i] = g_NetworkProfile.onlineDraws[i] = 5;
+  for (int i = 0; i < 10; ++i)
+    g_NetworkProfile.onlineGames[i] = g_NetworkProfile.onlineWins[i] = g_NetworkProfile.onlineDraws[i] = 5;
   CopyText(g_NetworkProfile.playerName, 256, L"Kai");
   CreateNetworkProfile();
   EXPECT_EQ(g_NetworkProfile.exists, 1);
@@ -198,7 +199,9 @@ TEST_F(NetworkProfileTest, CreatingTheProfileClearsTheCounters) {
   EXPECT_EQ(std::wstring(g_NetworkProfile.playerName), L"Kai");
 }
 
-std::vector<uint8_t> Utf8(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> Utf8(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 std::vector<uint8_t> Utf16WithMark(const std::u16string& text) {
   std::vector<uint8_t> bytes = {0xFF, 0xFE};
@@ -213,8 +216,12 @@ struct Address {
   int a, b, c, d;
   bool operator==(const Address&) const = default;
 };
-Address Of(const uint8_t bytes[4]) { return {bytes[0], bytes[1], bytes[2], bytes[3]}; }
-std::ostream& operator<<(std::ostream& os, const Address& a) { return os << a.a << '.' << a.b << '.' << a.c << '.' << a.d; }
+Address Of(const uint8_t bytes[4]) {
+  return {bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+std::ostream& operator<<(std::ostream& os, const Address& a) {
+  return os << a.a << '.' << a.b << '.' << a.c << '.' << a.d;
+}
 
 TEST_F(NetworkProfileTest, NetcfgSettings) {
   struct Case {
@@ -224,25 +231,66 @@ TEST_F(NetworkProfileTest, NetcfgSettings) {
     Address own, match, server;
     int32_t matchPort, serverPort;
   } cases[] = {
-      {"all keys", true,
-       Utf8("[BODY]\r\nMY IP=192.168.0.5\r\nMATCH CODE=baaaaa\r\nSERVER CODE=aaaaaq\r\nMATCH PORT=14142\r\nSERVER "
+      {"all keys",
+       true,
+       Utf8("[BODY]\r\nMY IP=192.168.0.5\r\nMATCH CODE=baaaaa\r\nSERVER CODE=aaaaaq\r\nMATCH "
+            "PORT=14142\r\nSERVER "
             "PORT=27015\r\n"),
-       {192, 168, 0, 5}, {4, 0, 0, 0}, {0, 0, 0, 1}, 14142, 27015},
-      {"lower-case section and keys, spaces around", true,
-       Utf8("[body]\nmy ip = 10.0.0.1 \n match code = ?????? \nmatch port=  80\n"), {10, 0, 0, 1},
-       {255, 255, 255, 255}, {0, 0, 0, 0}, 80, 0},
+       {192, 168, 0, 5},
+       {4, 0, 0, 0},
+       {0, 0, 0, 1},
+       14142,
+       27015},
+      {"lower-case section and keys, spaces around",
+       true,
+       Utf8("[body]\nmy ip = 10.0.0.1 \n match code = ?????? \nmatch port=  80\n"),
+       {10, 0, 0, 1},
+       {255, 255, 255, 255},
+       {0, 0, 0, 0},
+       80,
+       0},
       {"missing file", false, {}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 0},
-      {"other section only", true, Utf8("[HEAD]\nMY IP=1.2.3.4\nMATCH PORT=9\n"), {0, 0, 0, 0}, {0, 0, 0, 0},
-       {0, 0, 0, 0}, 0, 0},
-      {"six a and six slashes", true, Utf8("[BODY]\nMATCH CODE=aaaaaa\nSERVER CODE=//////\n"), {0, 0, 0, 0},
-       {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 0},
-      {"short code and longer code", true, Utf8("[BODY]\nMATCH CODE=abc\nSERVER CODE=baaaaaZZZZ\n"), {0, 0, 0, 0},
-       {0, 16, 128, 0}, {4, 0, 0, 0}, 0, 0},
-      {"quoted values and a bad port", true, Utf8("[BODY]\nMY IP=\"172.16.4.2\"\nMATCH PORT=abc\nSERVER PORT=-1\n"),
-       {172, 16, 4, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, -1},
+      {"other section only",
+       true,
+       Utf8("[HEAD]\nMY IP=1.2.3.4\nMATCH PORT=9\n"),
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       0,
+       0},
+      {"six a and six slashes",
+       true,
+       Utf8("[BODY]\nMATCH CODE=aaaaaa\nSERVER CODE=//////\n"),
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       0,
+       0},
+      {"short code and longer code",
+       true,
+       Utf8("[BODY]\nMATCH CODE=abc\nSERVER CODE=baaaaaZZZZ\n"),
+       {0, 0, 0, 0},
+       {0, 16, 128, 0},
+       {4, 0, 0, 0},
+       0,
+       0},
+      {"quoted values and a bad port",
+       true,
+       Utf8("[BODY]\nMY IP=\"172.16.4.2\"\nMATCH PORT=abc\nSERVER PORT=-1\n"),
+       {172, 16, 4, 2},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       0,
+       -1},
       {"empty address", true, Utf8("[BODY]\nMY IP=\n"), {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 0},
-      {"UTF-16 file", true, Utf16WithMark(u"[BODY]\r\nMY IP=8.8.4.4\r\nMATCH CODE=?aaaaa\r\nSERVER PORT=5\r\n"),
-       {8, 8, 4, 4}, {252, 0, 0, 0}, {0, 0, 0, 0}, 0, 5},
+      {"UTF-16 file",
+       true,
+       Utf16WithMark(u"[BODY]\r\nMY IP=8.8.4.4\r\nMATCH CODE=?aaaaa\r\nSERVER PORT=5\r\n"),
+       {8, 8, 4, 4},
+       {252, 0, 0, 0},
+       {0, 0, 0, 0},
+       0,
+       5},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(Netcfg());
@@ -286,7 +334,10 @@ TEST(MatchCodes, DottedText) {
   struct Case {
     uint32_t value;
     const wchar_t* text;
-  } cases[] = {{0xFFFFFFFFu, L"255.255.255.255"}, {0x0A000001u, L"10.0.0.1"}, {0, L"0.0.0.0"}, {0x64096300u, L"100.9.99.0"}};
+  } cases[] = {{0xFFFFFFFFu, L"255.255.255.255"},
+               {0x0A000001u, L"10.0.0.1"},
+               {0, L"0.0.0.0"},
+               {0x64096300u, L"100.9.99.0"}};
   for (const Case& c : cases) {
     wchar_t text[16];
     std::wmemset(text, L'#', 16);
@@ -335,7 +386,8 @@ TEST(MatchCodes, OnlyTheAlphabetAndThePaddingAreTakenAsCodeCharacters) {
     const wchar_t code[6] = {static_cast<wchar_t>(c), L'a', L'a', L'a', L'a', L'a'};
     int32_t indices[6] = {-7, -7, -7, -7, -7, -7};
     MatchCodeToIndices(code, indices);
-    const wchar_t* at = c == 0 ? kMatchCodeAlphabet + 64 : std::wcschr(kMatchCodeAlphabet, static_cast<wchar_t>(c));
+    const wchar_t* at =
+        c == 0 ? kMatchCodeAlphabet + 64 : std::wcschr(kMatchCodeAlphabet, static_cast<wchar_t>(c));
     if (at) {
       ++taken;
       EXPECT_EQ(indices[0], at - kMatchCodeAlphabet) << c;
@@ -351,9 +403,14 @@ TEST(MatchCodes, ParseDottedAddress) {
     const wchar_t* text;
     Address result;  // starting from 9.9.9.9
   } cases[] = {
-      {L"192.168.0.1", {192, 168, 0, 1}}, {L"1..2", {1, 2, 9, 9}},      {L"", {0, 0, 0, 0}},
-      {L"...", {0, 0, 0, 0}},              {L"300.1.2.3", {44, 1, 2, 3}}, {L"1.2.3.4.5", {1, 2, 3, 4}},
-      {L" 7.x.-1", {7, 0, 255, 9}},        {L"99999999999.1", {255, 1, 9, 9}},
+      {L"192.168.0.1", {192, 168, 0, 1}},
+      {L"1..2", {1, 2, 9, 9}},
+      {L"", {0, 0, 0, 0}},
+      {L"...", {0, 0, 0, 0}},
+      {L"300.1.2.3", {44, 1, 2, 3}},
+      {L"1.2.3.4.5", {1, 2, 3, 4}},
+      {L" 7.x.-1", {7, 0, 255, 9}},
+      {L"99999999999.1", {255, 1, 9, 9}},
   };
   for (const Case& c : cases) {
     uint8_t out[4] = {9, 9, 9, 9};

@@ -202,7 +202,8 @@ TEST_F(SlotFileTest, OddSlotFiles) {
     cases.push_back({"an unpaired surrogate stays one character", f.b, true, 1, 4, 2, 1, 250});
   }
   const std::vector<uint8_t> whole = base().b;
-  cases.push_back({"a 100-byte slot is refused", std::vector<uint8_t>(whole.begin(), whole.begin() + 100), false});
+  cases.push_back(
+      {"a 100-byte slot is refused", std::vector<uint8_t>(whole.begin(), whole.begin() + 100), false});
   cases.push_back({"an empty file is refused", {}, false});
   {
     std::vector<uint8_t> longer = base().b;
@@ -480,7 +481,7 @@ TEST(SlotTextFields, Utf16FieldsRoundTripAndStayInside) {
       {L"", L""},
       {L"\u540D\u524D", L"\u540D\u524D"},
       {L"A\U0001F600B", L"A\U0001F600B"},
-      {std::wstring(80, L'x'), std::wstring(7, L'x')},             // cut to 7 of 8 units
+      {std::wstring(80, L'x'), std::wstring(7, L'x')},                 // cut to 7 of 8 units
       {std::wstring(6, L'x') + L"\U0001F600", std::wstring(6, L'x')},  // a pair is not split
   };
   for (const Case& c : cases) {

@@ -63,10 +63,18 @@ class Entry : public ::testing::Test {
 };
 
 // The per-frame lines, dropped where a test looks at start-up and shutdown only.
-const std::vector<std::string> kFrameLines = {
-    "PumpMessages", "UpdateSoundEffects", "UpdateBgm", "UpdateScreenFade", "RunSteamCallbacks",
-    "PresentScaledFrame", "SetBlendState(0,255)", "SetDrawBrightness(255,255,255)", "SetTextureFiltering(1)",
-    "IsKeyPressed(183)", "ReleaseScreenshotKey", "SaveScreenshotFrame"};
+const std::vector<std::string> kFrameLines = {"PumpMessages",
+                                              "UpdateSoundEffects",
+                                              "UpdateBgm",
+                                              "UpdateScreenFade",
+                                              "RunSteamCallbacks",
+                                              "PresentScaledFrame",
+                                              "SetBlendState(0,255)",
+                                              "SetDrawBrightness(255,255,255)",
+                                              "SetTextureFiltering(1)",
+                                              "IsKeyPressed(183)",
+                                              "ReleaseScreenshotKey",
+                                              "SaveScreenshotFrame"};
 
 TEST_F(Entry, StartUpAndShutdownRunInTheirOrder) {
   g_Script.framesBeforeClose = 0;  // the window is closed before the first frame
@@ -74,20 +82,18 @@ TEST_F(Entry, StartUpAndShutdownRunInTheirOrder) {
   const std::string saveFolder = home_ + "/Quillmoor/Vellamor!";
   const std::vector<std::string> expected = {
       "LoadNetworkProfile", "AddFontResource(999)", "AddFontResource(998)",
-      "LockSaveFolder(" + saveFolder + ")", "LoadConfig",
-      "SetWindowCaption(Vellamor! 1.1)", "SetWindowIconResource(101)", "SetRunInBackground(1)",
-      "SelectWindowStyle(9)", "SetAllowSecondInstance(0)", "SetInstanceLockFolder(" + saveFolder + ")",
-      "EnumDisplayModes", "ValidateResolution", "SetDisplayMode(800,600,32,60)", "SetWindowed(1)",
-      "SetLogFile(0)", "UseArchiveFiles(0)", "SetArchiveKey()", "SetArchiveExtension(dat)",
-      "InitializeSteam", "InitKit", "GetXInputState(1)", "SetDefaultPadBindings(1)",
-      "SetDefaultPadBindings(1)", "CreateRenderTarget", "SetImageSplitting(0)", "SelectDrawTarget(77)",
-      "SetColorKey(32,144,144)", "SetTextureFiltering(1)", "SetWindowMessageHook(CharMessageHook)",
-      "InitPadTables", "InitScreenshotsPerPress", "LoadFrameSheet", "InitBgm", "ResetScreenFade",
-      "ResetScreenshots", "ResetDirectConnection", "BuildValueTable", "BuildCharacterTable",
-      "BuildGrowthTables", "BuildSkillTable", "LoadRandomTable", "LoadSystemImages",
+      "LockSaveFolder(" + saveFolder + ")", "LoadConfig", "SetWindowCaption(Vellamor! 1.1)",
+      "SetWindowIconResource(101)", "SetRunInBackground(1)", "SelectWindowStyle(9)",
+      "SetAllowSecondInstance(0)", "SetInstanceLockFolder(" + saveFolder + ")", "EnumDisplayModes",
+      "ValidateResolution", "SetDisplayMode(800,600,32,60)", "SetWindowed(1)", "SetLogFile(0)",
+      "UseArchiveFiles(0)", "SetArchiveKey()", "SetArchiveExtension(dat)", "InitializeSteam", "InitKit",
+      "GetXInputState(1)", "SetDefaultPadBindings(1)", "SetDefaultPadBindings(1)", "CreateRenderTarget",
+      "SetImageSplitting(0)", "SelectDrawTarget(77)", "SetColorKey(32,144,144)", "SetTextureFiltering(1)",
+      "SetWindowMessageHook(CharMessageHook)", "InitPadTables", "InitScreenshotsPerPress", "LoadFrameSheet",
+      "InitBgm", "ResetScreenFade", "ResetScreenshots", "ResetDirectConnection", "BuildValueTable",
+      "BuildCharacterTable", "BuildGrowthTables", "BuildSkillTable", "LoadRandomTable", "LoadSystemImages",
       // the loop: one PumpMessages that reports the closed window, no handler
-      "PumpMessages",
-      "ShutdownDirectConnection", "ClearValueTable", "ClearCharacterTable", "ClearSkillTable",
+      "PumpMessages", "ShutdownDirectConnection", "ClearValueTable", "ClearCharacterTable", "ClearSkillTable",
       "ReleaseSystemImages", "ReleaseRenderTarget", "ShutdownBgm", "ReleaseFrameSheet",
       "RemoveFontResource(5999)", "RemoveFontResource(5998)", "ShutdownKit"};
   EXPECT_EQ(g_CallLog, expected);
@@ -98,7 +104,8 @@ TEST_F(Entry, StartUpAndShutdownRunInTheirOrder) {
   EXPECT_EQ(fs::current_path(), fs::path(WideToUtf8(OsGetProgramFolder())));
   EXPECT_EQ(g_SceneHandlers[SCENE_NONE], nullptr);
   EXPECT_EQ(g_SceneHandlers[SCENE_QUIT], nullptr);
-  for (int scene = SCENE_SPLASH; scene <= SCENE_BATTLE_TEST; ++scene) EXPECT_NE(g_SceneHandlers[scene], nullptr);
+  for (int scene = SCENE_SPLASH; scene <= SCENE_BATTLE_TEST; ++scene)
+    EXPECT_NE(g_SceneHandlers[scene], nullptr);
   EXPECT_EQ(g_KnownCharacterLookup, &IsKnownCharacter);  // the card pictures ask the character table
   EXPECT_EQ(g_AppState.scene, SCENE_SPLASH);
   EXPECT_EQ(g_AppState.sceneInitPending, 1);
@@ -156,7 +163,8 @@ TEST_F(Entry, LaterStartAndNoPadKeepTheBindings) {
   g_Script.firstStart = false;
   g_Script.xinputPresent = false;
   EXPECT_EQ(WinMain(nullptr), 0);
-  EXPECT_EQ(CountOf(g_CallLog, "SetDefaultPadBindings(0)") + CountOf(g_CallLog, "SetDefaultPadBindings(1)"), 0);
+  EXPECT_EQ(CountOf(g_CallLog, "SetDefaultPadBindings(0)") + CountOf(g_CallLog, "SetDefaultPadBindings(1)"),
+            0);
   EXPECT_EQ(g_PadIsXInput[0], 0);
   EXPECT_EQ(g_PadIsXInput[1], 0);
 
@@ -172,10 +180,18 @@ TEST_F(Entry, ScreenModes) {
     int mode;
     std::vector<std::string> calls;  // window style and display-mode calls, in order
     double aspect;
-    int width, height;               // the settings' size afterwards
+    int width, height;  // the settings' size afterwards
   } cases[] = {
-      {0, {"SelectWindowStyle(9)", "SetDisplayMode(800,600,32,60)", "SetWindowed(1)"}, 800.0 / 600.0, 800, 600},
-      {1, {"SelectWindowStyle(9)", "SetDisplayMode(640,480,32,60)", "SetWindowed(0)"}, 800.0 / 600.0, 800, 600},
+      {0,
+       {"SelectWindowStyle(9)", "SetDisplayMode(800,600,32,60)", "SetWindowed(1)"},
+       800.0 / 600.0,
+       800,
+       600},
+      {1,
+       {"SelectWindowStyle(9)", "SetDisplayMode(640,480,32,60)", "SetWindowed(0)"},
+       800.0 / 600.0,
+       800,
+       600},
       // The desktop-sized window is borderless and its own size decides the aspect.
       {2,
        {"SelectWindowStyle(9)", "SelectWindowStyle(1)", "SetDisplayMode(1920,1080,32,60)", "SetWindowed(1)"},
@@ -239,7 +255,9 @@ void RecordingHandler() {
   g_CallLog.push_back("Handler");
   if (++g_HandlerRuns == g_QuitOnRun) g_AppState.scene = SCENE_QUIT;
 }
-void SentinelHandler() { ++g_SentinelRuns; }
+void SentinelHandler() {
+  ++g_SentinelRuns;
+}
 
 class FrameLoop : public Entry {
  protected:
@@ -268,10 +286,16 @@ TEST_F(FrameLoop, FastForwardRunsFiveUpdatesAndStopsHandlersAtTheQuitScene) {
     if (run < 2) expected.push_back("Handler");
     expected.insert(expected.end(), update.begin(), update.end());
   }
-  const std::vector<std::string> frameEnd = {"SleepPrecise(12)", "RunSteamCallbacks", "PresentScaledFrame",
-                                             "SetBlendState(0,255)", "SetDrawBrightness(255,255,255)",
-                                             "SetTextureFiltering(1)", "IsKeyPressed(183)",
-                                             "ReleaseScreenshotKey", "SaveScreenshotFrame", "PumpMessages"};
+  const std::vector<std::string> frameEnd = {"SleepPrecise(12)",
+                                             "RunSteamCallbacks",
+                                             "PresentScaledFrame",
+                                             "SetBlendState(0,255)",
+                                             "SetDrawBrightness(255,255,255)",
+                                             "SetTextureFiltering(1)",
+                                             "IsKeyPressed(183)",
+                                             "ReleaseScreenshotKey",
+                                             "SaveScreenshotFrame",
+                                             "PumpMessages"};
   expected.insert(expected.end(), frameEnd.begin(), frameEnd.end());
   // The clock stands at 1000 and the limiter's last tick at 0: the first frame does not wait.
   expected.erase(std::find(expected.begin(), expected.end(), "SleepPrecise(12)"));
@@ -306,8 +330,9 @@ TEST_F(Entry, FpsTextIsDrawnOnlyWhenTheSettingAsksAndBeforeThePresent) {
     }
     // Black at (530, 460): no figure yet, then the first window's (tick 0 to the clock's 1004,
     // two frames) of 1.9, near 0 as the first window always is.
-    const std::vector<std::string> shown = {"DrawFpsText(530,460,0,0)", "RunSteamCallbacks", "PresentScaledFrame",
-                                            "DrawFpsText(530,460,0,19)", "RunSteamCallbacks", "PresentScaledFrame"};
+    const std::vector<std::string> shown = {"DrawFpsText(530,460,0,0)", "RunSteamCallbacks",
+                                            "PresentScaledFrame",       "DrawFpsText(530,460,0,19)",
+                                            "RunSteamCallbacks",        "PresentScaledFrame"};
     const std::vector<std::string> hidden = {"RunSteamCallbacks", "PresentScaledFrame", "RunSteamCallbacks",
                                              "PresentScaledFrame"};
     EXPECT_EQ(frameEnds, showFps == 1 ? shown : hidden) << "showFps " << int(showFps);

@@ -52,10 +52,10 @@ TEST_F(Limiter, WaitsOutTheFrameAndNeverMakesUpALongOne) {
     int waitMs;  // the limiter's computed wait
     int tickAfter;
   } frames[] = {
-      {4, 12, 1016},   // a light frame is held to 16 ms
-      {16, 0, 1032},   // exactly one frame's work: no wait
-      {30, -14, 1062}, // a long frame is not made up ...
-      {5, 11, 1078},   // ... the next is measured from the end of the long one
+      {4, 12, 1016},    // a light frame is held to 16 ms
+      {16, 0, 1032},    // exactly one frame's work: no wait
+      {30, -14, 1062},  // a long frame is not made up ...
+      {5, 11, 1078},    // ... the next is measured from the end of the long one
   };
   for (const auto& f : frames) {
     g_CallLog.clear();

@@ -16,10 +16,16 @@ int g_FakeNow = 0;
 
 namespace {
 
-void Log(std::string line) { g_CallLog.push_back(std::move(line)); }
+void Log(std::string line) {
+  g_CallLog.push_back(std::move(line));
+}
 
-bool AllSteamObjects() { return g_SteamManager && g_Network && g_SteamQueries && g_TextConverter; }
-bool AnySingleton() { return g_SteamManager || g_Network || g_SteamQueries || g_TextConverter || g_KeyBuffer; }
+bool AllSteamObjects() {
+  return g_SteamManager && g_Network && g_SteamQueries && g_TextConverter;
+}
+bool AnySingleton() {
+  return g_SteamManager || g_Network || g_SteamQueries || g_TextConverter || g_KeyBuffer;
+}
 
 std::string Args(std::initializer_list<int> values) {
   std::string text = "(";
@@ -31,14 +37,24 @@ std::string Args(std::initializer_list<int> values) {
 }
 
 #define RECORD_VOID(name) fake.name = [] { Log(#name); }
-#define RECORD_INT1(name) fake.name = [](int a) { Log(#name + Args({a})); return 0; }
+#define RECORD_INT1(name)   \
+  fake.name = [](int a) {   \
+    Log(#name + Args({a})); \
+    return 0;               \
+  }
 
 }  // namespace
 
 CEntryCalls MakeRecordingCalls() {
   CEntryCalls fake{};  // a member left out stays null and fails loudly
-  fake.LoadNetworkProfile = [] { Log("LoadNetworkProfile"); return true; };
-  fake.AddFontResource = [](int id) { Log("AddFontResource" + Args({id})); return id + 5000; };
+  fake.LoadNetworkProfile = [] {
+    Log("LoadNetworkProfile");
+    return true;
+  };
+  fake.AddFontResource = [](int id) {
+    Log("AddFontResource" + Args({id}));
+    return id + 5000;
+  };
   fake.LockSaveFolder = [](const wchar_t* folder) {
     Log("LockSaveFolder(" + WideToUtf8(folder) + ")");
     return true;
@@ -48,7 +64,10 @@ CEntryCalls MakeRecordingCalls() {
     g_Observed.steamObjectsAtLoadConfig = g_SteamManager || g_Network || g_SteamQueries || g_TextConverter;
     return g_Script.firstStart;
   };
-  fake.SetWindowCaption = [](const wchar_t* caption) { Log("SetWindowCaption(" + WideToUtf8(caption) + ")"); return 0; };
+  fake.SetWindowCaption = [](const wchar_t* caption) {
+    Log("SetWindowCaption(" + WideToUtf8(caption) + ")");
+    return 0;
+  };
   RECORD_INT1(SetWindowIconResource);
   RECORD_INT1(SetRunInBackground);
   RECORD_INT1(SelectWindowStyle);
@@ -62,30 +81,47 @@ CEntryCalls MakeRecordingCalls() {
     g_DisplayModes = g_Script.modes;
   };
   RECORD_VOID(ValidateResolution);
-  fake.SetDisplayMode = [](int w, int h, int bits, int hz) { Log("SetDisplayMode" + Args({w, h, bits, hz})); return 0; };
+  fake.SetDisplayMode = [](int w, int h, int bits, int hz) {
+    Log("SetDisplayMode" + Args({w, h, bits, hz}));
+    return 0;
+  };
   RECORD_INT1(SetWindowed);
   RECORD_INT1(SetLogFile);
   RECORD_INT1(UseArchiveFiles);
-  fake.SetArchiveKey = [](const char* key) { Log(std::string("SetArchiveKey(") + (key ? key : "null") + ")"); return 0; };
-  fake.SetArchiveExtension = [](const wchar_t* ext) { Log("SetArchiveExtension(" + WideToUtf8(ext) + ")"); return 0; };
+  fake.SetArchiveKey = [](const char* key) {
+    Log(std::string("SetArchiveKey(") + (key ? key : "null") + ")");
+    return 0;
+  };
+  fake.SetArchiveExtension = [](const wchar_t* ext) {
+    Log("SetArchiveExtension(" + WideToUtf8(ext) + ")");
+    return 0;
+  };
   fake.InitializeSteam = [] {
     Log("InitializeSteam");
     g_Observed.steamObjectsAtSteamStart = AllSteamObjects();
     return false;
   };
-  fake.InitKit = [] { Log("InitKit"); return g_Script.initKitResult; };
+  fake.InitKit = [] {
+    Log("InitKit");
+    return g_Script.initKitResult;
+  };
   fake.GetXInputState = [](int pad, XInputStateRecord*) {
     Log("GetXInputState" + Args({pad}));
     return g_Script.xinputPresent ? 0 : -1;
   };
-  fake.SetDefaultPadBindings = [](int32_t*, bool xinput) { Log("SetDefaultPadBindings" + Args({xinput ? 1 : 0})); };
+  fake.SetDefaultPadBindings = [](int32_t*, bool xinput) {
+    Log("SetDefaultPadBindings" + Args({xinput ? 1 : 0}));
+  };
   fake.CreateRenderTarget = [] {
     Log("CreateRenderTarget");
     g_RenderTarget = 77;
   };
   RECORD_INT1(SetImageSplitting);
   RECORD_INT1(SelectDrawTarget);
-  fake.SetColorKey = [](int r, int g, int b) { Log("SetColorKey" + Args({r, g, b})); return 0; };
+  fake.SetColorKey = [](int r, int g, int b) {
+    Log("SetColorKey" + Args({r, g, b}));
+    return 0;
+  };
   fake.PackScreenColor = [](int r, int g, int b) { return unsigned(r << 16 | g << 8 | b); };
   fake.SetWindowMessageHook = [](WindowMessageHook hook) {
     Log(hook == CharMessageHook ? "SetWindowMessageHook(CharMessageHook)" : "SetWindowMessageHook(?)");
@@ -132,8 +168,14 @@ CEntryCalls MakeRecordingCalls() {
     g_FakeNow += g_Script.workMsPerFrame;  // the rest of the frame's work
   };
   RECORD_VOID(PresentScaledFrame);
-  fake.SetBlendState = [](int mode, int param) { Log("SetBlendState" + Args({mode, param})); return 0; };
-  fake.SetDrawBrightness = [](int r, int g, int b) { Log("SetDrawBrightness" + Args({r, g, b})); return 0; };
+  fake.SetBlendState = [](int mode, int param) {
+    Log("SetBlendState" + Args({mode, param}));
+    return 0;
+  };
+  fake.SetDrawBrightness = [](int r, int g, int b) {
+    Log("SetDrawBrightness" + Args({r, g, b}));
+    return 0;
+  };
   RECORD_INT1(SetTextureFiltering);
   fake.IsKeyPressed = [](int key) {
     Log("IsKeyPressed" + Args({key}));
@@ -155,7 +197,10 @@ CEntryCalls MakeRecordingCalls() {
   RECORD_VOID(ShutdownBgm);
   RECORD_VOID(ReleaseFrameSheet);
   fake.RemoveFontResource = [](int handle) { Log("RemoveFontResource" + Args({handle})); };
-  fake.ShutdownKit = [] { Log("ShutdownKit"); return 0; };
+  fake.ShutdownKit = [] {
+    Log("ShutdownKit");
+    return 0;
+  };
   return fake;
 }
 

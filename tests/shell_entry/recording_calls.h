@@ -10,27 +10,27 @@
 #include "shell/display.h"
 
 struct CEntryScript {
-  bool firstStart = true;               // LoadConfig's answer
+  bool firstStart = true;  // LoadConfig's answer
   int initKitResult = 0;
-  bool xinputPresent = true;            // GetXInputState(1) answers 0
-  int framesBeforeClose = 0;            // PumpMessages answers 0 this many times, then 1
+  bool xinputPresent = true;  // GetXInputState(1) answers 0
+  int framesBeforeClose = 0;  // PumpMessages answers 0 this many times, then 1
   std::vector<CDisplayMode> modes{{640, 480}, {800, 600}, {1920, 1080}};
-  int workMsPerFrame = 4;               // the clock moves this much between two waits
+  int workMsPerFrame = 4;  // the clock moves this much between two waits
   bool keyPrintScreen = false;
 };
 
 // What the heap singletons looked like at the calls where their order matters.
 struct CEntryObserved {
-  bool steamObjectsAtLoadConfig = true;     // should be false: made after the settings
-  bool steamObjectsAtSteamStart = false;    // all four made before Steam starts
-  bool keyBufferAtInitSubsystems = false;   // made before the hook and the subsystems
-  bool anySingletonAtDirectShutdown = true; // all deleted before the direct connection shuts
+  bool steamObjectsAtLoadConfig = true;      // should be false: made after the settings
+  bool steamObjectsAtSteamStart = false;     // all four made before Steam starts
+  bool keyBufferAtInitSubsystems = false;    // made before the hook and the subsystems
+  bool anySingletonAtDirectShutdown = true;  // all deleted before the direct connection shuts
 };
 
 extern CEntryScript g_Script;
 extern CEntryObserved g_Observed;
 extern std::vector<std::string> g_CallLog;
-extern int g_FakeNow;   // the fake millisecond clock
+extern int g_FakeNow;  // the fake millisecond clock
 
 // Every entry of the table records; nothing real is called.
 CEntryCalls MakeRecordingCalls();

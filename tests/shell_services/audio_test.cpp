@@ -82,7 +82,8 @@ class AudioTest : public ::testing::Test {
 };
 
 TEST_F(AudioTest, EffectVolumeFollowsTheLevel) {
-  const std::pair<int, int> levels[] = {{0, 0}, {1, 25}, {5, 127}, {9, 229}, {10, 255}, {-4, 0}, {11, 255}, {127, 255}};
+  const std::pair<int, int> levels[] = {{0, 0},    {1, 25}, {5, 127},  {9, 229},
+                                        {10, 255}, {-4, 0}, {11, 255}, {127, 255}};
   for (auto [level, volume] : levels) {
     g_GameConfig.soundVolume = static_cast<int8_t>(level);
     PlaySoundEffect(L"se.wav", true, false);
@@ -207,7 +208,8 @@ TEST_F(AudioTest, RestartStopNowAndFadeOut) {
 TEST_F(AudioTest, ChangedMusicLevelIsHeardAtOnce) {
   RequestBgm(L"a.mp3", BGM_LOOP);
   Updates(1);
-  for (auto [level, volume] : std::initializer_list<std::pair<int, int>>{{10, 255}, {0, 0}, {2, 50}, {-9, 0}, {99, 255}}) {
+  for (auto [level, volume] :
+       std::initializer_list<std::pair<int, int>>{{10, 255}, {0, 0}, {2, 50}, {-9, 0}, {99, 255}}) {
     g_GameConfig.bgmVolume = static_cast<int8_t>(level);
     Updates(1);
     EXPECT_EQ(Tune().volume, volume) << level;

@@ -8,7 +8,9 @@
 namespace {
 
 int g_FontRemakes = 0;
-void CountFontRemake() { ++g_FontRemakes; }
+void CountFontRemake() {
+  ++g_FontRemakes;
+}
 
 class DisplayKitTest : public HeadlessKitTest {
  protected:
@@ -59,7 +61,9 @@ TEST_F(DisplayKitTest, PresentLetterboxesTheCanvas) {
     EXPECT_EQ(GetDrawTarget(), g_RenderTarget);
     const Picture out = Read(KIT_BACK_BUFFER);
     ASSERT_EQ(out.width, c.width);
-    if (c.barX >= 0) { EXPECT_EQ(out.at(c.barX, c.barY), Rgb(10, 10, 10)); }
+    if (c.barX >= 0) {
+      EXPECT_EQ(out.at(c.barX, c.barY), Rgb(10, 10, 10));
+    }
     EXPECT_EQ(out.at(c.picX, c.picY), Rgb(200, 30, 30));
   }
 }

@@ -8,7 +8,9 @@
 
 namespace {
 
-std::wstring Repeat(wchar_t c, int n) { return std::wstring(static_cast<size_t>(n), c); }
+std::wstring Repeat(wchar_t c, int n) {
+  return std::wstring(static_cast<size_t>(n), c);
+}
 
 TEST(WrapText, BreaksWhereLinesAreFull) {
   const std::wstring a31 = Repeat(L'A', 31);
@@ -46,7 +48,9 @@ TEST(WrapText, BreaksWhereLinesAreFull) {
     SCOPED_TRACE(c.what);
     const std::wstring out = WrapText(c.text, c.maxWidth, c.charWidth, c.maxLines);
     EXPECT_EQ(out, c.expected);
-    if (c.text.find(L"\n\n") == std::wstring::npos) { EXPECT_EQ(out.find(L"\n\n"), std::wstring::npos); }
+    if (c.text.find(L"\n\n") == std::wstring::npos) {
+      EXPECT_EQ(out.find(L"\n\n"), std::wstring::npos);
+    }
   }
 }
 
@@ -67,7 +71,7 @@ TEST(ReplaceFirst, ReplacesOnceAndReportsIt) {
   EXPECT_FALSE(ReplaceFirst(buffer, 8, L"＠", L"\n"));
   EXPECT_FALSE(ReplaceFirst(buffer, 8, L"b", L"12345678"));  // would not fit: left alone
   EXPECT_EQ(std::wstring(buffer), L"a\nb");
-  EXPECT_TRUE(ReplaceFirst(buffer, 8, L"b", L"12345"));      // exactly fits with its terminator
+  EXPECT_TRUE(ReplaceFirst(buffer, 8, L"b", L"12345"));  // exactly fits with its terminator
   EXPECT_EQ(std::wstring(buffer), L"a\n12345");
 
   // A line of a conversation script in its fixed buffer, as the engine turns marks into breaks.
@@ -92,9 +96,16 @@ TEST(NumberTexts, DigitsAndSigns) {
     int32_t digits;
   };
   const Case cases[] = {
-      {0, L"0", 1},         {7, L"7", 1},           {9, L"9", 1},           {10, L"10", 2},
-      {1005, L"1005", 4},   {99999, L"99999", 5},   {-1, L"-1", 1},         {-250, L"-250", 3},
-      {INT_MAX, L"2147483647", 10},                 {INT_MIN, L"-2147483648", 10},
+      {0, L"0", 1},
+      {7, L"7", 1},
+      {9, L"9", 1},
+      {10, L"10", 2},
+      {1005, L"1005", 4},
+      {99999, L"99999", 5},
+      {-1, L"-1", 1},
+      {-250, L"-250", 3},
+      {INT_MAX, L"2147483647", 10},
+      {INT_MIN, L"-2147483648", 10},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IntToWString(c.value), c.text) << c.value;

@@ -20,12 +20,24 @@ TEST(ScreenFade, LevelsAndAlphaAtChosenUpdates) {
     std::vector<Sample> samples;
   };
   const Case cases[] = {
-      {FADE_OUT_FAST, {{0, 0.0f, 0, true, false}, {1, 0.05f, 12, true, false}, {10, 0.5f, 127, true, false},
-                       {19, 0.95f, 242, true, false}, {20, 1.0f, 255, true, true}, {21, 1.0f, 0, false, true}}},
-      {FADE_OUT, {{1, 0.0125f, 3, true, false}, {40, 0.5f, 127, true, false}, {79, 0.9875f, 251, true, false},
-                  {80, 1.0f, 255, true, true}, {81, 1.0f, 0, false, true}}},
-      {FADE_IN, {{0, 0.0f, 255, true, false}, {40, 0.5f, 128, true, false}, {80, 1.0f, 0, true, true},
-                 {81, 1.0f, 0, false, true}}},
+      {FADE_OUT_FAST,
+       {{0, 0.0f, 0, true, false},
+        {1, 0.05f, 12, true, false},
+        {10, 0.5f, 127, true, false},
+        {19, 0.95f, 242, true, false},
+        {20, 1.0f, 255, true, true},
+        {21, 1.0f, 0, false, true}}},
+      {FADE_OUT,
+       {{1, 0.0125f, 3, true, false},
+        {40, 0.5f, 127, true, false},
+        {79, 0.9875f, 251, true, false},
+        {80, 1.0f, 255, true, true},
+        {81, 1.0f, 0, false, true}}},
+      {FADE_IN,
+       {{0, 0.0f, 255, true, false},
+        {40, 0.5f, 128, true, false},
+        {80, 1.0f, 0, true, true},
+        {81, 1.0f, 0, false, true}}},
       {FADE_IN_FAST, {{0, 0.0f, 255, true, false}, {5, 0.25f, 192, true, false}, {20, 1.0f, 0, true, true}}},
   };
   for (const Case& c : cases) {
@@ -64,8 +76,9 @@ TEST(ScreenFade, UnknownKindAndRestart) {
 
 TEST(Screenshots, FileNamesByNumber) {
   const std::pair<int, const wchar_t*> cases[] = {
-      {0, L"/s/screen/screen000.bmp"},   {9, L"/s/screen/screen009.bmp"},   {10, L"/s/screen/screen010.bmp"},
-      {99, L"/s/screen/screen099.bmp"},  {100, L"/s/screen/screen100.bmp"}, {1234, L"/s/screen/screen1234.bmp"},
+      {0, L"/s/screen/screen000.bmp"},   {9, L"/s/screen/screen009.bmp"},
+      {10, L"/s/screen/screen010.bmp"},  {99, L"/s/screen/screen099.bmp"},
+      {100, L"/s/screen/screen100.bmp"}, {1234, L"/s/screen/screen1234.bmp"},
   };
   for (auto [n, path] : cases) EXPECT_EQ(FormatScreenshotPath(L"/s", n), path);
 }
@@ -79,7 +92,7 @@ TEST(Screenshots, OneShotPerPressInTheFrameOfThePress) {
     int framesLeft;
     bool running;
   };
-  const Frame frames[] = {{true, 1, true},  {true, 0, true},   {true, 0, true}, {true, 0, true},
+  const Frame frames[] = {{true, 1, true},   {true, 0, true},   {true, 0, true}, {true, 0, true},
                           {false, 0, false}, {false, 0, false}, {true, 1, true}};
   for (const Frame& f : frames) {
     if (f.down) {
@@ -129,11 +142,12 @@ TEST(Display, PictureRectangleForEveryMode) {
 
 TEST(Display, ModeListAndResolutionChecks) {
   const std::vector<KitDisplayMode> system = {
-      {1920, 1080, 32}, {800, 600, 32}, {1280, 720, 32}, {1280, 720, 32}, {640, 480, 16},
+      {1920, 1080, 32}, {800, 600, 32}, {1280, 720, 32},  {1280, 720, 32}, {640, 480, 16},
       {640, 480, 32},   {320, 240, 32}, {2560, 1440, 32}, {1024, 768, 24}, {1280, 1024, 32}};
   std::vector<CDisplayMode> modes;
   BuildDisplayModeList(system, 1920, 1080, modes);
-  const std::vector<CDisplayMode> expected = {{640, 480}, {800, 600}, {1280, 720}, {1280, 1024}, {1920, 1080}, {1920, 1080}};
+  const std::vector<CDisplayMode> expected = {{640, 480},   {800, 600},   {1280, 720},
+                                              {1280, 1024}, {1920, 1080}, {1920, 1080}};
   // Entries of one width may come in either order.
   ASSERT_EQ(modes.size(), expected.size());
   EXPECT_EQ(modes.front(), (CDisplayMode{640, 480}));

@@ -70,11 +70,11 @@ TEST_F(InputActions, EveryActionReachesItsOwnField) {
     int32_t CActionStates::*field;
   };
   const Case cases[] = {
-      {200, &CActionStates::up},          {208, &CActionStates::down},       {203, &CActionStates::left},
-      {205, &CActionStates::right},       {44, &CActionStates::decide},      {45, &CActionStates::cancel},
-      {1, &CActionStates::pause},         {29, &CActionStates::fastForward}, {28, &CActionStates::enter},
-      {14, &CActionStates::backspace},    {211, &CActionStates::deleteChar}, {201, &CActionStates::scrollUp},
-      {209, &CActionStates::scrollDown},  {199, &CActionStates::scrollTop},  {207, &CActionStates::scrollEnd},
+      {200, &CActionStates::up},         {208, &CActionStates::down},       {203, &CActionStates::left},
+      {205, &CActionStates::right},      {44, &CActionStates::decide},      {45, &CActionStates::cancel},
+      {1, &CActionStates::pause},        {29, &CActionStates::fastForward}, {28, &CActionStates::enter},
+      {14, &CActionStates::backspace},   {211, &CActionStates::deleteChar}, {201, &CActionStates::scrollUp},
+      {209, &CActionStates::scrollDown}, {199, &CActionStates::scrollTop},  {207, &CActionStates::scrollEnd},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -118,16 +118,16 @@ TEST_F(InputActions, PadBindingsTestTheirControl) {
     bool active;
   };
   const Case cases[] = {
-      {0, {16, 0, 0, 0, 0}, true},           {0, {32, 0, 0, 0, 0}, false},
-      {11, {0x8000, 0, 0, 0, 0}, true},      {15, {16 << 15, 0, 0, 0, 0}, true},
-      {20, {8, 0, 0, 0, 0}, true},           {21, {1, 0, 0, 0, 0}, true},
-      {22, {2, 0, 0, 0, 0}, true},           {23, {4, 0, 0, 0, 0}, true},
-      {23, {2, 0, 0, 0, 0}, false},          {10000, {0, 0, -1, 0, 0}, true},
-      {10001, {0, 0, 1, 0, 0}, true},        {10002, {0, -1, 0, 0, 0}, true},
-      {10003, {0, 1, 0, 0, 0}, true},        {10003, {0, -1, 0, 0, 0}, false},
-      {10004, {0, 0, 0, 0, -1}, true},       {10005, {0, 0, 0, 0, 1}, true},
-      {10006, {0, 0, 0, -1, 0}, true},       {10007, {0, 0, 0, 1, 0}, true},
-      {10007, {0, 1, 0, 0, 0}, false},       {-1, {0x7FFFFFFF, 1, 1, 1, 1}, false},
+      {0, {16, 0, 0, 0, 0}, true},      {0, {32, 0, 0, 0, 0}, false},
+      {11, {0x8000, 0, 0, 0, 0}, true}, {15, {16 << 15, 0, 0, 0, 0}, true},
+      {20, {8, 0, 0, 0, 0}, true},      {21, {1, 0, 0, 0, 0}, true},
+      {22, {2, 0, 0, 0, 0}, true},      {23, {4, 0, 0, 0, 0}, true},
+      {23, {2, 0, 0, 0, 0}, false},     {10000, {0, 0, -1, 0, 0}, true},
+      {10001, {0, 0, 1, 0, 0}, true},   {10002, {0, -1, 0, 0, 0}, true},
+      {10003, {0, 1, 0, 0, 0}, true},   {10003, {0, -1, 0, 0, 0}, false},
+      {10004, {0, 0, 0, 0, -1}, true},  {10005, {0, 0, 0, 0, 1}, true},
+      {10006, {0, 0, 0, -1, 0}, true},  {10007, {0, 0, 0, 1, 0}, true},
+      {10007, {0, 1, 0, 0, 0}, false},  {-1, {0x7FFFFFFF, 1, 1, 1, 1}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsPadBindingActive(c.code, c.pad, g_PadButtonBits, g_PadDirectionBits), c.active) << c.code;
@@ -167,9 +167,9 @@ TEST(InputDeadZones, XInputSticksTriggersAndButtons) {
     int byte;
     int32_t bit;
   };
-  const ButtonCase buttons[] = {{0, 8},     {1, 1},      {2, 2},    {3, 4},    {4, 2048}, {5, 1024},
-                                {6, 4096},  {7, 8192},   {8, 256},  {9, 512},  {10, 0},   {11, 0},
-                                {12, 16},   {13, 32},    {14, 64},  {15, 128}};
+  const ButtonCase buttons[] = {{0, 8},    {1, 1},    {2, 2},   {3, 4},   {4, 2048}, {5, 1024},
+                                {6, 4096}, {7, 8192}, {8, 256}, {9, 512}, {10, 0},   {11, 0},
+                                {12, 16},  {13, 32},  {14, 64}, {15, 128}};
   for (const ButtonCase& b : buttons) {
     XInputStateRecord x{};
     x.buttons[b.byte] = 1;
@@ -251,11 +251,10 @@ TEST(InputBinding, OnlyBindableKeysAreTaken) {
     bool bindable;
   };
   const Case cases[] = {
-      {1, false},   {28, false},  {14, false},  {211, false}, {59, false},  {68, false},  {156, false},
-      {-1, false},  {256, false}, {100000, false},
-      {44, true},   {16, true},   {2, true},    {11, true},   {51, true},   {52, true},   {53, true},
-      {39, true},   {57, true},   {200, true},  {29, true},   {42, true},   {71, true},   {83, true},
-      {12, true},   {26, true},   {43, true},   {210, true},
+      {1, false},  {28, false},  {14, false},     {211, false}, {59, false}, {68, false}, {156, false},
+      {-1, false}, {256, false}, {100000, false}, {44, true},   {16, true},  {2, true},   {11, true},
+      {51, true},  {52, true},   {53, true},      {39, true},   {57, true},  {200, true}, {29, true},
+      {42, true},  {71, true},   {83, true},      {12, true},   {26, true},  {43, true},  {210, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -265,7 +264,9 @@ TEST(InputBinding, OnlyBindableKeysAreTaken) {
     int32_t before[15];
     std::memcpy(before, b, sizeof b);
     EXPECT_EQ(BindKey(b, c.key, ACT_DECIDE), c.bindable);
-    if (!c.bindable) { EXPECT_EQ(0, std::memcmp(before, b, sizeof b)); }
+    if (!c.bindable) {
+      EXPECT_EQ(0, std::memcmp(before, b, sizeof b));
+    }
   }
 }
 
@@ -286,10 +287,9 @@ TEST(InputNames, BindingNamesShownOnTheControlsScreen) {
     const wchar_t* name;
   };
   const KeyCase keys[] = {
-      {44, L"Z"},  {16, L"Q"},          {2, L"1"},           {51, L","},          {53, L"/"},
-      {39, L";"},  {13, L"="},          {200, L"Up Arrow"},  {29, L"Left Ctrl"},  {57, L"Space"},
-      {40, L"'"},  {26, L"["},          {43, L"\\"},         {71, L"Numpad 7"},   {1, L"Esc"},
-      {211, L"Delete"},
+      {44, L"Z"},  {16, L"Q"},         {2, L"1"},          {51, L","},       {53, L"/"}, {39, L";"},
+      {13, L"="},  {200, L"Up Arrow"}, {29, L"Left Ctrl"}, {57, L"Space"},   {40, L"'"}, {26, L"["},
+      {43, L"\\"}, {71, L"Numpad 7"},  {1, L"Esc"},        {211, L"Delete"},
   };
   for (const KeyCase& k : keys) {
     int32_t b[15];

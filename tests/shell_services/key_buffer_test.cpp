@@ -28,7 +28,8 @@ TEST_F(KeyBufferTest, CharactersOfOneDispatchAllArriveInOrder) {
   };
   const Case cases[] = {
       {"an input method commit and a code point outside the basic plane",
-       {0x65E5, 0x672C, 0x8A9E, 0x1F600}, L"日本語\U0001F600"},
+       {0x65E5, 0x672C, 0x8A9E, 0x1F600},
+       L"日本語\U0001F600"},
       {"the same emoji as two UTF-16 halves", {0x65E5, 0x672C, 0x8A9E, 0xD83D, 0xDE00}, L"日本語\U0001F600"},
       {"a fast typist", {'a', 'b', 'c', 'd', 'e'}, L"abcde"},
       {"control characters are kept for the field", {'x', 8, 13, 27}, L"x\b\r\x1b"},
@@ -67,7 +68,8 @@ TEST_F(KeyBufferTest, NoBufferIgnoresCharacters) {
 
 TEST(TextConverter, RoundTripsAndEmptyTexts) {
   CTextConverter converter;
-  const std::wstring texts[] = {L"ロビー「ヴェラモール」へようこそ", L"mixed 日本 text", L"\U0001F600 emoji", L"plain"};
+  const std::wstring texts[] = {L"ロビー「ヴェラモール」へようこそ", L"mixed 日本 text", L"\U0001F600 emoji",
+                                L"plain"};
   for (const std::wstring& t : texts) {
     const std::string utf8 = converter.WideToUtf8(t);
     EXPECT_EQ(converter.Utf8ToWide(utf8), t);

@@ -15,7 +15,9 @@
 #include "platform/os/os.h"
 #include "save_folder_fixture.h"
 
-inline uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(r << 16 | g << 8 | b); }
+inline uint32_t Rgb(int r, int g, int b) {
+  return static_cast<uint32_t>(r << 16 | g << 8 | b);
+}
 
 // A 24-bit bottom-up BMP of 0xRRGGBB pixels given row by row from the top.
 inline std::vector<uint8_t> MakeBmp(int width, int height, const std::vector<uint32_t>& pixels) {

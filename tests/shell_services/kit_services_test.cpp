@@ -22,7 +22,8 @@ std::vector<uint8_t> FrameSheet() {
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 48; ++x) {
       const int tx = x / 16, ty = y / 16;
-      const uint32_t tiles[2][3] = {{kTopLeft, kTopRight, kHorizontal}, {kBottomLeft, kBottomRight, kVertical}};
+      const uint32_t tiles[2][3] = {{kTopLeft, kTopRight, kHorizontal},
+                                    {kBottomLeft, kBottomRight, kVertical}};
       px[static_cast<size_t>(y * 48 + x)] = tiles[ty][tx];
     }
   }
@@ -88,7 +89,8 @@ TEST_F(NoFrameSheetTest, MissingSheetLeavesTheDarkBox) {
 class CursorTest : public HeadlessKitTest {
  protected:
   void WriteDataFiles() override {
-    WriteDataFile("texture/システム/カーソル右大.bmp", MakeBmp(4, 4, std::vector<uint32_t>(16, Rgb(250, 100, 0))));
+    WriteDataFile("texture/システム/カーソル右大.bmp",
+                  MakeBmp(4, 4, std::vector<uint32_t>(16, Rgb(250, 100, 0))));
   }
 };
 
@@ -97,8 +99,8 @@ TEST_F(CursorTest, BlinksEverySixteenFrames) {
   ASSERT_GE(g_CursorImages[1], 0);
   EXPECT_EQ(g_CursorImages[2], -1);  // not in this folder
   const int canvas = MakeCanvas(kWhite);
-  const std::pair<int, bool> frames[] = {{0, true},   {15, true},  {16, false}, {31, false},
-                                         {32, true},  {47, true},  {48, false}, {1000, true}, {1008, false}};
+  const std::pair<int, bool> frames[] = {{0, true},  {15, true},  {16, false},  {31, false},  {32, true},
+                                         {47, true}, {48, false}, {1000, true}, {1008, false}};
   for (auto [frame, shown] : frames) {
     SelectDrawTarget(canvas);
     ClearDrawTarget();
@@ -117,7 +119,8 @@ class ScreenshotTest : public HeadlessKitTest {};
 
 TEST_F(ScreenshotTest, NumberingStartsAtTheFirstFreeFile) {
   const std::vector<uint8_t> older = {'o', 'l', 'd'};
-  for (const char* name : {"screen000.bmp", "screen001.bmp", "screen002.bmp"}) WriteBytes(folder_ / "screen" / name, older);
+  for (const char* name : {"screen000.bmp", "screen001.bmp", "screen002.bmp"})
+    WriteBytes(folder_ / "screen" / name, older);
   InitScreenshotsPerPress();
   ResetScreenshots();
   const int canvas = MakeCanvas(Rgb(10, 20, 30));
@@ -212,7 +215,8 @@ TEST_F(CardPictureTest, KnownCardsAreLoadedOnceAndCached) {
   EXPECT_EQ(GetCharacterTexture(id_, 2), -1);
 
   // A file that turns up later is read once the cache is emptied (after a display change).
-  WriteDataFile("texture/キャラクター/" + WideToUtf8(id_) + "_01.bmp", MakeBmp(2, 2, std::vector<uint32_t>(4, 0)));
+  WriteDataFile("texture/キャラクター/" + WideToUtf8(id_) + "_01.bmp",
+                MakeBmp(2, 2, std::vector<uint32_t>(4, 0)));
   EXPECT_EQ(GetCharacterTexture(id_, 1), -1);
   ReleaseCharacterTextures();
   EXPECT_TRUE(g_CharacterTextures.empty());

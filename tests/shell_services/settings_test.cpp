@@ -19,7 +19,8 @@ void PutLE32(std::vector<uint8_t>& b, size_t at, int32_t v) {
 }
 
 int32_t GetLE32(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                              static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 // The pad and key bindings a first start plays with, one row per player.
@@ -30,16 +31,16 @@ const int32_t kFirstStartKeys[15] = {200, 208, 203, 205, 44, 45, 1, 29, 28, 14, 
 std::vector<uint8_t> CustomFile(int32_t version) {
   std::vector<uint8_t> b(268, 0);
   PutLE32(b, 0, version);
-  for (int i = 0; i < 30; ++i) PutLE32(b, 4 + 4 * i, 20 + (i % 4));   // d-pad codes
+  for (int i = 0; i < 30; ++i) PutLE32(b, 4 + 4 * i, 20 + (i % 4));  // d-pad codes
   for (int i = 0; i < 30; ++i) PutLE32(b, 124 + 4 * i, 16 + i);      // Q, W, E ...
-  b[244] = 1;    // full screen flag
+  b[244] = 1;                                                        // full screen flag
   b[245] = 7;
   b[246] = 8;
-  b[247] = 1;    // show FPS
-  b[248] = 9;    // music level
-  b[249] = 2;    // sound level
+  b[247] = 1;  // show FPS
+  b[248] = 9;  // music level
+  b[249] = 2;  // sound level
   b[250] = 6;
-  b[251] = 0xAA; // padding byte
+  b[251] = 0xAA;  // padding byte
   PutLE32(b, 252, 2);
   PutLE32(b, 256, 1);
   PutLE32(b, 260, 1280);
@@ -125,17 +126,13 @@ TEST_F(SettingsFile, AStartRewritesTheFileOnlyWhenItDiffersFromWhatWouldBeWritte
 TEST_F(SettingsFile, VersionsLoadByTheirRules) {
   struct Case {
     int32_t version;
-    bool firstStart;       // LoadConfig's answer
-    bool keepsBindings;    // bindings and levels from the file
-    bool keepsDisplay;     // screen mode, aspect and size from the file
+    bool firstStart;     // LoadConfig's answer
+    bool keepsBindings;  // bindings and levels from the file
+    bool keepsDisplay;   // screen mode, aspect and size from the file
   };
   const Case cases[] = {
-      {1000, true, false, false},
-      {1101, true, false, false},
-      {1102, false, true, false},
-      {1103, false, true, false},
-      {1104, false, true, false},
-      {1105, false, true, true},
+      {1000, true, false, false}, {1101, true, false, false}, {1102, false, true, false},
+      {1103, false, true, false}, {1104, false, true, false}, {1105, false, true, true},
       {2000, false, true, true},
   };
   for (const Case& c : cases) {

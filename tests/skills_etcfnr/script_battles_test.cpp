@@ -220,8 +220,8 @@ TEST(ScriptSimulation, EverySkillOfBothGroupsRunsItsOwnScriptInSimulatedBattles)
   int run = 0;
   for (const auto& [a, b] : matches) {
     for (int k = 0; k < 3; ++k, ++run) {
-      const std::string log =
-          std::string(testing::TempDir()) + "etcfnr_sim_" + std::to_string(getpid()) + "_" + std::to_string(run) + ".jsonl";
+      const std::string log = std::string(testing::TempDir()) + "etcfnr_sim_" + std::to_string(getpid()) +
+                              "_" + std::to_string(run) + ".jsonl";
       RunSimulator("--party0 " + rotate(a, k) + " --party1 " + rotate(b, k) + " --battles 8 --start-ms " +
                    std::to_string(1000 * run) + " --log " + log);
       std::ifstream in(log);

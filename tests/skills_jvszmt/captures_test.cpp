@@ -47,11 +47,13 @@ TEST(SkillCaptures, BusiestFramesOfThreeSkillsOfEachGroupAreCaptured) {
   }
   int run = 0;
   for (const CCaptureRun& r : kRuns) {
-    std::string command = std::string(VELLAMOR_BIN_DIR) + "/vellamor-autoplay --data-home " + (work / ("home" + std::to_string(run++))).string() +
-                          " --local-battle '" + r.battle + "' --input " + input.string();
+    std::string command = std::string(VELLAMOR_BIN_DIR) + "/vellamor-autoplay --data-home " +
+                          (work / ("home" + std::to_string(run++))).string() + " --local-battle '" +
+                          r.battle + "' --input " + input.string();
     int last = 0;
     for (const CCapture& c : r.captures) {
-      command += " --capture " + std::to_string(c.frame) + ":" + (out / (std::string(c.name) + ".png")).string();
+      command +=
+          " --capture " + std::to_string(c.frame) + ":" + (out / (std::string(c.name) + ".png")).string();
       last = std::max(last, c.frame);
     }
     command += " --frames " + std::to_string(last + 2) + " > " + (work / "out.txt").string() + " 2>&1";

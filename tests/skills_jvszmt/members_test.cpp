@@ -258,7 +258,8 @@ TEST_F(SkillMembers, ForwardersPlayTheirBaseScriptUnderTheirOwnIdentity) {
     int ended[2];
     for (int i = 0; i < 2; ++i) {
       StartBattle();
-      CActionContext action = Action(0, pair[i], GetSkillKind(pair[i]) == SKILL_KIND_DEBUFF ? ACTION_RESULT_SUCCESS : ACTION_RESULT_HIT);
+      CActionContext action = Action(
+          0, pair[i], GetSkillKind(pair[i]) == SKILL_KIND_DEBUFF ? ACTION_RESULT_SUCCESS : ACTION_RESULT_HIT);
       ended[i] = Run(&action);
       for (const CSeenEvent& e : s_Events) seen[i].push_back({e.frame, e.event.kind});
       EXPECT_EQ(std::wstring(action.skillId), pair[i]) << what;

@@ -39,7 +39,8 @@ int Failing(const wchar_t* id) {
 }
 
 // The skills that apply no outcome at all.
-const std::set<std::wstring> kNoOutcome = {L"SKL_ZMT_MERCHANTHEART", L"SKL_ZMT_MILITARYBALANCE", L"SKL_ZMT_BKOEMBRASURE"};
+const std::set<std::wstring> kNoOutcome = {L"SKL_ZMT_MERCHANTHEART", L"SKL_ZMT_MILITARYBALANCE",
+                                           L"SKL_ZMT_BKOEMBRASURE"};
 
 class ScriptRows : public SkillScriptTest {};
 
@@ -68,7 +69,8 @@ TEST_F(ScriptRows, EveryScriptActsAtFrame32AppliesItsOutcomeAtFrame128AndEndsAtF
       } else {
         ASSERT_EQ(outcomes.size(), 1u) << id;
         EXPECT_EQ(outcomes[0].frame, 128) << id;
-        EXPECT_EQ(outcomes[0].event.id, IsAttack(GetSkillKind(b.skillId)) ? SCRIPT_OUTCOME_DAMAGE : SCRIPT_OUTCOME_APPLIER)
+        EXPECT_EQ(outcomes[0].event.id,
+                  IsAttack(GetSkillKind(b.skillId)) ? SCRIPT_OUTCOME_DAMAGE : SCRIPT_OUTCOME_APPLIER)
             << id;
       }
       for (const CSeenEvent& e : s_Events) {
@@ -78,7 +80,8 @@ TEST_F(ScriptRows, EveryScriptActsAtFrame32AppliesItsOutcomeAtFrame128AndEndsAtF
           EXPECT_GE(e.event.id, 1) << id;
           // Every frame the object loads is in the tree.
           for (int f = 0; f < e.event.id; ++f) {
-            const std::string file = "texture/オブジェクト/" + TreePath(e.event.text) + (f < 10 ? "0" : "") + std::to_string(f) + ".bmp";
+            const std::string file = "texture/オブジェクト/" + TreePath(e.event.text) + (f < 10 ? "0" : "") +
+                                     std::to_string(f) + ".bmp";
             EXPECT_TRUE(std::filesystem::exists(file)) << id << ": " << file;
           }
           if (std::wcsncmp(b.skillId, L"SKL_ZMT_", 8) == 0) {
@@ -89,7 +92,8 @@ TEST_F(ScriptRows, EveryScriptActsAtFrame32AppliesItsOutcomeAtFrame128AndEndsAtF
           }
         }
         if (e.event.kind == SCRIPT_EVENT_SOUND) {
-          EXPECT_TRUE(std::filesystem::exists(TreePath(e.event.text))) << id << ": " << TreePath(e.event.text);
+          EXPECT_TRUE(std::filesystem::exists(TreePath(e.event.text)))
+              << id << ": " << TreePath(e.event.text);
         }
         if (e.event.kind == SCRIPT_EVENT_ANIMATION) {
           EXPECT_GT(e.event.id, 0) << id;
@@ -98,7 +102,8 @@ TEST_F(ScriptRows, EveryScriptActsAtFrame32AppliesItsOutcomeAtFrame128AndEndsAtF
       }
     }
   }
-  EXPECT_EQ(scripts, 43 + 56);  // every identifier of both groups but SKL_JVS_IVDBOMB_HY, registered with none
+  EXPECT_EQ(scripts,
+            43 + 56);  // every identifier of both groups but SKL_JVS_IVDBOMB_HY, registered with none
 }
 
 // A status row: the skill, the side that receives it, its name, fields, stack limit and the
@@ -107,7 +112,8 @@ struct CStatusRow {
   const wchar_t* skill;
   int side;  // SCRIPT_OWN or SCRIPT_FOE
   const wchar_t* name;
-  const char* stats;  // "A++ D+ S--": attack, defense, speed, dexterity (X), luck; + up, ++ upUp, - down, -- downDown
+  const char*
+      stats;  // "A++ D+ S--": attack, defense, speed, dexterity (X), luck; + up, ++ upUp, - down, -- downDown
   int turns;
   int stack;
   int sp;
@@ -116,40 +122,68 @@ struct CStatusRow {
 };
 
 const CStatusRow kStatusRows[] = {
-    {L"SKL_JVS_DREAMSTAR", SCRIPT_FOE, L"SKL_JVS_DREAMSTAR", "S-- X--", 4, 1, 0, L"Charmed, lowering abilities!", SCRIPT_FOE},
-    {L"SKL_JVS_ENMAKU", SCRIPT_FOE, L"SKL_JVS_ENMAKU", "S-", 4, 1, 0, L"Covered in smoke, speed down!", SCRIPT_FOE},
-    {L"SKL_JVS_ENMAKU_PT", SCRIPT_FOE, L"SKL_JVS_ENMAKU", "S-", 4, 1, 0, L"Covered in smoke, speed down!", SCRIPT_FOE},
-    {L"SKL_JVS_LOVETOUCH", SCRIPT_OWN, L"SKL_JVS_LOVETOUCH_ME", "", 4, 1, 0, L"Something budded!", SCRIPT_OWN},
-    {L"SKL_JVS_LOVETOUCH", SCRIPT_FOE, L"SKL_JVS_LOVETOUCH_YOU", "", 4, 1, 0, L"Something budded!", SCRIPT_FOE},
-    {L"SKL_JVS_YVREKREFRACTOR", SCRIPT_OWN, L"SKL_JVS_YVREKREFRACTOR", "", 1, 1, 0, L"Deflecting enemy bullet attacks!", SCRIPT_OWN},
-    {L"SKL_JVS_PANEL", SCRIPT_OWN, L"SKL_JVS_PANEL", "X++", 4, 1, 0, L"Dexterity greatly increased!", SCRIPT_OWN},
+    {L"SKL_JVS_DREAMSTAR", SCRIPT_FOE, L"SKL_JVS_DREAMSTAR", "S-- X--", 4, 1, 0,
+     L"Charmed, lowering abilities!", SCRIPT_FOE},
+    {L"SKL_JVS_ENMAKU", SCRIPT_FOE, L"SKL_JVS_ENMAKU", "S-", 4, 1, 0, L"Covered in smoke, speed down!",
+     SCRIPT_FOE},
+    {L"SKL_JVS_ENMAKU_PT", SCRIPT_FOE, L"SKL_JVS_ENMAKU", "S-", 4, 1, 0, L"Covered in smoke, speed down!",
+     SCRIPT_FOE},
+    {L"SKL_JVS_LOVETOUCH", SCRIPT_OWN, L"SKL_JVS_LOVETOUCH_ME", "", 4, 1, 0, L"Something budded!",
+     SCRIPT_OWN},
+    {L"SKL_JVS_LOVETOUCH", SCRIPT_FOE, L"SKL_JVS_LOVETOUCH_YOU", "", 4, 1, 0, L"Something budded!",
+     SCRIPT_FOE},
+    {L"SKL_JVS_YVREKREFRACTOR", SCRIPT_OWN, L"SKL_JVS_YVREKREFRACTOR", "", 1, 1, 0,
+     L"Deflecting enemy bullet attacks!", SCRIPT_OWN},
+    {L"SKL_JVS_PANEL", SCRIPT_OWN, L"SKL_JVS_PANEL", "X++", 4, 1, 0, L"Dexterity greatly increased!",
+     SCRIPT_OWN},
     {L"SKL_JVS_HZLZUMMET", SCRIPT_FOE, L"SKL_JVS_HZLZUMMET", "", 3, 1, 0, L"Trapped in cage!", SCRIPT_OWN},
-    {L"SKL_JVS_IVDFLAME", SCRIPT_FOE, L"SKL_JVS_IVDFLAME", "D-", 3, 1, 0, L"Blazing, defense down!", SCRIPT_FOE},
+    {L"SKL_JVS_IVDFLAME", SCRIPT_FOE, L"SKL_JVS_IVDFLAME", "D-", 3, 1, 0, L"Blazing, defense down!",
+     SCRIPT_FOE},
     {L"SKL_JVS_IVDWASURERU", SCRIPT_OWN, L"SKL_JVS_IVDWASURERU", "", 4, 1, 2, L"SP Bonus!", SCRIPT_OWN},
     {L"SKL_JVS_STEALTH", SCRIPT_OWN, L"SKL_JVS_STEALTH", "", 4, 1, 0, L"Melded into background!", SCRIPT_OWN},
-    {L"SKL_ZMT_ARMS", SCRIPT_OWN, L"SKL_ZMT_ARMS", "A++ D+ S--", -1, 1, 0, L"Heavy weapon arsenal equipped!", SCRIPT_OWN},
-    {L"SKL_ZMT_BIGROCKET", SCRIPT_FOE, L"SKL_ZMT_BIGROCKET", "D-", -1, 3, 0, L"Destroyed part, lowering defense!", SCRIPT_FOE},
-    {L"SKL_ZMT_CSLCANNON_HY", SCRIPT_OWN, L"SKL_ZMT_CSLCANNON_HY", "", 2, 1, 0, L"Can't move until reloaded!", SCRIPT_OWN},
+    {L"SKL_ZMT_ARMS", SCRIPT_OWN, L"SKL_ZMT_ARMS", "A++ D+ S--", -1, 1, 0, L"Heavy weapon arsenal equipped!",
+     SCRIPT_OWN},
+    {L"SKL_ZMT_BIGROCKET", SCRIPT_FOE, L"SKL_ZMT_BIGROCKET", "D-", -1, 3, 0,
+     L"Destroyed part, lowering defense!", SCRIPT_FOE},
+    {L"SKL_ZMT_CSLCANNON_HY", SCRIPT_OWN, L"SKL_ZMT_CSLCANNON_HY", "", 2, 1, 0, L"Can't move until reloaded!",
+     SCRIPT_OWN},
     {L"SKL_ZMT_FORMATIONFLIGHT", SCRIPT_OWN, L"SKL_ZMT_FORMATIONFLIGHT", "A++ D++ S++ X++", 4, 1, 0,
      L"Formation flight increases abilities!", SCRIPT_OWN},
-    {L"SKL_ZMT_YBKBIT", SCRIPT_OWN, L"SKL_ZMT_YBKBIT", "A+", 3, 99, 0, L"Reinforcements, attack up!", SCRIPT_OWN},
-    {L"SKL_ZMT_YBKBOMB", SCRIPT_OWN, L"SKL_ZMT_YBKBOMB", "A--", 3, 1, 0, L"Out of ammo, power greatly down!", SCRIPT_OWN},
-    {L"SKL_ZMT_BKOEMBRASURE", SCRIPT_OWN, L"SKL_ZMT_BKOEMBRASURE", "", 2, 1, 0, L"Prepared to blast full fire!", SCRIPT_OWN},
-    {L"SKL_ZMT_HEARTLOOP", SCRIPT_OWN, L"SKL_ZMT_HEARTLOOP", "S+ X+ L+", 3, 1, 0, L"Acrobatic flight increases abilities!", SCRIPT_OWN},
-    {L"SKL_ZMT_VRXYLBCLASH", SCRIPT_OWN, L"SKL_ZMT_VRXYLBCLASH_ME", "D-", 4, 1, 0, L"A part of the aircraft broke!", SCRIPT_OWN},
-    {L"SKL_ZMT_ITSBIRD", SCRIPT_FOE, L"SKL_ZMT_ITSBIRD", "", -1, 1, 0, L"Type changed from self-suggestion!", SCRIPT_FOE},
-    {L"SKL_ZMT_ITSPLANE", SCRIPT_FOE, L"SKL_ZMT_ITSPLANE", "", -1, 1, 0, L"Type changed from self-suggestion!", SCRIPT_FOE},
-    {L"SKL_ZMT_KNIFEEDGE", SCRIPT_OWN, L"SKL_ZMT_KNIFEEDGE", "A+ D+ S+", 3, 1, 0, L"Trick flying increases abilities!", SCRIPT_OWN},
+    {L"SKL_ZMT_YBKBIT", SCRIPT_OWN, L"SKL_ZMT_YBKBIT", "A+", 3, 99, 0, L"Reinforcements, attack up!",
+     SCRIPT_OWN},
+    {L"SKL_ZMT_YBKBOMB", SCRIPT_OWN, L"SKL_ZMT_YBKBOMB", "A--", 3, 1, 0, L"Out of ammo, power greatly down!",
+     SCRIPT_OWN},
+    {L"SKL_ZMT_BKOEMBRASURE", SCRIPT_OWN, L"SKL_ZMT_BKOEMBRASURE", "", 2, 1, 0,
+     L"Prepared to blast full fire!", SCRIPT_OWN},
+    {L"SKL_ZMT_HEARTLOOP", SCRIPT_OWN, L"SKL_ZMT_HEARTLOOP", "S+ X+ L+", 3, 1, 0,
+     L"Acrobatic flight increases abilities!", SCRIPT_OWN},
+    {L"SKL_ZMT_VRXYLBCLASH", SCRIPT_OWN, L"SKL_ZMT_VRXYLBCLASH_ME", "D-", 4, 1, 0,
+     L"A part of the aircraft broke!", SCRIPT_OWN},
+    {L"SKL_ZMT_ITSBIRD", SCRIPT_FOE, L"SKL_ZMT_ITSBIRD", "", -1, 1, 0, L"Type changed from self-suggestion!",
+     SCRIPT_FOE},
+    {L"SKL_ZMT_ITSPLANE", SCRIPT_FOE, L"SKL_ZMT_ITSPLANE", "", -1, 1, 0,
+     L"Type changed from self-suggestion!", SCRIPT_FOE},
+    {L"SKL_ZMT_KNIFEEDGE", SCRIPT_OWN, L"SKL_ZMT_KNIFEEDGE", "A+ D+ S+", 3, 1, 0,
+     L"Trick flying increases abilities!", SCRIPT_OWN},
     {L"SKL_ZMT_LADY", SCRIPT_OWN, L"SKL_ZMT_LADY", "", 6, 1, 1, L"SP Bonus!", SCRIPT_OWN},
-    {L"SKL_ZMT_MERALMONOCOCK", SCRIPT_OWN, L"SKL_ZMT_MERALMONOCOCK", "D++", 4, 1, 0, L"Extreme durability!", SCRIPT_OWN},
-    {L"SKL_ZMT_MODECHANGE", SCRIPT_OWN, L"SKL_ZMT_MODECHANGE", "A+ D-", -1, 1, 0, L"Type change! Giant Bird mode!", SCRIPT_OWN},
-    {L"SKL_ZMT_PSKVRXYLBGUNROCKET", SCRIPT_OWN, L"SKL_ZMT_PSKVRXYLBGUNROCKET", "", -1, 3, 1, L"Multiplier gives SP bonus!", SCRIPT_OWN},
-    {L"SKL_ZMT_MTRVEHICLE", SCRIPT_OWN, L"SKL_ZMT_MTRVEHICLE", "S+", -1, 3, 0, L"Acceleration increases attack!", SCRIPT_OWN},
-    {L"SKL_ZMT_UBCLASH", SCRIPT_OWN, L"SKL_ZMT_UBCLASH", "D-", -1, 1, 0, L"A part of the aircraft broke!", SCRIPT_OWN},
-    {L"SKL_ZMT_ROCKET", SCRIPT_OWN, L"SKL_ZMT_ROCKET", "", -1, 3, 1, L"Multiplier gives SP bonus!", SCRIPT_OWN},
-    {L"SKL_ZMT_SEEKER", SCRIPT_FOE, L"SKL_ZMT_SEEKER", "A- D- S- X- L-", -1, 1, 0, L"Scan complete! All stats down!", SCRIPT_FOE},
-    {L"SKL_ZMT_VERTICALCUPID", SCRIPT_OWN, L"SKL_ZMT_VERTICALCUPID", "A+ S+ X+ L+", 3, 1, 0, L"Trick flying increases abilities!", SCRIPT_OWN},
-    {L"SKL_ZMT_VERTICALCUPID", SCRIPT_FOE, L"SKL_ZMT_VERTICALCUPID", "X- L-", 3, 1, 0, L"Tricky movements lowers abilities!", SCRIPT_FOE},
+    {L"SKL_ZMT_MERALMONOCOCK", SCRIPT_OWN, L"SKL_ZMT_MERALMONOCOCK", "D++", 4, 1, 0, L"Extreme durability!",
+     SCRIPT_OWN},
+    {L"SKL_ZMT_MODECHANGE", SCRIPT_OWN, L"SKL_ZMT_MODECHANGE", "A+ D-", -1, 1, 0,
+     L"Type change! Giant Bird mode!", SCRIPT_OWN},
+    {L"SKL_ZMT_PSKVRXYLBGUNROCKET", SCRIPT_OWN, L"SKL_ZMT_PSKVRXYLBGUNROCKET", "", -1, 3, 1,
+     L"Multiplier gives SP bonus!", SCRIPT_OWN},
+    {L"SKL_ZMT_MTRVEHICLE", SCRIPT_OWN, L"SKL_ZMT_MTRVEHICLE", "S+", -1, 3, 0,
+     L"Acceleration increases attack!", SCRIPT_OWN},
+    {L"SKL_ZMT_UBCLASH", SCRIPT_OWN, L"SKL_ZMT_UBCLASH", "D-", -1, 1, 0, L"A part of the aircraft broke!",
+     SCRIPT_OWN},
+    {L"SKL_ZMT_ROCKET", SCRIPT_OWN, L"SKL_ZMT_ROCKET", "", -1, 3, 1, L"Multiplier gives SP bonus!",
+     SCRIPT_OWN},
+    {L"SKL_ZMT_SEEKER", SCRIPT_FOE, L"SKL_ZMT_SEEKER", "A- D- S- X- L-", -1, 1, 0,
+     L"Scan complete! All stats down!", SCRIPT_FOE},
+    {L"SKL_ZMT_VERTICALCUPID", SCRIPT_OWN, L"SKL_ZMT_VERTICALCUPID", "A+ S+ X+ L+", 3, 1, 0,
+     L"Trick flying increases abilities!", SCRIPT_OWN},
+    {L"SKL_ZMT_VERTICALCUPID", SCRIPT_FOE, L"SKL_ZMT_VERTICALCUPID", "X- L-", 3, 1, 0,
+     L"Tricky movements lowers abilities!", SCRIPT_FOE},
 };
 
 // What the stat words of a row ask for, as the status's four flag arrays.
@@ -214,7 +248,8 @@ TEST_F(ScriptRows, EachStatusComesWithItsFieldsStackLimitAndBannerOnlyWhenItsGat
 
 // The rules that hold whatever the result: CSLCANNON_HY's reload seal, YBKBIT's attack gain and
 // the banners of VRXGUN and VRXMISSILE.
-const std::set<std::wstring> kAlways = {L"SKL_ZMT_CSLCANNON_HY", L"SKL_ZMT_YBKBIT", L"SKL_ZMT_VRXGUN", L"SKL_ZMT_VRXMISSILE"};
+const std::set<std::wstring> kAlways = {L"SKL_ZMT_CSLCANNON_HY", L"SKL_ZMT_YBKBIT", L"SKL_ZMT_VRXGUN",
+                                        L"SKL_ZMT_VRXMISSILE"};
 
 TEST_F(ScriptRows, AFailedOrMissedActionAddsNoStatusAndShowsNoBannerButTheUnconditionalOnes) {
   for (const CSkillScriptBinding& b : g_SkillScriptBindings) {
@@ -225,7 +260,9 @@ TEST_F(ScriptRows, AFailedOrMissedActionAddsNoStatusAndShowsNoBannerButTheUncond
     Run(&action);
     const bool always = kAlways.count(b.skillId) > 0;
     EXPECT_EQ(Seen(SCRIPT_EVENT_BANNER).empty(), !always) << id;
-    EXPECT_EQ(g_Battle.sides[0].statuses.empty(), !(always && id != "SKL_ZMT_VRXGUN" && id != "SKL_ZMT_VRXMISSILE")) << id;
+    EXPECT_EQ(g_Battle.sides[0].statuses.empty(),
+              !(always && id != "SKL_ZMT_VRXGUN" && id != "SKL_ZMT_VRXMISSILE"))
+        << id;
     EXPECT_TRUE(g_Battle.sides[1].statuses.empty()) << id;
     EXPECT_TRUE(Seen(SCRIPT_EVENT_CHANCE).empty()) << id;
   }

@@ -75,8 +75,10 @@ TEST_F(CardMixing, ARecipesPairBecomesItsResultWithTheMoreExperiencedSourcesLeve
     uint8_t locked;
   };
   const Case cases[] = {
-      {TestCard(L"CHR_ZUBBI", 201, 12, 120), TestCard(L"ITM_PUDDING", 202, 3, 80), L"CHR_ZUBBI_D", 12, 120, 0},
-      {TestCard(L"ITM_PUDDING", 201, 3, 80), TestCard(L"CHR_ZUBBI", 202, 12, 120), L"CHR_ZUBBI_D", 12, 120, 0},
+      {TestCard(L"CHR_ZUBBI", 201, 12, 120), TestCard(L"ITM_PUDDING", 202, 3, 80), L"CHR_ZUBBI_D", 12, 120,
+       0},
+      {TestCard(L"ITM_PUDDING", 201, 3, 80), TestCard(L"CHR_ZUBBI", 202, 12, 120), L"CHR_ZUBBI_D", 12, 120,
+       0},
       {TestCard(L"CHR_ZUBBI", 201, 12, 50), TestCard(L"ITM_PUDDING", 202, 3, 50), L"CHR_ZUBBI_D", 3, 50, 0},
       {TestCard(L"CHR_ZUBBI", 201, 1, 0, 1), TestCard(L"ITM_PUDDING", 202), L"CHR_ZUBBI_D", 1, 0, 1},
       {TestCard(L"CHR_ZUBBI", 201), TestCard(L"ITM_PUDDING", 202, 1, 0, 1), L"CHR_ZUBBI_D", 1, 0, 1},
@@ -91,7 +93,8 @@ TEST_F(CardMixing, ARecipesPairBecomesItsResultWithTheMoreExperiencedSourcesLeve
     Open();
     Mix(1, 3);
     ASSERT_EQ(g_MixScreen.state, MIX_SUCCESS) << c.result;
-    EXPECT_EQ(Ids(), (std::vector<std::wstring>{L"CHR_WIBBO", L"CHR_FENNORY", c.result})) << "appended at the end";
+    EXPECT_EQ(Ids(), (std::vector<std::wstring>{L"CHR_WIBBO", L"CHR_FENNORY", c.result}))
+        << "appended at the end";
     const CCard& made = g_SaveData.cards.back();
     EXPECT_EQ(made.level, c.level) << c.result;
     EXPECT_EQ(made.exp, c.exp);
@@ -163,12 +166,14 @@ TEST_F(CardMixing, APairWithoutARecipeKeepsBothCardsAndTheTimingHolds) {
 }
 
 TEST_F(CardMixing, ChoicesRefusePartyCardsAndTheFirstChoiceAndStepBackOnCancel) {
-  g_SaveData.cards = {TestCard(L"CHR_ZUBBI", 101), TestCard(L"ITM_PUDDING", 102), TestCard(L"CHR_WIBBO", 103)};
+  g_SaveData.cards = {TestCard(L"CHR_ZUBBI", 101), TestCard(L"ITM_PUDDING", 102),
+                      TestCard(L"CHR_WIBBO", 103)};
   g_SaveData.partyKeys[0] = 103, g_SaveData.partyKeys[1] = 0, g_SaveData.partyKeys[2] = 0;
   OpenMixScreen();
   Update(10);
   Tap(&CActionStates::decide);
-  EXPECT_EQ(g_MixScreen.state, MIX_CHOOSE_FIRST) << "Decide within the first eleven updates counts for nothing";
+  EXPECT_EQ(g_MixScreen.state, MIX_CHOOSE_FIRST)
+      << "Decide within the first eleven updates counts for nothing";
   Tap(&CActionStates::up);
   EXPECT_EQ(g_MixScreen.listCursor, 2) << "Up wraps to the last row";
   Tap(&CActionStates::decide);
@@ -236,15 +241,28 @@ TEST_F(CardMixing, OddCollectionsMixOnlyTheChosenCards) {
   fullAfter.push_back(L"CHR_ZUBBI_D");
   const Case cases[] = {
       {"a bystander shares the first choice's key",
-       {TestCard(L"CHR_FENNORY", 200), TestCard(L"CHR_ZUBBI", 200), TestCard(L"ITM_PUDDING", 201)}, 1, 2, 300,
-       {L"CHR_FENNORY", L"CHR_ZUBBI_D"}, MIX_SUCCESS},
+       {TestCard(L"CHR_FENNORY", 200), TestCard(L"CHR_ZUBBI", 200), TestCard(L"ITM_PUDDING", 201)},
+       1,
+       2,
+       300,
+       {L"CHR_FENNORY", L"CHR_ZUBBI_D"},
+       MIX_SUCCESS},
       {"both sources without a key",
-       {TestCard(L"CHR_FENNORY", 101), TestCard(L"ITM_PUDDING", 0), TestCard(L"CHR_ZUBBI", 0)}, 1, 2, 300,
-       {L"CHR_FENNORY", L"CHR_ZUBBI_D"}, MIX_SUCCESS},
-      {"a full collection", full, SAVE_CARD_CAPACITY - 2, SAVE_CARD_CAPACITY - 1, 9000, fullAfter, MIX_SUCCESS},
+       {TestCard(L"CHR_FENNORY", 101), TestCard(L"ITM_PUDDING", 0), TestCard(L"CHR_ZUBBI", 0)},
+       1,
+       2,
+       300,
+       {L"CHR_FENNORY", L"CHR_ZUBBI_D"},
+       MIX_SUCCESS},
+      {"a full collection", full, SAVE_CARD_CAPACITY - 2, SAVE_CARD_CAPACITY - 1, 9000, fullAfter,
+       MIX_SUCCESS},
       {"no card key left for the result",
-       {TestCard(L"CHR_ZUBBI", 200), TestCard(L"CHR_FENNORY", 201), TestCard(L"ITM_PUDDING", 202)}, 0, 2, INT32_MAX,
-       {L"CHR_ZUBBI", L"CHR_FENNORY", L"ITM_PUDDING"}, MIX_FAILURE},
+       {TestCard(L"CHR_ZUBBI", 200), TestCard(L"CHR_FENNORY", 201), TestCard(L"ITM_PUDDING", 202)},
+       0,
+       2,
+       INT32_MAX,
+       {L"CHR_ZUBBI", L"CHR_FENNORY", L"ITM_PUDDING"},
+       MIX_FAILURE},
   };
   for (const Case& c : cases) {
     g_SaveData.cards = c.cards;
@@ -262,7 +280,9 @@ TEST_F(CardMixing, OddCollectionsMixOnlyTheChosenCards) {
 TEST_F(CardMixing, AnEmptyCollectionChoosesNothingAndCancelCloses) {
   g_SaveData.cards.clear();
   Open();
-  for (auto key : {&CActionStates::up, &CActionStates::down, &CActionStates::scrollEnd, &CActionStates::decide}) Tap(key);
+  for (auto key :
+       {&CActionStates::up, &CActionStates::down, &CActionStates::scrollEnd, &CActionStates::decide})
+    Tap(key);
   EXPECT_EQ(g_MixScreen.listCursor, 0);
   EXPECT_EQ(g_MixScreen.state, MIX_CHOOSE_FIRST);
   EXPECT_EQ(g_MixScreen.firstIndex, -1);

@@ -31,10 +31,13 @@ class CardWindows : public StoryFixture {
     update(1);
     ReleaseAll();
   }
-  static size_t Decides() { return static_cast<size_t>(std::count(PlayedSounds().begin(), PlayedSounds().end(), kDecide)); }
+  static size_t Decides() {
+    return static_cast<size_t>(std::count(PlayedSounds().begin(), PlayedSounds().end(), kDecide));
+  }
   static std::vector<std::wstring> Ids() {
     std::vector<std::wstring> out;
-    for (const CCard& c : g_SaveData.cards) out.push_back(std::wstring(c.id) + L"/" + std::to_wstring(c.level));
+    for (const CCard& c : g_SaveData.cards)
+      out.push_back(std::wstring(c.id) + L"/" + std::to_wstring(c.level));
     return out;
   }
 };
@@ -42,23 +45,24 @@ class CardWindows : public StoryFixture {
 TEST_F(CardWindows, TheSortOrdersByNameRarityOrLevelAndLeavesThePartyAlone) {
   // Display names: "Fennory" C, "Hevelin" item C, "Master" item UC, "Pindra" UC, "Wibbo" C,
   // "ZUBBI" C, "ZUBBI (Star Guardian)" SR. Two ZUBBI copies share level 5 and compare equal.
-  const std::vector<CCard> start = {TestCard(L"CHR_WIBBO", 101, 3),   TestCard(L"CHR_ZUBBI", 102, 5), TestCard(L"ITM_MASTER", 103, 1),
-                                    TestCard(L"CHR_ZUBBI_SG", 104, 30), TestCard(L"CHR_FENNORY", 105, 12), TestCard(L"CHR_ZUBBI", 106, 5),
-                                    TestCard(L"ITM_HEVELIN", 107, 2), TestCard(L"CHR_PINDRA", 108, 1)};
+  const std::vector<CCard> start = {TestCard(L"CHR_WIBBO", 101, 3),    TestCard(L"CHR_ZUBBI", 102, 5),
+                                    TestCard(L"ITM_MASTER", 103, 1),   TestCard(L"CHR_ZUBBI_SG", 104, 30),
+                                    TestCard(L"CHR_FENNORY", 105, 12), TestCard(L"CHR_ZUBBI", 106, 5),
+                                    TestCard(L"ITM_HEVELIN", 107, 2),  TestCard(L"CHR_PINDRA", 108, 1)};
   struct Case {
     int32_t mode;
     std::vector<std::wstring> order;
   };
   const Case cases[] = {
       {CARD_SORT_BY_NAME,
-       {L"CHR_FENNORY/12", L"ITM_HEVELIN/2", L"ITM_MASTER/1", L"CHR_PINDRA/1", L"CHR_WIBBO/3", L"CHR_ZUBBI/5", L"CHR_ZUBBI/5",
-        L"CHR_ZUBBI_SG/30"}},
+       {L"CHR_FENNORY/12", L"ITM_HEVELIN/2", L"ITM_MASTER/1", L"CHR_PINDRA/1", L"CHR_WIBBO/3", L"CHR_ZUBBI/5",
+        L"CHR_ZUBBI/5", L"CHR_ZUBBI_SG/30"}},
       {CARD_SORT_BY_RARITY,
-       {L"CHR_ZUBBI_SG/30", L"ITM_MASTER/1", L"CHR_PINDRA/1", L"CHR_FENNORY/12", L"ITM_HEVELIN/2", L"CHR_WIBBO/3", L"CHR_ZUBBI/5",
-        L"CHR_ZUBBI/5"}},
+       {L"CHR_ZUBBI_SG/30", L"ITM_MASTER/1", L"CHR_PINDRA/1", L"CHR_FENNORY/12", L"ITM_HEVELIN/2",
+        L"CHR_WIBBO/3", L"CHR_ZUBBI/5", L"CHR_ZUBBI/5"}},
       {CARD_SORT_BY_LEVEL,
-       {L"CHR_ZUBBI_SG/30", L"CHR_FENNORY/12", L"CHR_ZUBBI/5", L"CHR_ZUBBI/5", L"CHR_WIBBO/3", L"ITM_HEVELIN/2", L"ITM_MASTER/1",
-        L"CHR_PINDRA/1"}},
+       {L"CHR_ZUBBI_SG/30", L"CHR_FENNORY/12", L"CHR_ZUBBI/5", L"CHR_ZUBBI/5", L"CHR_WIBBO/3",
+        L"ITM_HEVELIN/2", L"ITM_MASTER/1", L"CHR_PINDRA/1"}},
   };
   for (const Case& c : cases) {
     g_SaveData.cards = start;
@@ -72,7 +76,8 @@ TEST_F(CardWindows, TheSortOrdersByNameRarityOrLevelAndLeavesThePartyAlone) {
   for (int32_t mode : {0, 4, -1}) {
     g_SaveData.cards = start;
     SortCardCollection(g_SaveData.cards, mode);
-    for (size_t i = 0; i < start.size(); ++i) EXPECT_EQ(g_SaveData.cards[i].key, start[i].key) << "mode " << mode;
+    for (size_t i = 0; i < start.size(); ++i)
+      EXPECT_EQ(g_SaveData.cards[i].key, start[i].key) << "mode " << mode;
   }
 }
 
@@ -80,9 +85,10 @@ TEST_F(CardWindows, TheListShowsTwentyFourRowsAroundTheCursor) {
   struct Case {
     int32_t count, cursor, first;
   };
-  const Case cases[] = {{30, 20, 6}, {30, 3, 0}, {30, 12, 0}, {30, 13, 1}, {30, 29, 6}, {24, 23, 0},
+  const Case cases[] = {{30, 20, 6}, {30, 3, 0}, {30, 12, 0}, {30, 13, 1},      {30, 29, 6},     {24, 23, 0},
                         {25, 24, 1}, {10, 9, 0}, {0, 0, 0},   {1000, 500, 488}, {1000, 999, 976}};
-  for (const Case& c : cases) EXPECT_EQ(CardListFirstRow(c.cursor, c.count), c.first) << c.count << " cards, cursor " << c.cursor;
+  for (const Case& c : cases)
+    EXPECT_EQ(CardListFirstRow(c.cursor, c.count), c.first) << c.count << " cards, cursor " << c.cursor;
 }
 
 TEST_F(CardWindows, RowsShowItemsPartyStarsAndLevels) {
@@ -107,10 +113,11 @@ TEST_F(CardWindows, CursorKeysWrapScrollAndClamp) {
     int32_t count, from, to;
   };
   const Case cases[] = {
-      {&CActionStates::up, 30, 0, 29},         {&CActionStates::down, 30, 29, 0},       {&CActionStates::up, 30, 7, 6},
-      {&CActionStates::scrollDown, 30, 25, 29}, {&CActionStates::scrollDown, 30, 2, 26}, {&CActionStates::scrollUp, 30, 5, 0},
-      {&CActionStates::scrollUp, 30, 28, 4},   {&CActionStates::scrollTop, 30, 17, 0},  {&CActionStates::scrollEnd, 30, 3, 29},
-      {&CActionStates::down, 1, 0, 0},
+      {&CActionStates::up, 30, 0, 29},         {&CActionStates::down, 30, 29, 0},
+      {&CActionStates::up, 30, 7, 6},          {&CActionStates::scrollDown, 30, 25, 29},
+      {&CActionStates::scrollDown, 30, 2, 26}, {&CActionStates::scrollUp, 30, 5, 0},
+      {&CActionStates::scrollUp, 30, 28, 4},   {&CActionStates::scrollTop, 30, 17, 0},
+      {&CActionStates::scrollEnd, 30, 3, 29},  {&CActionStates::down, 1, 0, 0},
   };
   for (const Case& c : cases) {
     CActionStates in{};
@@ -134,22 +141,21 @@ TEST_F(CardWindows, CursorKeysWrapScrollAndClamp) {
 
 TEST_F(CardWindows, ThePartySwitchTakesCharacterCardsThatStandInNoOtherSlot) {
   // Slot 0 ZUBBI, slot 1 Wibbo, slot 2 empty.
-  const std::vector<CCard> cards = {TestCard(L"CHR_ZUBBI", 101, 3), TestCard(L"CHR_WIBBO", 102, 4), TestCard(L"CHR_ZUBBI", 103, 9),
-                                    TestCard(L"ITM_MASTER", 104, 1), TestCard(L"CHR_FENNORY", 105, 2)};
+  const std::vector<CCard> cards = {TestCard(L"CHR_ZUBBI", 101, 3), TestCard(L"CHR_WIBBO", 102, 4),
+                                    TestCard(L"CHR_ZUBBI", 103, 9), TestCard(L"ITM_MASTER", 104, 1),
+                                    TestCard(L"CHR_FENNORY", 105, 2)};
   struct Case {
     int32_t slot, card;
     bool taken;
   };
   const Case cases[] = {
-      {0, 2, true},    // another copy of the character in the chosen slot itself
-      {0, 4, true},    // a character no slot holds
-      {0, 1, false},   // already in the party
-      {0, 0, false},   // the slot's own card
-      {0, 3, false},   // an item card
-      {1, 2, false},   // ZUBBI stands in slot 0
-      {1, 4, true},
-      {2, 2, false},
-      {2, 4, true},
+      {0, 2, true},   // another copy of the character in the chosen slot itself
+      {0, 4, true},   // a character no slot holds
+      {0, 1, false},  // already in the party
+      {0, 0, false},  // the slot's own card
+      {0, 3, false},  // an item card
+      {1, 2, false},  // ZUBBI stands in slot 0
+      {1, 4, true},  {2, 2, false}, {2, 4, true},
   };
   for (const Case& c : cases) {
     g_SaveData.cards = cards;
@@ -165,7 +171,8 @@ TEST_F(CardWindows, ThePartySwitchTakesCharacterCardsThatStandInNoOtherSlot) {
     std::copy(g_SaveData.partyKeys, g_SaveData.partyKeys + 3, party);
     Tap(&CActionStates::decide, UpdateParty);
     if (c.taken) party[c.slot] = cards[static_cast<size_t>(c.card)].key;
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(g_SaveData.partyKeys[s], party[s]) << "slot " << c.slot << " card " << c.card;
+    for (int s = 0; s < 3; ++s)
+      EXPECT_EQ(g_SaveData.partyKeys[s], party[s]) << "slot " << c.slot << " card " << c.card;
     EXPECT_EQ(g_PartySwitchWindow.mode, c.taken ? PSW_SLOT_CHOICE : PSW_CARD_CHOICE);
     EXPECT_EQ(Decides(), before + (c.taken ? 1 : 0)) << "a refused choice plays nothing";
     ClosePartySwitchWindow();
@@ -178,7 +185,8 @@ TEST_F(CardWindows, ThePartySwitchIgnoresTheOpeningPressAndClosesFromTheSlotChoi
   Press(&CActionStates::decide);
   UpdateParty(1);
   for (int i = 0; i < 4; ++i) Tap(&CActionStates::decide, UpdateParty);
-  EXPECT_EQ(g_PartySwitchWindow.mode, PSW_SLOT_CHOICE) << "five updates after opening Decide still counts for nothing";
+  EXPECT_EQ(g_PartySwitchWindow.mode, PSW_SLOT_CHOICE)
+      << "five updates after opening Decide still counts for nothing";
   Tap(&CActionStates::up, UpdateParty);
   EXPECT_EQ(g_PartySwitchWindow.slotCursor, 2) << "Up from the first slot wraps";
   Tap(&CActionStates::decide, UpdateParty);
@@ -192,7 +200,8 @@ TEST_F(CardWindows, ThePartySwitchIgnoresTheOpeningPressAndClosesFromTheSlotChoi
 }
 
 TEST_F(CardWindows, TheCardListBrowsesPagesSkillsAndSortsFromItsMenu) {
-  g_SaveData.cards = {TestCard(L"CHR_ZUBBI", 101, 1), TestCard(L"ITM_MASTER", 102, 1), TestCard(L"CHR_FENNORY", 103, 30, 4000)};
+  g_SaveData.cards = {TestCard(L"CHR_ZUBBI", 101, 1), TestCard(L"ITM_MASTER", 102, 1),
+                      TestCard(L"CHR_FENNORY", 103, 30, 4000)};
   OpenCardListWindow();
   EXPECT_EQ(g_CardListWindow.mode, CLW_BROWSE);
   for (int i = 0; i < 10; ++i) Tap(&CActionStates::decide, UpdateList);
@@ -207,7 +216,8 @@ TEST_F(CardWindows, TheCardListBrowsesPagesSkillsAndSortsFromItsMenu) {
   ASSERT_FALSE(known.empty());
   EXPECT_EQ(g_CardListWindow.skills, known);
   Tap(&CActionStates::up, UpdateList);
-  EXPECT_EQ(g_CardListWindow.skillCursor, static_cast<int32_t>(known.size()) - 1) << "Up wraps to the last skill";
+  EXPECT_EQ(g_CardListWindow.skillCursor, static_cast<int32_t>(known.size()) - 1)
+      << "Up wraps to the last skill";
   Tap(&CActionStates::decide, UpdateList);
   EXPECT_EQ(g_CardListWindow.mode, CLW_SKILL_DETAIL);
   Tap(&CActionStates::pause, UpdateList);
@@ -245,7 +255,8 @@ TEST_F(CardWindows, TheCardListBrowsesPagesSkillsAndSortsFromItsMenu) {
   EXPECT_EQ(g_CardListWindow.cardCursor, 1);
   Tap(&CActionStates::left, UpdateList);
   Tap(&CActionStates::decide, UpdateList);
-  EXPECT_EQ(Ids(), (std::vector<std::wstring>{L"CHR_FENNORY/30", L"ITM_MASTER/1", L"CHR_ZUBBI/1"})) << "by name";
+  EXPECT_EQ(Ids(), (std::vector<std::wstring>{L"CHR_FENNORY/30", L"ITM_MASTER/1", L"CHR_ZUBBI/1"}))
+      << "by name";
   Tap(&CActionStates::left, UpdateList);
   Tap(&CActionStates::decide, UpdateList);
   EXPECT_EQ(g_CardListWindow.mode, CLW_BROWSE) << "Look at Cards";
@@ -259,7 +270,8 @@ TEST_F(CardWindows, TheCardListBrowsesPagesSkillsAndSortsFromItsMenu) {
 // and draws; the collection keeps every card.
 TEST_F(CardWindows, OddCollectionsOpenEveryModeWithoutLosingACard) {
   std::vector<CCard> big;
-  for (int i = 0; i < SAVE_CARD_CAPACITY; ++i) big.push_back(TestCard(i % 3 ? L"CHR_ZUBBI" : L"ITM_MASTER", 101 + i, 1 + i % 30));
+  for (int i = 0; i < SAVE_CARD_CAPACITY; ++i)
+    big.push_back(TestCard(i % 3 ? L"CHR_ZUBBI" : L"ITM_MASTER", 101 + i, 1 + i % 30));
   const std::vector<std::vector<CCard>> collections = {
       {},
       big,
@@ -272,7 +284,8 @@ TEST_F(CardWindows, OddCollectionsOpenEveryModeWithoutLosingACard) {
     OpenPartySwitchWindow();
     UpdateParty(6);
     Tap(&CActionStates::decide, UpdateParty);
-    for (auto key : {&CActionStates::up, &CActionStates::scrollDown, &CActionStates::scrollEnd, &CActionStates::decide})
+    for (auto key :
+         {&CActionStates::up, &CActionStates::scrollDown, &CActionStates::scrollEnd, &CActionStates::decide})
       Tap(key, UpdateParty);
     ClosePartySwitchWindow();
     EXPECT_EQ(g_SaveData.cards.size(), cards.size());
@@ -280,13 +293,15 @@ TEST_F(CardWindows, OddCollectionsOpenEveryModeWithoutLosingACard) {
 
     OpenCardListWindow();
     UpdateList(11);
-    for (auto key : {&CActionStates::up, &CActionStates::decide, &CActionStates::down, &CActionStates::decide,
-                     &CActionStates::cancel, &CActionStates::cancel, &CActionStates::scrollEnd, &CActionStates::decide,
-                     &CActionStates::decide, &CActionStates::cancel, &CActionStates::cancel})
+    for (auto key :
+         {&CActionStates::up, &CActionStates::decide, &CActionStates::down, &CActionStates::decide,
+          &CActionStates::cancel, &CActionStates::cancel, &CActionStates::scrollEnd, &CActionStates::decide,
+          &CActionStates::decide, &CActionStates::cancel, &CActionStates::cancel})
       Tap(key, UpdateList);
     for (int i = 0; i < 3 && g_CardListWindow.mode != CLW_MENU; ++i) Tap(&CActionStates::cancel, UpdateList);
     ASSERT_EQ(g_CardListWindow.mode, CLW_MENU);
-    for (int entry = 0; entry < 3; ++entry) Tap(&CActionStates::right, UpdateList), Tap(&CActionStates::decide, UpdateList);
+    for (int entry = 0; entry < 3; ++entry)
+      Tap(&CActionStates::right, UpdateList), Tap(&CActionStates::decide, UpdateList);
     EXPECT_EQ(g_SaveData.cards.size(), cards.size());
     CloseCardListWindow();
   }

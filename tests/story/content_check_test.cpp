@@ -17,18 +17,22 @@ namespace {
 using story_test::StoryFixture;
 
 bool Has(const std::vector<std::wstring>& list, const std::wstring& part) {
-  return std::any_of(list.begin(), list.end(), [&](const std::wstring& s) { return s.find(part) != std::wstring::npos; });
+  return std::any_of(list.begin(), list.end(),
+                     [&](const std::wstring& s) { return s.find(part) != std::wstring::npos; });
 }
 
 class StoryContent : public StoryFixture {};
 
 TEST_F(StoryContent, FindsMissingFilesUnknownCardsAndOverLongLines) {
-  WriteScript("script/1話/good.txt",
-              "<act>\ntype\t= 台詞\nside\t= 0\nstand\t= ナビ.bmp\ntext\t= Hi\n</act>\n"
-              "<act>\ntype\t= 台詞\nside\t= 1\nstand\t= なし\ntext\t= -\n</act>\n"
-              "<act>\ntype\t= 背景\nbgp\t= 教室.bmp\n</act>\n<act>\ntype\t= 効果音\nsound\t= ドア.wav\n</act>\n"
-              "<act>\ntype\t= 音楽\nbgm\t= 日常.mp3\n</act>\n<act>\ntype\t= カード\ncard\t= CHR_ZUBBI\n</act>\n[EOF]\n");
-  for (const char* f : {"texture/会話/ナビ.bmp", "texture/背景/会話用/教室.bmp", "sound/会話用/ドア.wav", "bgm/会話用/日常.mp3"})
+  WriteScript(
+      "script/1話/good.txt",
+      "<act>\ntype\t= 台詞\nside\t= 0\nstand\t= ナビ.bmp\ntext\t= Hi\n</act>\n"
+      "<act>\ntype\t= 台詞\nside\t= 1\nstand\t= なし\ntext\t= -\n</act>\n"
+      "<act>\ntype\t= 背景\nbgp\t= 教室.bmp\n</act>\n<act>\ntype\t= 効果音\nsound\t= ドア.wav\n</act>\n"
+      "<act>\ntype\t= 音楽\nbgm\t= 日常.mp3\n</act>\n<act>\ntype\t= カード\ncard\t= "
+      "CHR_ZUBBI\n</act>\n[EOF]\n");
+  for (const char* f : {"texture/会話/ナビ.bmp", "texture/背景/会話用/教室.bmp", "sound/会話用/ドア.wav",
+                        "bgm/会話用/日常.mp3"})
     WriteBytes(f, "x");
   WriteScript("script/1話/bad.txt",
               "<act>\ntype\t= 台詞\nside\t= 0\nstand\t= 誰.bmp\ntext\t= " + std::string(300, 'a') +

@@ -37,7 +37,8 @@ TEST_F(ConversationScript, EveryKeyAndEveryTypeWord) {
       L"<act>\ntype\t= ホワイトアウト\n</act>\n"
       L"<act>\n</act>\n[EOF]\n");
   ASSERT_EQ(cmds.size(), 8u);
-  const int types[] = {CONV_LINE, CONV_CARD, CONV_BACKGROUND, CONV_SOUND, CONV_MUSIC, CONV_WHITE_IN, CONV_WHITE_OUT, CONV_NONE};
+  const int types[] = {CONV_LINE,  CONV_CARD,     CONV_BACKGROUND, CONV_SOUND,
+                       CONV_MUSIC, CONV_WHITE_IN, CONV_WHITE_OUT,  CONV_NONE};
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(cmds[i].type, types[i]) << i;
   EXPECT_EQ(cmds[0].side, 1);
   EXPECT_EQ(cmds[0].stand, L"ナビ.bmp");
@@ -59,18 +60,18 @@ TEST_F(ConversationScript, MatchingRulesOfAKeyLine) {
     const wchar_t* stand;
   };
   const Case cases[] = {
-      {L"type=台詞", CONV_LINE, -1, L""},                  // no blanks around "="
-      {L"type \t  =\t 台詞", CONV_LINE, -1, L""},          // tabs and blanks mixed
-      {L" type\t= 台詞", CONV_NONE, -1, L""},              // the key must start the line
-      {L"type\t台詞", CONV_NONE, -1, L""},                 // no "="
-      {L"type\t= 台詞 カード", CONV_LINE, -1, L""},        // only the first word counts
+      {L"type=台詞", CONV_LINE, -1, L""},            // no blanks around "="
+      {L"type \t  =\t 台詞", CONV_LINE, -1, L""},    // tabs and blanks mixed
+      {L" type\t= 台詞", CONV_NONE, -1, L""},        // the key must start the line
+      {L"type\t台詞", CONV_NONE, -1, L""},           // no "="
+      {L"type\t= 台詞 カード", CONV_LINE, -1, L""},  // only the first word counts
       {L"side\t= -3", CONV_NONE, -3, L""},
-      {L"side\t= +1x", CONV_NONE, 1, L""},                 // digits, then anything
-      {L"side\t= one", CONV_NONE, -1, L""},                // not a number: ignored
+      {L"side\t= +1x", CONV_NONE, 1, L""},                   // digits, then anything
+      {L"side\t= one", CONV_NONE, -1, L""},                  // not a number: ignored
       {L"side\t= 99999999999", CONV_NONE, 2147483647, L""},  // saturates
-      {L"side\t=", CONV_NONE, -1, L""},                    // no value
-      {L"stand\t= a.bmp b.bmp", CONV_NONE, -1, L"a.bmp"},  // two words: the first
-      {L"stander\t= a.bmp", CONV_NONE, -1, L""},           // a longer key is not the key
+      {L"side\t=", CONV_NONE, -1, L""},                      // no value
+      {L"stand\t= a.bmp b.bmp", CONV_NONE, -1, L"a.bmp"},    // two words: the first
+      {L"stander\t= a.bmp", CONV_NONE, -1, L""},             // a longer key is not the key
   };
   for (const Case& c : cases) {
     const auto cmds = Parse(std::wstring(L"<act>\n") + c.line + L"\n</act>\n");
@@ -109,7 +110,8 @@ TEST_F(ConversationScript, StructureOutsideAndInsideActs) {
   // Free text between acts, "[EOF]" and "<act>" inside an act, lines with surrounding blanks.
   const auto cmds = Parse(
       L"a comment\n\n<act> \n<act>\ntype\t= 台詞\n[EOF]\n<act>\ntext\t= still the first\n</act>\n"
-      L"free text\n<act>\ntype\t= 効果音\n</act>\n [EOF]\n<act>\n</act>\n[EOF]\n<act>\ntype\t= 音楽\n</act>\n");
+      L"free text\n<act>\ntype\t= 効果音\n</act>\n [EOF]\n<act>\n</act>\n[EOF]\n<act>\ntype\t= "
+      L"音楽\n</act>\n");
   ASSERT_EQ(cmds.size(), 3u);
   EXPECT_EQ(cmds[0].type, CONV_LINE);
   EXPECT_EQ(cmds[0].text, L"still the first");
@@ -162,15 +164,17 @@ TEST_F(ConversationScript, PathValuesThatLeaveTheirFolderAreRefused) {
     bool safe;
   };
   const Case cases[] = {
-      {L"ナビ.bmp", true},          {L"sub/ナビ.bmp", true},  {L"sub\\deeper\\a.wav", true}, {L"..a.bmp", true},
-      {L"../a.bmp", false},         {L"a\\..\\..\\b", false}, {L"\\etc\\passwd", false},     {L"/etc/passwd", false},
-      {L"C:\\Windows\\a.wav", false}, {L"c:a.wav", false},    {L"sub/..", false},
+      {L"ナビ.bmp", true},       {L"sub/ナビ.bmp", true}, {L"sub\\deeper\\a.wav", true},
+      {L"..a.bmp", true},        {L"../a.bmp", false},    {L"a\\..\\..\\b", false},
+      {L"\\etc\\passwd", false}, {L"/etc/passwd", false}, {L"C:\\Windows\\a.wav", false},
+      {L"c:a.wav", false},       {L"sub/..", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSafeScriptPath(c.value), c.safe) << WideToUtf8(c.value);
   EXPECT_FALSE(IsSafeScriptPath(std::wstring(L"a\0b.bmp", 7)));
 
   for (const wchar_t* key : {L"stand", L"sound", L"bgm", L"bgp"}) {
-    const auto cmds = Parse(std::wstring(L"<act>\n") + key + L"\t= ok.bmp\n" + key + L"\t= ..\\..\\save.bmp\n</act>\n");
+    const auto cmds =
+        Parse(std::wstring(L"<act>\n") + key + L"\t= ok.bmp\n" + key + L"\t= ..\\..\\save.bmp\n</act>\n");
     ASSERT_EQ(cmds.size(), 1u);
     const std::wstring kept = cmds[0].stand + cmds[0].sound + cmds[0].bgm + cmds[0].bgp;
     EXPECT_NE(kept.find(L"ok.bmp"), std::wstring::npos) << WideToUtf8(key) << ": the earlier value stays";

@@ -49,13 +49,21 @@ const CSoundDevice kRecordingDevice = {
 
 CSoundDevice g_DeviceBefore;
 
-void ScriptedInput(CActionStates* states) { *states = g_Input; }
+void ScriptedInput(CActionStates* states) {
+  *states = g_Input;
+}
 
 }  // namespace
 
-void Press(int32_t CActionStates::*action) { g_Input.*action = AS_PRESSED; }
-void Hold(int32_t CActionStates::*action) { g_Input.*action = AS_HELD; }
-void ReleaseAll() { g_Input = CActionStates{}; }
+void Press(int32_t CActionStates::*action) {
+  g_Input.*action = AS_PRESSED;
+}
+void Hold(int32_t CActionStates::*action) {
+  g_Input.*action = AS_HELD;
+}
+void ReleaseAll() {
+  g_Input = CActionStates{};
+}
 void EndOfUpdate() {
   int32_t states[sizeof(CActionStates) / sizeof(int32_t)];
   std::memcpy(states, &g_Input, sizeof states);
@@ -132,7 +140,8 @@ void StoryFixture::WriteBytes(const std::string& relPath, const std::string& byt
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-void StoryFixture::WriteScript(const std::string& relPath, const std::string& utf8, bool bom, bool crlf) const {
+void StoryFixture::WriteScript(const std::string& relPath, const std::string& utf8, bool bom,
+                               bool crlf) const {
   std::string text;
   for (char c : utf8) {
     if (c == '\n' && crlf) text += '\r';
@@ -144,7 +153,9 @@ void StoryFixture::WriteScript(const std::string& relPath, const std::string& ut
   WriteBytes(relPath, bytes);
 }
 
-fs::path StoryFixture::SlotPath(int slot) const { return saves_ / ("slot0" + std::to_string(slot) + ".sav"); }
+fs::path StoryFixture::SlotPath(int slot) const {
+  return saves_ / ("slot0" + std::to_string(slot) + ".sav");
+}
 
 std::string StoryFixture::ReadSlotBytes(int slot) const {
   std::ifstream in(SlotPath(slot), std::ios::binary);
@@ -167,11 +178,21 @@ std::vector<std::wstring> QueueNames() {
   std::vector<std::wstring> out;
   for (const CStoryAction& a : g_WorldMap.queue) {
     switch (a.type) {
-      case STORY_CONVERSATION: out.push_back(L"C " + std::wstring(a.path)); break;
-      case STORY_BATTLE: out.push_back(L"B " + std::wstring(a.path)); break;
-      case STORY_CARD_SHOP: out.push_back(L"shop"); break;
-      case STORY_CARD_MIX: out.push_back(L"mix"); break;
-      case STORY_CREDITS: out.push_back(L"credits"); break;
+      case STORY_CONVERSATION:
+        out.push_back(L"C " + std::wstring(a.path));
+        break;
+      case STORY_BATTLE:
+        out.push_back(L"B " + std::wstring(a.path));
+        break;
+      case STORY_CARD_SHOP:
+        out.push_back(L"shop");
+        break;
+      case STORY_CARD_MIX:
+        out.push_back(L"mix");
+        break;
+      case STORY_CREDITS:
+        out.push_back(L"credits");
+        break;
       case STORY_WORLD_MAP: {
         int map = 0;
 #define STORY_TEST_FIND_MAP(NN) \
@@ -181,7 +202,9 @@ std::vector<std::wstring> QueueNames() {
         out.push_back(L"map " + std::to_wstring(map));
         break;
       }
-      default: out.push_back(L"type " + std::to_wstring(a.type)); break;
+      default:
+        out.push_back(L"type " + std::to_wstring(a.type));
+        break;
     }
   }
   return out;

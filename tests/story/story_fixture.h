@@ -35,7 +35,8 @@ class StoryFixture : public ::testing::Test {
 
   // Writes a data file of the fixture tree (path relative to it, "/" separators), as UTF-16LE
   // with a byte-order mark and CR LF unless told otherwise.
-  void WriteScript(const std::string& relPath, const std::string& utf8, bool bom = true, bool crlf = true) const;
+  void WriteScript(const std::string& relPath, const std::string& utf8, bool bom = true,
+                   bool crlf = true) const;
   void WriteBytes(const std::string& relPath, const std::string& bytes) const;
   std::filesystem::path SlotPath(int slot) const;
   std::string ReadSlotBytes(int slot) const;

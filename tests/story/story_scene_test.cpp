@@ -137,10 +137,10 @@ TEST_F(StoryScene, StageOpeningsQueueTheirScriptsAndClearThePlaceFlags) {
   GetPlaceFlags()[3] = 1;
   g_SaveData.storyStage = 1;
   ASSERT_TRUE(StartStoryStage());
-  EXPECT_EQ(QueueNames(),
-            (Names{L"C 0話\\0：球体の浮かんでる謎の空間.txt", L"C 1話\\1：自室.txt", L"C 1話\\1：通学路１.txt",
-                   L"C 1話\\1：通学路２.txt", L"B 01：オープニングバトル.txt", L"C 1話\\1：通学路２（戦闘後）.txt",
-                   L"C 1話\\1：校門.txt", L"C 1話\\1：教室.txt", L"map 2"}));
+  EXPECT_EQ(QueueNames(), (Names{L"C 0話\\0：球体の浮かんでる謎の空間.txt", L"C 1話\\1：自室.txt",
+                                 L"C 1話\\1：通学路１.txt", L"C 1話\\1：通学路２.txt",
+                                 L"B 01：オープニングバトル.txt", L"C 1話\\1：通学路２（戦闘後）.txt",
+                                 L"C 1話\\1：校門.txt", L"C 1話\\1：教室.txt", L"map 2"}));
   EXPECT_EQ(GetPlaceFlags()[3], 0);
   EXPECT_EQ(SlotStage(ReadSlotBytes(0)), 1);
 
@@ -189,16 +189,31 @@ TEST_F(StoryScene, FirstHalfPlacesByTheirVisitFlags) {
     Names names;
   };
   const std::vector<Case> cases = {
-      {2, 0, false, {L"C 1話\\1：購買部（初回／前）.txt", L"shop", L"C 1話\\1：購買部（初回／後）.txt", L"map 2"}},
+      {2,
+       0,
+       false,
+       {L"C 1話\\1：購買部（初回／前）.txt", L"shop", L"C 1話\\1：購買部（初回／後）.txt", L"map 2"}},
       {2, 0, true, {L"C 1話\\1：購買部（２回目）.txt", L"shop", L"map 2"}},
       {5, 0, false, {L"C 2話\\2：商店（１回目）.txt", L"shop", L"map 5"}},
-      {5, 2, false, {L"C 2話\\2：ギルド（１回目／前）.txt", L"B 02：ギルド.txt", L"C 2話\\2：ギルド（１回目／後）.txt", L"map 5"}},
+      {5,
+       2,
+       false,
+       {L"C 2話\\2：ギルド（１回目／前）.txt", L"B 02：ギルド.txt", L"C 2話\\2：ギルド（１回目／後）.txt",
+        L"map 5"}},
       {5, 2, true, {L"C 2話\\2：ギルド（２回目）.txt", L"map 5"}},
       {11, 0, false, {L"C 4話\\4：商店.txt", L"shop", L"map 11"}},
       {14, 1, false, {L"C 5話\\5：基地（１回目）.txt", L"mix", L"map 14"}},
       {14, 1, true, {L"C 5話\\5：基地（２回目）.txt", L"mix", L"map 14"}},
-      {14, 5, false, {L"C 5話\\5：茂み（１回目／前）.txt", L"B 05：街外れ（１回目）.txt", L"C 5話\\5：茂み（１回目／後）.txt", L"map 14"}},
-      {14, 5, true, {L"C 5話\\5：茂み（２回目／前）.txt", L"B 05：街外れ（２回目）.txt", L"C 5話\\5：茂み（２回目／後）.txt", L"map 14"}},
+      {14,
+       5,
+       false,
+       {L"C 5話\\5：茂み（１回目／前）.txt", L"B 05：街外れ（１回目）.txt",
+        L"C 5話\\5：茂み（１回目／後）.txt", L"map 14"}},
+      {14,
+       5,
+       true,
+       {L"C 5話\\5：茂み（２回目／前）.txt", L"B 05：街外れ（２回目）.txt",
+        L"C 5話\\5：茂み（２回目／後）.txt", L"map 14"}},
       {2, 5, false, {}},  // beyond the map's places
   };
   for (const Case& c : cases) {
@@ -247,7 +262,8 @@ TEST_F(StoryScene, ASecondHalfEndsAfterItsFinalPlace) {
   g_WorldMap.queue.clear();
   EXPECT_FALSE(EnterStageMap(3));
   SelectStagePlace(3, 5);
-  EXPECT_EQ(QueueNames(), (Names{L"C 1話\\1：体育館（前）.txt", L"B 01：体育館.txt", L"C 1話\\1：体育館（後）.txt", L"map 3"}));
+  EXPECT_EQ(QueueNames(), (Names{L"C 1話\\1：体育館（前）.txt", L"B 01：体育館.txt",
+                                 L"C 1話\\1：体育館（後）.txt", L"map 3"}));
   EXPECT_EQ(GetPlaceFlags()[0], 1);
   g_WorldMap.queue.clear();
   EXPECT_TRUE(EnterStageMap(3));
@@ -266,8 +282,10 @@ TEST_F(StoryScene, HubAndRevisitPlaces) {
       {22, 1, {L"C .\\6話\\6：カードミックス.txt", L"mix", L"map 22"}},
       {17, 3, {L"C .\\6話\\6：ズメット編マップ.txt", L"map 19"}},
       {22, 4, {L"C .\\6話\\6：ジュベッサ編マップ.txt", L"map 25"}},
-      {17, 5, {L"C .\\6話\\6：世界の間２.txt", L"B 06：世界の間.txt", L"C .\\6話\\6：世界の間２（戦闘後）.txt",
-               L"B 06：世界の間２.txt", L"C .\\6話\\6：エンディング.txt", L"credits"}},
+      {17,
+       5,
+       {L"C .\\6話\\6：世界の間２.txt", L"B 06：世界の間.txt", L"C .\\6話\\6：世界の間２（戦闘後）.txt",
+        L"B 06：世界の間２.txt", L"C .\\6話\\6：エンディング.txt", L"credits"}},
       {22, 5, {L"B 07：世界の間.txt", L"map 22"}},
       {19, 0, {L"B 06：街.txt", L"map 19"}},
       {24, 0, {L"B 06：路地裏.txt", L"map 24"}},
@@ -376,7 +394,8 @@ TEST_F(StoryScene, AMapSavesWhenItBecomesInteractiveAndRunsItsMenu) {
 }
 
 TEST_F(StoryScene, UnlockedMultiplayerHandsOverWithTheMapAndItsTune) {
-  for (const wchar_t* id : {L"CHR_ZUBBI", L"CHR_FENNORY", L"CHR_WIBBO"}) ASSERT_TRUE(AddCard(id, false, 1, 0));
+  for (const wchar_t* id : {L"CHR_ZUBBI", L"CHR_FENNORY", L"CHR_WIBBO"})
+    ASSERT_TRUE(AddCard(id, false, 1, 0));
   RefreshMultiplayerUnlock();
   ASSERT_EQ(g_WorldMap.multiplayerUnlocked, 1);
   Queue({});
@@ -396,9 +415,10 @@ TEST_F(StoryScene, UnlockedMultiplayerHandsOverWithTheMapAndItsTune) {
 }
 
 TEST_F(StoryScene, AConversationsCardsUnlockMultiplayerOnTheMapAtOnce) {
-  WriteScript("script/cards.txt",
-              "<act>\ntype\t= カード\ncard\t= CHR_ZUBBI\n</act>\n<act>\ntype\t= カード\ncard\t= CHR_FENNORY\n</act>\n"
-              "<act>\ntype\t= カード\ncard\t= CHR_WIBBO\n</act>\n[EOF]\n");
+  WriteScript(
+      "script/cards.txt",
+      "<act>\ntype\t= カード\ncard\t= CHR_ZUBBI\n</act>\n<act>\ntype\t= カード\ncard\t= CHR_FENNORY\n</act>\n"
+      "<act>\ntype\t= カード\ncard\t= CHR_WIBBO\n</act>\n[EOF]\n");
   Queue({MakeStoryAction(STORY_CONVERSATION, L"cards.txt")});
   PushStageMap(2);
   for (int i = 0; i < 2000 && g_WorldMap.queue.front().type == STORY_CONVERSATION; ++i) Update();
@@ -408,7 +428,8 @@ TEST_F(StoryScene, AConversationsCardsUnlockMultiplayerOnTheMapAtOnce) {
 TEST_F(StoryScene, TheEncounterHandsOverToTheBattleAndAWinGoesOn) {
   ASSERT_TRUE(AddCard(L"CHR_ZUBBI", false, 1, 0));
   g_SaveData.storyStage = 2;
-  Queue({MakeStoryAction(STORY_BATTLE, L"01：オープニングバトル.txt"), MakeStoryAction(STORY_CONVERSATION, L"1話\\1：会話.txt")});
+  Queue({MakeStoryAction(STORY_BATTLE, L"01：オープニングバトル.txt"),
+         MakeStoryAction(STORY_CONVERSATION, L"1話\\1：会話.txt")});
   EXPECT_EQ(g_WorldMap.state, WMS_FLASH);
   EXPECT_EQ(PlayedSounds().back(), L".\\sound\\システム用\\A5_06174（エンカウント）.WAV");
   int updates = 0;
@@ -431,7 +452,8 @@ TEST_F(StoryScene, ALostOrDrawnBattleReturnsToTheTitleUnsaved) {
     ASSERT_TRUE(SaveSlot(0));
     const std::string saved = ReadSlotBytes(0);
     g_AppState.scene = SCENE_STORY;
-    Queue({MakeStoryAction(STORY_BATTLE, L"01：オープニングバトル.txt"), MakeStoryAction(STORY_CONVERSATION, L"1話\\1：会話.txt")});
+    Queue({MakeStoryAction(STORY_BATTLE, L"01：オープニングバトル.txt"),
+           MakeStoryAction(STORY_CONVERSATION, L"1話\\1：会話.txt")});
     PushStageMap(2);
     while (g_AppState.scene == SCENE_STORY) Update();
     g_AppState.scene = SCENE_STORY;
@@ -446,7 +468,8 @@ TEST_F(StoryScene, ALostOrDrawnBattleReturnsToTheTitleUnsaved) {
 
 TEST_F(StoryScene, ABattleWhoseScriptIsMissingIsSkipped) {
   g_BattleSetup.mode = BATTLE_MODE_NONE;
-  Queue({MakeStoryAction(STORY_BATTLE, L"no such battle.txt"), MakeStoryAction(STORY_CONVERSATION, L"1話\\1：会話.txt")});
+  Queue({MakeStoryAction(STORY_BATTLE, L"no such battle.txt"),
+         MakeStoryAction(STORY_CONVERSATION, L"1話\\1：会話.txt")});
   Update(101);
   EXPECT_EQ(g_AppState.scene, SCENE_STORY);
   EXPECT_EQ(g_BattleSetup.mode, BATTLE_MODE_NONE) << "no battle against an old set-up";
@@ -455,7 +478,8 @@ TEST_F(StoryScene, ABattleWhoseScriptIsMissingIsSkipped) {
 }
 
 TEST_F(StoryScene, AFailedAutosaveIsShown) {
-  std::wcsncpy(g_AppState.saveFolder, Utf8ToWide((saves_ / "gone" / "deeper").string()).c_str(), SAVE_FOLDER_CHARS - 1);
+  std::wcsncpy(g_AppState.saveFolder, Utf8ToWide((saves_ / "gone" / "deeper").string()).c_str(),
+               SAVE_FOLDER_CHARS - 1);
   Queue({});
   PushStageMap(2);
   StartStoryAction();

@@ -17,7 +17,8 @@ using namespace story_e2e;
 class Keys {
  public:
   Keys& At(int frame, const char* key) {
-    text_ += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 2) + " key " + key + " up\n";
+    text_ += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 2) + " key " + key +
+             " up\n";
     return *this;
   }
   // The same key every ten frames from a frame on, count times; the frame after the last.
@@ -49,7 +50,8 @@ class CardWindowsE2e : public StoryE2e {
   // (identifier, key) of every card of a slot file, in no order.
   static std::multiset<std::pair<std::wstring, int32_t>> FileCards(const std::string& slot) {
     std::multiset<std::pair<std::wstring, int32_t>> out;
-    for (int i = 0; i < FileCardCount(slot); ++i) out.emplace(FileCardId(slot, i), FileCardField(slot, i, CardOffset::key));
+    for (int i = 0; i < FileCardCount(slot); ++i)
+      out.emplace(FileCardId(slot, i), FileCardField(slot, i, CardOffset::key));
     return out;
   }
 };
@@ -112,7 +114,8 @@ TEST_F(CardWindowsE2e, TheCardsMenuSwitchesThePartyBrowsesPagesAndSortsTheSavedC
   const CCapture pageShot = ReadCapture(Shot(shots, page));
   const CCapture detailShot = ReadCapture(Shot(shots, detail));
   const CCapture item = ReadCapture(Shot(shots, itemPage));
-  for (const CCapture* c : {&slots, &choice, &done, &list, &down, &pageShot, &detailShot, &item}) ASSERT_EQ(c->width, 640);
+  for (const CCapture* c : {&slots, &choice, &done, &list, &down, &pageShot, &detailShot, &item})
+    ASSERT_EQ(c->width, 640);
   // The windows are drawn over the school's map, which shows wherever they are not.
   const CCapture map = ReadCapture(fs::path(VELLAMOR_GAME_DIR) / "texture/背景/マップ用/マップ１話.bmp");
   ASSERT_EQ(map.width, 640);
@@ -208,7 +211,8 @@ TEST_F(CardWindowsE2e, TheCharacterMixerMixesARecipesPairAndRefusesAnotherAndThe
   for (int i = 0; i < 4; ++i) EXPECT_EQ(FileCardId(slot, i), ids[i]) << i;
   EXPECT_EQ(FileCardField(slot, 3, CardOffset::level), 12);
   EXPECT_EQ(FileCardField(slot, 3, CardOffset::exp), 5000);
-  EXPECT_EQ(static_cast<uint8_t>(slot[SlotOffset::cards + 3 * SAVE_CARD_RECORD_SIZE + CardOffset::locked]), 1);
+  EXPECT_EQ(static_cast<uint8_t>(slot[SlotOffset::cards + 3 * SAVE_CARD_RECORD_SIZE + CardOffset::locked]),
+            1);
 }
 
 TEST_F(CardWindowsE2e, AnOddCollectionOpensEveryWindowAndKeepsItsCards) {
@@ -216,7 +220,8 @@ TEST_F(CardWindowsE2e, AnOddCollectionOpensEveryWindowAndKeepsItsCards) {
   // 1..30, and a party key that names no card.
   NewGameData(17);
   std::memset(g_SaveData.placeFlags, 0, sizeof g_SaveData.placeFlags);
-  const wchar_t* const ids[] = {L"CHR_ZUBBI", L"CHR_NOT_A_CARD", L"ITM_MASTER", L"CHR_WIBBO", L"", L"ITM_PUDDING"};
+  const wchar_t* const ids[] = {L"CHR_ZUBBI", L"CHR_NOT_A_CARD", L"ITM_MASTER", L"CHR_WIBBO",
+                                L"",          L"ITM_PUDDING"};
   for (int i = 0; i < SAVE_CARD_CAPACITY; ++i) {
     CCard c{};
     std::wcsncpy(c.id, ids[i % 6], CARD_ID_CHARS - 1);
@@ -258,7 +263,8 @@ TEST_F(CardWindowsE2e, AnOddCollectionOpensEveryWindowAndKeepsItsCards) {
   for (int frame : {party, page, mixer, shop}) {
     const CCapture c = ReadCapture(Shot(shots, frame));
     ASSERT_EQ(c.width, 640) << frame;
-    EXPECT_GT(c.CountDrawnOver(hub, 40, 56, 620, 460, 100), 1000) << "rows over the hub's map at frame " << frame;
+    EXPECT_GT(c.CountDrawnOver(hub, 40, 56, 620, 460, 100), 1000)
+        << "rows over the hub's map at frame " << frame;
   }
   const std::string slot = ReadBytes(SlotPath());
   ASSERT_EQ(slot.size(), SAVE_SLOT_FILE_SIZE);

@@ -15,7 +15,8 @@ class ShopCreditsE2e : public StoryE2e {
  protected:
   // g_SaveData as slot 1: the stage, the stars, the cards (level 10) with the party they name,
   // and the one-time shop messages already shown.
-  void PrepareSlot(int32_t stage, int32_t stars, std::initializer_list<std::pair<const wchar_t*, bool>> cards) const {
+  void PrepareSlot(int32_t stage, int32_t stars,
+                   std::initializer_list<std::pair<const wchar_t*, bool>> cards) const {
     BuildCharacterTable();
     NewGameData(stage);
     std::memset(g_SaveData.placeFlags, 0, sizeof g_SaveData.placeFlags);
@@ -43,7 +44,9 @@ class ShopCreditsE2e : public StoryE2e {
 std::string SilentWave(int seconds) {
   const uint32_t samples = 8000u * static_cast<uint32_t>(seconds);
   std::string out = "RIFF";
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i) & 255); };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i) & 255);
+  };
   auto u16 = [&](uint16_t v) { out += static_cast<char>(v & 255), out += static_cast<char>(v >> 8); };
   u32(36 + samples);
   out += "WAVEfmt ";
@@ -60,8 +63,8 @@ TEST_F(ShopCreditsE2e, TheHubsShopBuysACardSellsOneAndTheMapSavesBoth) {
   // in; Decide; Sell card; Down to Fennory; Decide; Yes; Cancel; Cancel to Leave; Decide. The
   // map grows in again and autosaves.
   PrepareSlot(17, 1000, {{L"CHR_ZUBBI", true}, {L"CHR_FENNORY", false}});
-  const int load = 1020, move = 1110, place = 1130, buy = 1160, shown = 1240, sell = 1260, list = 1270, down = 1280,
-            ask = 1290, yes = 1300, back = 1320, leave = 1340, end = 1460;
+  const int load = 1020, move = 1110, place = 1130, buy = 1160, shown = 1240, sell = 1260, list = 1270,
+            down = 1280, ask = 1290, yes = 1300, back = 1320, leave = 1340, end = 1460;
   const std::string input = Taps(load, load + 11, "Z", 10) + Taps(move, move + 1) + Taps(place, place + 1) +
                             Taps(buy, buy + 1) + Taps(shown, shown + 1) + Taps(sell, sell + 1, "Down") +
                             Taps(list, list + 1) + Taps(down, down + 1, "Down") + Taps(ask, ask + 1) +
@@ -81,7 +84,8 @@ TEST_F(ShopCreditsE2e, TheHubsShopBuysACardSellsOneAndTheMapSavesBoth) {
   EXPECT_GT(reveal.CountBrighter(0, 137, 640, 140, 250), 600) << "the reveal band's white edge";
   EXPECT_GT(reveal.CountBrighter(248, 164, 392, 308, 60), 3000) << "the card's picture";
   EXPECT_EQ(reveal.CountBrighter(0, 150, 150, 330, 30), 0) << "nothing left of the bar";
-  EXPECT_GT(sellList.CountBrighter(40, 60, 340, 110, 120), 400) << "the sell rows, the party's and a locked one greyed";
+  EXPECT_GT(sellList.CountBrighter(40, 60, 340, 110, 120), 400)
+      << "the sell rows, the party's and a locked one greyed";
   EXPECT_GT(question.CountBrighter(170, 200, 470, 270, 200), 300) << "the question";
   EXPECT_GT(map.CountBrighter(16, 8, 150, 40, 200), 100) << "back on the map";
 
@@ -90,7 +94,8 @@ TEST_F(ShopCreditsE2e, TheHubsShopBuysACardSellsOneAndTheMapSavesBoth) {
   ASSERT_EQ(slot.size(), SAVE_SLOT_FILE_SIZE);
   EXPECT_EQ(Field(slot, SlotOffset::stars), 955);
   ASSERT_EQ(Field(slot, SlotOffset::cardCount), 2);
-  EXPECT_EQ(slot.substr(SlotOffset::cards + CardOffset::id, 18), std::string("C\0H\0R\0_\0Z\0U\0B\0B\0I\0", 18));
+  EXPECT_EQ(slot.substr(SlotOffset::cards + CardOffset::id, 18),
+            std::string("C\0H\0R\0_\0Z\0U\0B\0B\0I\0", 18));
   const size_t bought = SlotOffset::cards + SAVE_CARD_RECORD_SIZE;
   EXPECT_EQ(Field(slot, bought + CardOffset::level), 1);
   EXPECT_EQ(static_cast<uint8_t>(slot[bought + CardOffset::locked]), 0);
@@ -98,9 +103,9 @@ TEST_F(ShopCreditsE2e, TheHubsShopBuysACardSellsOneAndTheMapSavesBoth) {
 
 TEST_F(ShopCreditsE2e, TheLastHubPlaceRunsTheCreditsToTheTunesEndAndTheStoryGoesOnAfterTheEnding) {
   // Stage 17's last place: its talks are not in this tree and its two battles are taken out of
-  // it (the battles are skipped), so the ending credits follow the two encounters. A silent tune of 95 s (5937
-  // frames of 16 ms) stands in for the ending tune; the credits run to its end untouched, past
-  // "The End" coming to rest at update 5784, then stage 21 starts.
+  // it (the battles are skipped), so the ending credits follow the two encounters. A silent tune of 95 s
+  // (5937 frames of 16 ms) stands in for the ending tune; the credits run to its end untouched, past "The
+  // End" coming to rest at update 5784, then stage 21 starts.
   PrepareSlot(17, 0, {{L"CHR_ZUBBI", true}});
   for (const char* battle : {"06：世界の間.txt", "06：世界の間２.txt"})
     ASSERT_TRUE(fs::remove(dir_ / "game" / "script" / fs::u8path("バトル") / fs::u8path(battle))) << battle;
@@ -109,13 +114,15 @@ TEST_F(ShopCreditsE2e, TheLastHubPlaceRunsTheCreditsToTheTunesEndAndTheStoryGoes
     if (e.path().filename() != fs::u8path("システム用")) LinkBaked("bgm/" + e.path().filename().string());
   const fs::path system = dir_ / "game" / "bgm" / fs::u8path("システム用");
   fs::create_directories(system);
-  std::ofstream(system / fs::u8path("BGM111-110228-KIZUNA-（エンディング）.mp3"), std::ios::binary) << SilentWave(95);
+  std::ofstream(system / fs::u8path("BGM111-110228-KIZUNA-（エンディング）.mp3"), std::ios::binary)
+      << SilentWave(95);
 
   const int load = 1020, move = 1110, up = 1125, place = 1140;
-  const std::string input = Taps(load, load + 11, "Z", 10) + Taps(move, move + 1) + Taps(up, up + 1, "Up") +
-                            Taps(place, place + 1);
+  const std::string input =
+      Taps(load, load + 11, "Z", 10) + Taps(move, move + 1) + Taps(up, up + 1, "Up") + Taps(place, place + 1);
   const int start = place + 205;  // two encounters of 100 updates, then the credits
-  const std::vector<int> frames = {start + 50, start + 300, start + 1000, start + 3000, start + 5850, start + 6050};
+  const std::vector<int> frames = {start + 50,   start + 300,  start + 1000,
+                                   start + 3000, start + 5850, start + 6050};
   const fs::path shots = CaptureFolder("credits");
   ASSERT_EQ(RunWith("credits", start + 6100, input, "", shots, frames), 3) << output_;
 
@@ -156,7 +163,9 @@ TEST_F(ShopCreditsE2e, TheScriptTestSceneListsTheTestScriptsAndPlaysTheChosenOne
   const CCapture after = ReadCapture(Frame(shots, 600));
   for (const CCapture* c : {&listed, &playing, &after}) ASSERT_EQ(c->width, 640);
   EXPECT_GT(listed.CountBrighter(50, 18, 300, 66, 200), 150) << "three names";
-  EXPECT_GT(listed.CountBrighter(28, 33, 46, 50, 200) + ReadCapture(Frame(shots, 30)).CountBrighter(28, 33, 46, 50, 200), 5)
+  EXPECT_GT(listed.CountBrighter(28, 33, 46, 50, 200) +
+                ReadCapture(Frame(shots, 30)).CountBrighter(28, 33, 46, 50, 200),
+            5)
       << "the marker on the second";
   EXPECT_GT(playing.CountBrighter(160, 20, 640, 180, 200), 300) << "the upper box's line";
   EXPECT_GT(after.CountBrighter(50, 18, 300, 66, 200), 150) << "the list again";

@@ -77,7 +77,8 @@ TEST_F(StoryE2e, ANewGameGoesThroughThePrologueAndTheOpeningBattleToTheFirstMapA
   const CCapture storeRoom = ReadCapture(backgrounds / fs::u8path("購買部.bmp"));
   ASSERT_EQ(storeRoom.width, 640);
   int inStore = 0;
-  for (int f = 1160; f < back; f += 20) inStore += ShowsBackground(ReadCapture(Frame(storeShots, f)), storeRoom);
+  for (int f = 1160; f < back; f += 20)
+    inStore += ShowsBackground(ReadCapture(Frame(storeShots, f)), storeRoom);
   EXPECT_GT(inStore, 0) << "the store's background";
   const CCapture again = ReadCapture(Frame(storeShots, storeEnd - 10));
   ASSERT_EQ(again.width, 640);
@@ -94,9 +95,9 @@ TEST_F(StoryE2e, EveryWorldMapPictureShowsBehindItsMenuAndPlaceListFromASlotAtIt
   AddStoryScripts();
   BuildCharacterTable();
   // The first map stage of each picture: the two halves of episode 3 have a picture each.
-  const std::pair<int, const char*> kStages[] = {{2, "マップ１話"}, {5, "マップ２話"},     {8, "マップ３話"},
-                                                 {9, "マップ３話後半"}, {11, "マップ４話"}, {14, "マップ５話"},
-                                                 {17, "マップ６話"}};
+  const std::pair<int, const char*> kStages[] = {
+      {2, "マップ１話"},  {5, "マップ２話"},  {8, "マップ３話"}, {9, "マップ３話後半"},
+      {11, "マップ４話"}, {14, "マップ５話"}, {17, "マップ６話"}};
   const int load = 1020, menu = 1110, places = 1130;
   for (const auto& [stage, picture] : kStages) {
     SCOPED_TRACE(stage);
@@ -108,7 +109,8 @@ TEST_F(StoryE2e, EveryWorldMapPictureShowsBehindItsMenuAndPlaceListFromASlotAtIt
     const fs::path shots = CaptureFolder("content/maps/stage" + std::to_string(stage));
     ASSERT_EQ(Run("map", places + 10, input, shots, menu - 20), 3) << output_;
 
-    const CCapture map = ReadCapture(fs::path(VELLAMOR_GAME_DIR) / "texture/背景/マップ用" / fs::u8path(std::string(picture) + ".bmp"));
+    const CCapture map = ReadCapture(fs::path(VELLAMOR_GAME_DIR) / "texture/背景/マップ用" /
+                                     fs::u8path(std::string(picture) + ".bmp"));
     const CCapture menuShot = ReadCapture(Frame(shots, menu - 10));
     const CCapture placeShot = ReadCapture(Frame(shots, places));
     ASSERT_EQ(map.width, 640);
@@ -152,9 +154,9 @@ TEST_F(StoryE2e, EveryConversationBackgroundAndPortraitTheStoryNamesShowsInTheGa
     std::vector<CConversationCommand> commands;
     ASSERT_TRUE(LoadConversationScript(name, commands)) << WideToUtf8(name);
     for (const CConversationCommand& c : commands) {
-      std::vector<std::wstring>* list = c.type == CONV_BACKGROUND                     ? &backgrounds
+      std::vector<std::wstring>* list = c.type == CONV_BACKGROUND                   ? &backgrounds
                                         : c.type == CONV_LINE && c.stand != L"なし" ? &portraits
-                                                                                      : nullptr;
+                                                                                    : nullptr;
       // The reader puts the background folder's name in front of the file's.
       const std::wstring file = c.type == CONV_BACKGROUND ? c.bgp.substr(c.bgp.rfind(L'\\') + 1) : c.stand;
       if (list && std::find(list->begin(), list->end(), file) == list->end()) list->push_back(file);
@@ -171,9 +173,9 @@ TEST_F(StoryE2e, EveryConversationBackgroundAndPortraitTheStoryNamesShowsInTheGa
   for (size_t i = 0; i < backgrounds.size(); ++i) {
     script += "<act>\ntype\t= 背景\nbgp\t= " + WideToUtf8(backgrounds[i]) + "\n</act>\n";
     for (int side = 0; side < 2; ++side)
-      script += "<act>\ntype\t= 台詞\nside\t= " + std::to_string(side) + "\nstand\t= " +
-                WideToUtf8(portraits[(2 * i + side) % portraits.size()]) + "\ntext\t= Background " +
-                std::to_string(i + 1) + "\n</act>\n";
+      script += "<act>\ntype\t= 台詞\nside\t= " + std::to_string(side) +
+                "\nstand\t= " + WideToUtf8(portraits[(2 * i + side) % portraits.size()]) +
+                "\ntext\t= Background " + std::to_string(i + 1) + "\n</act>\n";
   }
   WriteScript(fs::u8path("3話/3：基地.txt"), script + "[EOF]\n");
   BuildCharacterTable();

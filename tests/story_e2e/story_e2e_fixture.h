@@ -48,7 +48,8 @@ struct CCapture {
     for (int y = y1; y < y2; ++y)
       for (int x = x1; x < x2; ++x) {
         const uint32_t p = At(x, y);
-        n += p != behind.At(x, y) && static_cast<int>(std::max({p >> 16 & 255, p >> 8 & 255, p & 255})) > level;
+        n += p != behind.At(x, y) &&
+             static_cast<int>(std::max({p >> 16 & 255, p >> 8 & 255, p & 255})) > level;
       }
     return n;
   }
@@ -60,7 +61,8 @@ inline CCapture ReadCapture(const fs::path& file) {
   SetKitBackend(KIT_BACKEND_HEADLESS);
   if (InitKit() == 0) {
     const int image = LoadImageFile(Utf8ToWide(".\\" + file.filename().string()).c_str(), 0);
-    if (image < 0 || !ReadImagePixels(image, capture.pixels, &capture.width, &capture.height)) capture = CCapture{};
+    if (image < 0 || !ReadImagePixels(image, capture.pixels, &capture.width, &capture.height))
+      capture = CCapture{};
     ShutdownKit();
   }
   OsSetProgramFolder(L"");
@@ -85,16 +87,19 @@ inline std::string ReadBytes(const fs::path& path) {
 // it only ever picks that skill, or nothing and starts again.
 inline std::string AttackEveryTurn(int from, int until) {
   std::ostringstream in;
-  static const std::pair<int, const char*> kSteps[] = {{0, "X"}, {6, "Z"}, {12, "Down"}, {18, "Down"}, {24, "Z"}};
+  static const std::pair<int, const char*> kSteps[] = {
+      {0, "X"}, {6, "Z"}, {12, "Down"}, {18, "Down"}, {24, "Z"}};
   for (int f = from; f < until; f += 30)
-    for (const auto& [at, key] : kSteps) in << f + at << " key " << key << " down\n" << f + at + 2 << " key " << key << " up\n";
+    for (const auto& [at, key] : kSteps)
+      in << f + at << " key " << key << " down\n" << f + at + 2 << " key " << key << " up\n";
   return in.str();
 }
 
 // Z tapped every 30 frames from the title on: New Game (or Load Game), the slot, and every line.
 inline std::string Taps(int from, int until, const char* key = "Z", int every = 30) {
   std::ostringstream in;
-  for (int f = from; f < until; f += every) in << f << " key " << key << " down\n" << f + 2 << " key " << key << " up\n";
+  for (int f = from; f < until; f += every)
+    in << f << " key " << key << " down\n" << f + 2 << " key " << key << " up\n";
   return in.str();
 }
 
@@ -135,7 +140,8 @@ class StoryE2e : public ::testing::Test {
     std::string text;
     for (char c : utf8) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
     std::string bytes = "\xFF\xFE";
-    for (uint16_t u : WideToUtf16(Utf8ToWide(text))) bytes += static_cast<char>(u & 0xFF), bytes += static_cast<char>(u >> 8);
+    for (uint16_t u : WideToUtf16(Utf8ToWide(text)))
+      bytes += static_cast<char>(u & 0xFF), bytes += static_cast<char>(u >> 8);
     std::ofstream(to, std::ios::binary) << bytes;
   }
 
@@ -155,7 +161,8 @@ class StoryE2e : public ::testing::Test {
           int captureFrom = 0) {
     std::string args;
     if (!captures.empty() && captureFrom > 0) {
-      for (int f = captureFrom; f < frames; f += 10) args += " --capture " + Quote(std::to_string(f) + ":" + Frame(captures, f).string());
+      for (int f = captureFrom; f < frames; f += 10)
+        args += " --capture " + Quote(std::to_string(f) + ":" + Frame(captures, f).string());
     } else if (!captures.empty()) {
       args += " --capture-every 10 --capture-dir " + Quote(captures.string());
     }
@@ -212,7 +219,8 @@ class StoryE2e : public ::testing::Test {
     std::wstring id;
     const size_t at = SlotOffset::cards + SAVE_CARD_RECORD_SIZE * static_cast<size_t>(i);
     for (size_t k = 0; k < 126 && slot.size() > at + k + 1; k += 2) {
-      const wchar_t c = static_cast<wchar_t>(static_cast<uint8_t>(slot[at + k]) | static_cast<uint8_t>(slot[at + k + 1]) << 8);
+      const wchar_t c = static_cast<wchar_t>(static_cast<uint8_t>(slot[at + k]) |
+                                             static_cast<uint8_t>(slot[at + k + 1]) << 8);
       if (!c) break;
       id += c;
     }

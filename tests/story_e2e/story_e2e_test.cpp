@@ -30,7 +30,8 @@ TEST_F(StoryE2e, ANewGameTypesItsOpeningConversationsAndStartsTheFirstBattleAfte
     const int text = c.CountBrighter(16, 320, 460, 440, 200);  // the lower box's lines
     if (lastText > 0 && text > lastText && c.CountBrighter(0, 300, 8, 460, 100) > 0) ++typing;
     lastText = text;
-    if (c.CountBrighter(64, 220, 576, 262, 200) > 300 && c.CountBrighter(64, 180, 576, 214, 100) < 50) notice = f;
+    if (c.CountBrighter(64, 220, 576, 262, 200) > 300 && c.CountBrighter(64, 180, 576, 214, 100) < 50)
+      notice = f;
     if (c.CountBrighter(0, 0, 640, 480, 250) == 640 * 480 && !battle) white = f;
     if (c.At(320, 240) == 0x101010 && c.At(5, 5) != 0x101010 && white && !battle) box = f;
     if (box && c.CountBrighter(0, 0, 640, 480, 60) > 100000) battle = battle ? battle : f;
@@ -124,8 +125,9 @@ TEST_F(StoryE2e, TheFirstMapShowsItsMenuAndPlacesAndAPlaceStartsItsBattle) {
 
   // Load Game, slot 1; the map grows in; Move; Down to First Floor; Decide.
   const int load = 1020, menu = 1110, places = 1130, floor = 1140, chosen = 1150;
-  std::string input = Taps(load, load + 11, "Z", 10) + Taps(menu, menu + 1) + Taps(places, places + 1, "Down") +
-                      Taps(floor, floor + 1) + Taps(chosen + 20, chosen + 200, "Z");
+  std::string input = Taps(load, load + 11, "Z", 10) + Taps(menu, menu + 1) +
+                      Taps(places, places + 1, "Down") + Taps(floor, floor + 1) +
+                      Taps(chosen + 20, chosen + 200, "Z");
   const fs::path shots = CaptureFolder("map");
   ASSERT_EQ(Run("map", chosen + 260, input, shots), 4) << output_ << "the place's battle is running";
 

@@ -46,7 +46,8 @@ TEST_F(TalkTest, GreetingsComeOncePerSpeakerInSpeakerOrder) {
   const std::vector<CLobbyGreeting> lines = CollectLobbyGreetings();
   ASSERT_EQ(lines.size(), 7u);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(lines[i].speaker, 0);
-  EXPECT_STREQ(lines[0].text, L"I'm having pudding for a snack today. Tomorrow, the day after, every single day.");
+  EXPECT_STREQ(lines[0].text,
+               L"I'm having pudding for a snack today. Tomorrow, the day after, every single day.");
   EXPECT_STREQ(lines[3].text, L"I wonder if we can meet someone who has pudding... ");
   EXPECT_EQ(lines[6].speaker, 4);
 
@@ -164,8 +165,9 @@ TEST_F(AvatarTest, TheCursorWrapsAndScrolls) {
   const struct {
     int32_t CActionStates::*action;
     int32_t cursor;
-  } steps[] = {{&CActionStates::up, 29},        {&CActionStates::down, 0},       {&CActionStates::scrollDown, 24},
-               {&CActionStates::scrollDown, 29}, {&CActionStates::scrollUp, 5},   {&CActionStates::scrollUp, 0},
+  } steps[] = {{&CActionStates::up, 29},         {&CActionStates::down, 0},
+               {&CActionStates::scrollDown, 24}, {&CActionStates::scrollDown, 29},
+               {&CActionStates::scrollUp, 5},    {&CActionStates::scrollUp, 0},
                {&CActionStates::scrollEnd, 29},  {&CActionStates::scrollTop, 0}};
   for (const auto& step : steps) {
     stateTimer_ = 7;
@@ -202,7 +204,8 @@ TEST_F(AvatarTest, TalkAndAvatarCaptures) {
   Press(&CActionStates::scrollDown);
   Capture("avatar_select", [] { DrawAvatarSelect(); });
   for (int speaker = 0; speaker < TALK_CHARACTER_COUNT; ++speaker) {
-    OpenLobbyTalk(speaker, L"Which world should I destroy next...? A much longer line to see the wrap.", false);
+    OpenLobbyTalk(speaker, L"Which world should I destroy next...? A much longer line to see the wrap.",
+                  false);
     for (int i = 0; i < 120; ++i) UpdateLobbyTalk();
     Capture(("talk_box_speaker_" + std::to_string(speaker)).c_str(), [] { DrawLobbyTalk(); });
     CloseLobbyTalk();

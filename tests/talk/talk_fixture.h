@@ -115,7 +115,8 @@ class TalkTest : public ::testing::Test {
     SetClearColor(24, 32, 64);
     ClearDrawTarget();
     draw();
-    const std::filesystem::path folder = std::filesystem::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online";
+    const std::filesystem::path folder =
+        std::filesystem::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(SaveImagePng(g_RenderTarget, (folder / (std::string(name) + ".png")).string().c_str()));
   }

@@ -6,9 +6,9 @@ TEST_F(TalkTest, GlyphCodesAreTheStoredNumbering) {
   const struct {
     wchar_t c;
     int32_t code;
-  } rows[] = {{L'a', 1400}, {L'z', 1650}, {L'0', 1700}, {L'4', 1740}, {L'A', 1750}, {L'Z', 2000},
-              {L'5', 2050}, {L'9', 2090}, {L'!', 2100}, {L'\\', 2140}, {L'\uFF5E', 2240}, {L'\u266A', 2330},
-              {L'.', 2350}, {L'\u2605', 2390}};
+  } rows[] = {{L'a', 1400},      {L'z', 1650},      {L'0', 1700}, {L'4', 1740},     {L'A', 1750},
+              {L'Z', 2000},      {L'5', 2050},      {L'9', 2090}, {L'!', 2100},     {L'\\', 2140},
+              {L'\uFF5E', 2240}, {L'\u266A', 2330}, {L'.', 2350}, {L'\u2605', 2390}};
   for (const auto& row : rows) {
     int32_t index = -1;
     ASSERT_TRUE(FindGlyph(row.c, index)) << static_cast<int>(row.c);
@@ -41,15 +41,15 @@ TEST_F(TalkTest, GridCursorMoves) {
     GlyphMove move;
     int32_t to;
   } rows[] = {
-      {GLYPH_PAGE_ALPHABET, 24, GLYPH_MOVE_DOWN, 34},                   // y skips the empty cell to 4
+      {GLYPH_PAGE_ALPHABET, 24, GLYPH_MOVE_DOWN, 34},  // y skips the empty cell to 4
       {GLYPH_PAGE_ALPHABET, 34, GLYPH_MOVE_DOWN, GLYPH_BUTTON_RIGHT},
-      {GLYPH_PAGE_ALPHABET, GLYPH_BUTTON_RIGHT, GLYPH_MOVE_DOWN, 3},    // back to d
-      {GLYPH_PAGE_ALPHABET, 0, GLYPH_MOVE_LEFT, 39},                    // a wraps to E
-      {GLYPH_PAGE_ALPHABET, 25, GLYPH_MOVE_LEFT, 60},                   // z wraps to Z
-      {GLYPH_PAGE_ALPHABET, 39, GLYPH_MOVE_RIGHT, 0},                   // E wraps to a
-      {GLYPH_PAGE_ALPHABET, 4, GLYPH_MOVE_RIGHT, 35},                   // e crosses to A
+      {GLYPH_PAGE_ALPHABET, GLYPH_BUTTON_RIGHT, GLYPH_MOVE_DOWN, 3},  // back to d
+      {GLYPH_PAGE_ALPHABET, 0, GLYPH_MOVE_LEFT, 39},                  // a wraps to E
+      {GLYPH_PAGE_ALPHABET, 25, GLYPH_MOVE_LEFT, 60},                 // z wraps to Z
+      {GLYPH_PAGE_ALPHABET, 39, GLYPH_MOVE_RIGHT, 0},                 // E wraps to a
+      {GLYPH_PAGE_ALPHABET, 4, GLYPH_MOVE_RIGHT, 35},                 // e crosses to A
       {GLYPH_PAGE_ALPHABET, 35, GLYPH_MOVE_LEFT, 4},
-      {GLYPH_PAGE_ALPHABET, 60, GLYPH_MOVE_RIGHT, 25},                  // Z: rest of row 5 empty
+      {GLYPH_PAGE_ALPHABET, 60, GLYPH_MOVE_RIGHT, 25},  // Z: rest of row 5 empty
       {GLYPH_PAGE_ALPHABET, 0, GLYPH_MOVE_UP, GLYPH_BUTTON_LEFT},
       {GLYPH_PAGE_ALPHABET, 37, GLYPH_MOVE_UP, GLYPH_BUTTON_ERASE},
       {GLYPH_PAGE_ALPHABET, 26, GLYPH_MOVE_DOWN, 31},
@@ -59,7 +59,7 @@ TEST_F(TalkTest, GridCursorMoves) {
       {GLYPH_PAGE_ALPHABET, GLYPH_BUTTON_ERASE, GLYPH_MOVE_DOWN, 37},
       {GLYPH_PAGE_ALPHABET, GLYPH_BUTTON_LEFT, GLYPH_MOVE_LEFT, GLYPH_BUTTON_ERASE},
       {GLYPH_PAGE_ALPHABET, GLYPH_BUTTON_ERASE, GLYPH_MOVE_RIGHT, GLYPH_BUTTON_LEFT},
-      {GLYPH_PAGE_SYMBOLS, 29, GLYPH_MOVE_RIGHT, 25},                   // ★ wraps to .
+      {GLYPH_PAGE_SYMBOLS, 29, GLYPH_MOVE_RIGHT, 25},  // ★ wraps to .
       {GLYPH_PAGE_SYMBOLS, GLYPH_BUTTON_LEFT, GLYPH_MOVE_UP, 25},
       {GLYPH_PAGE_SYMBOLS, GLYPH_BUTTON_ERASE, GLYPH_MOVE_UP, 29},
       {GLYPH_PAGE_SYMBOLS, GLYPH_BUTTON_SPACE, GLYPH_MOVE_DOWN, 4},

@@ -25,7 +25,8 @@ std::vector<std::string> SplitBlanks(const std::string& line) {
 
 }  // namespace
 
-bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptions& options, std::string& error) {
+bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptions& options,
+                            std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&](std::string& out) {
@@ -55,7 +56,8 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
       if (!value(text)) return false;
       const size_t colon = text.find(':');
       int frame = 0;
-      if (colon == std::string::npos || !ParseCount(text.substr(0, colon), 0, frame) || colon + 1 >= text.size()) {
+      if (colon == std::string::npos || !ParseCount(text.substr(0, colon), 0, frame) ||
+          colon + 1 >= text.size()) {
         error = "--capture needs FRAME:PATH.png, not '" + text + "'";
         return false;
       }
@@ -134,7 +136,8 @@ bool ParseInputScript(const std::string& text, std::vector<CInputSection>& secti
     const std::vector<std::string> words = SplitBlanks(line);
     if (words.empty() || words[0][0] == '#') continue;
     if (words.size() == 2 && words[0] == "after" && (words[1] == "battle" || words[1] == "party")) {
-      sections.push_back(CInputSection{words[1] == "battle" ? SECTION_AFTER_BATTLE : SECTION_AFTER_PARTY, {}});
+      sections.push_back(
+          CInputSection{words[1] == "battle" ? SECTION_AFTER_BATTLE : SECTION_AFTER_PARTY, {}});
       continue;
     }
     auto fail = [&](const std::string& why) {
@@ -154,7 +157,8 @@ bool ParseInputScript(const std::string& text, std::vector<CInputSection>& secti
       for (size_t w = 3; w + 1 < words.size(); ++w) name += " " + words[w];
       event.kind = kind == "key" ? KitScriptEvent::KEY : KitScriptEvent::PAD;
       event.code = kind == "key" ? KitScancodeFromName(name.c_str()) : KitPadButtonFromName(name.c_str());
-      if (event.code < 0) return fail("unknown " + std::string(kind == "key" ? "key" : "pad button") + " '" + name + "'");
+      if (event.code < 0)
+        return fail("unknown " + std::string(kind == "key" ? "key" : "pad button") + " '" + name + "'");
       event.down = state == "down";
     } else if (kind == "text") {
       // The text is the rest of the line after "text" and one blank, blanks included.
@@ -179,7 +183,8 @@ bool ParsePartyList(const std::string& text, std::vector<CAutoplayCard>& party, 
   for (std::string item; std::getline(in, item, ',');) {
     const size_t colon = item.find(':');
     int level = 0;
-    if (colon == std::string::npos || colon == 0 || !ParseCount(item.substr(colon + 1), 1, level) || level > 30) {
+    if (colon == std::string::npos || colon == 0 || !ParseCount(item.substr(colon + 1), 1, level) ||
+        level > 30) {
       error = "a party is CHR_ID:LEVEL[,CHR_ID:LEVEL...] with levels 1..30, not '" + text + "'";
       return false;
     }

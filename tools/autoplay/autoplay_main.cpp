@@ -71,16 +71,20 @@ int64_t MonotonicUs() {
 }
 
 int LocalSideOfOnlineBattle() {
-  const int remote = g_Battle.sides[0].kind == SIDE_KIND_REMOTE ? 0 : g_Battle.sides[1].kind == SIDE_KIND_REMOTE ? 1 : -1;
+  const int remote = g_Battle.sides[0].kind == SIDE_KIND_REMOTE   ? 0
+                     : g_Battle.sides[1].kind == SIDE_KIND_REMOTE ? 1
+                                                                  : -1;
   return remote < 0 ? -1 : 1 - remote;
 }
 
 void OnTurnStepStarting() {
   if (g_ChainedStepObserver.starting) g_ChainedStepObserver.starting();
   const int local = LocalSideOfOnlineBattle();
-  if (local < 0 || g_Battle.flow.state != BATTLE_STATE_RESOLUTION || g_TurnReported || g_TurnChosenUs < 0) return;
-  std::printf("turn local=%d turn=%d chosen_us=%lld resolution_us=%lld\n", local, static_cast<int>(g_Battle.turn),
-              static_cast<long long>(g_TurnChosenUs), static_cast<long long>(MonotonicUs()));
+  if (local < 0 || g_Battle.flow.state != BATTLE_STATE_RESOLUTION || g_TurnReported || g_TurnChosenUs < 0)
+    return;
+  std::printf("turn local=%d turn=%d chosen_us=%lld resolution_us=%lld\n", local,
+              static_cast<int>(g_Battle.turn), static_cast<long long>(g_TurnChosenUs),
+              static_cast<long long>(MonotonicUs()));
   g_TurnReported = true;
 }
 
@@ -107,7 +111,8 @@ void OnTurnStepped(int stateBefore, bool turnBegan) {
 void PaceFrame(int frame) {
   using Clock = std::chrono::steady_clock;
   static const Clock::time_point start = Clock::now();
-  std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<int64_t>(frame) * g_Options.paceMs));
+  std::this_thread::sleep_until(start +
+                                std::chrono::milliseconds(static_cast<int64_t>(frame) * g_Options.paceMs));
 }
 
 void OnPresent(int frame) {
@@ -133,7 +138,7 @@ std::wstring FindGameFolder() {
 
 // ---- a battle straight after start-up -------------------------------------------------
 
-bool g_BattleRun = false;    // the run goes into a battle and ends with it
+bool g_BattleRun = false;  // the run goes into a battle and ends with it
 bool g_BattleEntered = false;
 bool g_BattleRefused = false;
 
@@ -190,7 +195,8 @@ int g_InputSectionStart = 0;
 // the next frame on. Keys and buttons the section before left down are let go first, so none
 // stays held across the switch.
 void StartNextInputSection(AutoplaySectionStart what) {
-  if (g_InputSection + 1 >= g_InputSections.size() || g_InputSections[g_InputSection + 1].start != what) return;
+  if (g_InputSection + 1 >= g_InputSections.size() || g_InputSections[g_InputSection + 1].start != what)
+    return;
   const int now = GetKitFrameCount();
   std::map<std::pair<int, int>, bool> down;  // (kind, code) -> last state played
   for (const KitScriptEvent& e : g_InputSections[g_InputSection].events) {
@@ -199,7 +205,9 @@ void StartNextInputSection(AutoplaySectionStart what) {
   }
   std::vector<KitScriptEvent> events;
   for (const auto& [key, isDown] : down) {
-    if (isDown) events.push_back(KitScriptEvent{static_cast<KitScriptEvent::Kind>(key.first), now, key.second, false, ""});
+    if (isDown)
+      events.push_back(
+          KitScriptEvent{static_cast<KitScriptEvent::Kind>(key.first), now, key.second, false, ""});
   }
   ++g_InputSection;
   g_InputSectionStart = now;
@@ -275,13 +283,14 @@ bool MakeFolder(const std::string& path, std::string& absolute, std::string& why
 }
 
 int Usage(const std::string& error) {
-  std::fprintf(stderr,
-               "vellamor-autoplay: %s\n"
-               "usage: vellamor-autoplay [--data-home DIR] [--frames N] [--input FILE]\n"
-               "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n"
-               "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6|7]\n"
-               "                         [--report-effects | --battle-log FILE] [--report-turns] [--pace MS]\n",
-               error.c_str());
+  std::fprintf(
+      stderr,
+      "vellamor-autoplay: %s\n"
+      "usage: vellamor-autoplay [--data-home DIR] [--frames N] [--input FILE]\n"
+      "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n"
+      "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6|7]\n"
+      "                         [--report-effects | --battle-log FILE] [--report-turns] [--pace MS]\n",
+      error.c_str());
   return 2;
 }
 
@@ -289,7 +298,8 @@ int Usage(const std::string& error) {
 
 int main(int argc, char** argv) {
   std::string error;
-  if (!ParseAutoplayArguments(std::vector<std::string>(argv + 1, argv + argc), g_Options, error)) return Usage(error);
+  if (!ParseAutoplayArguments(std::vector<std::string>(argv + 1, argv + argc), g_Options, error))
+    return Usage(error);
 
   if (!g_Options.inputFile.empty()) {
     std::ifstream in(g_Options.inputFile, std::ios::binary);
@@ -348,16 +358,19 @@ int main(int argc, char** argv) {
   }
 
   if (g_BattleRefused) {
-    std::fprintf(stderr, "vellamor-autoplay: the battle script %s could not be read\n", g_Options.storyBattle.c_str());
+    std::fprintf(stderr, "vellamor-autoplay: the battle script %s could not be read\n",
+                 g_Options.storyBattle.c_str());
   } else if (g_BattleEntered) {
-    std::printf("battle winner=%d turns=%d\n", static_cast<int>(g_Battle.winner), static_cast<int>(g_Battle.turn));
+    std::printf("battle winner=%d turns=%d\n", static_cast<int>(g_Battle.winner),
+                static_cast<int>(g_Battle.turn));
   }
 
   std::printf("frames=%d scene=%d exit=%d\n", GetKitFrameCount(), static_cast<int>(g_AppState.scene), result);
   std::fflush(stdout);
   for (const auto& [frame, path] : g_Options.captures) {
     if (frame >= GetKitFrameCount() && !fs::exists(path)) {
-      std::fprintf(stderr, "vellamor-autoplay: frame %d was not reached; %s not written\n", frame, path.c_str());
+      std::fprintf(stderr, "vellamor-autoplay: frame %d was not reached; %s not written\n", frame,
+                   path.c_str());
     }
   }
   if (result == 0 && g_CaptureFailures > 0) return 3;

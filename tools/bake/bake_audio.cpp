@@ -29,7 +29,8 @@ void Master(Stereo& s, float peak) {
 
 void FadeEnds(Stereo& s, float inSeconds, float outSeconds) {
   size_t n = s.size();
-  size_t fi = std::min(n, size_t(inSeconds * kSampleRate)), fo = std::min(n, size_t(outSeconds * kSampleRate));
+  size_t fi = std::min(n, size_t(inSeconds * kSampleRate)),
+         fo = std::min(n, size_t(outSeconds * kSampleRate));
   for (size_t i = 0; i < fi; ++i) {
     float g = float(i) / fi;
     s.l[i] *= g, s.r[i] *= g;
@@ -182,7 +183,9 @@ Bytes EncodeMp3(const Stereo& s, const Mp3Settings& settings) {
   return out;
 }
 
-float NoteFrequency(int midi) { return 440.0f * std::pow(2.0f, (midi - 69) / 12.0f); }
+float NoteFrequency(int midi) {
+  return 440.0f * std::pow(2.0f, (midi - 69) / 12.0f);
+}
 
 int ParseNoteName(const std::string& s) {
   if (s.size() < 2) return -1;

@@ -7,7 +7,6 @@
 
 namespace {
 
-
 // Box-filtered down or nearest-neighbour up, to fit kInner, keeping the aspect ratio.
 Image FitToCell(const Image& src, int kInner) {
   double s = std::min(double(kInner) / src.w, double(kInner) / src.h);
@@ -54,12 +53,18 @@ Image PanelPreview(const Image& sheet, int w, int h) {
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
       int x = 16 * c, y = 16 * r;
-      if (r == 0 && c == 0) put(x, y, 0, 0);
-      else if (r == rows - 1 && c == cols - 1) put(x, y, 16, 16);
-      else if (r == rows - 1 && c == 0) put(x, y, 0, 16);
-      else if (r == 0 && c == cols - 1) put(x, y, 16, 0);
-      else if (r == 0 || r == rows - 1) put(x, y, 32, 0);
-      else if (c == 0 || c == cols - 1) put(x, y, 32, 16);
+      if (r == 0 && c == 0)
+        put(x, y, 0, 0);
+      else if (r == rows - 1 && c == cols - 1)
+        put(x, y, 16, 16);
+      else if (r == rows - 1 && c == 0)
+        put(x, y, 0, 16);
+      else if (r == 0 && c == cols - 1)
+        put(x, y, 16, 0);
+      else if (r == 0 || r == rows - 1)
+        put(x, y, 32, 0);
+      else if (c == 0 || c == cols - 1)
+        put(x, y, 32, 16);
     }
   return out;
 }
@@ -82,14 +87,15 @@ void PutInCell(Image& sheet, const Image& img, int kInner, int left, int top) {
 Image ReadTreeImage(const std::string& treeDir, const std::string& rel) {
   Bytes bytes;
   Image img;
-  if (!ReadWholeFile(treeDir + "/" + rel, bytes) || !DecodeBmp24(bytes, img)) throw BakeError("cannot read the image " + rel);
+  if (!ReadWholeFile(treeDir + "/" + rel, bytes) || !DecodeBmp24(bytes, img))
+    throw BakeError("cannot read the image " + rel);
   return img;
 }
 
 }  // namespace
 
-void WriteContactSheet(const std::string& treeDir, const std::vector<std::string>& images, const std::string& pngPath,
-                       int kInner, int kColumns) {
+void WriteContactSheet(const std::string& treeDir, const std::vector<std::string>& images,
+                       const std::string& pngPath, int kInner, int kColumns) {
   const int kCell = kInner + 8;
   // System images first, then the cards, each group in path order.
   std::vector<std::string> order = images;
@@ -107,8 +113,8 @@ void WriteContactSheet(const std::string& treeDir, const std::vector<std::string
   if (!WritePng(pngPath, sheet)) throw BakeError("cannot write " + pngPath);
 }
 
-void WriteContactRows(const std::string& treeDir, const std::vector<std::string>& images, const std::string& pngPath,
-                      int kInner) {
+void WriteContactRows(const std::string& treeDir, const std::vector<std::string>& images,
+                      const std::string& pngPath, int kInner) {
   const int kCell = kInner + 8;
   std::vector<std::string> order = images;
   std::sort(order.begin(), order.end());

@@ -93,7 +93,9 @@ int MeasureText(BakeContext& ctx, const TextLook& look, const std::string& utf8)
 Image RenderText(BakeContext& ctx, const TextLook& look, const std::string& utf8, int* baseline) {
   Mask m = Rasterise(ctx, look, utf8);
   Image out(m.w, m.h);
-  auto at = [&](int x, int y) { return (x < 0 || y < 0 || x >= m.w || y >= m.h) ? 0.0f : m.a[size_t(y) * m.w + x]; };
+  auto at = [&](int x, int y) {
+    return (x < 0 || y < 0 || x >= m.w || y >= m.h) ? 0.0f : m.a[size_t(y) * m.w + x];
+  };
   Canvas cv(m.w, m.h);
   // Edge: the glyph coverage grown by a disc of the edge radius.
   if (look.edgeWidth > 0 || look.shadow > 0) {

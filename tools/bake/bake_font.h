@@ -7,9 +7,9 @@
 #include "bake_paint.h"
 
 struct TextLook {
-  std::string font;     // path of an OpenType file
-  std::string package;  // the Debian package that provides it
-  int size = 16;        // pixel height of the em
+  std::string font;                   // path of an OpenType file
+  std::string package;                // the Debian package that provides it
+  int size = 16;                      // pixel height of the em
   Rgb top{1, 1, 1}, bottom{1, 1, 1};  // fill, as a vertical gradient
   Rgb edge{0, 0, 0};
   float edgeWidth = 0;  // outline radius in pixels, 0 none
@@ -23,4 +23,5 @@ Image RenderText(BakeContext& ctx, const TextLook& look, const std::string& utf8
 // Width in pixels the text takes without its edge.
 int MeasureText(BakeContext& ctx, const TextLook& look, const std::string& utf8);
 // Renders at the largest size up to look.size whose width fits maxWidth.
-Image RenderTextFitting(BakeContext& ctx, TextLook look, const std::string& utf8, int maxWidth, int minSize = 8);
+Image RenderTextFitting(BakeContext& ctx, TextLook look, const std::string& utf8, int maxWidth,
+                        int minSize = 8);

@@ -19,7 +19,8 @@ uint64_t HashOfInput(const std::string& path) {
     std::error_code ec;
     if (!fs::is_directory(fs::path(path), ec)) return 0;
     std::vector<std::string> names;
-    for (auto it = fs::directory_iterator(fs::path(path), ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    for (auto it = fs::directory_iterator(fs::path(path), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
       names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     uint64_t h = HashString("folder");
@@ -77,7 +78,8 @@ Bytes BakeContext::ReadInput(const std::string& path, const std::string& package
 }
 
 void BakeContext::Emit(const std::string& path, Bytes bytes) {
-  if (path.empty() || path[0] == '/' || path.find("..") != std::string::npos || path.find('\\') != std::string::npos)
+  if (path.empty() || path[0] == '/' || path.find("..") != std::string::npos ||
+      path.find('\\') != std::string::npos)
     throw BakeError("output path \"" + path + "\" must be a relative path inside the data tree");
   for (const auto& o : outputs)
     if (o.path == path) throw BakeError("output \"" + path + "\" is made twice");

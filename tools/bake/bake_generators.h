@@ -17,7 +17,7 @@ struct BakeOutput {
 // What one recipe run may read and what it writes. Every file read through ReadInput is
 // recorded, so the stamp notices when it changes.
 struct BakeContext {
-  std::string contentDir;  // content/
+  std::string contentDir;                                // content/
   std::vector<std::pair<std::string, uint64_t>> inputs;  // path, hash of its bytes
   std::vector<BakeOutput> outputs;
 

@@ -13,7 +13,6 @@ static uint8_t To8(float v) {
   return static_cast<uint8_t>(std::lround(v * 255.0f));
 }
 
-
 Bytes EncodeBmp24(const Image& img) {
   const uint32_t stride = (uint32_t(img.w) * 3 + 3) & ~3u;
   const uint32_t dataSize = stride * uint32_t(img.h);
@@ -92,8 +91,8 @@ bool WritePng(const std::string& path, const Image& img) {
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, img.w, img.h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, img.w, img.h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<uint8_t> row(size_t(img.w) * 3);
   for (int y = 0; y < img.h; ++y) {

@@ -49,9 +49,11 @@ struct Job {
 
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr, "vellamor-bake: %s\n", why);
-  std::fprintf(stderr,
-               "usage: vellamor-bake --source DIR --out DIR --stamps DIR [--jobs N] [--force] [--with-awaiting]\n"
-               "                     [--contact-sheet FILE.png [--contact-only TEXT]… [--contact-cell PIXELS] [--contact-rows]]\n");
+  std::fprintf(
+      stderr,
+      "usage: vellamor-bake --source DIR --out DIR --stamps DIR [--jobs N] [--force] [--with-awaiting]\n"
+      "                     [--contact-sheet FILE.png [--contact-only TEXT]… [--contact-cell PIXELS] "
+      "[--contact-rows]]\n");
   std::exit(2);
 }
 
@@ -88,7 +90,8 @@ bool ReadStamp(const std::string& path, Stamp& st) {
       if (tag == "input")
         st.inputs.emplace_back(rest.substr(0, sp2), rest.substr(sp2 + 1));
       else
-        st.outputs.emplace_back(std::strtoull(rest.substr(0, sp2).c_str(), nullptr, 10), rest.substr(sp2 + 1));
+        st.outputs.emplace_back(std::strtoull(rest.substr(0, sp2).c_str(), nullptr, 10),
+                                rest.substr(sp2 + 1));
     }
   }
   return !st.key.empty();
@@ -162,19 +165,31 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) Usage((std::string(what) + " needs a value").c_str());
       return argv[++i];
     };
-    if (!std::strcmp(argv[i], "--source")) opt.source = need("--source");
-    else if (!std::strcmp(argv[i], "--out")) opt.out = need("--out");
-    else if (!std::strcmp(argv[i], "--stamps")) opt.stamps = need("--stamps");
-    else if (!std::strcmp(argv[i], "--contact-sheet")) opt.contactSheet = need("--contact-sheet");
-    else if (!std::strcmp(argv[i], "--contact-only")) opt.contactOnly.push_back(need("--contact-only"));
-    else if (!std::strcmp(argv[i], "--contact-rows")) opt.contactRows = true;
-    else if (!std::strcmp(argv[i], "--contact-cell")) opt.contactCell = std::atoi(need("--contact-cell").c_str());
-    else if (!std::strcmp(argv[i], "--jobs")) opt.jobs = std::atoi(need("--jobs").c_str());
-    else if (!std::strcmp(argv[i], "--force")) opt.force = true;
-    else if (!std::strcmp(argv[i], "--with-awaiting")) opt.withAwaiting = true;
-    else Usage((std::string("unknown argument ") + argv[i]).c_str());
+    if (!std::strcmp(argv[i], "--source"))
+      opt.source = need("--source");
+    else if (!std::strcmp(argv[i], "--out"))
+      opt.out = need("--out");
+    else if (!std::strcmp(argv[i], "--stamps"))
+      opt.stamps = need("--stamps");
+    else if (!std::strcmp(argv[i], "--contact-sheet"))
+      opt.contactSheet = need("--contact-sheet");
+    else if (!std::strcmp(argv[i], "--contact-only"))
+      opt.contactOnly.push_back(need("--contact-only"));
+    else if (!std::strcmp(argv[i], "--contact-rows"))
+      opt.contactRows = true;
+    else if (!std::strcmp(argv[i], "--contact-cell"))
+      opt.contactCell = std::atoi(need("--contact-cell").c_str());
+    else if (!std::strcmp(argv[i], "--jobs"))
+      opt.jobs = std::atoi(need("--jobs").c_str());
+    else if (!std::strcmp(argv[i], "--force"))
+      opt.force = true;
+    else if (!std::strcmp(argv[i], "--with-awaiting"))
+      opt.withAwaiting = true;
+    else
+      Usage((std::string("unknown argument ") + argv[i]).c_str());
   }
-  if (opt.source.empty() || opt.out.empty() || opt.stamps.empty()) Usage("--source, --out and --stamps are needed");
+  if (opt.source.empty() || opt.out.empty() || opt.stamps.empty())
+    Usage("--source, --out and --stamps are needed");
   if (opt.jobs <= 0) opt.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   auto started = std::chrono::steady_clock::now();
 
@@ -186,8 +201,8 @@ int main(int argc, char** argv) {
   // Sorted walk, so every run sees the jobs in the same order.
   std::vector<Job> jobs;
   std::vector<std::string> files;
-  for (auto it = fs::recursive_directory_iterator(fs::path(opt.source), ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(fs::path(opt.source), ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file()) continue;
     files.push_back(fs::relative(it->path(), fs::path(opt.source)).string());
   }
@@ -228,8 +243,8 @@ int main(int argc, char** argv) {
   for (const auto& job : jobs) {
     (job.kind == Job::RECIPE ? recipes : texts)++;
     if (!job.error.empty()) {
-      std::fprintf(stderr, "vellamor-bake: %s content/%s: %s\n", job.kind == Job::RECIPE ? "recipe" : "text file",
-                   job.rel.c_str(), job.error.c_str());
+      std::fprintf(stderr, "vellamor-bake: %s content/%s: %s\n",
+                   job.kind == Job::RECIPE ? "recipe" : "text file", job.rel.c_str(), job.error.c_str());
       ++failures;
       continue;
     }
@@ -270,13 +285,17 @@ int main(int argc, char** argv) {
   if (!opt.contactSheet.empty()) {
     std::vector<std::string> images;
     for (const auto& [o, by] : madeBy)
-      if (o.ends_with(".bmp") && (opt.contactOnly.empty() || std::any_of(opt.contactOnly.begin(), opt.contactOnly.end(),
-                                                                          [&](const std::string& t) { return o.find(t) != std::string::npos; })))
+      if (o.ends_with(".bmp") &&
+          (opt.contactOnly.empty() ||
+           std::any_of(opt.contactOnly.begin(), opt.contactOnly.end(),
+                       [&](const std::string& t) { return o.find(t) != std::string::npos; })))
         images.push_back(o);
     try {
       int cell = std::clamp(opt.contactCell, 16, 512);
-      if (opt.contactRows) WriteContactRows(opt.out, images, opt.contactSheet, cell);
-      else WriteContactSheet(opt.out, images, opt.contactSheet, cell, std::max(1, 2048 / (cell + 8)));
+      if (opt.contactRows)
+        WriteContactRows(opt.out, images, opt.contactSheet, cell);
+      else
+        WriteContactSheet(opt.out, images, opt.contactSheet, cell, std::max(1, 2048 / (cell + 8)));
     } catch (const std::exception& e) {
       std::fprintf(stderr, "vellamor-bake: contact sheet: %s\n", e.what());
       return 1;
@@ -284,7 +303,7 @@ int main(int argc, char** argv) {
   }
 
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("vellamor-bake: %d recipes, %d text files, %zu files in the tree, %d re-made, %.2f s\n", recipes, texts,
-              madeBy.size(), ran, secs);
+  std::printf("vellamor-bake: %d recipes, %d text files, %zu files in the tree, %d re-made, %.2f s\n",
+              recipes, texts, madeBy.size(), ran, secs);
   return 0;
 }

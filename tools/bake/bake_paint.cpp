@@ -2,26 +2,42 @@
 
 #include <algorithm>
 
-static float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+static float Clamp01(float v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 Rgb Hsv(float h, float s, float v) {
   h = std::fmod(h, 360.0f);
   if (h < 0) h += 360.0f;
   float c = v * s, x = c * (1 - std::fabs(std::fmod(h / 60.0f, 2.0f) - 1)), m = v - c;
   float r = 0, g = 0, b = 0;
-  if (h < 60) r = c, g = x;
-  else if (h < 120) r = x, g = c;
-  else if (h < 180) g = c, b = x;
-  else if (h < 240) g = x, b = c;
-  else if (h < 300) r = x, b = c;
-  else r = c, b = x;
+  if (h < 60)
+    r = c, g = x;
+  else if (h < 120)
+    r = x, g = c;
+  else if (h < 180)
+    g = c, b = x;
+  else if (h < 240)
+    g = x, b = c;
+  else if (h < 300)
+    r = x, b = c;
+  else
+    r = c, b = x;
   return {r + m, g + m, b + m};
 }
 
-Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Rgb Scale(Rgb c, float s) { return {Clamp01(c.r * s), Clamp01(c.g * s), Clamp01(c.b * s)}; }
-Rgb Lighten(Rgb c, float t) { return Mix(c, {1, 1, 1}, Clamp01(t)); }
-Rgb FromHex(uint32_t v) { return {((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f}; }
+Rgb Mix(Rgb a, Rgb b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+Rgb Scale(Rgb c, float s) {
+  return {Clamp01(c.r * s), Clamp01(c.g * s), Clamp01(c.b * s)};
+}
+Rgb Lighten(Rgb c, float t) {
+  return Mix(c, {1, 1, 1}, Clamp01(t));
+}
+Rgb FromHex(uint32_t v) {
+  return {((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f};
+}
 
 Shape Circle(Vec2 c, float r) {
   Shape s;
@@ -35,7 +51,8 @@ Shape Ellipse(Vec2 c, float rx, float ry, float angle) {
 }
 Shape Box(Vec2 c, float hw, float hh, float round, float angle) {
   Shape s;
-  s.kind = Shape::BOX, s.c = c, s.r = {hw, hh}, s.round = std::min(round, std::min(hw, hh)), s.angle = angle, s.pivot = c;
+  s.kind = Shape::BOX, s.c = c, s.r = {hw, hh}, s.round = std::min(round, std::min(hw, hh)), s.angle = angle,
+  s.pivot = c;
   return s;
 }
 Shape Capsule(Vec2 a, Vec2 b, float r) {
@@ -99,7 +116,9 @@ float Shape::Distance(Vec2 p) const {
   if (angle != 0) p = pivot + Rotate(p - pivot, -angle);
   float d = 0;
   switch (kind) {
-    case CIRCLE: d = Length(p - c) - r.x; break;
+    case CIRCLE:
+      d = Length(p - c) - r.x;
+      break;
     case ELLIPSE: {
       Vec2 q = p - c;
       float k0 = Length({q.x / r.x, q.y / r.y});
@@ -113,7 +132,9 @@ float Shape::Distance(Vec2 p) const {
       d = Length(m) + std::min(std::max(q.x, q.y), 0.0f) - round;
       break;
     }
-    case CAPSULE: d = SegmentDistance(p, pts[0], pts[1]) - round; break;
+    case CAPSULE:
+      d = SegmentDistance(p, pts[0], pts[1]) - round;
+      break;
     case SEGMENTS: {
       d = 1e9f;
       for (size_t i = 0; i + 1 < pts.size(); ++i) d = std::min(d, SegmentDistance(p, pts[i], pts[i + 1]));
@@ -121,7 +142,9 @@ float Shape::Distance(Vec2 p) const {
       d -= round;
       break;
     }
-    case RING: d = std::fabs(Length(p - c) - r.x) - round * 0.5f; break;
+    case RING:
+      d = std::fabs(Length(p - c) - r.x) - round * 0.5f;
+      break;
     case POLYGON: {
       size_t n = pts.size();
       if (n < 3) return 1e9f;
@@ -132,7 +155,7 @@ float Shape::Distance(Vec2 p) const {
         float den = Dot(e, e);
         Vec2 b = w - e * (den > 0 ? Clamp01(Dot(w, e) / den) : 0);
         best = std::min(best, Dot(b, b));
-        bool c1 = p.y >= pts[i].y, c2 = p.y < pts[j].y, c3 = e.x * w.y > e.y * w.x;
+        bool c1 = p.y >= pts[i].y, c2 = p.y<pts[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
       }
       d = sign * std::sqrt(best);
@@ -149,11 +172,16 @@ float Shape::Distance(Vec2 p) const {
 void Shape::Bounds(float* x0, float* y0, float* x1, float* y1) const {
   float a = 1e9f, b = 1e9f, c2 = -1e9f, d = -1e9f;
   auto take = [&](Vec2 p, float pad) {
-    a = std::min(a, p.x - pad), b = std::min(b, p.y - pad), c2 = std::max(c2, p.x + pad), d = std::max(d, p.y + pad);
+    a = std::min(a, p.x - pad), b = std::min(b, p.y - pad), c2 = std::max(c2, p.x + pad),
+    d = std::max(d, p.y + pad);
   };
   switch (kind) {
-    case CIRCLE: take(c, r.x); break;
-    case RING: take(c, r.x + round); break;
+    case CIRCLE:
+      take(c, r.x);
+      break;
+    case RING:
+      take(c, r.x + round);
+      break;
     case ELLIPSE:
     case BOX:
       if (angle == 0) {
@@ -218,7 +246,8 @@ void Canvas::Draw(const Shape& s, const Style& st) {
   s.Bounds(&bx0, &by0, &bx1, &by1);
   float half = st.outline * 0.5f;
   int x0 = std::max(0, int(std::floor(bx0 - half - 2))), y0 = std::max(0, int(std::floor(by0 - half - 2)));
-  int x1 = std::min(img.w - 1, int(std::ceil(bx1 + half + 2))), y1 = std::min(img.h - 1, int(std::ceil(by1 + half + 2)));
+  int x1 = std::min(img.w - 1, int(std::ceil(bx1 + half + 2))),
+      y1 = std::min(img.h - 1, int(std::ceil(by1 + half + 2)));
   float size = std::min(bx1 - bx0, by1 - by0);
   Vec2 L = light * (1.0f / std::max(1e-6f, Length(light)));
   float k = st.shadeOffset >= 0 ? st.shadeOffset : std::clamp(size * 0.16f, 1.5f, 16.0f);

@@ -11,35 +11,49 @@
 struct Vec2 {
   float x = 0, y = 0;
 };
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
-inline float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-inline float Length(Vec2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+inline Vec2 operator+(Vec2 a, Vec2 b) {
+  return {a.x + b.x, a.y + b.y};
+}
+inline Vec2 operator-(Vec2 a, Vec2 b) {
+  return {a.x - b.x, a.y - b.y};
+}
+inline Vec2 operator*(Vec2 a, float s) {
+  return {a.x * s, a.y * s};
+}
+inline float Dot(Vec2 a, Vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
+inline float Length(Vec2 a) {
+  return std::sqrt(a.x * a.x + a.y * a.y);
+}
 inline Vec2 Rotate(Vec2 a, float radians) {
   float c = std::cos(radians), s = std::sin(radians);
   return {a.x * c - a.y * s, a.x * s + a.y * c};
 }
-inline Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
+inline Vec2 Lerp(Vec2 a, Vec2 b, float t) {
+  return a + (b - a) * t;
+}
 
 struct Rgb {
   float r = 0, g = 0, b = 0;
 };
 Rgb Hsv(float hueDegrees, float saturation, float value);
 Rgb Mix(Rgb a, Rgb b, float t);
-Rgb Scale(Rgb c, float s);          // darker below 1, lighter above (clamped)
-Rgb Lighten(Rgb c, float amount);   // toward white
-Rgb FromHex(uint32_t rgb);          // 0xRRGGBB
-inline Rgba WithAlpha(Rgb c, float a) { return {c.r, c.g, c.b, a}; }
+Rgb Scale(Rgb c, float s);         // darker below 1, lighter above (clamped)
+Rgb Lighten(Rgb c, float amount);  // toward white
+Rgb FromHex(uint32_t rgb);         // 0xRRGGBB
+inline Rgba WithAlpha(Rgb c, float a) {
+  return {c.r, c.g, c.b, a};
+}
 
 // One shape. Points are in canvas pixels; the shape may be rotated about `pivot`.
 struct Shape {
   enum Kind { CIRCLE, ELLIPSE, BOX, CAPSULE, POLYGON, RING, SEGMENTS } kind = CIRCLE;
-  Vec2 c;              // centre (CIRCLE, ELLIPSE, BOX, RING)
-  Vec2 r;              // radius (CIRCLE uses r.x), half size (BOX), radii (ELLIPSE)
-  float round = 0;     // BOX corner radius; CAPSULE and SEGMENTS radius; RING thickness
+  Vec2 c;                 // centre (CIRCLE, ELLIPSE, BOX, RING)
+  Vec2 r;                 // radius (CIRCLE uses r.x), half size (BOX), radii (ELLIPSE)
+  float round = 0;        // BOX corner radius; CAPSULE and SEGMENTS radius; RING thickness
   std::vector<Vec2> pts;  // POLYGON corners; CAPSULE ends; SEGMENTS a polyline
-  float angle = 0;     // rotation in radians about pivot
+  float angle = 0;        // rotation in radians about pivot
   Vec2 pivot;
   // Subtracted shape (a bite out of this one), optional.
   const Shape* cut = nullptr;
@@ -63,14 +77,14 @@ Shape Rotated(Shape s, float angle, Vec2 pivot);
 
 struct Style {
   Rgb fill;
-  float outline = 2.0f;     // outline width in pixels, 0 none
-  Rgb line;                 // outline colour
-  bool autoLine = true;     // outline = a dark shade of the fill
-  float shade = 0.35f;      // strength of the shadow crescent, 0 none
-  float shadeOffset = -1;   // how far the crescent reaches (pixels); -1: from the shape's size
-  float rim = 0.25f;        // strength of the lit rim, 0 none
+  float outline = 2.0f;    // outline width in pixels, 0 none
+  Rgb line;                // outline colour
+  bool autoLine = true;    // outline = a dark shade of the fill
+  float shade = 0.35f;     // strength of the shadow crescent, 0 none
+  float shadeOffset = -1;  // how far the crescent reaches (pixels); -1: from the shape's size
+  float rim = 0.25f;       // strength of the lit rim, 0 none
   float alpha = 1.0f;
-  float gloss = 0;          // a soft highlight spot toward the light, 0 none
+  float gloss = 0;  // a soft highlight spot toward the light, 0 none
 };
 
 Style Flat(Rgb fill, float outline = 0);
@@ -83,8 +97,8 @@ struct Canvas {
   explicit Canvas(int w, int h, Rgba fill = {}) : img(w, h, fill) {}
 
   void Draw(const Shape& s, const Style& st);
-  void Blend(int x, int y, Rgba c);            // source-over
-  void Add(int x, int y, Rgb c, float amount); // additive glow
+  void Blend(int x, int y, Rgba c);             // source-over
+  void Add(int x, int y, Rgb c, float amount);  // additive glow
   // Composites another image (straight alpha) with its top-left at (x, y).
   void Paste(const Image& src, int x, int y, float alpha = 1.0f);
 };

@@ -42,11 +42,13 @@ Recipe ParseRecipe(const std::string& file, const std::string& text) {
     } else {
       size_t eq = line.find('=');
       if (eq == std::string::npos)
-        throw BakeError("line " + std::to_string(lineNo) + ": expected \"key = value\", found \"" + line + "\"");
+        throw BakeError("line " + std::to_string(lineNo) + ": expected \"key = value\", found \"" + line +
+                        "\"");
       std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
       if (key.empty()) throw BakeError("line " + std::to_string(lineNo) + ": a setting without a key");
       for (const auto& s : r.settings)
-        if (s.key == key) throw BakeError("line " + std::to_string(lineNo) + ": \"" + key + "\" is set twice");
+        if (s.key == key)
+          throw BakeError("line " + std::to_string(lineNo) + ": \"" + key + "\" is set twice");
       r.settings.push_back({key, value, lineNo});
     }
     if (end == text.size()) break;
@@ -93,9 +95,13 @@ double ParseNumberField(const std::string& s, const std::string& what) {
   return v;
 }
 
-int Recipe::GetInt(const std::string& key) const { return ParseIntField(Get(key), "\"" + key + "\""); }
+int Recipe::GetInt(const std::string& key) const {
+  return ParseIntField(Get(key), "\"" + key + "\"");
+}
 
-int Recipe::GetIntOr(const std::string& key, int fallback) const { return Has(key) ? GetInt(key) : fallback; }
+int Recipe::GetIntOr(const std::string& key, int fallback) const {
+  return Has(key) ? GetInt(key) : fallback;
+}
 
 double Recipe::GetNumberOr(const std::string& key, double fallback) const {
   return Has(key) ? ParseNumberField(Get(key), "\"" + key + "\"") : fallback;

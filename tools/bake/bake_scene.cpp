@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Clamp01(float v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 // ---- painting helpers ----------------------------------------------------------------
 
@@ -64,8 +66,8 @@ void Stars(Image& img, Rng& rng, int count, float y0, float y1, float strength) 
 }
 
 // A row of buildings standing on baseY: flat fronts with windows; lit windows glow at night.
-void Skyline(Canvas& cv, Rng& rng, float baseY, float minH, float maxH, Rgb body, Rgb window, float litChance, bool night,
-             float minW, float maxW) {
+void Skyline(Canvas& cv, Rng& rng, float baseY, float minH, float maxH, Rgb body, Rgb window, float litChance,
+             bool night, float minW, float maxW) {
   float x = rng.Range(-30, 0);
   while (x < cv.img.w) {
     float w = rng.Range(minW, maxW), h = rng.Range(minH, maxH);
@@ -111,7 +113,8 @@ void LightShaft(Image& img, Vec2 a, Vec2 b, float wa, float wb, Rgb colour, floa
   Vec2 d = b - a;
   float len = Length(d);
   Vec2 n{-d.y / len, d.x / len};
-  int x0 = int(std::max(0.0f, std::min(a.x, b.x) - std::max(wa, wb))), x1 = int(std::min(float(img.w - 1), std::max(a.x, b.x) + std::max(wa, wb)));
+  int x0 = int(std::max(0.0f, std::min(a.x, b.x) - std::max(wa, wb))),
+      x1 = int(std::min(float(img.w - 1), std::max(a.x, b.x) + std::max(wa, wb)));
   int y0 = int(std::max(0.0f, std::min(a.y, b.y))), y1 = int(std::min(float(img.h - 1), std::max(a.y, b.y)));
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
@@ -122,7 +125,8 @@ void LightShaft(Image& img, Vec2 a, Vec2 b, float wa, float wb, Rgb colour, floa
       if (off > w) continue;
       float k = (1 - off / w) * (1 - off / w) * (1 - t * 0.6f) * strength;
       Rgba& px = img.at(x, y);
-      px.r = std::min(1.0f, px.r + colour.r * k), px.g = std::min(1.0f, px.g + colour.g * k), px.b = std::min(1.0f, px.b + colour.b * k);
+      px.r = std::min(1.0f, px.r + colour.r * k), px.g = std::min(1.0f, px.g + colour.g * k),
+      px.b = std::min(1.0f, px.b + colour.b * k);
     }
 }
 
@@ -142,7 +146,10 @@ Vec2 Island(Canvas& cv, Vec2 c, float w, Rgb grass, Rgb rock) {
   AppendQuad(under, {c.x + w * 0.05f, c.y + w * 1.1f}, {c.x + w * 0.6f, c.y + w * 0.8f}, {c.x + w, c.y}, 10);
   cv.Draw(Polygon(under), Cel(rock, 1.5f));
   for (int i = 0; i < 3; ++i)
-    cv.Draw(Polyline({{c.x - w * (0.5f - 0.4f * i), c.y + w * 0.15f}, {c.x - w * (0.4f - 0.35f * i), c.y + w * (0.5f + 0.1f * i)}}, 1.2f), Flat(Scale(rock, 0.7f)));
+    cv.Draw(Polyline({{c.x - w * (0.5f - 0.4f * i), c.y + w * 0.15f},
+                      {c.x - w * (0.4f - 0.35f * i), c.y + w * (0.5f + 0.1f * i)}},
+                     1.2f),
+            Flat(Scale(rock, 0.7f)));
   cv.Draw(Ellipse(c, w * 1.02f, w * 0.16f), Cel(grass, 1.5f));
   return {c.x, c.y - w * 0.08f};
 }
@@ -157,7 +164,8 @@ void Aurora(Image& img, float y0, float height, Rgb a, Rgb b, float strength, fl
       float k = std::exp(-d * d * 2) * (0.6f + 0.4f * std::sin(x * 0.08f + phase * 3)) * strength;
       Rgb c = Mix(a, b, Clamp01(0.5f + 0.5f * std::sin(x * 0.006f + phase)));
       Rgba& p = img.at(x, y);
-      p.r = std::min(1.0f, p.r + c.r * k), p.g = std::min(1.0f, p.g + c.g * k), p.b = std::min(1.0f, p.b + c.b * k);
+      p.r = std::min(1.0f, p.r + c.r * k), p.g = std::min(1.0f, p.g + c.g * k),
+      p.b = std::min(1.0f, p.b + c.b * k);
     }
 }
 
@@ -165,7 +173,8 @@ void Cracks(Canvas& cv, Rng& rng, int count, float y0, float y1, int segments, f
   for (int i = 0; i < count; ++i) {
     std::vector<Vec2> crack;
     Vec2 p{rng.Range(0, float(cv.img.w)), rng.Range(y0, y1)};
-    for (int k = 0; k < segments; ++k) crack.push_back(p = p + Vec2{rng.Range(step * 0.4f, step), rng.Range(-8, 8)});
+    for (int k = 0; k < segments; ++k)
+      crack.push_back(p = p + Vec2{rng.Range(step * 0.4f, step), rng.Range(-8, 8)});
     Glow(cv.img, crack[segments / 2], step * 1.2f, FromHex(0xB86AF0), 0.35f);
     cv.Draw(Polyline(crack, 1.5f), Flat(line));
   }

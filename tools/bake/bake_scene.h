@@ -11,7 +11,9 @@
 #include "bake_paint.h"
 
 float Clamp01(float v);
-inline Rgb Hex(uint32_t v) { return FromHex(v); }
+inline Rgb Hex(uint32_t v) {
+  return FromHex(v);
+}
 
 // Fills a shape with a colour that depends on the pixel (gradients, textures), antialiased.
 void Fill(Canvas& cv, const Shape& s, const std::function<Rgb(Vec2)>& colour, float alpha = 1.0f);
@@ -49,8 +51,8 @@ struct View {
 void Clouds(Canvas& cv, Rng& rng, int count, float y0, float y1, Rgb light, Rgb shade, float scale = 1.0f);
 void Stars(Image& img, Rng& rng, int count, float y0, float y1, float strength = 1.0f);
 // A row of buildings standing on baseY: flat fronts with windows; lit windows glow at night.
-void Skyline(Canvas& cv, Rng& rng, float baseY, float minH, float maxH, Rgb body, Rgb window, float litChance, bool night,
-             float minW = 30, float maxW = 80);
+void Skyline(Canvas& cv, Rng& rng, float baseY, float minH, float maxH, Rgb body, Rgb window, float litChance,
+             bool night, float minW = 30, float maxW = 80);
 void Leaves(Canvas& cv, Rng& rng, Vec2 c, float radius, Rgb colour, int blobs, float outline = 1.5f);
 // A soft darkening toward the corners: the place looks lit at its middle.
 void Vignette(Image& img, float strength);

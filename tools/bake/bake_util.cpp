@@ -59,7 +59,9 @@ uint64_t HashBytes(const void* data, size_t size, uint64_t seed) {
   return h;
 }
 
-uint64_t HashString(const std::string& s, uint64_t seed) { return HashBytes(s.data(), s.size(), seed); }
+uint64_t HashString(const std::string& s, uint64_t seed) {
+  return HashBytes(s.data(), s.size(), seed);
+}
 
 std::string HexOf(uint64_t value) {
   char buf[17];
@@ -75,19 +77,39 @@ bool DecodeUtf8(const std::string& text, std::u32string& out, size_t* bad) {
     unsigned c = s[i];
     size_t len;
     char32_t cp;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-    else { if (bad) *bad = i; return false; }
-    if (i + len > n) { if (bad) *bad = i; return false; }
+    if (c < 0x80) {
+      cp = c;
+      len = 1;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      len = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      len = 4;
+    } else {
+      if (bad) *bad = i;
+      return false;
+    }
+    if (i + len > n) {
+      if (bad) *bad = i;
+      return false;
+    }
     for (size_t k = 1; k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) { if (bad) *bad = i; return false; }
+      if ((s[i + k] & 0xC0) != 0x80) {
+        if (bad) *bad = i;
+        return false;
+      }
       cp = (cp << 6) | (s[i + k] & 0x3F);
     }
     // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
     static const char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) { if (bad) *bad = i; return false; }
+    if (cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+      if (bad) *bad = i;
+      return false;
+    }
     out.push_back(cp);
     i += len;
   }

@@ -18,20 +18,27 @@ const Rgb kWhite = {1, 1, 1};
 
 const std::map<std::string, std::vector<std::string>>& Vocab() {
   static const std::map<std::string, std::vector<std::string>> v = {
-      {"body", {"kid", "adult", "blob", "beast", "bird", "robot", "ball", "ghost", "dwarf", "fairy", "golem", "dragon", "item"}},
+      {"body",
+       {"kid", "adult", "blob", "beast", "bird", "robot", "ball", "ghost", "dwarf", "fairy", "golem",
+        "dragon", "item"}},
       {"head", {"round", "wide", "tall", "square"}},
       {"eyes", {"round", "dot", "sharp", "sleepy", "visor", "mono", "glasses", "star", "closed", "shades"}},
       {"mouth", {"smile", "grin", "open", "fangs", "line", "beak", "none", "cat", "frown"}},
-      {"top", {"none", "antenna", "ears_cat", "ears_bunny", "ears_round", "horns", "hat_wizard", "hat_top", "cap", "helmet",
-               "crown", "hair_spiky", "hair_bob", "hair_pony", "leaf", "halo", "goggles", "bandana", "tuft", "hood", "flame",
-               "pudding", "star"}},
-      {"hold", {"none", "sword", "staff", "shield", "wrench", "bag", "book", "flask", "umbrella", "lance", "gun", "orb",
-                "hammer", "fan", "wand", "claws", "gloves", "bow"}},
+      {"top",
+       {"none",    "antenna", "ears_cat", "ears_bunny", "ears_round", "horns",     "hat_wizard", "hat_top",
+        "cap",     "helmet",  "crown",    "hair_spiky", "hair_bob",   "hair_pony", "leaf",       "halo",
+        "goggles", "bandana", "tuft",     "hood",       "flame",      "pudding",   "star"}},
+      {"hold",
+       {"none", "sword", "staff", "shield", "wrench", "bag", "book", "flask", "umbrella", "lance", "gun",
+        "orb", "hammer", "fan", "wand", "claws", "gloves", "bow"}},
       {"wear", {"none", "scarf", "cape", "coat", "armor", "belt", "tie", "vest", "robe", "apron", "jacket"}},
-      {"extra", {"none", "beard", "tail", "wings", "mustache", "blush", "scar", "mask", "jetpack", "spikes", "freckles", "fins"}},
+      {"extra",
+       {"none", "beard", "tail", "wings", "mustache", "blush", "scar", "mask", "jetpack", "spikes",
+        "freckles", "fins"}},
       {"aura", {"none", "gold", "fire", "ice", "dark", "rainbow", "leaf", "spark"}},
-      {"item", {"pudding", "scarf", "stargem", "wing", "heart", "greatsword", "pig", "engine", "feather", "medal", "lantern",
-                "scroll", "hammer", "shield", "mask", "crystal", "potion", "umbrella"}},
+      {"item",
+       {"pudding", "scarf", "stargem", "wing", "heart", "greatsword", "pig", "engine", "feather", "medal",
+        "lantern", "scroll", "hammer", "shield", "mask", "crystal", "potion", "umbrella"}},
   };
   return v;
 }
@@ -51,8 +58,8 @@ struct Parts {
 
 // A figure is laid out in units: the figure spans about -50..50 in y around its centre.
 struct Layout {
-  float u;     // pixels per unit
-  Vec2 o;      // centre in pixels
+  float u;  // pixels per unit
+  Vec2 o;   // centre in pixels
   Vec2 P(float x, float y) const { return {o.x + x * u, o.y + y * u}; }
   float L(float v) const { return v * u; }
 };
@@ -66,7 +73,7 @@ struct Anchors {
   Vec2 handL{-26, 22}, handR{26, 22};
   Vec2 torso{0, 18};
   float torsoW = 15, torsoH = 14;
-  Vec2 top{0, -42};     // top of the head, for headwear
+  Vec2 top{0, -42};  // top of the head, for headwear
   bool hasHands = true;
   bool hasTorso = true;
 };
@@ -90,14 +97,18 @@ void DrawEyes(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& s
     both([&](int side, Vec2 e) {
       // ">" and "<": squeezed shut.
       float k = 4.5f * s;
-      cv.Draw(Polyline({L.P(e.x - side * k, e.y - k), L.P(e.x + side * k * 0.6f, e.y), L.P(e.x - side * k, e.y + k)}, L.L(1.4f * s)), ink);
+      cv.Draw(Polyline({L.P(e.x - side * k, e.y - k), L.P(e.x + side * k * 0.6f, e.y),
+                        L.P(e.x - side * k, e.y + k)},
+                       L.L(1.4f * s)),
+              ink);
     });
   } else if (eyes == "round" || eyes == "star") {
     both([&](int, Vec2 e) {
       cv.Draw(Ellipse(L.P(e.x, e.y), L.L(4.6f * s), L.L(6 * s)), Flat(kWhite, L.L(1.2f)));
       cv.Draw(Ellipse(L.P(e.x + 0.8f * s, e.y + 0.8f * s), L.L(3.2f * s), L.L(4.4f * s)), Flat(kInk));
       if (eyes == "star")
-        cv.Draw(Star(L.P(e.x + 0.8f * s, e.y + 0.5f * s), L.L(3 * s), L.L(1.2f * s), 4), Flat({1, 0.95f, 0.6f}));
+        cv.Draw(Star(L.P(e.x + 0.8f * s, e.y + 0.5f * s), L.L(3 * s), L.L(1.2f * s), 4),
+                Flat({1, 0.95f, 0.6f}));
       else
         cv.Draw(Circle(L.P(e.x - 0.6f * s, e.y - 1.6f * s), L.L(1.4f * s)), Flat(kWhite));
     });
@@ -105,12 +116,15 @@ void DrawEyes(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& s
     both([&](int, Vec2 e) { cv.Draw(Ellipse(L.P(e.x, e.y), L.L(2.4f * s), L.L(3.2f * s)), Flat(kInk)); });
   } else if (eyes == "sharp") {
     both([&](int side, Vec2 e) {
-      cv.Draw(Polygon({L.P(e.x - 5 * s, e.y - 2.5f * s * side * 0 - 2 * s), L.P(e.x + 5 * s, e.y - 2 * s + side * 2.5f * s),
-                       L.P(e.x + 3 * s, e.y + 3 * s), L.P(e.x - 3 * s, e.y + 3 * s)}),
+      cv.Draw(Polygon({L.P(e.x - 5 * s, e.y - 2.5f * s * side * 0 - 2 * s),
+                       L.P(e.x + 5 * s, e.y - 2 * s + side * 2.5f * s), L.P(e.x + 3 * s, e.y + 3 * s),
+                       L.P(e.x - 3 * s, e.y + 3 * s)}),
               Flat(kWhite, L.L(1.2f)));
       cv.Draw(Circle(L.P(e.x, e.y + 0.8f * s), L.L(2.2f * s)), Flat(kInk));
       // Brows slanting down toward the middle.
-      cv.Draw(Polyline({L.P(e.x - side * 6 * s, e.y - 6 * s), L.P(e.x + side * 5 * s, e.y - 3.5f * s)}, L.L(1.3f * s)), ink);
+      cv.Draw(Polyline({L.P(e.x - side * 6 * s, e.y - 6 * s), L.P(e.x + side * 5 * s, e.y - 3.5f * s)},
+                       L.L(1.3f * s)),
+              ink);
     });
   } else if (eyes == "sleepy" || eyes == "closed") {
     both([&](int, Vec2 e) {
@@ -133,7 +147,8 @@ void DrawEyes(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& s
       cv.Draw(Circle(L.P(e.x, e.y), L.L(2.2f * s)), Flat(kInk));
       cv.Draw(Ring(L.P(e.x, e.y), L.L(5.6f * s), L.L(1.6f * s)), Flat({0.2f, 0.2f, 0.25f}));
     });
-    cv.Draw(Capsule(L.P(f.x - 3.5f * s, ey), L.P(f.x + 3.5f * s, ey), L.L(0.8f * s)), Flat({0.2f, 0.2f, 0.25f}));
+    cv.Draw(Capsule(L.P(f.x - 3.5f * s, ey), L.P(f.x + 3.5f * s, ey), L.L(0.8f * s)),
+            Flat({0.2f, 0.2f, 0.25f}));
   } else if (eyes == "shades") {
     Style g = Toon({0.1f, 0.1f, 0.16f}, L.L(1.2f));
     g.gloss = 0.8f;
@@ -156,19 +171,26 @@ void DrawMouth(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& 
   } else if (mouth == "grin" || mouth == "fangs" || mouth == "open") {
     std::vector<Vec2> pts;
     float w = mouth == "open" ? 4.0f : 6.5f;
-    AppendQuad(pts, L.P(m.x - w * s, m.y - 1.5f * s), L.P(m.x, m.y - 0.5f * s), L.P(m.x + w * s, m.y - 1.5f * s), 4);
-    AppendQuad(pts, L.P(m.x + w * s, m.y - 1.5f * s), L.P(m.x, m.y + 9 * s), L.P(m.x - w * s, m.y - 1.5f * s), 8);
+    AppendQuad(pts, L.P(m.x - w * s, m.y - 1.5f * s), L.P(m.x, m.y - 0.5f * s),
+               L.P(m.x + w * s, m.y - 1.5f * s), 4);
+    AppendQuad(pts, L.P(m.x + w * s, m.y - 1.5f * s), L.P(m.x, m.y + 9 * s), L.P(m.x - w * s, m.y - 1.5f * s),
+               8);
     cv.Draw(Polygon(pts), Flat({0.45f, 0.1f, 0.14f}, L.L(1.0f)));
     cv.Draw(Ellipse(L.P(m.x, m.y + 2.8f * s), L.L(w * 0.45f * s), L.L(1.4f * s)), Flat({0.95f, 0.45f, 0.5f}));
     if (mouth == "fangs") {
-      cv.Draw(Polygon({L.P(m.x - 4 * s, m.y - 1.2f * s), L.P(m.x - 1.5f * s, m.y - 1.2f * s), L.P(m.x - 2.8f * s, m.y + 2.4f * s)}), Flat(kWhite));
-      cv.Draw(Polygon({L.P(m.x + 4 * s, m.y - 1.2f * s), L.P(m.x + 1.5f * s, m.y - 1.2f * s), L.P(m.x + 2.8f * s, m.y + 2.4f * s)}), Flat(kWhite));
+      cv.Draw(Polygon({L.P(m.x - 4 * s, m.y - 1.2f * s), L.P(m.x - 1.5f * s, m.y - 1.2f * s),
+                       L.P(m.x - 2.8f * s, m.y + 2.4f * s)}),
+              Flat(kWhite));
+      cv.Draw(Polygon({L.P(m.x + 4 * s, m.y - 1.2f * s), L.P(m.x + 1.5f * s, m.y - 1.2f * s),
+                       L.P(m.x + 2.8f * s, m.y + 2.4f * s)}),
+              Flat(kWhite));
     }
   } else if (mouth == "line") {
     cv.Draw(Capsule(L.P(m.x - 4 * s, m.y + 1 * s), L.P(m.x + 4 * s, m.y + 1 * s), L.L(0.9f * s)), ink);
   } else if (mouth == "frown") {
     std::vector<Vec2> arc;
-    AppendQuad(arc, L.P(m.x - 4.5f * s, m.y + 3 * s), L.P(m.x, m.y - 1.5f * s), L.P(m.x + 4.5f * s, m.y + 3 * s), 8);
+    AppendQuad(arc, L.P(m.x - 4.5f * s, m.y + 3 * s), L.P(m.x, m.y - 1.5f * s),
+               L.P(m.x + 4.5f * s, m.y + 3 * s), 8);
     cv.Draw(Polyline(arc, L.L(1.2f * s)), ink);
   } else if (mouth == "cat") {
     std::vector<Vec2> w;
@@ -177,15 +199,18 @@ void DrawMouth(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& 
     cv.Draw(Polyline(w, L.L(1.1f * s)), ink);
   } else if (mouth == "beak") {
     Style b = Part({1.0f, 0.7f, 0.2f}, L.u, 1.0f);
-    cv.Draw(Polygon({L.P(m.x - 5 * s, m.y - 3 * s), L.P(m.x + 5 * s, m.y - 3 * s), L.P(m.x, m.y + 5 * s)}), b);
+    cv.Draw(Polygon({L.P(m.x - 5 * s, m.y - 3 * s), L.P(m.x + 5 * s, m.y - 3 * s), L.P(m.x, m.y + 5 * s)}),
+            b);
   } else if (mouth == "wobble") {
     std::vector<Vec2> w;
-    for (int i = 0; i <= 8; ++i) w.push_back(L.P(m.x - 5 * s + i * 1.25f * s, m.y + 2 * s + ((i % 2) ? -1.4f : 1.4f) * s));
+    for (int i = 0; i <= 8; ++i)
+      w.push_back(L.P(m.x - 5 * s + i * 1.25f * s, m.y + 2 * s + ((i % 2) ? -1.4f : 1.4f) * s));
     cv.Draw(Polyline(w, L.L(1.0f * s)), ink);
   }
 }
 
-void DrawTop(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& sp, const Parts& pc, bool back) {
+void DrawTop(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& sp, const Parts& pc,
+             bool back) {
   const std::string& t = sp.top;
   Vec2 h = a.head;
   float r = a.headR;
@@ -194,10 +219,12 @@ void DrawTop(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& sp
   if (back) {
     if (t == "ears_bunny") {
       for (int side = -1; side <= 1; side += 2) {
-        Shape e = Ellipse(L.P(h.x + side * r * 0.42f, h.y - r * 1.15f), L.L(r * 0.22f), L.L(r * 0.62f), side * 0.18f);
+        Shape e = Ellipse(L.P(h.x + side * r * 0.42f, h.y - r * 1.15f), L.L(r * 0.22f), L.L(r * 0.62f),
+                          side * 0.18f);
         cv.Draw(e, skin);
-        cv.Draw(Ellipse(L.P(h.x + side * r * 0.42f, h.y - r * 1.1f), L.L(r * 0.1f), L.L(r * 0.42f), side * 0.18f),
-                Flat(Lighten({0.95f, 0.55f, 0.65f}, 0.2f)));
+        cv.Draw(
+            Ellipse(L.P(h.x + side * r * 0.42f, h.y - r * 1.1f), L.L(r * 0.1f), L.L(r * 0.42f), side * 0.18f),
+            Flat(Lighten({0.95f, 0.55f, 0.65f}, 0.2f)));
       }
     } else if (t == "hair_pony") {
       Style hair = Part(pc.accent, L.u);
@@ -208,41 +235,47 @@ void DrawTop(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& sp
     return;
   }
   if (t == "antenna") {
-    cv.Draw(Capsule(L.P(h.x, h.y - r * 0.9f), L.P(h.x + r * 0.15f, h.y - r * 1.5f), L.L(1.3f)), Flat(pc.skinDark));
+    cv.Draw(Capsule(L.P(h.x, h.y - r * 0.9f), L.P(h.x + r * 0.15f, h.y - r * 1.5f), L.L(1.3f)),
+            Flat(pc.skinDark));
     Style ball = Part(Hsv(sp.hue2, 0.8f, 1.0f), L.u);
     ball.gloss = 0.7f;
     cv.Draw(Circle(L.P(h.x + r * 0.15f, h.y - r * 1.55f), L.L(r * 0.17f)), ball);
   } else if (t == "ears_cat") {
     for (int side = -1; side <= 1; side += 2) {
-      cv.Draw(Polygon({L.P(h.x + side * r * 0.25f, h.y - r * 0.85f), L.P(h.x + side * r * 0.85f, h.y - r * 1.25f),
-                       L.P(h.x + side * r * 0.9f, h.y - r * 0.35f)}),
-              skin);
-      cv.Draw(Polygon({L.P(h.x + side * r * 0.42f, h.y - r * 0.8f), L.P(h.x + side * r * 0.78f, h.y - r * 1.05f),
-                       L.P(h.x + side * r * 0.8f, h.y - r * 0.55f)}),
-              Flat({0.95f, 0.6f, 0.68f}));
+      cv.Draw(
+          Polygon({L.P(h.x + side * r * 0.25f, h.y - r * 0.85f), L.P(h.x + side * r * 0.85f, h.y - r * 1.25f),
+                   L.P(h.x + side * r * 0.9f, h.y - r * 0.35f)}),
+          skin);
+      cv.Draw(
+          Polygon({L.P(h.x + side * r * 0.42f, h.y - r * 0.8f), L.P(h.x + side * r * 0.78f, h.y - r * 1.05f),
+                   L.P(h.x + side * r * 0.8f, h.y - r * 0.55f)}),
+          Flat({0.95f, 0.6f, 0.68f}));
     }
   } else if (t == "ears_round") {
     for (int side = -1; side <= 1; side += 2) {
       cv.Draw(Circle(L.P(h.x + side * r * 0.78f, h.y - r * 0.78f), L.L(r * 0.34f)), skin);
-      cv.Draw(Circle(L.P(h.x + side * r * 0.78f, h.y - r * 0.78f), L.L(r * 0.17f)), Flat(Scale(pc.skin, 0.75f)));
+      cv.Draw(Circle(L.P(h.x + side * r * 0.78f, h.y - r * 0.78f), L.L(r * 0.17f)),
+              Flat(Scale(pc.skin, 0.75f)));
     }
   } else if (t == "horns") {
     Style horn = Part({0.96f, 0.9f, 0.78f}, L.u);
     for (int side = -1; side <= 1; side += 2) {
       std::vector<Vec2> pts;
-      AppendQuad(pts, L.P(h.x + side * r * 0.35f, h.y - r * 0.75f), L.P(h.x + side * r * 0.7f, h.y - r * 1.5f),
-                 L.P(h.x + side * r * 1.1f, h.y - r * 1.55f), 6);
-      AppendQuad(pts, L.P(h.x + side * r * 1.1f, h.y - r * 1.55f), L.P(h.x + side * r * 0.75f, h.y - r * 1.1f),
-                 L.P(h.x + side * r * 0.72f, h.y - r * 0.55f), 6);
+      AppendQuad(pts, L.P(h.x + side * r * 0.35f, h.y - r * 0.75f),
+                 L.P(h.x + side * r * 0.7f, h.y - r * 1.5f), L.P(h.x + side * r * 1.1f, h.y - r * 1.55f), 6);
+      AppendQuad(pts, L.P(h.x + side * r * 1.1f, h.y - r * 1.55f),
+                 L.P(h.x + side * r * 0.75f, h.y - r * 1.1f), L.P(h.x + side * r * 0.72f, h.y - r * 0.55f),
+                 6);
       cv.Draw(Polygon(pts), horn);
     }
   } else if (t == "hat_wizard") {
     Style hat = Part(pc.cloth, L.u);
     cv.Draw(Ellipse(L.P(h.x, h.y - r * 0.72f), L.L(r * 1.25f), L.L(r * 0.26f)), hat);
-    cv.Draw(Polygon({L.P(h.x - r * 0.75f, h.y - r * 0.8f), L.P(h.x + r * 0.75f, h.y - r * 0.8f), L.P(h.x + r * 0.55f, h.y - r * 2.1f),
-                     L.P(h.x + r * 0.95f, h.y - r * 2.25f)}),
+    cv.Draw(Polygon({L.P(h.x - r * 0.75f, h.y - r * 0.8f), L.P(h.x + r * 0.75f, h.y - r * 0.8f),
+                     L.P(h.x + r * 0.55f, h.y - r * 2.1f), L.P(h.x + r * 0.95f, h.y - r * 2.25f)}),
             hat);
-    cv.Draw(Star(L.P(h.x + r * 0.05f, h.y - r * 1.2f), L.L(r * 0.22f), L.L(r * 0.09f), 5), Flat({1, 0.9f, 0.4f}));
+    cv.Draw(Star(L.P(h.x + r * 0.05f, h.y - r * 1.2f), L.L(r * 0.22f), L.L(r * 0.09f), 5),
+            Flat({1, 0.9f, 0.4f}));
   } else if (t == "hat_top") {
     Style hat = Part({0.16f, 0.14f, 0.2f}, L.u);
     cv.Draw(Ellipse(L.P(h.x, h.y - r * 0.78f), L.L(r * 1.05f), L.L(r * 0.2f)), hat);
@@ -263,14 +296,16 @@ void DrawTop(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& sp
     dome.cut = &cutBox;
     cv.Draw(dome, metal);
     cv.Draw(Box(L.P(h.x, h.y - r * 0.15f), L.L(r * 1.08f), L.L(r * 0.12f)), Part(pc.cloth, L.u, 1.0f));
-    cv.Draw(Polygon({L.P(h.x - r * 0.1f, h.y - r * 1.15f), L.P(h.x + r * 0.1f, h.y - r * 1.15f), L.P(h.x, h.y - r * 1.6f)}),
+    cv.Draw(Polygon({L.P(h.x - r * 0.1f, h.y - r * 1.15f), L.P(h.x + r * 0.1f, h.y - r * 1.15f),
+                     L.P(h.x, h.y - r * 1.6f)}),
             Part(Hsv(sp.hue2, 0.8f, 0.9f), L.u, 1.0f));
   } else if (t == "crown") {
     Style gold = Part({1.0f, 0.82f, 0.25f}, L.u);
     gold.gloss = 0.7f;
     float y0 = h.y - r * 0.75f;
-    cv.Draw(Polygon({L.P(h.x - r * 0.6f, y0), L.P(h.x - r * 0.7f, y0 - r * 0.6f), L.P(h.x - r * 0.3f, y0 - r * 0.3f),
-                     L.P(h.x, y0 - r * 0.75f), L.P(h.x + r * 0.3f, y0 - r * 0.3f), L.P(h.x + r * 0.7f, y0 - r * 0.6f),
+    cv.Draw(Polygon({L.P(h.x - r * 0.6f, y0), L.P(h.x - r * 0.7f, y0 - r * 0.6f),
+                     L.P(h.x - r * 0.3f, y0 - r * 0.3f), L.P(h.x, y0 - r * 0.75f),
+                     L.P(h.x + r * 0.3f, y0 - r * 0.3f), L.P(h.x + r * 0.7f, y0 - r * 0.6f),
                      L.P(h.x + r * 0.6f, y0)}),
             gold);
     cv.Draw(Circle(L.P(h.x, y0 - r * 0.18f), L.L(r * 0.1f)), Flat({0.9f, 0.15f, 0.3f}));
@@ -299,8 +334,10 @@ void DrawTop(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& sp
     cv.Draw(cap, hair);
   } else if (t == "leaf") {
     cv.Draw(Capsule(L.P(h.x, h.y - r * 0.9f), L.P(h.x, h.y - r * 1.3f), L.L(1.2f)), Flat({0.3f, 0.5f, 0.2f}));
-    cv.Draw(Ellipse(L.P(h.x + r * 0.3f, h.y - r * 1.35f), L.L(r * 0.35f), L.L(r * 0.16f), -0.5f), Part({0.45f, 0.8f, 0.3f}, L.u));
-    cv.Draw(Ellipse(L.P(h.x - r * 0.28f, h.y - r * 1.3f), L.L(r * 0.3f), L.L(r * 0.14f), 0.5f), Part({0.4f, 0.75f, 0.28f}, L.u));
+    cv.Draw(Ellipse(L.P(h.x + r * 0.3f, h.y - r * 1.35f), L.L(r * 0.35f), L.L(r * 0.16f), -0.5f),
+            Part({0.45f, 0.8f, 0.3f}, L.u));
+    cv.Draw(Ellipse(L.P(h.x - r * 0.28f, h.y - r * 1.3f), L.L(r * 0.3f), L.L(r * 0.14f), 0.5f),
+            Part({0.4f, 0.75f, 0.28f}, L.u));
   } else if (t == "halo") {
     Style g = Flat({1.0f, 0.92f, 0.45f});
     cv.Draw(Ring(L.P(h.x, h.y - r * 1.25f), L.L(r * 0.55f), L.L(r * 0.16f)), g);
@@ -310,18 +347,23 @@ void DrawTop(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& sp
     for (int side = -1; side <= 1; side += 2) {
       Style lens = Part({0.45f, 0.85f, 0.95f}, L.u, 1.2f);
       lens.gloss = 0.8f;
-      cv.Draw(Circle(L.P(h.x + side * r * 0.36f, h.y - r * 0.6f), L.L(r * 0.26f)), Part({0.75f, 0.6f, 0.3f}, L.u, 1.2f));
+      cv.Draw(Circle(L.P(h.x + side * r * 0.36f, h.y - r * 0.6f), L.L(r * 0.26f)),
+              Part({0.75f, 0.6f, 0.3f}, L.u, 1.2f));
       cv.Draw(Circle(L.P(h.x + side * r * 0.36f, h.y - r * 0.6f), L.L(r * 0.17f)), lens);
     }
   } else if (t == "bandana") {
     Style band = Part(pc.cloth, L.u);
     cv.Draw(Box(L.P(h.x, h.y - r * 0.55f), L.L(r * 1.0f), L.L(r * 0.17f), 0, -0.05f), band);
-    cv.Draw(Polygon({L.P(h.x + r * 0.85f, h.y - r * 0.55f), L.P(h.x + r * 1.45f, h.y - r * 0.35f), L.P(h.x + r * 1.3f, h.y - r * 0.05f)}), band);
+    cv.Draw(Polygon({L.P(h.x + r * 0.85f, h.y - r * 0.55f), L.P(h.x + r * 1.45f, h.y - r * 0.35f),
+                     L.P(h.x + r * 1.3f, h.y - r * 0.05f)}),
+            band);
   } else if (t == "tuft") {
     Style hair = Part(pc.accent, L.u);
     std::vector<Vec2> pts;
-    AppendQuad(pts, L.P(h.x - r * 0.3f, h.y - r * 0.92f), L.P(h.x - r * 0.2f, h.y - r * 1.55f), L.P(h.x + r * 0.35f, h.y - r * 1.45f), 6);
-    AppendQuad(pts, L.P(h.x + r * 0.35f, h.y - r * 1.45f), L.P(h.x + r * 0.05f, h.y - r * 1.25f), L.P(h.x + r * 0.3f, h.y - r * 0.9f), 6);
+    AppendQuad(pts, L.P(h.x - r * 0.3f, h.y - r * 0.92f), L.P(h.x - r * 0.2f, h.y - r * 1.55f),
+               L.P(h.x + r * 0.35f, h.y - r * 1.45f), 6);
+    AppendQuad(pts, L.P(h.x + r * 0.35f, h.y - r * 1.45f), L.P(h.x + r * 0.05f, h.y - r * 1.25f),
+               L.P(h.x + r * 0.3f, h.y - r * 0.9f), 6);
     cv.Draw(Polygon(pts), hair);
   } else if (t == "hood") {
     Style hood = Part(pc.cloth, L.u);
@@ -332,8 +374,10 @@ void DrawTop(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& sp
   } else if (t == "pudding") {
     // A little pudding worn as a hat.
     float y0 = h.y - r * 0.78f;
-    cv.Draw(Ellipse(L.P(h.x, y0 + r * 0.08f), L.L(r * 0.62f), L.L(r * 0.14f)), Part({0.95f, 0.95f, 1.0f}, L.u, 1.2f));
-    cv.Draw(Polygon({L.P(h.x - r * 0.45f, y0), L.P(h.x + r * 0.45f, y0), L.P(h.x + r * 0.32f, y0 - r * 0.55f), L.P(h.x - r * 0.32f, y0 - r * 0.55f)}),
+    cv.Draw(Ellipse(L.P(h.x, y0 + r * 0.08f), L.L(r * 0.62f), L.L(r * 0.14f)),
+            Part({0.95f, 0.95f, 1.0f}, L.u, 1.2f));
+    cv.Draw(Polygon({L.P(h.x - r * 0.45f, y0), L.P(h.x + r * 0.45f, y0), L.P(h.x + r * 0.32f, y0 - r * 0.55f),
+                     L.P(h.x - r * 0.32f, y0 - r * 0.55f)}),
             Part({1.0f, 0.86f, 0.45f}, L.u, 1.2f));
     cv.Draw(Ellipse(L.P(h.x, y0 - r * 0.55f), L.L(r * 0.33f), L.L(r * 0.1f)), Flat({0.5f, 0.25f, 0.1f}));
     cv.Draw(Circle(L.P(h.x, y0 - r * 0.7f), L.L(r * 0.12f)), Part({0.95f, 0.15f, 0.25f}, L.u, 1.0f));
@@ -343,10 +387,14 @@ void DrawTop(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& sp
     cv.Draw(Star(L.P(h.x, h.y - r * 1.25f), L.L(r * 0.45f), L.L(r * 0.2f), 5), st);
   } else if (t == "flame") {
     std::vector<Vec2> pts;
-    AppendQuad(pts, L.P(h.x - r * 0.7f, h.y - r * 0.6f), L.P(h.x - r * 0.8f, h.y - r * 1.4f), L.P(h.x - r * 0.2f, h.y - r * 1.9f), 6);
-    AppendQuad(pts, L.P(h.x - r * 0.2f, h.y - r * 1.9f), L.P(h.x - r * 0.1f, h.y - r * 1.3f), L.P(h.x + r * 0.25f, h.y - r * 1.25f), 4);
-    AppendQuad(pts, L.P(h.x + r * 0.25f, h.y - r * 1.25f), L.P(h.x + r * 0.5f, h.y - r * 1.7f), L.P(h.x + r * 0.45f, h.y - r * 2.0f), 4);
-    AppendQuad(pts, L.P(h.x + r * 0.45f, h.y - r * 2.0f), L.P(h.x + r * 0.95f, h.y - r * 1.3f), L.P(h.x + r * 0.7f, h.y - r * 0.6f), 6);
+    AppendQuad(pts, L.P(h.x - r * 0.7f, h.y - r * 0.6f), L.P(h.x - r * 0.8f, h.y - r * 1.4f),
+               L.P(h.x - r * 0.2f, h.y - r * 1.9f), 6);
+    AppendQuad(pts, L.P(h.x - r * 0.2f, h.y - r * 1.9f), L.P(h.x - r * 0.1f, h.y - r * 1.3f),
+               L.P(h.x + r * 0.25f, h.y - r * 1.25f), 4);
+    AppendQuad(pts, L.P(h.x + r * 0.25f, h.y - r * 1.25f), L.P(h.x + r * 0.5f, h.y - r * 1.7f),
+               L.P(h.x + r * 0.45f, h.y - r * 2.0f), 4);
+    AppendQuad(pts, L.P(h.x + r * 0.45f, h.y - r * 2.0f), L.P(h.x + r * 0.95f, h.y - r * 1.3f),
+               L.P(h.x + r * 0.7f, h.y - r * 0.6f), 6);
     Style fire = Part({1.0f, 0.55f, 0.15f}, L.u);
     cv.Draw(Polygon(pts), fire);
     cv.Draw(Ellipse(L.P(h.x, h.y - r * 1.15f), L.L(r * 0.3f), L.L(r * 0.4f)), Flat({1.0f, 0.9f, 0.4f}));
@@ -361,11 +409,12 @@ void DrawHeld(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& s
   Style wood = Part({0.62f, 0.42f, 0.24f}, L.u);
   Style accent = Part(Hsv(sp.hue2 + 40, 0.75f, 0.95f), L.u);
   if (t == "sword") {
-    cv.Draw(Polygon({L.P(hd.x - 2.2f, hd.y - 4), L.P(hd.x + 2.2f, hd.y - 4), L.P(hd.x + 2.2f, hd.y - 34), L.P(hd.x, hd.y - 40),
-                     L.P(hd.x - 2.2f, hd.y - 34)}),
+    cv.Draw(Polygon({L.P(hd.x - 2.2f, hd.y - 4), L.P(hd.x + 2.2f, hd.y - 4), L.P(hd.x + 2.2f, hd.y - 34),
+                     L.P(hd.x, hd.y - 40), L.P(hd.x - 2.2f, hd.y - 34)}),
             metal);
     cv.Draw(Box(L.P(hd.x, hd.y - 3), L.L(7), L.L(1.8f), L.L(1)), Part({0.95f, 0.75f, 0.25f}, L.u, 1.2f));
-    cv.Draw(Capsule(L.P(hd.x, hd.y - 1), L.P(hd.x, hd.y + 6), L.L(1.8f)), Part({0.4f, 0.2f, 0.15f}, L.u, 1.0f));
+    cv.Draw(Capsule(L.P(hd.x, hd.y - 1), L.P(hd.x, hd.y + 6), L.L(1.8f)),
+            Part({0.4f, 0.2f, 0.15f}, L.u, 1.0f));
   } else if (t == "staff" || t == "wand") {
     float len = t == "staff" ? 46.0f : 26.0f;
     cv.Draw(Capsule(L.P(hd.x, hd.y + (t == "staff" ? 14 : 4)), L.P(hd.x, hd.y - len + 8), L.L(1.8f)), wood);
@@ -411,11 +460,13 @@ void DrawHeld(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& s
     std::vector<Vec2> pts;
     AppendQuad(pts, L.P(hd.x - 20, hd.y - 26), L.P(hd.x, hd.y - 50), L.P(hd.x + 20, hd.y - 26), 10);
     for (int i = 0; i < 4; ++i)
-      AppendQuad(pts, L.P(hd.x + 20 - i * 10, hd.y - 26), L.P(hd.x + 15 - i * 10, hd.y - 29), L.P(hd.x + 10 - i * 10, hd.y - 26), 3);
+      AppendQuad(pts, L.P(hd.x + 20 - i * 10, hd.y - 26), L.P(hd.x + 15 - i * 10, hd.y - 29),
+                 L.P(hd.x + 10 - i * 10, hd.y - 26), 3);
     cv.Draw(Polygon(pts), Part(pc.cloth, L.u));
   } else if (t == "lance") {
     cv.Draw(Capsule(L.P(hd.x - 6, hd.y + 14), L.P(hd.x + 6, hd.y - 34), L.L(1.8f)), wood);
-    cv.Draw(Polygon({L.P(hd.x + 3.5f, hd.y - 32), L.P(hd.x + 11, hd.y - 30), L.P(hd.x + 9, hd.y - 48)}), metal);
+    cv.Draw(Polygon({L.P(hd.x + 3.5f, hd.y - 32), L.P(hd.x + 11, hd.y - 30), L.P(hd.x + 9, hd.y - 48)}),
+            metal);
     cv.Draw(Polygon({L.P(hd.x + 2, hd.y - 26), L.P(hd.x - 3, hd.y - 18), L.P(hd.x + 3, hd.y - 20)}), accent);
   } else if (t == "gun") {
     Style body = Part({0.35f, 0.38f, 0.45f}, L.u);
@@ -446,7 +497,8 @@ void DrawHeld(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& s
   } else if (t == "claws") {
     for (Vec2 h : {hl, hd})
       for (int i = -1; i <= 1; ++i)
-        cv.Draw(Polygon({L.P(h.x + i * 3 - 1.2f, h.y - 3), L.P(h.x + i * 3 + 1.2f, h.y - 3), L.P(h.x + i * 4.5f, h.y - 11)}),
+        cv.Draw(Polygon({L.P(h.x + i * 3 - 1.2f, h.y - 3), L.P(h.x + i * 3 + 1.2f, h.y - 3),
+                         L.P(h.x + i * 4.5f, h.y - 11)}),
                 Part({0.96f, 0.95f, 0.9f}, L.u, 0.8f));
   } else if (t == "gloves") {
     Style g = Part(Hsv(sp.hue2, 0.8f, 0.85f), L.u);
@@ -456,7 +508,8 @@ void DrawHeld(Canvas& cv, const Layout& L, const Anchors& a, const FigureSpec& s
     std::vector<Vec2> arc;
     AppendQuad(arc, L.P(hl.x + 2, hl.y - 22), L.P(hl.x - 12, hl.y), L.P(hl.x + 2, hl.y + 22), 10);
     cv.Draw(Polyline(arc, L.L(1.8f)), wood);
-    cv.Draw(Capsule(L.P(hl.x + 2, hl.y - 22), L.P(hl.x + 2, hl.y + 22), L.L(0.4f)), Flat({0.95f, 0.95f, 0.9f}));
+    cv.Draw(Capsule(L.P(hl.x + 2, hl.y - 22), L.P(hl.x + 2, hl.y + 22), L.L(0.4f)),
+            Flat({0.95f, 0.95f, 0.9f}));
   }
 }
 
@@ -489,13 +542,13 @@ void DrawRock(Canvas& cv, const Layout& L, Vec2 c, float rx, float ry, float til
 
 void DrawAura(Canvas& cv, const Layout& L, const FigureSpec& sp) {
   if (sp.aura == "none") return;
-  Rgb c = sp.aura == "gold"  ? Rgb{1.0f, 0.85f, 0.3f}
-          : sp.aura == "fire" ? Rgb{1.0f, 0.42f, 0.12f}
-          : sp.aura == "ice"  ? Rgb{0.5f, 0.85f, 1.0f}
-          : sp.aura == "dark" ? Rgb{0.55f, 0.2f, 0.75f}
-          : sp.aura == "leaf" ? Rgb{0.45f, 0.95f, 0.4f}
+  Rgb c = sp.aura == "gold"    ? Rgb{1.0f, 0.85f, 0.3f}
+          : sp.aura == "fire"  ? Rgb{1.0f, 0.42f, 0.12f}
+          : sp.aura == "ice"   ? Rgb{0.5f, 0.85f, 1.0f}
+          : sp.aura == "dark"  ? Rgb{0.55f, 0.2f, 0.75f}
+          : sp.aura == "leaf"  ? Rgb{0.45f, 0.95f, 0.4f}
           : sp.aura == "spark" ? Rgb{1.0f, 1.0f, 0.6f}
-                              : Hsv(sp.hue, 0.6f, 1.0f);
+                               : Hsv(sp.hue, 0.6f, 1.0f);
   Glow(cv.img, L.P(0, 0), L.L(62), c, 0.55f);
   // Flickers around the outline: a ring of soft tongues.
   for (int i = 0; i < 12; ++i) {
@@ -606,13 +659,14 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
   if (sp.extra == "wings" || b == "fairy" || b == "dragon") {
     bool leathery = b == "dragon";
     for (int side = -1; side <= 1; side += 2) {
-      Rgb wc = leathery ? Scale(pc.skin, 0.8f) : (b == "fairy" ? Rgb{0.8f, 0.95f, 1.0f} : Rgb{0.98f, 0.97f, 0.95f});
+      Rgb wc = leathery ? Scale(pc.skin, 0.8f)
+                        : (b == "fairy" ? Rgb{0.8f, 0.95f, 1.0f} : Rgb{0.98f, 0.97f, 0.95f});
       Style ws = Part(wc, L.u);
       if (b == "fairy") ws.alpha = 0.85f;
       Vec2 root{side * 8.0f, a.torso.y - 6};
       if (leathery) {
-        cv.Draw(Polygon({L.P(root.x, root.y), L.P(side * 44.0f, root.y - 30), L.P(side * 40.0f, root.y - 4), L.P(side * 34.0f, root.y + 2),
-                         L.P(side * 26.0f, root.y + 6)}),
+        cv.Draw(Polygon({L.P(root.x, root.y), L.P(side * 44.0f, root.y - 30), L.P(side * 40.0f, root.y - 4),
+                         L.P(side * 34.0f, root.y + 2), L.P(side * 26.0f, root.y + 6)}),
                 ws);
       } else {
         cv.Draw(Ellipse(L.P(side * 28.0f, root.y - 12), L.L(18), L.L(10), side * -0.6f), ws);
@@ -631,7 +685,8 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
     Style jp = Part({0.55f, 0.58f, 0.65f}, L.u);
     for (int side = -1; side <= 1; side += 2) {
       cv.Draw(Box(L.P(side * (a.torsoW + 2), a.torso.y - 2), L.L(5), L.L(11), L.L(3)), jp);
-      cv.Draw(Polygon({L.P(side * (a.torsoW + 2) - 4, a.torso.y + 9), L.P(side * (a.torsoW + 2) + 4, a.torso.y + 9),
+      cv.Draw(Polygon({L.P(side * (a.torsoW + 2) - 4, a.torso.y + 9),
+                       L.P(side * (a.torsoW + 2) + 4, a.torso.y + 9),
                        L.P(side * (a.torsoW + 2), a.torso.y + 22)}),
               Flat({1.0f, 0.6f, 0.15f}));
     }
@@ -646,7 +701,9 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
     float spread = b == "dwarf" ? 10.0f : 7.0f;
     Style legStyle = (b == "dragon") ? skin : Part(Scale(pc.cloth, 0.75f), L.u);
     for (int side = -1; side <= 1; side += 2) {
-      cv.Draw(Capsule(L.P(side * spread, hipY), L.P(side * (spread + 1), footY - 3), L.L(b == "dwarf" ? 6.5f : 5.2f)), legStyle);
+      cv.Draw(Capsule(L.P(side * spread, hipY), L.P(side * (spread + 1), footY - 3),
+                      L.L(b == "dwarf" ? 6.5f : 5.2f)),
+              legStyle);
       cv.Draw(Ellipse(L.P(side * (spread + 2), footY), L.L(7), L.L(4)), b == "dragon" ? dark : shoe);
     }
   } else if (b == "beast") {
@@ -665,7 +722,8 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
       } else {
         Style jet = Part({0.5f, 0.52f, 0.6f}, L.u);
         cv.Draw(Box(L.P(side * 14.0f, 42), L.L(6), L.L(5), L.L(2)), jet);
-        cv.Draw(Polygon({L.P(side * 14.0f - 4, 47), L.P(side * 14.0f + 4, 47), L.P(side * 14.0f, 53)}), Flat({0.5f, 0.9f, 1.0f}));
+        cv.Draw(Polygon({L.P(side * 14.0f - 4, 47), L.P(side * 14.0f + 4, 47), L.P(side * 14.0f, 53)}),
+                Flat({0.5f, 0.9f, 1.0f}));
       }
     }
   } else if (b == "golem") {
@@ -704,20 +762,24 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
       }
       return;
     }
-    Style sleeve = (b == "robot") ? Part({0.6f, 0.63f, 0.7f}, L.u) : (b == "golem" || b == "dragon" || !a.hasTorso ? skin : cloth);
+    Style sleeve = (b == "robot") ? Part({0.6f, 0.63f, 0.7f}, L.u)
+                                  : (b == "golem" || b == "dragon" || !a.hasTorso ? skin : cloth);
     if (sp.wear == "armor") sleeve = Part({0.7f, 0.72f, 0.8f}, L.u);
     float armR = b == "golem" ? 8.0f : (b == "robot" ? 4.5f : 4.2f);
     for (int side = -1; side <= 1; side += 2) {
       Vec2 hand = side < 0 ? a.handL : a.handR;
-      Vec2 shoulder = a.hasTorso ? Vec2{side * (a.torsoW - 2), a.torso.y - a.torsoH + 4} : Vec2{side * (a.headR - 8), a.head.y + 8};
+      Vec2 shoulder = a.hasTorso ? Vec2{side * (a.torsoW - 2), a.torso.y - a.torsoH + 4}
+                                 : Vec2{side * (a.headR - 8), a.head.y + 8};
       cv.Draw(Capsule(L.P(shoulder.x, shoulder.y), L.P(hand.x, hand.y), L.L(armR)), sleeve);
-      cv.Draw(Circle(L.P(hand.x, hand.y), L.L(armR + 1.4f)), b == "robot" ? Part({0.45f, 0.47f, 0.55f}, L.u) : skin);
+      cv.Draw(Circle(L.P(hand.x, hand.y), L.L(armR + 1.4f)),
+              b == "robot" ? Part({0.45f, 0.47f, 0.55f}, L.u) : skin);
     }
   };
 
   // Torso.
   if (a.hasTorso) {
-    Style torso = (b == "robot") ? Part(pc.skin, L.u) : (b == "golem" || b == "dragon" || b == "beast" ? skin : cloth);
+    Style torso =
+        (b == "robot") ? Part(pc.skin, L.u) : (b == "golem" || b == "dragon" || b == "beast" ? skin : cloth);
     if (b == "robot") torso.gloss = 0.4f;
     if (b == "golem") {
       // One great boulder: cut facets, cracks, stones set into it, moss where it grows.
@@ -736,13 +798,15 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
       }
     } else if (b == "beast") {
       cv.Draw(Ellipse(L.P(a.torso.x, a.torso.y), L.L(a.torsoW), L.L(a.torsoH)), torso);
-      cv.Draw(Ellipse(L.P(a.torso.x, a.torso.y + 4), L.L(a.torsoW * 0.55f), L.L(a.torsoH * 0.6f)), Flat(Lighten(pc.skin, 0.45f)));
+      cv.Draw(Ellipse(L.P(a.torso.x, a.torso.y + 4), L.L(a.torsoW * 0.55f), L.L(a.torsoH * 0.6f)),
+              Flat(Lighten(pc.skin, 0.45f)));
     } else {
       drawArms();
       float round = b == "robot" ? 4.0f : 8.0f;
       cv.Draw(Box(L.P(a.torso.x, a.torso.y), L.L(a.torsoW), L.L(a.torsoH), L.L(round)), torso);
       if (b == "dragon")
-        cv.Draw(Ellipse(L.P(a.torso.x, a.torso.y + 3), L.L(a.torsoW * 0.6f), L.L(a.torsoH * 0.75f)), Flat(Lighten({1.0f, 0.9f, 0.6f}, 0.1f)));
+        cv.Draw(Ellipse(L.P(a.torso.x, a.torso.y + 3), L.L(a.torsoW * 0.6f), L.L(a.torsoH * 0.75f)),
+                Flat(Lighten({1.0f, 0.9f, 0.6f}, 0.1f)));
       if (b == "robot") {
         cv.Draw(Box(L.P(0, a.torso.y), L.L(10), L.L(7), L.L(2)), Part({0.2f, 0.22f, 0.3f}, L.u, 1.0f));
         cv.Draw(Circle(L.P(-4, a.torso.y), L.L(2)), Flat({1.0f, 0.35f, 0.3f}));
@@ -756,11 +820,17 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
   if (a.hasTorso && b != "beast" && b != "golem") {
     float tx = a.torso.x, ty = a.torso.y, tw = a.torsoW, th = a.torsoH;
     if (sp.wear == "coat" || sp.wear == "jacket" || sp.wear == "vest") {
-      Rgb cc = sp.wear == "coat" ? Rgb{0.96f, 0.96f, 0.98f} : (sp.wear == "vest" ? Hsv(sp.hue2 + 150, 0.5f, 0.55f) : Hsv(sp.hue2 + 200, 0.55f, 0.45f));
+      Rgb cc = sp.wear == "coat"
+                   ? Rgb{0.96f, 0.96f, 0.98f}
+                   : (sp.wear == "vest" ? Hsv(sp.hue2 + 150, 0.5f, 0.55f) : Hsv(sp.hue2 + 200, 0.55f, 0.45f));
       Style coat = Part(cc, L.u);
       float w = sp.wear == "vest" ? tw * 0.55f : tw;
-      cv.Draw(Box(L.P(tx - tw + w * 0.5f, ty + (sp.wear == "coat" ? 4 : 0)), L.L(w * 0.5f), L.L(th + (sp.wear == "coat" ? 4 : 0)), L.L(4)), coat);
-      cv.Draw(Box(L.P(tx + tw - w * 0.5f, ty + (sp.wear == "coat" ? 4 : 0)), L.L(w * 0.5f), L.L(th + (sp.wear == "coat" ? 4 : 0)), L.L(4)), coat);
+      cv.Draw(Box(L.P(tx - tw + w * 0.5f, ty + (sp.wear == "coat" ? 4 : 0)), L.L(w * 0.5f),
+                  L.L(th + (sp.wear == "coat" ? 4 : 0)), L.L(4)),
+              coat);
+      cv.Draw(Box(L.P(tx + tw - w * 0.5f, ty + (sp.wear == "coat" ? 4 : 0)), L.L(w * 0.5f),
+                  L.L(th + (sp.wear == "coat" ? 4 : 0)), L.L(4)),
+              coat);
     } else if (sp.wear == "armor") {
       Style plate = Part({0.75f, 0.78f, 0.86f}, L.u);
       plate.gloss = 0.6f;
@@ -770,13 +840,16 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
       cv.Draw(Star(L.P(tx, ty - th * 0.2f), L.L(5), L.L(2.2f), 4), Flat(Hsv(sp.hue2, 0.8f, 1.0f)));
     } else if (sp.wear == "belt") {
       cv.Draw(Box(L.P(tx, ty + th * 0.45f), L.L(tw), L.L(2.6f)), Part({0.3f, 0.2f, 0.15f}, L.u, 1.0f));
-      cv.Draw(Box(L.P(tx, ty + th * 0.45f), L.L(3.2f), L.L(3.2f), L.L(1)), Part({1.0f, 0.85f, 0.3f}, L.u, 1.0f));
+      cv.Draw(Box(L.P(tx, ty + th * 0.45f), L.L(3.2f), L.L(3.2f), L.L(1)),
+              Part({1.0f, 0.85f, 0.3f}, L.u, 1.0f));
     } else if (sp.wear == "tie") {
-      cv.Draw(Polygon({L.P(tx - 2.5f, ty - th + 1), L.P(tx + 2.5f, ty - th + 1), L.P(tx + 3.5f, ty + 4), L.P(tx, ty + 8), L.P(tx - 3.5f, ty + 4)}),
+      cv.Draw(Polygon({L.P(tx - 2.5f, ty - th + 1), L.P(tx + 2.5f, ty - th + 1), L.P(tx + 3.5f, ty + 4),
+                       L.P(tx, ty + 8), L.P(tx - 3.5f, ty + 4)}),
               Part(Hsv(sp.hue2 + 160, 0.8f, 0.8f), L.u, 1.0f));
     } else if (sp.wear == "apron") {
       cv.Draw(Box(L.P(tx, ty + 4), L.L(tw * 0.7f), L.L(th * 0.9f), L.L(3)), Part({0.97f, 0.95f, 0.88f}, L.u));
-      cv.Draw(Box(L.P(tx, ty + 8), L.L(tw * 0.35f), L.L(3.5f), L.L(1)), Part({0.9f, 0.85f, 0.75f}, L.u, 0.8f));
+      cv.Draw(Box(L.P(tx, ty + 8), L.L(tw * 0.35f), L.L(3.5f), L.L(1)),
+              Part({0.9f, 0.85f, 0.75f}, L.u, 0.8f));
     }
   }
 
@@ -808,9 +881,11 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
     Style body = skin;
     body.gloss = 0.3f;
     cv.Draw(Ellipse(L.P(0, a.head.y), L.L(a.headR), L.L(a.headRy)), body);
-    cv.Draw(Ellipse(L.P(0, a.head.y + 14), L.L(a.headR * 0.6f), L.L(a.headRy * 0.5f)), Flat(Lighten(pc.skin, 0.55f)));
+    cv.Draw(Ellipse(L.P(0, a.head.y + 14), L.L(a.headR * 0.6f), L.L(a.headRy * 0.5f)),
+            Flat(Lighten(pc.skin, 0.55f)));
     for (int side = -1; side <= 1; side += 2)
-      cv.Draw(Ellipse(L.P(side * (a.headR - 2), a.head.y + 6), L.L(9), L.L(17), side * -0.35f), Part(Scale(pc.skin, 0.8f), L.u));
+      cv.Draw(Ellipse(L.P(side * (a.headR - 2), a.head.y + 6), L.L(9), L.L(17), side * -0.35f),
+              Part(Scale(pc.skin, 0.8f), L.u));
   } else if (b == "ball") {
     Style body = Part(pc.skin, L.u);
     body.gloss = 0.6f;
@@ -828,8 +903,10 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
     Style head = Part(pc.skin, L.u);
     head.gloss = 0.45f;
     cv.Draw(Box(L.P(a.head.x, a.head.y), L.L(a.headR), L.L(a.headRy), L.L(5)), head);
-    cv.Draw(Box(L.P(a.head.x, a.head.y + 2), L.L(a.headR * 0.8f), L.L(a.headRy * 0.55f), L.L(3)), Flat({0.12f, 0.14f, 0.2f}));
-    for (int side = -1; side <= 1; side += 2) cv.Draw(Circle(L.P(side * (a.headR + 1), a.head.y), L.L(4)), Part(pc.cloth, L.u, 1.0f));
+    cv.Draw(Box(L.P(a.head.x, a.head.y + 2), L.L(a.headR * 0.8f), L.L(a.headRy * 0.55f), L.L(3)),
+            Flat({0.12f, 0.14f, 0.2f}));
+    for (int side = -1; side <= 1; side += 2)
+      cv.Draw(Circle(L.P(side * (a.headR + 1), a.head.y), L.L(4)), Part(pc.cloth, L.u, 1.0f));
   } else {
     Style head = skin;
     if (sp.head == "square")
@@ -838,13 +915,17 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
       cv.Draw(Ellipse(L.P(a.head.x, a.head.y), L.L(a.headR), L.L(a.headRy)), head);
     if (b == "beast" || b == "dragon") {
       Rgb snout = b == "dragon" ? Lighten(pc.skin, 0.25f) : Lighten(pc.skin, 0.5f);
-      cv.Draw(Ellipse(L.P(a.face.x, a.face.y + 8 * a.faceScale), L.L(10 * a.faceScale), L.L(6.5f * a.faceScale)), Part(snout, L.u, 1.0f));
-      cv.Draw(Ellipse(L.P(a.face.x, a.face.y + 5 * a.faceScale), L.L(3 * a.faceScale), L.L(2 * a.faceScale)), Flat(kInk));
+      cv.Draw(
+          Ellipse(L.P(a.face.x, a.face.y + 8 * a.faceScale), L.L(10 * a.faceScale), L.L(6.5f * a.faceScale)),
+          Part(snout, L.u, 1.0f));
+      cv.Draw(Ellipse(L.P(a.face.x, a.face.y + 5 * a.faceScale), L.L(3 * a.faceScale), L.L(2 * a.faceScale)),
+              Flat(kInk));
     }
   }
   if (sp.extra == "fins") {
     for (int side = -1; side <= 1; side += 2)
-      cv.Draw(Polygon({L.P(side * a.headR * 0.9f, a.head.y - 6), L.P(side * (a.headR + 10), a.head.y - 12), L.P(side * (a.headR + 6), a.head.y + 6)}),
+      cv.Draw(Polygon({L.P(side * a.headR * 0.9f, a.head.y - 6), L.P(side * (a.headR + 10), a.head.y - 12),
+                       L.P(side * (a.headR + 6), a.head.y + 6)}),
               Part(Hsv(sp.hue + 30, 0.6f, 0.9f), L.u));
   }
   if (sp.extra == "spikes") {
@@ -863,7 +944,9 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
     float ny = a.hasTorso ? a.torso.y - a.torsoH : a.head.y + a.headRy * 0.45f;
     float nw = a.hasTorso ? a.torsoW + 2 : a.headR * 0.85f;
     cv.Draw(Box(L.P(0, ny), L.L(nw), L.L(4), L.L(3.5f)), sc);
-    cv.Draw(Polygon({L.P(nw * 0.4f, ny), L.P(nw * 0.4f + 8, ny + 2), L.P(nw * 0.4f + 10, ny + 18), L.P(nw * 0.4f + 2, ny + 16)}), sc);
+    cv.Draw(Polygon({L.P(nw * 0.4f, ny), L.P(nw * 0.4f + 8, ny + 2), L.P(nw * 0.4f + 10, ny + 18),
+                     L.P(nw * 0.4f + 2, ny + 16)}),
+            sc);
   }
 
   // Face.
@@ -872,13 +955,17 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
     for (int side = -1; side <= 1; side += 2) {
       Style bl = Flat(cheek);
       bl.alpha = 0.5f;
-      cv.Draw(Ellipse(L.P(a.face.x + side * 14 * a.faceScale, a.face.y + 5 * a.faceScale), L.L(4.5f * a.faceScale), L.L(2.5f * a.faceScale)), bl);
+      cv.Draw(Ellipse(L.P(a.face.x + side * 14 * a.faceScale, a.face.y + 5 * a.faceScale),
+                      L.L(4.5f * a.faceScale), L.L(2.5f * a.faceScale)),
+              bl);
     }
   }
   if (sp.extra == "freckles") {
     for (int side = -1; side <= 1; side += 2)
       for (int i = 0; i < 3; ++i)
-        cv.Draw(Circle(L.P(a.face.x + side * (11 + i * 2.5f) * a.faceScale, a.face.y + (4 + (i % 2) * 2) * a.faceScale), L.L(0.9f * a.faceScale)),
+        cv.Draw(Circle(L.P(a.face.x + side * (11 + i * 2.5f) * a.faceScale,
+                           a.face.y + (4 + (i % 2) * 2) * a.faceScale),
+                       L.L(0.9f * a.faceScale)),
                 Flat({0.6f, 0.35f, 0.25f}));
   }
   DrawEyes(cv, L, a, sp, hurt);
@@ -886,9 +973,12 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
     Style beard = Part(Lighten(pc.accent, 0.55f), L.u);
     std::vector<Vec2> pts;
     float s = a.faceScale;
-    AppendQuad(pts, L.P(a.face.x - 16 * s, a.face.y + 1 * s), L.P(a.face.x - 14 * s, a.face.y + 26 * s), L.P(a.face.x, a.face.y + 32 * s), 8);
-    AppendQuad(pts, L.P(a.face.x, a.face.y + 32 * s), L.P(a.face.x + 14 * s, a.face.y + 26 * s), L.P(a.face.x + 16 * s, a.face.y + 1 * s), 8);
-    AppendQuad(pts, L.P(a.face.x + 16 * s, a.face.y + 1 * s), L.P(a.face.x, a.face.y + 12 * s), L.P(a.face.x - 16 * s, a.face.y + 1 * s), 6);
+    AppendQuad(pts, L.P(a.face.x - 16 * s, a.face.y + 1 * s), L.P(a.face.x - 14 * s, a.face.y + 26 * s),
+               L.P(a.face.x, a.face.y + 32 * s), 8);
+    AppendQuad(pts, L.P(a.face.x, a.face.y + 32 * s), L.P(a.face.x + 14 * s, a.face.y + 26 * s),
+               L.P(a.face.x + 16 * s, a.face.y + 1 * s), 8);
+    AppendQuad(pts, L.P(a.face.x + 16 * s, a.face.y + 1 * s), L.P(a.face.x, a.face.y + 12 * s),
+               L.P(a.face.x - 16 * s, a.face.y + 1 * s), 6);
     cv.Draw(Polygon(pts), beard);
   } else {
     DrawMouth(cv, L, a, sp, hurt);
@@ -897,7 +987,9 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
     Style m = Part(sp.extra == "mustache" ? Scale(pc.accent, 0.9f) : pc.accent, L.u, 1.0f);
     float s = a.faceScale;
     for (int side = -1; side <= 1; side += 2)
-      cv.Draw(Ellipse(L.P(a.face.x + side * 4.5f * s, a.face.y + 5.5f * s), L.L(5 * s), L.L(2.2f * s), side * 0.25f), m);
+      cv.Draw(Ellipse(L.P(a.face.x + side * 4.5f * s, a.face.y + 5.5f * s), L.L(5 * s), L.L(2.2f * s),
+                      side * 0.25f),
+              m);
   }
   if (sp.extra == "mask") {
     // A cloth over the lower face.
@@ -910,7 +1002,9 @@ void DrawCharacter(Canvas& cv, const FigureSpec& sp, float cx, float cy, float h
   }
   if (sp.extra == "scar") {
     float s = a.faceScale;
-    cv.Draw(Capsule(L.P(a.face.x + 6 * s, a.face.y - 10 * s), L.P(a.face.x + 12 * s, a.face.y + 2 * s), L.L(0.9f * s)), Flat({0.7f, 0.25f, 0.3f}));
+    cv.Draw(Capsule(L.P(a.face.x + 6 * s, a.face.y - 10 * s), L.P(a.face.x + 12 * s, a.face.y + 2 * s),
+                    L.L(0.9f * s)),
+            Flat({0.7f, 0.25f, 0.3f}));
   }
   DrawTop(cv, L, a, sp, pc, false);
   DrawHeld(cv, L, a, sp, pc);
@@ -937,11 +1031,16 @@ void ApplyFigureWords(FigureSpec& look, const std::vector<std::string>& words, s
     size_t eq = w.find('=');
     if (eq == std::string::npos || eq == 0) throw BakeError("\"" + w + "\" is not key=value");
     std::string key = w.substr(0, eq), value = w.substr(eq + 1);
-    if (key == "hue") look.hue = float(ParseNumberField(value, "hue"));
-    else if (key == "hue2") look.hue2 = float(ParseNumberField(value, "hue2"));
-    else if (key == "sat") look.sat = float(std::clamp(ParseNumberField(value, "sat"), 0.0, 1.0));
-    else if (key == "val") look.val = float(std::clamp(ParseNumberField(value, "val"), 0.0, 1.0));
-    else if (key == "size") look.size = float(std::clamp(ParseNumberField(value, "size"), 0.4, 1.3));
+    if (key == "hue")
+      look.hue = float(ParseNumberField(value, "hue"));
+    else if (key == "hue2")
+      look.hue2 = float(ParseNumberField(value, "hue2"));
+    else if (key == "sat")
+      look.sat = float(std::clamp(ParseNumberField(value, "sat"), 0.0, 1.0));
+    else if (key == "val")
+      look.val = float(std::clamp(ParseNumberField(value, "val"), 0.0, 1.0));
+    else if (key == "size")
+      look.size = float(std::clamp(ParseNumberField(value, "size"), 0.4, 1.3));
     else if (key == "group") {
       look.group.clear();
       size_t p = 0;
@@ -951,26 +1050,38 @@ void ApplyFigureWords(FigureSpec& look, const std::vector<std::string>& words, s
         if (c > p) look.group.push_back(value.substr(p, c - p));
         p = c + 1;
       }
-      if (look.group.size() < 2 || look.group.size() > 3) throw BakeError("group= names two or three identifiers");
+      if (look.group.size() < 2 || look.group.size() > 3)
+        throw BakeError("group= names two or three identifiers");
     } else if (Vocab().count(key)) {
       CheckWord(key, value);
-      if (key == "body") look.body = value;
-      else if (key == "head") look.head = value;
-      else if (key == "eyes") look.eyes = value;
-      else if (key == "mouth") look.mouth = value;
-      else if (key == "top") look.top = value;
-      else if (key == "hold") look.hold = value;
-      else if (key == "wear") look.wear = value;
-      else if (key == "extra") look.extra = value;
-      else if (key == "aura") look.aura = value;
-      else if (key == "item") look.item = value, look.body = "item";
+      if (key == "body")
+        look.body = value;
+      else if (key == "head")
+        look.head = value;
+      else if (key == "eyes")
+        look.eyes = value;
+      else if (key == "mouth")
+        look.mouth = value;
+      else if (key == "top")
+        look.top = value;
+      else if (key == "hold")
+        look.hold = value;
+      else if (key == "wear")
+        look.wear = value;
+      else if (key == "extra")
+        look.extra = value;
+      else if (key == "aura")
+        look.aura = value;
+      else if (key == "item")
+        look.item = value, look.body = "item";
     } else {
       throw BakeError("unknown figure key \"" + key + "\"");
     }
   }
 }
 
-FigureSpec FigureOfCardRow(const std::vector<std::string>& fields, const std::map<std::string, FigureSpec>& earlier) {
+FigureSpec FigureOfCardRow(const std::vector<std::string>& fields,
+                           const std::map<std::string, FigureSpec>& earlier) {
   FigureSpec f;
   if (!fields.empty() && fields[0].starts_with("@")) {
     ApplyFigureWords(f, fields, 1);

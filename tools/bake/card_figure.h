@@ -13,7 +13,7 @@ struct FigureSpec {
   float hue = 30;            // main colour (skin, fur, metal)
   float sat = 0.55f;
   float val = 0.92f;
-  float hue2 = 210;          // clothes and second colour
+  float hue2 = 210;  // clothes and second colour
   std::string head = "round";
   std::string eyes = "round";
   std::string mouth = "smile";
@@ -22,8 +22,8 @@ struct FigureSpec {
   std::string wear = "none";
   std::string extra = "none";
   std::string aura = "none";
-  std::string item;          // item kind when body is "item"
-  float size = 1.0f;         // figure scale
+  std::string item;                // item kind when body is "item"
+  float size = 1.0f;               // figure scale
   std::vector<std::string> group;  // pair or trio: the identifiers shown together
 };
 
@@ -33,7 +33,8 @@ void ApplyFigureWords(FigureSpec& look, const std::vector<std::string>& words, s
 // The figure of one row of the card recipe: "@NAME words…" (a figure that stands only in
 // groups) or "ID type rarity [like=ID] words…", where like= starts from an earlier row's figure
 // without its group. `earlier` holds the rows above it; group members must be among them.
-FigureSpec FigureOfCardRow(const std::vector<std::string>& fields, const std::map<std::string, FigureSpec>& earlier);
+FigureSpec FigureOfCardRow(const std::vector<std::string>& fields,
+                           const std::map<std::string, FigureSpec>& earlier);
 
 // Where a character's head sits, in the units of its body plan (about -50..50 over the height
 // PaintFigure draws it at before `size` scales it, y down from its centre): for framing a

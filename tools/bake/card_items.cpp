@@ -33,7 +33,10 @@ void Face(Canvas& cv, const U& k, Vec2 at, float s, bool hurt) {
   for (int side = -1; side <= 1; side += 2) {
     Vec2 e{at.x + side * 7 * s, at.y};
     if (hurt) {
-      cv.Draw(Polyline({k.P(e.x - side * 3.5f * s, e.y - 3.5f * s), k.P(e.x + side * 2 * s, e.y), k.P(e.x - side * 3.5f * s, e.y + 3.5f * s)}, k.L(1.2f * s)), ink);
+      cv.Draw(Polyline({k.P(e.x - side * 3.5f * s, e.y - 3.5f * s), k.P(e.x + side * 2 * s, e.y),
+                        k.P(e.x - side * 3.5f * s, e.y + 3.5f * s)},
+                       k.L(1.2f * s)),
+              ink);
     } else {
       cv.Draw(Ellipse(k.P(e.x, e.y), k.L(2.4f * s), k.L(3.4f * s)), ink);
       cv.Draw(Circle(k.P(e.x - 0.7f * s, e.y - 1.3f * s), k.L(0.9f * s)), Flat({1, 1, 1}));
@@ -41,9 +44,11 @@ void Face(Canvas& cv, const U& k, Vec2 at, float s, bool hurt) {
   }
   std::vector<Vec2> arc;
   if (hurt)
-    AppendQuad(arc, k.P(at.x - 4 * s, at.y + 8 * s), k.P(at.x, at.y + 4 * s), k.P(at.x + 4 * s, at.y + 8 * s), 6);
+    AppendQuad(arc, k.P(at.x - 4 * s, at.y + 8 * s), k.P(at.x, at.y + 4 * s), k.P(at.x + 4 * s, at.y + 8 * s),
+               6);
   else
-    AppendQuad(arc, k.P(at.x - 4 * s, at.y + 5 * s), k.P(at.x, at.y + 9 * s), k.P(at.x + 4 * s, at.y + 5 * s), 6);
+    AppendQuad(arc, k.P(at.x - 4 * s, at.y + 5 * s), k.P(at.x, at.y + 9 * s), k.P(at.x + 4 * s, at.y + 5 * s),
+               6);
   cv.Draw(Polyline(arc, k.L(1.1f * s)), ink);
 }
 
@@ -81,7 +86,8 @@ void PaintItem(Canvas& cv, const FigureSpec& sp, float cx, float cy, float heigh
       cv.Draw(Box(k.P(21, 10 + i * 10), k.L(8.5f), k.L(2), 0, 0.16f), Flat(second));
       cv.Draw(Box(k.P(-2, 8 + i * 10), k.L(6.5f), k.L(2), 0, 0.18f), Flat(second));
     }
-    for (int i = 0; i < 4; ++i) cv.Draw(Capsule(k.P(14 + i * 5, 42), k.P(14 + i * 5, 48), k.L(1.2f)), Flat(Scale(main, 0.8f)));
+    for (int i = 0; i < 4; ++i)
+      cv.Draw(Capsule(k.P(14 + i * 5, 42), k.P(14 + i * 5, 48), k.L(1.2f)), Flat(Scale(main, 0.8f)));
   } else if (it == "stargem") {
     Glow(cv.img, k.P(0, 0), k.L(50), {1.0f, 0.95f, 0.7f}, 0.7f);
     Style st = S(main, k, 2.0f, 0.8f);
@@ -89,7 +95,8 @@ void PaintItem(Canvas& cv, const FigureSpec& sp, float cx, float cy, float heigh
     cv.Draw(Star(k.P(0, 2), k.L(24), k.L(11), 5), Flat(Lighten(main, 0.5f)));
     for (int i = 0; i < 5; ++i) {
       float a = -float(M_PI) / 2 + i * 2 * float(M_PI) / 5;
-      cv.Draw(Capsule(k.P(0, 2), k.P(std::cos(a) * 34, 2 + std::sin(a) * 34), k.L(0.7f)), Flat(Lighten(main, 0.7f)));
+      cv.Draw(Capsule(k.P(0, 2), k.P(std::cos(a) * 34, 2 + std::sin(a) * 34), k.L(0.7f)),
+              Flat(Lighten(main, 0.7f)));
     }
     Sparkles(cv, k, {1, 1, 0.85f}, 6, 46);
   } else if (it == "wing") {
@@ -99,7 +106,8 @@ void PaintItem(Canvas& cv, const FigureSpec& sp, float cx, float cy, float heigh
       float ang = -1.85f + i * 0.25f, len = 44 + i * 5.0f;
       Vec2 dir{std::cos(ang), std::sin(ang)};
       Vec2 mid = root + dir * (len * 0.55f);
-      cv.Draw(Ellipse(k.P(mid.x, mid.y), k.L(len * 0.5f), k.L(7.5f), ang), S(Lighten(main, 0.05f * i), k, 1.6f));
+      cv.Draw(Ellipse(k.P(mid.x, mid.y), k.L(len * 0.5f), k.L(7.5f), ang),
+              S(Lighten(main, 0.05f * i), k, 1.6f));
     }
     for (int i = 0; i < 4; ++i) {
       float ang = -1.6f + i * 0.3f;
@@ -147,10 +155,12 @@ void PaintItem(Canvas& cv, const FigureSpec& sp, float cx, float cy, float heigh
   } else if (it == "engine") {
     Style metal = S({0.6f, 0.64f, 0.72f}, k, 1.8f, 0.5f);
     Glow(cv.img, k.P(-30, 0), k.L(30), {0.4f, 0.8f, 1.0f}, 0.8f);
-    cv.Draw(Polygon({k.P(-26, -12), k.P(-40, -18), k.P(-40, 18), k.P(-26, 12)}), S({0.4f, 0.85f, 1.0f}, k, 1.4f));
+    cv.Draw(Polygon({k.P(-26, -12), k.P(-40, -18), k.P(-40, 18), k.P(-26, 12)}),
+            S({0.4f, 0.85f, 1.0f}, k, 1.4f));
     cv.Draw(Box(k.P(0, 0), k.L(28), k.L(16), k.L(8)), metal);
     cv.Draw(Box(k.P(24, 0), k.L(8), k.L(20), k.L(4)), S(main, k, 1.6f, 0.4f));
-    for (int i = 0; i < 3; ++i) cv.Draw(Box(k.P(-12 + i * 10, 0), k.L(2), k.L(13), k.L(1)), Flat({0.35f, 0.38f, 0.45f}));
+    for (int i = 0; i < 3; ++i)
+      cv.Draw(Box(k.P(-12 + i * 10, 0), k.L(2), k.L(13), k.L(1)), Flat({0.35f, 0.38f, 0.45f}));
     cv.Draw(Circle(k.P(8, -22), k.L(7)), S(second, k, 1.4f, 0.5f));
     cv.Draw(Capsule(k.P(8, -22), k.P(12, -26), k.L(1)), Flat({0.15f, 0.1f, 0.1f}));
   } else if (it == "feather") {
@@ -161,7 +171,9 @@ void PaintItem(Canvas& cv, const FigureSpec& sp, float cx, float cy, float heigh
     std::vector<Vec2> spine;
     AppendQuad(spine, k.P(-30, 46), k.P(-14, 0), k.P(8, -40), 10);
     cv.Draw(Polyline(spine, k.L(1.4f)), Flat(Lighten(main, 0.6f)));
-    for (int i = 0; i < 5; ++i) cv.Draw(Capsule(k.P(-18 + i * 5.0f, 20 - i * 12.0f), k.P(-6 + i * 6.0f, 22 - i * 13.0f), k.L(0.7f)), Flat(Scale(main, 0.7f)));
+    for (int i = 0; i < 5; ++i)
+      cv.Draw(Capsule(k.P(-18 + i * 5.0f, 20 - i * 12.0f), k.P(-6 + i * 6.0f, 22 - i * 13.0f), k.L(0.7f)),
+              Flat(Scale(main, 0.7f)));
     Sparkles(cv, k, {1, 1, 0.9f}, 4, 40);
   } else if (it == "medal") {
     cv.Draw(Polygon({k.P(-16, -44), k.P(-2, -44), k.P(8, -8), k.P(-6, -8)}), S(second, k));
@@ -175,7 +187,8 @@ void PaintItem(Canvas& cv, const FigureSpec& sp, float cx, float cy, float heigh
     cv.Draw(Box(k.P(0, -26), k.L(16), k.L(4), k.L(2)), S(second, k));
     cv.Draw(Box(k.P(0, 6), k.L(18), k.L(28), k.L(8)), S({1.0f, 0.92f, 0.6f}, k, 1.8f, 0.6f));
     cv.Draw(Ellipse(k.P(0, 8), k.L(7), k.L(11)), Flat({1.0f, 0.65f, 0.2f}));
-    for (int side = -1; side <= 1; side += 2) cv.Draw(Box(k.P(side * 18.0f, 6), k.L(2), k.L(28)), Flat(Scale(second, 0.6f)));
+    for (int side = -1; side <= 1; side += 2)
+      cv.Draw(Box(k.P(side * 18.0f, 6), k.L(2), k.L(28)), Flat(Scale(second, 0.6f)));
     cv.Draw(Box(k.P(0, 38), k.L(16), k.L(4), k.L(2)), S(second, k));
   } else if (it == "scroll") {
     Style paper = S({0.97f, 0.92f, 0.78f}, k, 1.8f, 0.2f);
@@ -185,7 +198,9 @@ void PaintItem(Canvas& cv, const FigureSpec& sp, float cx, float cy, float heigh
       cv.Draw(Circle(k.P(-36, side * 32.0f), k.L(4)), S(second, k, 1.2f));
       cv.Draw(Circle(k.P(36, side * 32.0f), k.L(4)), S(second, k, 1.2f));
     }
-    for (int i = 0; i < 4; ++i) cv.Draw(Capsule(k.P(-18, -14 + i * 9.0f), k.P(18 - (i % 2) * 10.0f, -14 + i * 9.0f), k.L(1.2f)), Flat({0.5f, 0.38f, 0.3f}));
+    for (int i = 0; i < 4; ++i)
+      cv.Draw(Capsule(k.P(-18, -14 + i * 9.0f), k.P(18 - (i % 2) * 10.0f, -14 + i * 9.0f), k.L(1.2f)),
+              Flat({0.5f, 0.38f, 0.3f}));
     cv.Draw(Circle(k.P(14, 14), k.L(6)), S({0.85f, 0.15f, 0.2f}, k, 1.2f));
   } else if (it == "hammer") {
     cv.Draw(Rotated(Capsule(k.P(0, -10), k.P(0, 44), k.L(4)), -0.5f, k.P(0, 0)), S({0.6f, 0.4f, 0.22f}, k));
@@ -233,7 +248,8 @@ void PaintItem(Canvas& cv, const FigureSpec& sp, float cx, float cy, float heigh
     Shape cutTop = Box(k.P(0, -18), k.L(30), k.L(14));
     liquid.cut = &cutTop;
     cv.Draw(liquid, S(main, k, 0.6f, 0.5f));
-    for (int i = 0; i < 3; ++i) cv.Draw(Circle(k.P(-8 + i * 8.0f, 10 - i * 4.0f), k.L(2.5f)), Flat(Lighten(main, 0.6f)));
+    for (int i = 0; i < 3; ++i)
+      cv.Draw(Circle(k.P(-8 + i * 8.0f, 10 - i * 4.0f), k.L(2.5f)), Flat(Lighten(main, 0.6f)));
     cv.Draw(Ellipse(k.P(-12, -4), k.L(4), k.L(8), 0.5f), Flat({1, 1, 1}));
   } else if (it == "umbrella") {
     // A living umbrella: the canopy is its head.
@@ -244,7 +260,8 @@ void PaintItem(Canvas& cv, const FigureSpec& sp, float cx, float cy, float heigh
     std::vector<Vec2> pts;
     AppendQuad(pts, k.P(-42, 6), k.P(-38, -40), k.P(0, -42), 10);
     AppendQuad(pts, k.P(0, -42), k.P(38, -40), k.P(42, 6), 10);
-    for (int i = 0; i < 4; ++i) AppendQuad(pts, k.P(42 - i * 21.0f, 6), k.P(31.5f - i * 21.0f, -2), k.P(21 - i * 21.0f, 6), 4);
+    for (int i = 0; i < 4; ++i)
+      AppendQuad(pts, k.P(42 - i * 21.0f, 6), k.P(31.5f - i * 21.0f, -2), k.P(21 - i * 21.0f, 6), 4);
     cv.Draw(Polygon(pts), S(main, k, 2.0f, 0.35f));
     for (int side = -1; side <= 1; side += 2)
       cv.Draw(Capsule(k.P(0, -42), k.P(side * 21.0f, 4), k.L(0.8f)), Flat(Scale(main, 0.7f)));

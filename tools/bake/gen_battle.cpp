@@ -13,7 +13,9 @@
 
 namespace {
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Clamp01(float v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 const char* const kBoldFont = "/usr/share/fonts/opentype/mplus/Mplus1-ExtraBold.otf";
 const char* const kFontPackage = "fonts-mplus";
@@ -94,7 +96,8 @@ void GenerateDice(const Recipe& r, BakeContext& ctx) {
   int W, H;
   r.GetSize("size", &W, &H);
   if (W != H || W < 32 || W > 256) throw BakeError("a die face is square, 32 to 256 pixels");
-  Rgb body = ColourOr(r, "body", 0xFBF4E4), pip = ColourOr(r, "pip", 0x1C2240), ace = ColourOr(r, "ace", 0xD8312B);
+  Rgb body = ColourOr(r, "body", 0xFBF4E4), pip = ColourOr(r, "pip", 0x1C2240),
+      ace = ColourOr(r, "ace", 0xD8312B);
   if (r.rows.empty()) throw BakeError("the dice recipe lists no face");
   // Pip layouts on a 3x3 grid (column, row).
   static const std::vector<std::vector<std::pair<int, int>>> layouts = {
@@ -114,7 +117,8 @@ void GenerateDice(const Recipe& r, BakeContext& ctx) {
     Canvas cv(S, S);
     Vec2 c{S * 0.5f, S * 0.5f};
     Style face = Toon(body, 9);
-    face.line = FromHex(0x2A2230), face.autoLine = false, face.shade = 0.22f, face.rim = 0.3f, face.gloss = 0.35f;
+    face.line = FromHex(0x2A2230), face.autoLine = false, face.shade = 0.22f, face.rim = 0.3f,
+    face.gloss = 0.35f;
     cv.Draw(Box(c, 118, 118, 40), face);
     // A soft inner bevel: the face's flat top sits a little inside its rounded edge.
     Style top = Flat(Lighten(body, 0.35f));
@@ -152,7 +156,8 @@ void GenerateStarField(const Recipe& r, BakeContext& ctx) {
     throw BakeError("size is 64 to 2048 pixels a side, the width a whole multiple of the height");
   const int aspect = W / H;
   uint64_t seed = uint64_t(r.GetIntOr("seed", 1));
-  Rgb deep = ColourOr(r, "deep", 0x070A24), nebula = ColourOr(r, "nebula", 0x5A2C9A), nebula2 = ColourOr(r, "nebula2", 0x1C7A9C);
+  Rgb deep = ColourOr(r, "deep", 0x070A24), nebula = ColourOr(r, "nebula", 0x5A2C9A),
+      nebula2 = ColourOr(r, "nebula2", 0x1C7A9C);
   Image img(W, H);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
@@ -191,7 +196,8 @@ void GenerateStarField(const Recipe& r, BakeContext& ctx) {
       // A four-pointed glint: thin glows along the axes.
       for (int s = 1; s <= 6; ++s) {
         float off = s * size * 0.9f, str = 0.5f * (1 - s / 7.0f);
-        for (Vec2 d : {Vec2{off, 0}, Vec2{-off, 0}, Vec2{0, off}, Vec2{0, -off}}) addWrapped(p + d, 1.6f, tint, str);
+        for (Vec2 d : {Vec2{off, 0}, Vec2{-off, 0}, Vec2{0, off}, Vec2{0, -off}})
+          addWrapped(p + d, 1.6f, tint, str);
       }
     }
   }
@@ -206,12 +212,15 @@ void GenerateStarField(const Recipe& r, BakeContext& ctx) {
 void GenerateGaugeBar(const Recipe& r, BakeContext& ctx) {
   int W, H;
   r.GetSize("size", &W, &H);
-  if (W < 240 || H < 30 || W > 512 || H > 64) throw BakeError("size is at least 240x30 (frame 240x20 at row 10)");
+  if (W < 240 || H < 30 || W > 512 || H > 64)
+    throw BakeError("size is at least 240x30 (frame 240x20 at row 10)");
   Rgb fill = ColourOr(r, "fill", 0x3FD65A), rim = ColourOr(r, "rim", 0xD9B25A);
   Image img(W, H);
   // Fill: a lit top line, the colour, a darker foot.
   for (int y = 0; y < 8; ++y) {
-    Rgb c = y == 0 ? Lighten(fill, 0.55f) : y == 1 ? Lighten(fill, 0.3f) : Mix(fill, Scale(fill, 0.55f), (y - 2) / 5.0f);
+    Rgb c = y == 0   ? Lighten(fill, 0.55f)
+            : y == 1 ? Lighten(fill, 0.3f)
+                     : Mix(fill, Scale(fill, 0.55f), (y - 2) / 5.0f);
     for (int x = 0; x < W; ++x) img.at(x, y) = WithAlpha(c, 1);
   }
   const int S = 4;  // the frame is painted at 4x and reduced
@@ -228,7 +237,8 @@ void GenerateGaugeBar(const Recipe& r, BakeContext& ctx) {
   Image frame = Resample(cv.img, 240, 20);
   TextLook label;
   label.font = kBoldFont, label.package = kFontPackage, label.size = 9;
-  label.top = FromHex(0xFFFFFF), label.bottom = FromHex(0xFFE6A0), label.edge = FromHex(0x2A1808), label.edgeWidth = 1;
+  label.top = FromHex(0xFFFFFF), label.bottom = FromHex(0xFFE6A0), label.edge = FromHex(0x2A1808),
+  label.edgeWidth = 1;
   Image hp = RenderText(ctx, label, "HP");
   Canvas fc(240, 20);
   fc.img = frame;
@@ -254,7 +264,8 @@ void InkBox(const Image& img, int* x0, int* y0, int* x1, int* y1) {
   *x0 = img.w, *y0 = img.h, *x1 = -1, *y1 = -1;
   for (int y = 0; y < img.h; ++y)
     for (int x = 0; x < img.w; ++x)
-      if (img.at(x, y).a >= 0.5f) *x0 = std::min(*x0, x), *y0 = std::min(*y0, y), *x1 = std::max(*x1, x), *y1 = std::max(*y1, y);
+      if (img.at(x, y).a >= 0.5f)
+        *x0 = std::min(*x0, x), *y0 = std::min(*y0, y), *x1 = std::max(*x1, x), *y1 = std::max(*y1, y);
 }
 
 // Words drawn into regions of one image. Rows: x y width height align colour words...
@@ -268,10 +279,13 @@ void GeneratePopupWords(const Recipe& r, BakeContext& ctx) {
     const std::string where = "row at line " + std::to_string(row.line);
     if (row.fields.size() < 7) throw BakeError(where + ": expected x y width height align colour words");
     int x = ParseIntField(row.fields[0], where + " x"), y = ParseIntField(row.fields[1], where + " y");
-    int w = ParseIntField(row.fields[2], where + " width"), h = ParseIntField(row.fields[3], where + " height");
-    if (x < 0 || y < 0 || w < 8 || h < 8 || x + w > W || y + h > H) throw BakeError(where + ": the region leaves the image");
+    int w = ParseIntField(row.fields[2], where + " width"),
+        h = ParseIntField(row.fields[3], where + " height");
+    if (x < 0 || y < 0 || w < 8 || h < 8 || x + w > W || y + h > H)
+      throw BakeError(where + ": the region leaves the image");
     const std::string& align = row.fields[4];
-    if (align != "left" && align != "centre" && align != "right") throw BakeError(where + ": align is left, centre or right");
+    if (align != "left" && align != "centre" && align != "right")
+      throw BakeError(where + ": align is left, centre or right");
     Rgb colour = ParseColour(row.fields[5], where + " colour");
     std::string words;
     for (size_t i = 6; i < row.fields.size(); ++i) words += (words.empty() ? "" : " ") + row.fields[i];

@@ -47,7 +47,8 @@ struct TableRow {
 std::map<std::string, TableRow> ReadCardTable() {
   std::map<std::string, TableRow> out;
   for (const CCharacterRow& row : g_BuiltInCharacters) {
-    out.emplace(WideToUtf8(row.id), TableRow{WideToUtf8(row.name), WideToUtf8(row.type), WideToUtf8(row.rarity)});
+    out.emplace(WideToUtf8(row.id),
+                TableRow{WideToUtf8(row.name), WideToUtf8(row.type), WideToUtf8(row.rarity)});
   }
   return out;
 }
@@ -61,15 +62,22 @@ struct Material {
 
 Material MaterialFor(int rarity) {
   switch (rarity) {
-    case 1: return {FromHex(0x9A6B45), FromHex(0xE0B58A), FromHex(0x4A2C1A)};
-    case 2: return {FromHex(0xAEB7C4), FromHex(0xF2F6FF), FromHex(0x4A5260)};
-    case 3: return {FromHex(0xE2AE3C), FromHex(0xFFF0B0), FromHex(0x7A4E10)};
-    case 4: return {FromHex(0xD2648E), FromHex(0xFFD0E4), FromHex(0x5E1834)};
-    default: return {FromHex(0xC8C8FF), FromHex(0xFFFFFF), FromHex(0x40306A), true};
+    case 1:
+      return {FromHex(0x9A6B45), FromHex(0xE0B58A), FromHex(0x4A2C1A)};
+    case 2:
+      return {FromHex(0xAEB7C4), FromHex(0xF2F6FF), FromHex(0x4A5260)};
+    case 3:
+      return {FromHex(0xE2AE3C), FromHex(0xFFF0B0), FromHex(0x7A4E10)};
+    case 4:
+      return {FromHex(0xD2648E), FromHex(0xFFD0E4), FromHex(0x5E1834)};
+    default:
+      return {FromHex(0xC8C8FF), FromHex(0xFFFFFF), FromHex(0x40306A), true};
   }
 }
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Clamp01(float v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 void PaintBackground(Canvas& cv, int type, int rarity, bool hurt, uint64_t seed) {
   Image& img = cv.img;
@@ -78,10 +86,18 @@ void PaintBackground(Canvas& cv, int type, int rarity, bool hurt, uint64_t seed)
   Rng rng(seed);
   Rgb inner, outer;
   switch (type) {
-    case 1: inner = FromHex(0xFFB347), outer = FromHex(0x8E1B1B); break;
-    case 2: inner = FromHex(0x8FE9FF), outer = FromHex(0x163C8C); break;
-    case 3: inner = FromHex(0xA8F0B0), outer = FromHex(0x0F5448); break;
-    default: inner = FromHex(0xFFF3C8), outer = FromHex(0x9C6A2A); break;
+    case 1:
+      inner = FromHex(0xFFB347), outer = FromHex(0x8E1B1B);
+      break;
+    case 2:
+      inner = FromHex(0x8FE9FF), outer = FromHex(0x163C8C);
+      break;
+    case 3:
+      inner = FromHex(0xA8F0B0), outer = FromHex(0x0F5448);
+      break;
+    default:
+      inner = FromHex(0xFFF3C8), outer = FromHex(0x9C6A2A);
+      break;
   }
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
@@ -99,7 +115,8 @@ void PaintBackground(Canvas& cv, int type, int rarity, bool hurt, uint64_t seed)
         if (band < 0.35f) col = Lighten(col, 0.12f);
       } else if (type == 3) {
         // A faint hexagon lattice.
-        float hx = std::fmod(x + 1000.0f, 24.0f) - 12, hy = std::fmod(y + (int(x / 24) % 2) * 12 + 1000.0f, 24.0f) - 12;
+        float hx = std::fmod(x + 1000.0f, 24.0f) - 12,
+              hy = std::fmod(y + (int(x / 24) % 2) * 12 + 1000.0f, 24.0f) - 12;
         float hd = std::max(std::fabs(hx) * 0.866f + std::fabs(hy) * 0.5f, std::fabs(hy));
         if (hd > 10.5f && hd < 11.5f) col = Lighten(col, 0.12f);
       } else {
@@ -151,7 +168,9 @@ void PaintBackground(Canvas& cv, int type, int rarity, bool hurt, uint64_t seed)
       Vec2 dir{std::cos(a), std::sin(a)};
       Style s = Flat({1, 0.95f, 0.9f});
       s.alpha = 0.6f;
-      cv.Draw(Polygon({c + dir * (W * 0.22f) + Vec2{-dir.y, dir.x} * 3, c + dir * (W * 0.9f), c + dir * (W * 0.22f) - Vec2{-dir.y, dir.x} * 3}), s);
+      cv.Draw(Polygon({c + dir * (W * 0.22f) + Vec2{-dir.y, dir.x} * 3, c + dir * (W * 0.9f),
+                       c + dir * (W * 0.22f) - Vec2{-dir.y, dir.x} * 3}),
+              s);
     }
   }
 }
@@ -335,16 +354,18 @@ void GenerateCardPictures(const Recipe& r, BakeContext& ctx) {
   looks.name.top = FromHex(0xFFFFFF), looks.name.bottom = FromHex(0xFFE7A8);
   looks.name.edge = FromHex(0x140C18), looks.name.edgeWidth = 2.2f;
   looks.badge = looks.name;
-  looks.badge.size = 15, looks.badge.edgeWidth = 1.6f, looks.badge.top = looks.badge.bottom = FromHex(0xFFFFFF);
+  looks.badge.size = 15, looks.badge.edgeWidth = 1.6f,
+  looks.badge.top = looks.badge.bottom = FromHex(0xFFFFFF);
   std::map<std::string, TableRow> table;
   if (r.Has("names_from")) {
-    if (r.Get("names_from") != "data") throw BakeError("names_from names the card table of \"data\", the only one");
+    if (r.Get("names_from") != "data")
+      throw BakeError("names_from names the card table of \"data\", the only one");
     table = ReadCardTable();
   }
 
   std::vector<CardRow> rows;
   std::map<std::string, size_t> index;
-  std::map<std::string, FigureSpec> extras;  // "@NAME" rows: figures that only stand in groups
+  std::map<std::string, FigureSpec> extras;   // "@NAME" rows: figures that only stand in groups
   std::map<std::string, FigureSpec> figures;  // every row so far, for like= and group=
   for (const auto& rr : r.rows) {
     const std::string where = "row at line " + std::to_string(rr.line);
@@ -406,4 +427,6 @@ void GenerateCardPictures(const Recipe& r, BakeContext& ctx) {
 
 }  // namespace
 
-void RegisterCardGenerators(std::vector<GeneratorEntry>& table) { table.push_back({"card_pictures", GenerateCardPictures}); }
+void RegisterCardGenerators(std::vector<GeneratorEntry>& table) {
+  table.push_back({"card_pictures", GenerateCardPictures});
+}

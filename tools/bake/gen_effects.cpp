@@ -18,7 +18,9 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Clamp01(float v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 float Smooth(float e0, float e1, float v) {
   float t = Clamp01((v - e0) / (e1 - e0));
   return t * t * (3 - 2 * t);
@@ -29,7 +31,9 @@ float Envelope(float t, float in, float out) {
   float b = out > 0 ? 1 - Smooth(1 - out, 1, t) : 1;
   return a * b;
 }
-Vec2 Polar(float angle, float r) { return {std::cos(angle) * r, std::sin(angle) * r}; }
+Vec2 Polar(float angle, float r) {
+  return {std::cos(angle) * r, std::sin(angle) * r};
+}
 
 // What a painter knows about the frame it paints. Coordinates are in a 128-pixel square with
 // the centre at (64, 64); a 64-pixel animation is painted at half scale.
@@ -64,7 +68,8 @@ struct Light {
     s128.Bounds(&bx0, &by0, &bx1, &by1);
     float reach = halo * 4 + 1;
     int x0 = std::max(0, int((bx0 - reach) * k)), y0 = std::max(0, int((by0 - reach) * k));
-    int x1 = std::min(size - 1, int((bx1 + reach) * k) + 1), y1 = std::min(size - 1, int((by1 + reach) * k) + 1);
+    int x1 = std::min(size - 1, int((bx1 + reach) * k) + 1),
+        y1 = std::min(size - 1, int((by1 + reach) * k) + 1);
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) {
         Vec2 p{(x + 0.5f) / k, (y + 0.5f) / k};
@@ -142,7 +147,7 @@ void PaintPunch(Light& L, const Frame& f) {
   if (f.t < hit) {
     float u = f.t / hit;
     Vec2 at{112 - 52 * u, 64};
-    float s = 1.0f + 0.5f * u;  // it grows as it comes at the viewer
+    float s = 1.0f + 0.5f * u;     // it grows as it comes at the viewer
     for (int i = 0; i < 5; ++i) {  // speed lines behind it
       float y = at.y - 22 * s + i * 11 * s;
       L.Line({at.x + 20 * s, y}, {at.x + 20 * s + 26 + 12 * (i % 2), y}, 2.5f, f.colour, 0.8f);
@@ -153,7 +158,8 @@ void PaintPunch(Light& L, const Frame& f) {
       float y = at.y + (-14.5f + i * 9.7f) * s;
       L.Lit(Capsule({at.x - 12 * s, y}, {at.x + 4 * s, y}, 4.2f * s), Lighten(f.colour, 0.25f), 1.0f, 1.5f);
     }
-    L.Lit(Capsule({at.x + 8 * s, at.y + 17 * s}, {at.x - 6 * s, at.y + 8 * s}, 4.5f * s), f.colour, 1.0f, 1.5f);
+    L.Lit(Capsule({at.x + 8 * s, at.y + 17 * s}, {at.x - 6 * s, at.y + 8 * s}, 4.5f * s), f.colour, 1.0f,
+          1.5f);
     L.Glow({at.x - 14 * s, at.y}, 16 * s, f.colour, 0.4f + 0.6f * u);
   } else {
     float u = (f.t - hit) / (1 - hit);
@@ -172,8 +178,10 @@ void PaintStrike(Light& L, const Frame& f) {
   Rng rng(f.seed + f.index * 31);
   float u = f.t, fade = 1 - Smooth(0.5f, 1, u);
   Burst(L, kCentre, 28 + 30 * u, 7, f.colour, 1.5f * fade, rng, 0.2f);
-  L.Line({64 - 50 * (0.4f + u), 64 - 20}, {64 + 50 * (0.4f + u), 64 + 20}, 5 * fade + 1, Lighten(f.colour, 0.3f), fade);
-  L.Line({64 - 18, 64 + 45 * (0.4f + u)}, {64 + 18, 64 - 45 * (0.4f + u)}, 4 * fade + 1, Lighten(f.colour, 0.3f), fade);
+  L.Line({64 - 50 * (0.4f + u), 64 - 20}, {64 + 50 * (0.4f + u), 64 + 20}, 5 * fade + 1,
+         Lighten(f.colour, 0.3f), fade);
+  L.Line({64 - 18, 64 + 45 * (0.4f + u)}, {64 + 18, 64 - 45 * (0.4f + u)}, 4 * fade + 1,
+         Lighten(f.colour, 0.3f), fade);
   L.Lit(Ring(kCentre, 14 + 40 * u, 2.5f), f.colour, fade * 0.8f, 2);
 }
 
@@ -181,7 +189,7 @@ void PaintStrike(Light& L, const Frame& f) {
 void PaintSlashArc(Light& L, const Frame& f) {
   Rng rng(f.seed);
   float sweep = 0.12f + 0.88f * Smooth(0, 0.3f, f.t);  // how far the blade has swept
-  float thin = 1 - Smooth(0.35f, 1.08f, f.t);         // the trail thins after the sweep
+  float thin = 1 - Smooth(0.35f, 1.08f, f.t);          // the trail thins after the sweep
   float a0 = -2.4f, a1 = 0.9f, head = a0 + (a1 - a0) * sweep;
   float r = 44;
   Vec2 c{70, 70};
@@ -193,8 +201,10 @@ void PaintSlashArc(Light& L, const Frame& f) {
     float w = (1 + 11 * std::sin(s1 * kPi) * f.weight) * thin * std::max(0.3f, sweep);
     if (w < 0.2f) continue;
     float tail = 0.35f + 0.65f * s1;
-    L.Line(c + Polar(b0, r - w * 0.3f), c + Polar(b1, r - w * 0.3f), w, f.colour, tail * (0.5f + thin * 0.6f));
-    L.Line(c + Polar(b0, r), c + Polar(b1, r), std::max(0.8f, w * 0.25f), Lighten(f.colour, 0.8f), thin * tail);
+    L.Line(c + Polar(b0, r - w * 0.3f), c + Polar(b1, r - w * 0.3f), w, f.colour,
+           tail * (0.5f + thin * 0.6f));
+    L.Line(c + Polar(b0, r), c + Polar(b1, r), std::max(0.8f, w * 0.25f), Lighten(f.colour, 0.8f),
+           thin * tail);
   }
   if (sweep < 1) L.Glow(c + Polar(head, r), 7, Lighten(f.colour, 0.6f), 1.2f);
   for (int i = 0; i < 14; ++i) {
@@ -213,7 +223,8 @@ void PaintSlashCut(Light& L, const Frame& f) {
   Vec2 a{112, 18}, b{16, 110};
   Vec2 e = Lerp(a, b, grow);
   float w = (3 + 8 * fade) * f.weight;
-  L.Lit(Polygon({a, Lerp(a, e, 0.5f) + Vec2{-w * 0.7f, -w * 0.7f}, e, Lerp(a, e, 0.5f) + Vec2{w * 0.7f, w * 0.7f}}),
+  L.Lit(Polygon({a, Lerp(a, e, 0.5f) + Vec2{-w * 0.7f, -w * 0.7f}, e,
+                 Lerp(a, e, 0.5f) + Vec2{w * 0.7f, w * 0.7f}}),
         f.colour, 1.3f * fade + 0.2f, 4);
   L.Line(a, e, w * 0.35f, Lighten(f.colour, 0.7f), fade);
   L.Glow(Lerp(a, e, 0.5f), 30 * fade + 5, f.colour, 0.5f * fade);
@@ -260,10 +271,12 @@ void PaintHammer(Light& L, const Frame& f) {
     Vec2 c{60, 76};
     Burst(L, c, 22 + 26 * u, 9, f.colour, 1.5f * fade, rng);
     for (int i = 0; i < 2; ++i)
-      L.Lit(Ellipse(c + Vec2{0, 8}, 20 + 50 * u * (1 + i * 0.4f), 6 + 8 * u, 0), f.colour, fade * (0.6f - i * 0.2f), 4);
+      L.Lit(Ellipse(c + Vec2{0, 8}, 20 + 50 * u * (1 + i * 0.4f), 6 + 8 * u, 0), f.colour,
+            fade * (0.6f - i * 0.2f), 4);
     for (int i = 0; i < 6; ++i) {
       float a = -kPi / 2 + rng.Range(-1.2f, 1.2f);
-      L.Line(c + Polar(a, 14 + 30 * u), c + Polar(a, 24 + 46 * u), 3 * fade + 0.5f, Lighten(f.colour, 0.3f), fade);
+      L.Line(c + Polar(a, 14 + 30 * u), c + Polar(a, 24 + 46 * u), 3 * fade + 0.5f, Lighten(f.colour, 0.3f),
+             fade);
     }
   }
 }
@@ -601,7 +614,8 @@ void PaintStone(Light& L, const Frame& f) {
     Vec2 p{64 + vx * u, 100 + vy * u + 110 * u * u};
     std::vector<Vec2> pts;
     int n = 5 + i % 3;
-    for (int k = 0; k < n; ++k) pts.push_back(p + Polar(k * 2 * kPi / n + u * vx * 0.05f, sz * rng.Range(0.7f, 1.1f)));
+    for (int k = 0; k < n; ++k)
+      pts.push_back(p + Polar(k * 2 * kPi / n + u * vx * 0.05f, sz * rng.Range(0.7f, 1.1f)));
     float a = 1 - Smooth(0.8f, 1.05f, u);
     L.Lit(Polygon(pts), Scale(f.colour, 0.55f), 0.8f * a, 1);
     pts.push_back(pts[0]);
@@ -667,7 +681,8 @@ void PaintLightRays(Light& L, const Frame& f) {
   float u = f.t, a = Envelope(u, 0.2f, 0.4f), len = 30 + 30 * Smooth(0, 0.6f, u);
   for (int i = 0; i < 12; ++i) {
     float ang = i * kPi / 6 + u * 0.8f, half = 0.07f + 0.03f * (i % 2);
-    L.Lit(Polygon({kCentre, kCentre + Polar(ang - half, len * (i % 2 ? 0.7f : 1)), kCentre + Polar(ang + half, len * (i % 2 ? 0.7f : 1))}),
+    L.Lit(Polygon({kCentre, kCentre + Polar(ang - half, len * (i % 2 ? 0.7f : 1)),
+                   kCentre + Polar(ang + half, len * (i % 2 ? 0.7f : 1))}),
           f.colour, a * 0.8f, 3);
   }
   L.Glow(kCentre, 18, Lighten(f.colour, 0.6f), a * 1.6f);
@@ -676,7 +691,8 @@ void PaintLightRays(Light& L, const Frame& f) {
 // A diamond-shaped shard of ice pointing along `dir`.
 Shape Shard(Vec2 base, Vec2 dir, float len, float w) {
   Vec2 n{-dir.y, dir.x};
-  return Polygon({base, base + dir * (len * 0.3f) + n * w, base + dir * len, base + dir * (len * 0.3f) - n * w});
+  return Polygon(
+      {base, base + dir * (len * 0.3f) + n * w, base + dir * len, base + dir * (len * 0.3f) - n * w});
 }
 
 // Icicles spear up out of the ground, then shatter into glitter.
@@ -702,7 +718,8 @@ void PaintIcicle(Light& L, const Frame& f) {
 // chunks of ice tumbling ahead of it and a mist of powder left behind.
 void PaintAvalanche(Light& L, const Frame& f) {
   Rng rng(f.seed);
-  float u = f.t, env = Smooth(0, 0.08f, u) * (1 - Smooth(0.75f, 1.08f, u));  // a wisp of powder is left at the end
+  float u = f.t,
+        env = Smooth(0, 0.08f, u) * (1 - Smooth(0.75f, 1.08f, u));  // a wisp of powder is left at the end
   const Vec2 origin{136, -8}, dir{-0.7071f, 0.7071f};
   const float front = 30 + 200 * u;  // distance of the front from the corner, along dir
   const uint64_t seed = f.seed;
@@ -720,7 +737,8 @@ void PaintAvalanche(Light& L, const Frame& f) {
     Vec2 n{dir.y, -dir.x};
     Vec2 p = origin + dir * (front + lead) + n * lane + Vec2{0, -std::fabs(std::sin(u * 20 + i)) * 6};
     std::vector<Vec2> pts;
-    for (int k = 0; k < 5; ++k) pts.push_back(p + Polar(k * 1.256f + u * 8 + i, sz * (0.7f + 0.3f * ((k + i) % 2))));
+    for (int k = 0; k < 5; ++k)
+      pts.push_back(p + Polar(k * 1.256f + u * 8 + i, sz * (0.7f + 0.3f * ((k + i) % 2))));
     L.Lit(Polygon(pts), Lighten(f.colour, 0.4f), env, 1.5f);
   }
 }
@@ -742,7 +760,8 @@ void PaintTornado(Light& L, const Frame& f) {
 }
 
 // Flames: a teardrop of flickering fire rising from the base.
-void FlameField(Light& L, Vec2 base, float h, float w, Rgb col, Rgb hot, float strength, float scroll, uint64_t seed) {
+void FlameField(Light& L, Vec2 base, float h, float w, Rgb col, Rgb hot, float strength, float scroll,
+                uint64_t seed) {
   L.Field([&](Vec2 p) {
     float ry = (base.y - p.y) / h;  // 0 at the base, 1 at the tip
     if (ry < -0.2f || ry > 1.2f) return Rgb{};
@@ -759,7 +778,8 @@ void FlameField(Light& L, Vec2 base, float h, float w, Rgb col, Rgb hot, float s
 
 void PaintFire(Light& L, const Frame& f) {
   float a = Envelope(f.t, 0.15f, 0.3f);
-  FlameField(L, {64, 120}, 100 * (0.6f + 0.4f * Smooth(0, 0.3f, f.t)), 44, f.colour, f.colour2, 1.1f * a, f.t * 2.5f, f.seed);
+  FlameField(L, {64, 120}, 100 * (0.6f + 0.4f * Smooth(0, 0.3f, f.t)), 44, f.colour, f.colour2, 1.1f * a,
+             f.t * 2.5f, f.seed);
   L.Glow({64, 104}, 26, f.colour, 0.5f * a);
 }
 
@@ -784,7 +804,8 @@ void PaintSword(Light& L, const Frame& f) {
   float u = f.t, a = Envelope(u, 0.1f, 0.3f);
   Vec2 dir = Polar(-0.8f, 1), n{-dir.y, dir.x};
   Vec2 hilt = Vec2{22, 106}, guard = hilt + dir * 16, tip = hilt + dir * 118;
-  L.Lit(Polygon({guard + n * 8, tip - dir * 14 + n * 6, tip, tip - dir * 14 - n * 6, guard - n * 8}), f.colour, a, 4);
+  L.Lit(Polygon({guard + n * 8, tip - dir * 14 + n * 6, tip, tip - dir * 14 - n * 6, guard - n * 8}),
+        f.colour, a, 4);
   L.Line(guard, tip - dir * 8, 1.5f, {1, 1, 1}, a * 0.8f);
   L.Line(guard + n * 18, guard - n * 18, 6, Scale(f.colour, 0.8f), a);
   L.Line(hilt - dir * 4, guard, 5, Scale(f.colour, 0.6f), a);
@@ -823,7 +844,8 @@ void PaintSleep(Light& L, const Frame& f) {
     float ph = std::fmod(f.t + i / 3.0f, 1.0f), s = 6 + 10 * ph;
     Vec2 c{50 + 18 * i + std::sin(ph * 6) * 6, 104 - ph * 80};
     float a = std::sin(ph * kPi) * Envelope(f.t, 0.05f, 0.2f);
-    L.Lit(Polyline({c + Vec2{-s, -s}, c + Vec2{s, -s}, c + Vec2{-s, s}, c + Vec2{s, s}}, 1.5f + s * 0.08f), f.colour, a * 1.2f, 2);
+    L.Lit(Polyline({c + Vec2{-s, -s}, c + Vec2{s, -s}, c + Vec2{-s, s}, c + Vec2{s, s}}, 1.5f + s * 0.08f),
+          f.colour, a * 1.2f, 2);
   }
   L.Lit(Ring({40, 80 - 30 * f.t}, 4 + 4 * f.t, 1), f.colour, 1 - f.t, 2);
 }
@@ -857,7 +879,8 @@ void PaintEnergyBall(Light& L, const Frame& f) {
     L.Lit(Polyline(pts, 0.8f), Lighten(f.colour, 0.3f), a * 0.8f, 1.5f);
   }
   if (u > 0.85f) L.Lit(Ring(kCentre, r * 1.5f + 200 * (u - 0.85f), 2), f.colour, (1 - u) * 6, 3);
-  for (int i = 0; i < 5; ++i) L.Sparkle(kCentre + Polar(rng.Range(0, 6.28f), r * 1.8f), 4, f.colour, a * 0.8f);
+  for (int i = 0; i < 5; ++i)
+    L.Sparkle(kCentre + Polar(rng.Range(0, 6.28f), r * 1.8f), 4, f.colour, a * 0.8f);
 }
 
 // A ball pops: a flash that opens into a ring of sparks.
@@ -867,7 +890,8 @@ void PaintBallBurst(Light& L, const Frame& f) {
   L.Lit(Ring(kCentre, 14 + 34 * u, 4 * (1 - u) + 0.8f), f.colour, a + 0.2f, 3);
   for (int i = 0; i < 8; ++i) {
     float ang = i * kPi / 4 + 0.3f;
-    L.Line(kCentre + Polar(ang, 18 + 30 * u), kCentre + Polar(ang, 26 + 38 * u), 3 * (1 - u) + 1, f.colour, a);
+    L.Line(kCentre + Polar(ang, 18 + 30 * u), kCentre + Polar(ang, 26 + 38 * u), 3 * (1 - u) + 1, f.colour,
+           a);
   }
 }
 
@@ -881,7 +905,8 @@ void PaintPlasma(Light& L, const Frame& f) {
   int arcs = 2 + int(grow * 4);
   for (int i = 0; i < arcs; ++i) {
     float ang = rng.Range(0, 2 * kPi);
-    Bolt(L, kCentre + Polar(ang, r * 0.5f), kCentre + Polar(ang + rng.Range(-0.5f, 0.5f), r + rng.Range(12, 30)), f.colour,
+    Bolt(L, kCentre + Polar(ang, r * 0.5f),
+         kCentre + Polar(ang + rng.Range(-0.5f, 0.5f), r + rng.Range(12, 30)), f.colour,
          0.9f * (1 - collapse), rng, 5, 1.5f);
   }
   if (collapse > 0) L.Glow(kCentre, 40 * collapse, {1, 1, 1}, collapse * (1 - collapse) * 4);
@@ -964,10 +989,12 @@ void PaintMagicCircle(Light& L, const Frame& f) {
   float tri = Smooth(0.2f, 0.6f, u);
   for (int k = 0; k < 2; ++k) {
     std::vector<Vec2> pts;
-    for (int i = 0; i <= 3; ++i) pts.push_back(kCentre + Polar(-turn + k * kPi / 3 + i * 2 * kPi / 3 - kPi / 2, 46));
+    for (int i = 0; i <= 3; ++i)
+      pts.push_back(kCentre + Polar(-turn + k * kPi / 3 + i * 2 * kPi / 3 - kPi / 2, 46));
     std::vector<Vec2> shown{pts[0]};
     float along = tri * 3;
-    for (int i = 0; i < 3 && along > 0; ++i, along -= 1) shown.push_back(Lerp(pts[i], pts[i + 1], std::min(1.0f, along)));
+    for (int i = 0; i < 3 && along > 0; ++i, along -= 1)
+      shown.push_back(Lerp(pts[i], pts[i + 1], std::min(1.0f, along)));
     if (shown.size() > 1) L.Lit(Polyline(shown, 1), f.colour, a, 2);
   }
   for (int i = 0; i < 16; ++i) {
@@ -1138,8 +1165,8 @@ void PaintFusion(Light& L, const Frame& f) {
     }
   }
   for (int i = 0; i < 6; ++i)
-    L.Sparkle(kCentre + Polar(rng.Range(0, 6.28f), rng.Range(8, 30)), 2.5f + 2 * close, Lighten(f.colour2, 0.3f),
-              0.5f * (0.4f + close));
+    L.Sparkle(kCentre + Polar(rng.Range(0, 6.28f), rng.Range(8, 30)), 2.5f + 2 * close,
+              Lighten(f.colour2, 0.3f), 0.5f * (0.4f + close));
   if (merge > 0) {
     L.Glow(kCentre, 6 + 12 * merge, {1, 1, 1}, 1.4f * merge);
     L.Lit(Star(kCentre, 8 + 24 * merge, 3 + 3 * merge, 4, u), Lighten(f.colour, 0.5f), merge, 3);
@@ -1154,22 +1181,54 @@ using SolidPainter = void (*)(Canvas&, const Frame&, float k);
 
 const std::map<std::string, LightPainter>& LightPainters() {
   static const std::map<std::string, LightPainter> table = {
-      {"punch", PaintPunch},         {"strike", PaintStrike},         {"slash_arc", PaintSlashArc},
-      {"slash_cut", PaintSlashCut},  {"slash_claw", PaintSlashClaw},  {"hammer", PaintHammer},
-      {"pound", PaintPound},         {"explosion", PaintExplosion},   {"concent", PaintConcent},
-      {"rainbow_ring", PaintRainbowRing}, {"recover", PaintRecover},  {"healing", PaintHealing},
-      {"heart", PaintHeart},         {"starfall", PaintStarFall},     {"star", PaintStar},
-      {"mirror", PaintMirror},       {"smoke_glow", PaintSmokeGlow},  {"shock", PaintShock},
-      {"roll", PaintRoll},           {"stone", PaintStone},           {"meteor", PaintMeteor},
-      {"pot", PaintPot},             {"light_pillar", PaintLightPillar}, {"light_rays", PaintLightRays},
-      {"icicle", PaintIcicle},       {"avalanche", PaintAvalanche},   {"tornado", PaintTornado},
-      {"fire", PaintFire},           {"fire_hit", PaintFireHit},      {"sword", PaintSword},
-      {"gun", PaintGun},             {"sleep", PaintSleep},           {"soul", PaintSoul},
-      {"energy_ball", PaintEnergyBall}, {"ball_burst", PaintBallBurst}, {"plasma", PaintPlasma},
-      {"petals", PaintPetals},       {"rose", PaintRose},             {"eye", PaintEye},
-      {"magic_circle", PaintMagicCircle}, {"glyphs", PaintGlyphs},    {"beam", PaintBeam},
-      {"earth_light", PaintEarthLight}, {"stream", PaintStream},      {"snow", PaintSnow},
-      {"emission", PaintEmission},   {"big_bang", PaintBigBang},     {"fusion", PaintFusion},
+      {"punch", PaintPunch},
+      {"strike", PaintStrike},
+      {"slash_arc", PaintSlashArc},
+      {"slash_cut", PaintSlashCut},
+      {"slash_claw", PaintSlashClaw},
+      {"hammer", PaintHammer},
+      {"pound", PaintPound},
+      {"explosion", PaintExplosion},
+      {"concent", PaintConcent},
+      {"rainbow_ring", PaintRainbowRing},
+      {"recover", PaintRecover},
+      {"healing", PaintHealing},
+      {"heart", PaintHeart},
+      {"starfall", PaintStarFall},
+      {"star", PaintStar},
+      {"mirror", PaintMirror},
+      {"smoke_glow", PaintSmokeGlow},
+      {"shock", PaintShock},
+      {"roll", PaintRoll},
+      {"stone", PaintStone},
+      {"meteor", PaintMeteor},
+      {"pot", PaintPot},
+      {"light_pillar", PaintLightPillar},
+      {"light_rays", PaintLightRays},
+      {"icicle", PaintIcicle},
+      {"avalanche", PaintAvalanche},
+      {"tornado", PaintTornado},
+      {"fire", PaintFire},
+      {"fire_hit", PaintFireHit},
+      {"sword", PaintSword},
+      {"gun", PaintGun},
+      {"sleep", PaintSleep},
+      {"soul", PaintSoul},
+      {"energy_ball", PaintEnergyBall},
+      {"ball_burst", PaintBallBurst},
+      {"plasma", PaintPlasma},
+      {"petals", PaintPetals},
+      {"rose", PaintRose},
+      {"eye", PaintEye},
+      {"magic_circle", PaintMagicCircle},
+      {"glyphs", PaintGlyphs},
+      {"beam", PaintBeam},
+      {"earth_light", PaintEarthLight},
+      {"stream", PaintStream},
+      {"snow", PaintSnow},
+      {"emission", PaintEmission},
+      {"big_bang", PaintBigBang},
+      {"fusion", PaintFusion},
   };
   return table;
 }

@@ -26,8 +26,12 @@ struct ObjectLook {
 
 using Painter = std::function<void(Canvas&, const ObjectLook&)>;
 
-Vec2 Centre(const Canvas& cv) { return {cv.img.w * 0.5f, cv.img.h * 0.5f}; }
-float Unit(const Canvas& cv) { return std::min(cv.img.w, cv.img.h) / 64.0f; }
+Vec2 Centre(const Canvas& cv) {
+  return {cv.img.w * 0.5f, cv.img.h * 0.5f};
+}
+float Unit(const Canvas& cv) {
+  return std::min(cv.img.w, cv.img.h) / 64.0f;
+}
 
 Style Body(Rgb c, float k) {
   Style s = Toon(c, 1.6f * k);
@@ -52,8 +56,8 @@ void PaintPlane(Canvas& cv, const ObjectLook& o) {
   const float k = Unit(cv);
   Vec2 c = Centre(cv);
   const float len = cv.img.w * 0.36f;
-  cv.Draw(Polygon({c + Vec2{len * 0.55f, -2 * k}, c + Vec2{len * 0.95f, -16 * k}, c + Vec2{len * 1.02f, -14 * k},
-                   c + Vec2{len * 0.9f, 2 * k}}),
+  cv.Draw(Polygon({c + Vec2{len * 0.55f, -2 * k}, c + Vec2{len * 0.95f, -16 * k},
+                   c + Vec2{len * 1.02f, -14 * k}, c + Vec2{len * 0.9f, 2 * k}}),
           Body(o.accent, k));
   cv.Draw(Ellipse(c, len, 8.5f * k), Body(o.main, k));
   cv.Draw(Ellipse(c + Vec2{-len * 0.15f, -6 * k}, 7 * k, 5 * k), Body(FromHex(0x9FE4FF), k));
@@ -67,8 +71,9 @@ void PaintAirship(Canvas& cv, const ObjectLook& o) {
   const float k = Unit(cv);
   Vec2 c = Centre(cv) + Vec2{0, -4 * k};
   const float len = cv.img.w * 0.4f;
-  cv.Draw(Polygon({c + Vec2{len * 0.7f, -2 * k}, c + Vec2{len * 1.05f, -14 * k}, c + Vec2{len * 1.05f, 14 * k}}),
-          Body(o.accent, k));
+  cv.Draw(
+      Polygon({c + Vec2{len * 0.7f, -2 * k}, c + Vec2{len * 1.05f, -14 * k}, c + Vec2{len * 1.05f, 14 * k}}),
+      Body(o.accent, k));
   cv.Draw(Ellipse(c, len, 12 * k), Body(o.main, k));
   for (int i = -1; i <= 1; ++i) {
     Style band = Flat(Scale(o.main, 0.8f));
@@ -121,7 +126,8 @@ void PaintBladeWheel(Canvas& cv, const ObjectLook& o) {
   const float r = std::min(cv.img.w, cv.img.h) * 0.3f;
   for (int i = 0; i < 8; ++i) {
     float a = i * kPi / 4;
-    cv.Draw(Polygon({c + Rotate({r * 0.8f, -4 * k}, a), c + Rotate({r * 1.55f, -1 * k}, a), c + Rotate({r * 0.8f, 5 * k}, a)}),
+    cv.Draw(Polygon({c + Rotate({r * 0.8f, -4 * k}, a), c + Rotate({r * 1.55f, -1 * k}, a),
+                     c + Rotate({r * 0.8f, 5 * k}, a)}),
             Body(FromHex(0xDDE4EE), k));
   }
   cv.Draw(Circle(c, r), Body(o.main, k));
@@ -134,13 +140,15 @@ void PaintCar(Canvas& cv, const ObjectLook& o) {
   const float k = Unit(cv);
   Vec2 c = Centre(cv) + Vec2{0, 2 * k};
   const float w = cv.img.w * 0.4f;
-  cv.Draw(Polygon({c + Vec2{-w, 2 * k}, c + Vec2{-w * 0.7f, -6 * k}, c + Vec2{w * 0.2f, -8 * k}, c + Vec2{w * 0.4f, -18 * k},
-                   c + Vec2{w * 0.85f, -16 * k}, c + Vec2{w, 4 * k}, c + Vec2{-w, 8 * k}}),
+  cv.Draw(Polygon({c + Vec2{-w, 2 * k}, c + Vec2{-w * 0.7f, -6 * k}, c + Vec2{w * 0.2f, -8 * k},
+                   c + Vec2{w * 0.4f, -18 * k}, c + Vec2{w * 0.85f, -16 * k}, c + Vec2{w, 4 * k},
+                   c + Vec2{-w, 8 * k}}),
           Body(o.main, k));
   cv.Draw(Box(c + Vec2{w * 0.6f, -12 * k}, 5 * k, 4 * k, 1.5f * k), Body(FromHex(0x9FE4FF), k));
   for (int i = 0; i < 3; ++i) {
     float x = -w * 0.6f + i * 8 * k;
-    cv.Draw(Polygon({c + Vec2{x, 0}, c + Vec2{x + 10 * k, -4 * k}, c + Vec2{x + 6 * k, 1 * k}}), Flat(o.accent));
+    cv.Draw(Polygon({c + Vec2{x, 0}, c + Vec2{x + 10 * k, -4 * k}, c + Vec2{x + 6 * k, 1 * k}}),
+            Flat(o.accent));
   }
   Vec2 front = c + Vec2{-w * 0.62f, 9 * k}, rear = c + Vec2{w * 0.62f, 7 * k};
   cv.Draw(Circle(front, 6 * k), Body(FromHex(0x2E2E36), k));
@@ -182,12 +190,15 @@ void PaintRocket(Canvas& cv, const ObjectLook& o, bool right) {
   const float len = cv.img.w * 0.3f, r = cv.img.h * 0.16f;
   const float s = right ? -1.0f : 1.0f;  // +x toward the tail
   Style flame = Flat(o.frame % 2 == 0 ? FromHex(0xFFB030) : FromHex(0xFFE070));
-  cv.Draw(Ellipse(c + Vec2{s * (len + (o.frame % 2 ? 8 : 5) * k), 0}, (o.frame % 2 ? 9 : 6) * k, r * 0.7f), flame);
-  cv.Draw(Polygon({c + Vec2{s * len * 0.6f, 0}, c + Vec2{s * len * 1.05f, -r * 1.6f}, c + Vec2{s * len * 1.05f, r * 1.6f}}),
+  cv.Draw(Ellipse(c + Vec2{s * (len + (o.frame % 2 ? 8 : 5) * k), 0}, (o.frame % 2 ? 9 : 6) * k, r * 0.7f),
+          flame);
+  cv.Draw(Polygon({c + Vec2{s * len * 0.6f, 0}, c + Vec2{s * len * 1.05f, -r * 1.6f},
+                   c + Vec2{s * len * 1.05f, r * 1.6f}}),
           Body(o.accent, k));
   cv.Draw(Capsule(c + Vec2{-s * len * 0.6f, 0}, c + Vec2{s * len * 0.9f, 0}, r), Body(o.main, k));
-  cv.Draw(Polygon({c + Vec2{-s * len * 0.55f, -r}, c + Vec2{-s * len * 1.1f, 0}, c + Vec2{-s * len * 0.55f, r}}),
-          Body(o.accent, k));
+  cv.Draw(
+      Polygon({c + Vec2{-s * len * 0.55f, -r}, c + Vec2{-s * len * 1.1f, 0}, c + Vec2{-s * len * 0.55f, r}}),
+      Body(o.accent, k));
   if (o.frames > 2) {
     // Three-frame missiles blink a light on their side.
     Style lamp = Flat(o.frame == 2 ? FromHex(0xFF4040) : FromHex(0x802020));
@@ -226,12 +237,14 @@ void PaintBomb(Canvas& cv, const ObjectLook& o) {
   const float k = Unit(cv);
   Vec2 c = Centre(cv) + Vec2{0, 4 * k};
   const float r = std::min(cv.img.w, cv.img.h) * 0.32f;
-  cv.Draw(Polyline({c + Vec2{r * 0.5f, -r * 0.8f}, c + Vec2{r * 0.9f, -r * 1.2f}}, 1.5f * k), Flat(FromHex(0x8A6A40)));
+  cv.Draw(Polyline({c + Vec2{r * 0.5f, -r * 0.8f}, c + Vec2{r * 0.9f, -r * 1.2f}}, 1.5f * k),
+          Flat(FromHex(0x8A6A40)));
   cv.Draw(Circle(c, r), Body(o.main, k));
   Style band = Flat(o.frame % 2 == 0 ? o.accent : Lighten(o.accent, 0.5f));
   cv.Draw(Box(c, r * 0.95f, 2.5f * k), band);
   const float spark = (o.frame % 2 == 0 ? 4.0f : 6.0f) * k;
-  cv.Draw(Star(c + Vec2{r * 0.95f, -r * 1.25f}, spark, spark * 0.4f, 5, o.frame * 0.6f), Flat(FromHex(0xFFE060)));
+  cv.Draw(Star(c + Vec2{r * 0.95f, -r * 1.25f}, spark, spark * 0.4f, 5, o.frame * 0.6f),
+          Flat(FromHex(0xFFE060)));
 }
 
 // A glowing cube: its three frames turn it and brighten its edges.
@@ -252,8 +265,10 @@ void PaintBit(Canvas& cv, const ObjectLook& o) {
   const float k = Unit(cv);
   Vec2 c = Centre(cv);
   const float w = cv.img.w * 0.3f;
-  cv.Draw(Polygon({c + Vec2{w * 0.2f, -4 * k}, c + Vec2{w * 0.9f, -12 * k}, c + Vec2{w * 0.8f, 0}}), Body(o.accent, k));
-  cv.Draw(Polygon({c + Vec2{w * 0.2f, 4 * k}, c + Vec2{w * 0.9f, 12 * k}, c + Vec2{w * 0.8f, 0}}), Body(o.accent, k));
+  cv.Draw(Polygon({c + Vec2{w * 0.2f, -4 * k}, c + Vec2{w * 0.9f, -12 * k}, c + Vec2{w * 0.8f, 0}}),
+          Body(o.accent, k));
+  cv.Draw(Polygon({c + Vec2{w * 0.2f, 4 * k}, c + Vec2{w * 0.9f, 12 * k}, c + Vec2{w * 0.8f, 0}}),
+          Body(o.accent, k));
   cv.Draw(Ellipse(c, w, 7 * k), Body(o.main, k));
   Glow(cv.img, c + Vec2{-w * 0.6f, 0}, (4 + 2 * o.frame) * k, FromHex(0x80FFD0), 0.9f);
   cv.Draw(Circle(c + Vec2{-w * 0.6f, 0}, 3 * k), Flat(FromHex(0xC0FFF0)));
@@ -315,7 +330,8 @@ void PaintPanel(Canvas& cv, const ObjectLook& o) {
   for (int i = 0; i < 3; ++i) {
     Style bar = Flat(o.accent);
     bar.alpha = (i + o.frame) % 2 ? 1.0f : 0.5f;
-    cv.Draw(Box(c + Vec2{-w * 0.5f + i * w * 0.5f, h * 0.2f - i * 2 * k}, w * 0.15f, h * (0.2f + 0.12f * i)), bar);
+    cv.Draw(Box(c + Vec2{-w * 0.5f + i * w * 0.5f, h * 0.2f - i * 2 * k}, w * 0.15f, h * (0.2f + 0.12f * i)),
+            bar);
   }
 }
 
@@ -352,8 +368,8 @@ void PaintSword(Canvas& cv, const ObjectLook& o) {
   const float k = Unit(cv);
   Vec2 c = Centre(cv);
   const float len = cv.img.w * 0.42f, r = cv.img.h * 0.12f;
-  cv.Draw(Polygon({c + Vec2{-len, 0}, c + Vec2{-len * 0.7f, -r}, c + Vec2{len * 0.4f, -r}, c + Vec2{len * 0.4f, r},
-                   c + Vec2{-len * 0.7f, r}}),
+  cv.Draw(Polygon({c + Vec2{-len, 0}, c + Vec2{-len * 0.7f, -r}, c + Vec2{len * 0.4f, -r},
+                   c + Vec2{len * 0.4f, r}, c + Vec2{-len * 0.7f, r}}),
           Body(Lighten(o.main, 0.5f), k));
   cv.Draw(Box(c + Vec2{len * 0.45f, 0}, 2 * k, r * 2.4f, 1 * k), Body(o.accent, k));
   cv.Draw(Capsule(c + Vec2{len * 0.5f, 0}, c + Vec2{len * 0.85f, 0}, r * 0.7f), Body(o.main, k));
@@ -364,7 +380,8 @@ void PaintMotherShip(Canvas& cv, const ObjectLook& o) {
   const float k = Unit(cv);
   Vec2 c = Centre(cv);
   const float w = cv.img.w * 0.44f, h = cv.img.h * 0.22f;
-  cv.Draw(Polygon({c + Vec2{-w, 0}, c + Vec2{-w * 0.4f, -h}, c + Vec2{w, -h * 0.8f}, c + Vec2{w, h * 0.8f}, c + Vec2{-w * 0.4f, h}}),
+  cv.Draw(Polygon({c + Vec2{-w, 0}, c + Vec2{-w * 0.4f, -h}, c + Vec2{w, -h * 0.8f}, c + Vec2{w, h * 0.8f},
+                   c + Vec2{-w * 0.4f, h}}),
           Body(o.main, k));
   cv.Draw(Box(c + Vec2{w * 0.2f, -h * 1.1f}, w * 0.25f, h * 0.35f, 2 * k), Body(o.accent, k));
   Glow(cv.img, c + Vec2{-w * 0.75f, 0}, (6 + 3 * o.frame) * k, FromHex(0xFF6080), 0.9f);
@@ -379,7 +396,8 @@ void PaintTurret(Canvas& cv, const ObjectLook& o) {
   const float k = Unit(cv);
   Vec2 c = Centre(cv);
   cv.Draw(Box(c + Vec2{4 * k, 8 * k}, 7 * k, 6 * k, 1 * k), Body(o.accent, k));
-  cv.Draw(Capsule(c + Vec2{0, -1 * k}, c + Vec2{-cv.img.w * 0.4f, -1 * k}, 2.8f * k), Body(FromHex(0x404048), k));
+  cv.Draw(Capsule(c + Vec2{0, -1 * k}, c + Vec2{-cv.img.w * 0.4f, -1 * k}, 2.8f * k),
+          Body(FromHex(0x404048), k));
   cv.Draw(Circle(c + Vec2{4 * k, 0}, 9 * k), Body(o.main, k));
 }
 
@@ -419,7 +437,8 @@ const std::map<std::string, std::function<void(Canvas&, const ObjectLook&)>>& Pa
       {"sword", PaintSword},
       {"mother_ship", PaintMotherShip},
       {"turret", PaintTurret},
-      {"sprite", [](Canvas& cv, const ObjectLook& o) {
+      {"sprite",
+       [](Canvas& cv, const ObjectLook& o) {
          PaintCharacter(cv, o, {"body=fairy", "hue=50", "hue2=300", "aura=spark"});
        }},
   };
@@ -445,14 +464,16 @@ void GenerateObjectsJvsZmt(const Recipe& r, BakeContext& ctx) {
     ObjectLook look;
     look.frames = frames;
     look.main = ParseColour(row.fields[4], where + " colour");
-    look.accent = row.fields.size() == 6 ? ParseColour(row.fields[5], where + " colour2") : Scale(look.main, 0.6f);
+    look.accent =
+        row.fields.size() == 6 ? ParseColour(row.fields[5], where + " colour2") : Scale(look.main, 0.6f);
     for (int f = 0; f < frames; ++f) {
       look.frame = f;
       // Painted at twice the size and reduced, for clean edges at small sizes.
       Canvas cv(W * 2, H * 2);
       painter->second(cv, look);
       const std::string number = f < 10 ? "0" + std::to_string(f) : std::to_string(f);
-      ctx.Emit("texture/オブジェクト/" + row.fields[0] + number + ".bmp", EncodeBmp24(Resample(cv.img, W, H)));
+      ctx.Emit("texture/オブジェクト/" + row.fields[0] + number + ".bmp",
+               EncodeBmp24(Resample(cv.img, W, H)));
     }
   }
 }

@@ -27,17 +27,20 @@ struct Svf {
 };
 
 // Options written "key=value" (values may be "a,b").
-std::map<std::string, std::string> ParseOptions(const std::vector<std::string>& words, size_t first, const std::string& where) {
+std::map<std::string, std::string> ParseOptions(const std::vector<std::string>& words, size_t first,
+                                                const std::string& where) {
   std::map<std::string, std::string> out;
   for (size_t i = first; i < words.size(); ++i) {
     size_t eq = words[i].find('=');
-    if (eq == std::string::npos || eq == 0) throw BakeError(where + ": \"" + words[i] + "\" is not key=value");
+    if (eq == std::string::npos || eq == 0)
+      throw BakeError(where + ": \"" + words[i] + "\" is not key=value");
     out[words[i].substr(0, eq)] = words[i].substr(eq + 1);
   }
   return out;
 }
 
-float Opt(std::map<std::string, std::string>& o, const std::string& key, float fallback, const std::string& where) {
+float Opt(std::map<std::string, std::string>& o, const std::string& key, float fallback,
+          const std::string& where) {
   auto it = o.find(key);
   if (it == o.end()) return fallback;
   float v = float(ParseNumberField(it->second, where + " " + key));
@@ -45,7 +48,8 @@ float Opt(std::map<std::string, std::string>& o, const std::string& key, float f
   return v;
 }
 
-void Opt2(std::map<std::string, std::string>& o, const std::string& key, float* a, float* b, const std::string& where) {
+void Opt2(std::map<std::string, std::string>& o, const std::string& key, float* a, float* b,
+          const std::string& where) {
   auto it = o.find(key);
   if (it == o.end()) return;
   size_t c = it->second.find(',');
@@ -91,7 +95,8 @@ void GenerateSoundEffect(const Recipe& r, BakeContext& ctx) {
   if (r.Has("echo")) {
     auto f = SplitFields(r.Get("echo"));
     if (f.size() != 3) throw BakeError("echo is \"delay feedback wet\"");
-    echoDelay = float(ParseNumberField(f[0], "echo delay")), echoFeedback = float(ParseNumberField(f[1], "echo feedback"));
+    echoDelay = float(ParseNumberField(f[0], "echo delay")),
+    echoFeedback = float(ParseNumberField(f[1], "echo feedback"));
     echoWet = float(ParseNumberField(f[2], "echo wet"));
   }
   if (r.rows.empty()) throw BakeError("a sound effect needs at least one layer row");
@@ -105,20 +110,25 @@ void GenerateSoundEffect(const Recipe& r, BakeContext& ctx) {
   std::vector<Layer> layers;
   for (const auto& row : r.rows) {
     const std::string where = "layer at line " + std::to_string(row.line);
-    if (row.fields.size() < 8) throw BakeError(where + ": expected at length wave from to volume attack release [options]");
+    if (row.fields.size() < 8)
+      throw BakeError(where + ": expected at length wave from to volume attack release [options]");
     Layer l;
     l.at = float(ParseNumberField(row.fields[0], where + " at"));
     l.length = float(ParseNumberField(row.fields[1], where + " length"));
     l.wave = ParseWave(row.fields[2]);
-    if (l.wave < 0) throw BakeError(where + ": wave \"" + row.fields[2] + "\" is sine, triangle, saw, square, pulse25, pulse12 or noise");
+    if (l.wave < 0)
+      throw BakeError(where + ": wave \"" + row.fields[2] +
+                      "\" is sine, triangle, saw, square, pulse25, pulse12 or noise");
     l.from = float(ParseNumberField(row.fields[3], where + " from"));
     l.to = float(ParseNumberField(row.fields[4], where + " to"));
     l.volume = float(ParseNumberField(row.fields[5], where + " volume"));
     l.attack = float(ParseNumberField(row.fields[6], where + " attack"));
     l.release = float(ParseNumberField(row.fields[7], where + " release"));
-    if (l.at < 0 || l.length <= 0 || l.length > 20 || l.from <= 0 || l.to <= 0 || l.attack < 0.001f || l.release < 0.002f ||
-        l.attack + l.release > l.length + 1e-6f)
-      throw BakeError(where + ": times and frequencies out of range (attack >= 0.001, release >= 0.002, both within the length)");
+    if (l.at < 0 || l.length <= 0 || l.length > 20 || l.from <= 0 || l.to <= 0 || l.attack < 0.001f ||
+        l.release < 0.002f || l.attack + l.release > l.length + 1e-6f)
+      throw BakeError(
+          where +
+          ": times and frequencies out of range (attack >= 0.001, release >= 0.002, both within the length)");
     auto o = ParseOptions(row.fields, 8, where);
     l.lowpass = Opt(o, "lowpass", 0, where);
     l.highpass = Opt(o, "highpass", 0, where);
@@ -190,7 +200,7 @@ struct Track {
 };
 
 struct NoteEvent {
-  size_t start, length;  // samples: start and gate
+  size_t start, length;    // samples: start and gate
   std::vector<int> notes;  // MIDI numbers, or drum codes
   float velocity = 1;
 };
@@ -201,13 +211,20 @@ Track ParseTrack(const std::string& name, const std::string& value) {
   auto words = SplitFields(value);
   if (words.empty()) throw BakeError("track." + name + " names no instrument");
   const std::string& inst = words[0];
-  if (inst == "pluck") t.kind = INST_PLUCK, t.release = 0.3f;
-  else if (inst == "bell") t.kind = INST_BELL, t.release = 0.6f;
-  else if (inst == "pad") t.kind = INST_PAD, t.attack = 0.25f, t.release = 0.6f, t.sustain = 1, t.lowpass = 2200;
-  else if (inst == "bass") t.kind = INST_BASS, t.release = 0.06f, t.sustain = 0.8f;
-  else if (inst == "drums") t.kind = INST_DRUMS, t.send = 0.12f;
-  else if (ParseWave(inst) >= 0) t.kind = INST_OSC, t.wave = ParseWave(inst);
-  else throw BakeError("track." + name + ": unknown instrument \"" + inst + "\"");
+  if (inst == "pluck")
+    t.kind = INST_PLUCK, t.release = 0.3f;
+  else if (inst == "bell")
+    t.kind = INST_BELL, t.release = 0.6f;
+  else if (inst == "pad")
+    t.kind = INST_PAD, t.attack = 0.25f, t.release = 0.6f, t.sustain = 1, t.lowpass = 2200;
+  else if (inst == "bass")
+    t.kind = INST_BASS, t.release = 0.06f, t.sustain = 0.8f;
+  else if (inst == "drums")
+    t.kind = INST_DRUMS, t.send = 0.12f;
+  else if (ParseWave(inst) >= 0)
+    t.kind = INST_OSC, t.wave = ParseWave(inst);
+  else
+    throw BakeError("track." + name + ": unknown instrument \"" + inst + "\"");
   const std::string where = "track." + name;
   auto o = ParseOptions(words, 1, where);
   t.volume = Opt(o, "volume", t.volume, where);
@@ -228,11 +245,17 @@ Track ParseTrack(const std::string& name, const std::string& value) {
 
 float Adsr(const Track& t, float time, float gate) {
   float e;
-  if (time < t.attack) e = time / t.attack;
-  else if (time < t.attack + t.decay) e = 1 - (1 - t.sustain) * (time - t.attack) / std::max(1e-4f, t.decay);
-  else e = t.sustain;
+  if (time < t.attack)
+    e = time / t.attack;
+  else if (time < t.attack + t.decay)
+    e = 1 - (1 - t.sustain) * (time - t.attack) / std::max(1e-4f, t.decay);
+  else
+    e = t.sustain;
   if (time > gate) {
-    float level = gate < t.attack ? gate / t.attack : (gate < t.attack + t.decay ? 1 - (1 - t.sustain) * (gate - t.attack) / std::max(1e-4f, t.decay) : t.sustain);
+    float level = gate < t.attack ? gate / t.attack
+                                  : (gate < t.attack + t.decay
+                                         ? 1 - (1 - t.sustain) * (gate - t.attack) / std::max(1e-4f, t.decay)
+                                         : t.sustain);
     float k = 1 - (time - gate) / t.release;
     e = k > 0 ? level * k * k : 0;
   }
@@ -258,7 +281,8 @@ void RenderDrum(Track& t, size_t start, int code, float vel, uint32_t& noise) {
       }
       case 's': {
         phase += 185.0 / kSampleRate;
-        v = f1.Run(nz, 3200, 0.7f, 1) * std::exp(-tt * 16) * 1.4f + float(std::sin(2 * M_PI * phase)) * std::exp(-tt * 28) * 0.5f;
+        v = f1.Run(nz, 3200, 0.7f, 1) * std::exp(-tt * 16) * 1.4f +
+            float(std::sin(2 * M_PI * phase)) * std::exp(-tt * 28) * 0.5f;
         break;
       }
       case 'p': {
@@ -270,16 +294,23 @@ void RenderDrum(Track& t, size_t start, int code, float vel, uint32_t& noise) {
         v = f1.Run(nz, 1500, 1.2f, 1) * env * 1.2f;
         break;
       }
-      case 'h': v = f1.Run(nz, 8000, 0.7f, 2) * std::exp(-tt * 70) * 0.45f; break;
-      case 'o': v = f1.Run(nz, 7500, 0.7f, 2) * std::exp(-tt * 9) * 0.35f; break;
-      case 'c': v = f1.Run(nz, 5000, 0.6f, 2) * std::exp(-tt * 2.6f) * 0.45f; break;
+      case 'h':
+        v = f1.Run(nz, 8000, 0.7f, 2) * std::exp(-tt * 70) * 0.45f;
+        break;
+      case 'o':
+        v = f1.Run(nz, 7500, 0.7f, 2) * std::exp(-tt * 9) * 0.35f;
+        break;
+      case 'c':
+        v = f1.Run(nz, 5000, 0.6f, 2) * std::exp(-tt * 2.6f) * 0.45f;
+        break;
       case 't': {
         float fr = 90 + 70 * std::exp(-tt * 12);
         phase += fr / kSampleRate;
         v = float(std::sin(2 * M_PI * phase)) * std::exp(-tt * 8) * 0.8f;
         break;
       }
-      default: break;
+      default:
+        break;
     }
     // A 1 ms fade-in keeps even the kick's edge from clicking.
     float fin = std::min(1.0f, tt / 0.001f);
@@ -310,7 +341,9 @@ void RenderNote(Track& t, const NoteEvent& ev, uint32_t& noise) {
     }
     for (size_t i = 0; i < n; ++i) {
       float tt = float(i) / kSampleRate;
-      float vib = t.vibDepth > 0 && tt > 0.15f ? std::pow(2.0f, t.vibDepth / 12.0f * std::sin(2 * float(M_PI) * t.vibRate * tt)) : 1.0f;
+      float vib = t.vibDepth > 0 && tt > 0.15f
+                      ? std::pow(2.0f, t.vibDepth / 12.0f * std::sin(2 * float(M_PI) * t.vibRate * tt))
+                      : 1.0f;
       double d = f * vib / kSampleRate;
       float v = 0, env = 1;
       switch (t.kind) {
@@ -322,14 +355,17 @@ void RenderNote(Track& t, const NoteEvent& ev, uint32_t& noise) {
           break;
         case INST_PAD: {
           double k = 1 + 0.0041;
-          v = (Oscillator(WAVE_SAW, p1, d, noise) + Oscillator(WAVE_SAW, p2, d * k, noise) + Oscillator(WAVE_SAW, p3, d / k, noise)) * 0.4f;
+          v = (Oscillator(WAVE_SAW, p1, d, noise) + Oscillator(WAVE_SAW, p2, d * k, noise) +
+               Oscillator(WAVE_SAW, p3, d / k, noise)) *
+              0.4f;
           p1 += d, p2 += d * k, p3 += d / k;
           env = Adsr(t, tt, gate);
           break;
         }
         case INST_BASS: {
           float cut = 300 + 1600 * std::exp(-tt * 12);
-          v = filt.Run(Oscillator(WAVE_SAW, p1, d, noise), cut, 1.3f, 0) * 0.9f + float(std::sin(2 * M_PI * p2)) * 0.55f;
+          v = filt.Run(Oscillator(WAVE_SAW, p1, d, noise), cut, 1.3f, 0) * 0.9f +
+              float(std::sin(2 * M_PI * p2)) * 0.55f;
           p1 += d, p2 += d * 0.5;
           env = Adsr(t, tt, gate);
           break;
@@ -337,7 +373,8 @@ void RenderNote(Track& t, const NoteEvent& ev, uint32_t& noise) {
         case INST_BELL: {
           pm += d * 3.5;
           float idx = 2.2f * std::exp(-tt * 5);
-          v = float(std::sin(2 * M_PI * p1 + idx * std::sin(2 * M_PI * pm))) * 0.8f + float(std::sin(2 * M_PI * p2)) * 0.25f;
+          v = float(std::sin(2 * M_PI * p1 + idx * std::sin(2 * M_PI * pm))) * 0.8f +
+              float(std::sin(2 * M_PI * p2)) * 0.25f;
           p1 += d, p2 += d * 2;
           env = std::exp(-tt * 2.6f) * std::min(1.0f, tt / 0.002f);
           if (tt > gate) env *= std::max(0.0f, 1 - (tt - gate) / (t.release + 1.2f));
@@ -362,7 +399,8 @@ void RenderNote(Track& t, const NoteEvent& ev, uint32_t& noise) {
 // One row's tokens: notes "C5", chords "C4+E4+G4", lengths ":N" steps, "-" to hold the last
 // note a step longer, "." a rest, "|" a bar line (checked), a trailing "!" for an accent.
 void ParseSequence(const Track& t, const RecipeRow& row, size_t firstField, int stepsPerBar, size_t& step,
-                   std::vector<NoteEvent>& events, double samplesPerStep, double swing, const std::string& where) {
+                   std::vector<NoteEvent>& events, double samplesPerStep, double swing,
+                   const std::string& where) {
   size_t barStart = step;
   NoteEvent* last = nullptr;
   auto at = [&](size_t s) {
@@ -373,8 +411,8 @@ void ParseSequence(const Track& t, const RecipeRow& row, size_t firstField, int 
     std::string tok = row.fields[i];
     if (tok == "|") {
       if ((step - barStart) % stepsPerBar != 0)
-        throw BakeError(where + ": a bar of " + std::to_string((step - barStart) % stepsPerBar) + " steps before the bar line (" +
-                        std::to_string(stepsPerBar) + " in a bar)");
+        throw BakeError(where + ": a bar of " + std::to_string((step - barStart) % stepsPerBar) +
+                        " steps before the bar line (" + std::to_string(stepsPerBar) + " in a bar)");
       barStart = step;
       continue;
     }
@@ -395,7 +433,8 @@ void ParseSequence(const Track& t, const RecipeRow& row, size_t firstField, int 
     size_t colon = tok.find(':');
     if (colon != std::string::npos) {
       steps = ParseIntField(tok.substr(colon + 1), where + " length");
-      if (steps < 1 || steps > 256) throw BakeError(where + ": a length of " + std::to_string(steps) + " steps");
+      if (steps < 1 || steps > 256)
+        throw BakeError(where + ": a length of " + std::to_string(steps) + " steps");
       tok.erase(colon);
     }
     NoteEvent ev;
@@ -411,7 +450,8 @@ void ParseSequence(const Track& t, const RecipeRow& row, size_t firstField, int 
         ev.notes.push_back(part[0]);
       } else {
         int m = ParseNoteName(part);
-        if (m < 12 || m > 120) throw BakeError(where + ": \"" + part + "\" is not a note like C4, F#5 or Bb3");
+        if (m < 12 || m > 120)
+          throw BakeError(where + ": \"" + part + "\" is not a note like C4, F#5 or Bb3");
         ev.notes.push_back(m);
       }
       p = plus + 1;
@@ -423,8 +463,9 @@ void ParseSequence(const Track& t, const RecipeRow& row, size_t firstField, int 
     last = &events.back();
   }
   if ((step - barStart) % stepsPerBar != 0)
-    throw BakeError(where + ": the row ends inside a bar (" + std::to_string((step - barStart) % stepsPerBar) + " of " +
-                    std::to_string(stepsPerBar) + " steps)");
+    throw BakeError(where + ": the row ends inside a bar (" +
+                    std::to_string((step - barStart) % stepsPerBar) + " of " + std::to_string(stepsPerBar) +
+                    " steps)");
 }
 
 void GenerateMusic(const Recipe& r, BakeContext& ctx) {
@@ -458,12 +499,13 @@ void GenerateMusic(const Recipe& r, BakeContext& ctx) {
     if (row.fields.empty()) continue;
     auto it = byName.find(row.fields[0]);
     if (it == byName.end()) throw BakeError(where + ": no track named \"" + row.fields[0] + "\"");
-    ParseSequence(tracks[it->second], row, 1, stepsPerBar, steps[it->second], events[it->second], samplesPerStep, swing, where);
+    ParseSequence(tracks[it->second], row, 1, stepsPerBar, steps[it->second], events[it->second],
+                  samplesPerStep, swing, where);
   }
   for (size_t i = 0; i < tracks.size(); ++i)
     if (steps[i] != totalSteps && steps[i] != 0)
-      throw BakeError("track " + tracks[i].name + " has " + std::to_string(steps[i] / stepsPerBar) + " bars, the tune " +
-                      std::to_string(bars));
+      throw BakeError("track " + tracks[i].name + " has " + std::to_string(steps[i] / stepsPerBar) +
+                      " bars, the tune " + std::to_string(bars));
   // A looped tune is played twice and the second pass kept, so the notes and echoes that
   // ring over the loop point are heard again at its start.
   const int passes = loop ? 2 : 1;
@@ -495,13 +537,15 @@ void GenerateMusic(const Recipe& r, BakeContext& ctx) {
   Stereo out;
   if (loop) {
     out = Stereo(pieceSamples);
-    for (size_t i = 0; i < pieceSamples; ++i) out.l[i] = dry.l[pieceSamples + i], out.r[i] = dry.r[pieceSamples + i];
+    for (size_t i = 0; i < pieceSamples; ++i)
+      out.l[i] = dry.l[pieceSamples + i], out.r[i] = dry.r[pieceSamples + i];
     dry = Stereo();
   } else {
     out = std::move(dry);
     // A tune played once ends where its last echo dies away.
     float loudest = 0;
-    for (size_t i = 0; i < out.size(); ++i) loudest = std::max({loudest, std::fabs(out.l[i]), std::fabs(out.r[i])});
+    for (size_t i = 0; i < out.size(); ++i)
+      loudest = std::max({loudest, std::fabs(out.l[i]), std::fabs(out.r[i])});
     const float quiet = loudest * 0.002f;  // about -54 dB
     size_t last = out.size();
     while (last > 0 && std::fabs(out.l[last - 1]) < quiet && std::fabs(out.r[last - 1]) < quiet) --last;

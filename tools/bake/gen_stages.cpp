@@ -35,7 +35,8 @@ void PaintEarth(Canvas& cv, Rng& rng) {
       if (rr >= 1.0f) continue;
       float z = std::sqrt(1 - rr);
       float lit = Clamp01(-(q.x * L.x + q.y * L.y) * 0.8f + z * 0.7f);
-      float lon = std::atan2(q.x, z) / float(M_PI) + 0.5f, lat = std::asin(std::clamp(q.y, -1.0f, 1.0f)) / float(M_PI) + 0.5f;
+      float lon = std::atan2(q.x, z) / float(M_PI) + 0.5f,
+            lat = std::asin(std::clamp(q.y, -1.0f, 1.0f)) / float(M_PI) + 0.5f;
       float land = Fbm(lon, lat, 6, 4, 11, 5), cloud = Fbm(lon * 1.7f, lat * 1.3f, 10, 6, 23, 4);
       Rgb sea = Mix(Hex(0x1A4EA8), Hex(0x4A9CF0), Clamp01(lit * 1.2f));
       Rgb col = sea;
@@ -77,7 +78,8 @@ void PaintRooftop(Canvas& cv, Rng& rng) {
   View v{320, 250, 420};
   Fill(cv, Box({320, 390}, 320, 90), VGrad(300, 480, Hex(0xA8A49C), Hex(0xCFC9BE)));
   for (int i = -8; i <= 8; ++i)
-    cv.Draw(Polyline({v.P({i * 2.0f, -1.6f, 3.2f}), v.P({i * 2.0f, -1.6f, 0.6f})}, 0.6f), ::Flat(Hex(0x8E8A82)));
+    cv.Draw(Polyline({v.P({i * 2.0f, -1.6f, 3.2f}), v.P({i * 2.0f, -1.6f, 0.6f})}, 0.6f),
+            ::Flat(Hex(0x8E8A82)));
   for (float z : {3.6f, 2.6f, 1.9f, 1.4f, 1.0f})
     cv.Draw(Polyline({v.P({-20, -1.6f, z}), v.P({20, -1.6f, z})}, 0.6f), ::Flat(Hex(0x8E8A82)));
   // The stairwell hut on the left and the water tank on the right.
@@ -102,10 +104,12 @@ void PaintRooftop(Canvas& cv, Rng& rng) {
     cv.Draw(Capsule({x, top}, {x - 53, bottom}, 0.6f), mesh);
   }
   Style post = Cel(Hex(0x4E7A5E));
-  for (float x = 20; x < img.w; x += 120) cv.Draw(Box({x, (top + bottom) / 2 - 4}, 4, (bottom - top) / 2 + 8), post);
+  for (float x = 20; x < img.w; x += 120)
+    cv.Draw(Box({x, (top + bottom) / 2 - 4}, 4, (bottom - top) / 2 + 8), post);
   cv.Draw(Box({320, top}, 330, 4), post);
   cv.Draw(Box({320, bottom}, 330, 3), post);
-  Fill(cv, Box({320, 344}, 320, 6), [](Vec2) { return Hex(0x8E8A82); }, 0.6f);
+  Fill(
+      cv, Box({320, 344}, 320, 6), [](Vec2) { return Hex(0x8E8A82); }, 0.6f);
 }
 
 void PaintGym(Canvas& cv, Rng& rng) {
@@ -124,7 +128,8 @@ void PaintGym(Canvas& cv, Rng& rng) {
       Fill(cv, w, VGrad(0, 200, Hex(0xBFE6FF), Hex(0x7DBBE8)));
       cv.Draw(Polyline({v.P({s * X, 2.95f, z}), v.P({s * X, 2.95f, z + 0.8f})}, 0.8f), ::Flat(Hex(0x7A6A50)));
     }
-  for (float s : {-1.0f, 1.0f}) Fill(cv, v.Side(s * X, Z0, Z1, Yf, -0.4f), VGrad(200, 480, Hex(0xB07A44), Hex(0x8A5A30)));
+  for (float s : {-1.0f, 1.0f})
+    Fill(cv, v.Side(s * X, Z0, Z1, Yf, -0.4f), VGrad(200, 480, Hex(0xB07A44), Hex(0x8A5A30)));
   // The stage at the back: its front, red curtains and a dark opening.
   Fill(cv, v.Front(-4, Yf, 4, -0.6f, Z1 - 0.01f), [](Vec2) { return Hex(0x9A6A3A); });
   Fill(cv, v.Front(-3.6f, -0.6f, 3.6f, 3.0f, Z1 - 0.01f), [](Vec2) { return Hex(0x3A2420); });
@@ -132,7 +137,8 @@ void PaintGym(Canvas& cv, Rng& rng) {
     Shape cur = v.Front(s > 0 ? 1.6f : -3.8f, -0.6f, s > 0 ? 3.8f : -1.6f, 3.1f, Z1 - 0.02f);
     Fill(cv, cur, [&](Vec2 p) { return Scale(Hex(0xC8283A), 0.8f + 0.25f * std::sin(p.x * 0.9f)); });
   }
-  Fill(cv, v.Front(-4, 2.7f, 4, 3.3f, Z1 - 0.03f), [](Vec2 p) { return Scale(Hex(0xB0203A), 0.85f + 0.2f * std::sin(p.x * 0.5f)); });
+  Fill(cv, v.Front(-4, 2.7f, 4, 3.3f, Z1 - 0.03f),
+       [](Vec2 p) { return Scale(Hex(0xB0203A), 0.85f + 0.2f * std::sin(p.x * 0.5f)); });
   // The floor: varnished planks running into the distance, with the court's lines.
   Fill(cv, v.Flat(Yf, -X, X, Z0, Z1), [&](Vec2 p) {
     float z = v.f * -Yf / std::max(1.0f, p.y - v.cy), x = (p.x - v.cx) * z / v.f;
@@ -152,7 +158,9 @@ void PaintGym(Canvas& cv, Rng& rng) {
   floorLine({{-4.5f, Yf, 1.6f}, {-4.5f, Yf, 8.2f}, {4.5f, Yf, 8.2f}, {4.5f, Yf, 1.6f}});
   floorLine({{-4.5f, Yf, 4.2f}, {4.5f, Yf, 4.2f}});
   std::vector<Vec3> circle;
-  for (int i = 0; i <= 40; ++i) circle.push_back({std::cos(i * float(M_PI) / 20) * 1.4f, Yf, 4.2f + std::sin(i * float(M_PI) / 20) * 1.4f});
+  for (int i = 0; i <= 40; ++i)
+    circle.push_back(
+        {std::cos(i * float(M_PI) / 20) * 1.4f, Yf, 4.2f + std::sin(i * float(M_PI) / 20) * 1.4f});
   floorLine(circle);
   // A basketball goal on the left wall.
   Vec2 board = v.P({-X + 0.05f, 2.0f, 4.6f});
@@ -163,7 +171,8 @@ void PaintGym(Canvas& cv, Rng& rng) {
   (void)rng;
   // Ceiling trusses.
   for (float z = 1.5f; z < Z1; z += 1.5f)
-    cv.Draw(Polyline({v.P({-X, Yc, z}), v.P({0, Yc - 0.5f, z}), v.P({X, Yc, z})}, 1.6f), ::Flat(Hex(0x5A5448)));
+    cv.Draw(Polyline({v.P({-X, Yc, z}), v.P({0, Yc - 0.5f, z}), v.P({X, Yc, z})}, 1.6f),
+            ::Flat(Hex(0x5A5448)));
 }
 
 void PaintSchoolRoad(Canvas& cv, Rng& rng) {
@@ -183,8 +192,12 @@ void PaintSchoolRoad(Canvas& cv, Rng& rng) {
       Fill(cv, v.Side(x, z0, z1, Y, Y + h), [&](Vec2) { return wallC; });
       Rgb roof = Hsv(float(200 + 70 * ((i + int(s + 1)) % 3)), 0.45f, 0.6f);
       // A gable toward the road under a roof edge that overhangs it.
-      cv.Draw(Polygon({v.P({x, Y + h, z0}), v.P({x, Y + h + 1.0f, (z0 + z1) / 2}), v.P({x, Y + h, z1})}), Cel(wallC, 1.0f));
-      cv.Draw(Polyline({v.P({x, Y + h - 0.1f, z0 - 0.25f}), v.P({x, Y + h + 1.05f, (z0 + z1) / 2}), v.P({x, Y + h - 0.1f, z1 + 0.25f})}, 16.0f / z0), Cel(roof, 1.0f));
+      cv.Draw(Polygon({v.P({x, Y + h, z0}), v.P({x, Y + h + 1.0f, (z0 + z1) / 2}), v.P({x, Y + h, z1})}),
+              Cel(wallC, 1.0f));
+      cv.Draw(Polyline({v.P({x, Y + h - 0.1f, z0 - 0.25f}), v.P({x, Y + h + 1.05f, (z0 + z1) / 2}),
+                        v.P({x, Y + h - 0.1f, z1 + 0.25f})},
+                       16.0f / z0),
+              Cel(roof, 1.0f));
       cv.Draw(v.Side(x - s * 0.01f, z0 + 0.4f, z0 + 1.0f, Y + 1.0f, Y + 1.7f), Cel(Hex(0xBFE4FF), 1.0f));
     }
   // The road, its white edge lines and the footway between road and wall.
@@ -221,7 +234,8 @@ void PaintSchoolRoad(Canvas& cv, Rng& rng) {
     std::vector<Vec2> wire;
     for (int j = 0; j <= 12; ++j) {
       float t = j / 12.0f;
-      wire.push_back(Lerp(tops[i], tops[i + 1], t) + Vec2{0, 14 * std::sin(t * float(M_PI)) * (1.0f / (i + 1))});
+      wire.push_back(Lerp(tops[i], tops[i + 1], t) +
+                     Vec2{0, 14 * std::sin(t * float(M_PI)) * (1.0f / (i + 1))});
     }
     cv.Draw(Polyline(wire, 0.7f), ::Flat(Hex(0x3A3836)));
   }
@@ -267,9 +281,12 @@ void PaintBushes(Canvas& cv, Rng& rng) {
     float x = rng.Range(0, 640);
     cv.Draw(Box({x, 200}, 8, 140), Cel(Hex(0x7A6048), 1.0f));
   }
-  for (int i = 0; i < 10; ++i) Leaves(cv, rng, {rng.Range(-20, 660), rng.Range(20, 140)}, 90, Hex(0x6DB05A), 6, 1.0f);
-  for (int i = 0; i < 9; ++i) Leaves(cv, rng, {i * 80.0f + rng.Range(-20, 20), rng.Range(250, 300)}, 80, Hex(0x4E9A44), 8, 1.2f);
-  for (int i = 0; i < 7; ++i) Leaves(cv, rng, {i * 110.0f + rng.Range(-20, 20), rng.Range(340, 380)}, 100, Hex(0x3A8636), 9, 1.5f);
+  for (int i = 0; i < 10; ++i)
+    Leaves(cv, rng, {rng.Range(-20, 660), rng.Range(20, 140)}, 90, Hex(0x6DB05A), 6, 1.0f);
+  for (int i = 0; i < 9; ++i)
+    Leaves(cv, rng, {i * 80.0f + rng.Range(-20, 20), rng.Range(250, 300)}, 80, Hex(0x4E9A44), 8, 1.2f);
+  for (int i = 0; i < 7; ++i)
+    Leaves(cv, rng, {i * 110.0f + rng.Range(-20, 20), rng.Range(340, 380)}, 100, Hex(0x3A8636), 9, 1.5f);
   Fill(cv, Box({320, 460}, 320, 30), [](Vec2) { return Hex(0x4E8A3A); });
   for (int i = 0; i < 220; ++i) {
     Vec2 b{rng.Range(0, 640), rng.Range(430, 485)};
@@ -282,7 +299,8 @@ void PaintBushes(Canvas& cv, Rng& rng) {
     cv.Draw(Circle(f, 1.8f), ::Flat(Hex(0xF0A030)));
   }
   // Sun flecks through the leaves.
-  for (int i = 0; i < 18; ++i) Glow(img, {rng.Range(0, 640), rng.Range(100, 420)}, rng.Range(10, 26), Hex(0xFFF2B0), 0.3f);
+  for (int i = 0; i < 18; ++i)
+    Glow(img, {rng.Range(0, 640), rng.Range(100, 420)}, rng.Range(10, 26), Hex(0xFFF2B0), 0.3f);
 }
 
 void PaintNightSky(Canvas& cv, Rng& rng) {
@@ -306,11 +324,15 @@ void PaintNightSky(Canvas& cv, Rng& rng) {
   // A dark hill with a lone tree and tall grass.
   Fill(cv, Ellipse({260, 560}, 520, 170), [](Vec2) { return Hex(0x0C1430); });
   cv.Draw(Capsule({170, 410}, {176, 330}, 5), ::Flat(Hex(0x0A1028)));
-  for (int i = 0; i < 8; ++i) cv.Draw(Circle({176 + rng.Range(-40, 40), 320 + rng.Range(-24, 20)}, rng.Range(16, 28)), ::Flat(Hex(0x0A1028)));
+  for (int i = 0; i < 8; ++i)
+    cv.Draw(Circle({176 + rng.Range(-40, 40), 320 + rng.Range(-24, 20)}, rng.Range(16, 28)),
+            ::Flat(Hex(0x0A1028)));
   for (int i = 0; i < 160; ++i) {
     float x = rng.Range(0, 640);
-    float y = 480 - std::max(0.0f, 170 * std::sqrt(std::max(0.0f, 1 - ((x - 260) / 520) * ((x - 260) / 520)))) + 85;
-    cv.Draw(Polyline({{x, y + 4}, {x + rng.Range(-3, 3), y - rng.Range(6, 14)}}, 1.0f), ::Flat(Hex(0x0C1430)));
+    float y =
+        480 - std::max(0.0f, 170 * std::sqrt(std::max(0.0f, 1 - ((x - 260) / 520) * ((x - 260) / 520)))) + 85;
+    cv.Draw(Polyline({{x, y + 4}, {x + rng.Range(-3, 3), y - rng.Range(6, 14)}}, 1.0f),
+            ::Flat(Hex(0x0C1430)));
   }
 }
 
@@ -357,9 +379,14 @@ void PaintBackAlley(Canvas& cv, Rng& rng) {
   Fill(cv, v.Front(-X, Y, X, 8, 14), VGrad(0, 300, Hex(0x7A8090), Hex(0x4A4E5A)));
   Fill(cv, v.Flat(Y, -X, X, 0.5f, 14), VGrad(220, 480, Hex(0x4A4A52), Hex(0x34343C)));
   // Pipes down the right wall, an air conditioner, a door with its lamp on the left.
-  for (float z : {2.0f, 5.0f}) cv.Draw(Polyline({v.P({X - 0.05f, 8, z}), v.P({X - 0.05f, Y, z})}, 4.0f / z + 1), Cel(Hex(0x9AA0A8), 1.0f));
-  cv.Draw(v.Quad({X, 0.2f, 2.6f}, {X - 0.5f, 0.2f, 2.6f}, {X - 0.5f, 0.2f, 3.6f}, {X, 0.2f, 3.6f}), Cel(Hex(0xD8D8D0)));
-  cv.Draw(v.Quad({X - 0.5f, 0.2f, 2.6f}, {X - 0.5f, -0.5f, 2.6f}, {X - 0.5f, -0.5f, 3.6f}, {X - 0.5f, 0.2f, 3.6f}), Cel(Hex(0xC0C0B8)));
+  for (float z : {2.0f, 5.0f})
+    cv.Draw(Polyline({v.P({X - 0.05f, 8, z}), v.P({X - 0.05f, Y, z})}, 4.0f / z + 1),
+            Cel(Hex(0x9AA0A8), 1.0f));
+  cv.Draw(v.Quad({X, 0.2f, 2.6f}, {X - 0.5f, 0.2f, 2.6f}, {X - 0.5f, 0.2f, 3.6f}, {X, 0.2f, 3.6f}),
+          Cel(Hex(0xD8D8D0)));
+  cv.Draw(v.Quad({X - 0.5f, 0.2f, 2.6f}, {X - 0.5f, -0.5f, 2.6f}, {X - 0.5f, -0.5f, 3.6f},
+                 {X - 0.5f, 0.2f, 3.6f}),
+          Cel(Hex(0xC0C0B8)));
   cv.Draw(v.Side(-X + 0.01f, 3.0f, 4.0f, Y, Y + 2.1f), Cel(Hex(0x5A4A3E)));
   Vec2 lamp = v.P({-X + 0.2f, Y + 2.5f, 3.5f});
   Glow(img, lamp, 150, Hex(0xFFC870), 0.45f);
@@ -368,8 +395,11 @@ void PaintBackAlley(Canvas& cv, Rng& rng) {
   cv.Draw(v.Front(X - 0.9f, Y, X - 0.1f, Y + 0.9f, 2.2f), Cel(Hex(0x4A7A5A)));
   cv.Draw(v.Front(X - 0.95f, Y + 0.9f, X - 0.05f, Y + 1.0f, 2.2f), Cel(Hex(0x3A6048)));
   cv.Draw(v.Front(-X + 0.1f, Y, -X + 0.8f, Y + 0.6f, 2.0f), Cel(Hex(0xA8844E)));
-  for (int i = 0; i < 3; ++i) cv.Draw(Circle(v.P({-X + 0.4f + i * 0.3f, Y + 0.2f, 5.5f}), 10), Cel(Hex(0x3A3A48)));
-  Fill(cv, Ellipse({300, 430}, 90, 14), [](Vec2 p) { return Mix(Hex(0x8A96B0), Hex(0xC8B088), Clamp01((p.x - 220) / 160)); }, 0.6f);
+  for (int i = 0; i < 3; ++i)
+    cv.Draw(Circle(v.P({-X + 0.4f + i * 0.3f, Y + 0.2f, 5.5f}), 10), Cel(Hex(0x3A3A48)));
+  Fill(
+      cv, Ellipse({300, 430}, 90, 14),
+      [](Vec2 p) { return Mix(Hex(0x8A96B0), Hex(0xC8B088), Clamp01((p.x - 220) / 160)); }, 0.6f);
   // Wires and a hanging sign across the gap above.
   cv.Draw(Polyline({v.P({-X, 5, 4}), v.P({0, 4.6f, 4}), v.P({X, 5, 4})}, 0.8f), ::Flat(Hex(0x22242C)));
   cv.Draw(Polyline({v.P({-X, 6, 7}), v.P({0, 5.8f, 7}), v.P({X, 6, 7})}, 0.6f), ::Flat(Hex(0x22242C)));
@@ -391,7 +421,8 @@ void PaintDock(Canvas& cv, Rng& rng) {
   Glow(img, v.P({2.5f, 2.5f, 12}), 60, Hex(0x6FA8FF), 0.4f);
   cv.Draw(Circle(v.P({2.5f, 2.5f, 12}), 16), Cel(Hex(0x5A8AD8), 0));
   for (float s : {-1.0f, 1.0f}) {
-    Fill(cv, v.Side(s * X, 0.5f, 12, Y, T), [&](Vec2 p) { return Scale(Hex(0x6A7488), 0.85f + 0.15f * std::sin(p.y * 0.35f)); });
+    Fill(cv, v.Side(s * X, 0.5f, 12, Y, T),
+         [&](Vec2 p) { return Scale(Hex(0x6A7488), 0.85f + 0.15f * std::sin(p.y * 0.35f)); });
     for (float z = 1.5f; z < 12; z += 1.5f)
       cv.Draw(Polyline({v.P({s * X, Y, z}), v.P({s * X, T, z})}, 6.0f / z), ::Flat(Hex(0x3A4050)));
   }
@@ -437,7 +468,8 @@ void PaintOperatorRoom(Canvas& cv, Rng& rng) {
   View v{320, 210, 340};
   const float Y = -1.6f, X = 6, T = 3.2f;
   Fill(cv, v.Front(-X, Y, X, T, 8), VGrad(0, 300, Hex(0x1A2440), Hex(0x121A30)));
-  for (float s : {-1.0f, 1.0f}) Fill(cv, v.Side(s * X, 0.5f, 8, Y, T), VGrad(0, 480, Hex(0x1E2A48), Hex(0x141C34)));
+  for (float s : {-1.0f, 1.0f})
+    Fill(cv, v.Side(s * X, 0.5f, 8, Y, T), VGrad(0, 480, Hex(0x1E2A48), Hex(0x141C34)));
   Fill(cv, v.Flat(T, -X, X, 0.5f, 8), [](Vec2) { return Hex(0x0E1428); });
   Fill(cv, v.Flat(Y, -X, X, 0.5f, 8), VGrad(210, 480, Hex(0x1A2238), Hex(0x2A3450)));
   // Ceiling light strips.
@@ -450,24 +482,33 @@ void PaintOperatorRoom(Canvas& cv, Rng& rng) {
   Vec2 rc = v.P({-1.2f, 1.2f, 7.98f});
   for (float r : {18.0f, 36.0f, 54.0f}) cv.Draw(Ring(rc, r, 1.5f), ::Flat(Hex(0x4AE0C8)));
   cv.Draw(Polygon({rc, rc + Vec2{56, -14}, rc + Vec2{50, -30}}), ::Flat(Hex(0x3AC8A8)));
-  for (int i = 0; i < 6; ++i) Glow(img, rc + Vec2{rng.Range(-50, 50), rng.Range(-40, 40)}, 5, Hex(0xFF7A5A), 0.9f);
+  for (int i = 0; i < 6; ++i)
+    Glow(img, rc + Vec2{rng.Range(-50, 50), rng.Range(-40, 40)}, 5, Hex(0xFF7A5A), 0.9f);
   // Graph panel beside the radar.
   Vec2 g0 = v.P({0.8f, 0.2f, 7.98f});
   std::vector<Vec2> graph;
-  for (int i = 0; i <= 20; ++i) graph.push_back(g0 + Vec2{i * 5.2f, -20 - 18 * std::sin(i * 0.6f) * std::cos(i * 0.23f)});
+  for (int i = 0; i <= 20; ++i)
+    graph.push_back(g0 + Vec2{i * 5.2f, -20 - 18 * std::sin(i * 0.6f) * std::cos(i * 0.23f)});
   cv.Draw(Polyline(graph, 1.2f), ::Flat(Hex(0xF2D24A)));
-  for (int i = 0; i < 5; ++i) cv.Draw(Box(g0 + Vec2{10 + i * 20.0f, -70}, 7, 4 + i * 3.0f), ::Flat(Hex(0x5AC8FF)));
+  for (int i = 0; i < 5; ++i)
+    cv.Draw(Box(g0 + Vec2{10 + i * 20.0f, -70}, 7, 4 + i * 3.0f), ::Flat(Hex(0x5AC8FF)));
   Glow(img, v.P({0, 1.2f, 8}), 260, Hex(0x2A8AC8), 0.25f);
   // Rows of consoles with their glowing monitors.
   for (float z : {5.2f, 3.4f}) {
     cv.Draw(v.Front(-4.5f, Y, 4.5f, Y + 1.0f, z), Cel(Hex(0x2A3658), 1.5f));
-    cv.Draw(v.Quad({-4.5f, Y + 1.0f, z}, {4.5f, Y + 1.0f, z}, {4.5f, Y + 1.0f, z + 0.6f}, {-4.5f, Y + 1.0f, z + 0.6f}), Cel(Hex(0x3A4870), 1.2f));
+    cv.Draw(v.Quad({-4.5f, Y + 1.0f, z}, {4.5f, Y + 1.0f, z}, {4.5f, Y + 1.0f, z + 0.6f},
+                   {-4.5f, Y + 1.0f, z + 0.6f}),
+            Cel(Hex(0x3A4870), 1.2f));
     for (float x = -4.0f; x < 4.2f; x += 1.6f) {
       Shape mon = v.Front(x, Y + 1.05f, x + 1.1f, Y + 1.8f, z + 0.4f);
       Rgb mc = Hsv(rng.Range(160, 200), 0.7f, 0.55f);
       Fill(cv, mon, VGrad(0, 480, Lighten(mc, 0.15f), Scale(mc, 0.7f)));
       Glow(img, v.P({x + 0.55f, Y + 1.4f, z + 0.4f}), 80 / z, mc, 0.25f);
-      for (int k = 0; k < 3; ++k) cv.Draw(Polyline({v.P({x + 0.15f, Y + 1.6f - k * 0.15f, z + 0.39f}), v.P({x + 0.15f + rng.Range(0.3f, 0.8f), Y + 1.6f - k * 0.15f, z + 0.39f})}, 0.8f), ::Flat(Hex(0xE8FFFF)));
+      for (int k = 0; k < 3; ++k)
+        cv.Draw(Polyline({v.P({x + 0.15f, Y + 1.6f - k * 0.15f, z + 0.39f}),
+                          v.P({x + 0.15f + rng.Range(0.3f, 0.8f), Y + 1.6f - k * 0.15f, z + 0.39f})},
+                         0.8f),
+                ::Flat(Hex(0xE8FFFF)));
     }
     for (float x = -4.2f; x < 4.4f; x += 0.7f)
       Glow(img, v.P({x, Y + 0.8f, z - 0.01f}), 3, rng.Uniform() < 0.5f ? Hex(0x5AFF8A) : Hex(0xFFB03A), 0.9f);
@@ -495,14 +536,17 @@ void PaintGuild(Canvas& cv, Rng& rng) {
     };
   };
   Fill(cv, v.Front(-X, Y, X, T, 8), planks(Hex(0xA8703E)));
-  for (float s : {-1.0f, 1.0f}) Fill(cv, v.Side(s * X, 0.5f, 8, Y, T), VGrad(0, 480, Hex(0x9A6236), Hex(0x7A4A28)));
+  for (float s : {-1.0f, 1.0f})
+    Fill(cv, v.Side(s * X, 0.5f, 8, Y, T), VGrad(0, 480, Hex(0x9A6236), Hex(0x7A4A28)));
   Fill(cv, v.Flat(T, -X, X, 0.5f, 8), [](Vec2) { return Hex(0x5A3A22); });
-  for (float z = 1.0f; z < 8; z += 1.4f) cv.Draw(v.Flat(T - 0.02f, -X, X, z, z + 0.25f), Cel(Hex(0x4A2E1A), 1.0f));
+  for (float z = 1.0f; z < 8; z += 1.4f)
+    cv.Draw(v.Flat(T - 0.02f, -X, X, z, z + 0.25f), Cel(Hex(0x4A2E1A), 1.0f));
   // Flagstone floor.
   Fill(cv, v.Flat(Y, -X, X, 0.5f, 8), [&](Vec2 p) {
     float z = v.f * -Y / std::max(1.0f, p.y - v.cy), x = (p.x - v.cx) * z / v.f;
     float row = std::floor(z * 1.5f), col = std::floor(x * 1.2f + row * 0.5f);
-    bool seam = std::fabs(z * 1.5f - std::round(z * 1.5f)) < 0.03f * z || std::fabs(x * 1.2f + row * 0.5f - std::round(x * 1.2f + row * 0.5f)) < 0.03f * z;
+    bool seam = std::fabs(z * 1.5f - std::round(z * 1.5f)) < 0.03f * z ||
+                std::fabs(x * 1.2f + row * 0.5f - std::round(x * 1.2f + row * 0.5f)) < 0.03f * z;
     Rgb c = Scale(Hex(0x9A9488), 0.88f + 0.1f * std::sin(row * 3.1f + col * 5.7f));
     return seam ? Hex(0x5A564E) : c;
   });
@@ -510,7 +554,8 @@ void PaintGuild(Canvas& cv, Rng& rng) {
   Shape board = v.Front(-2.2f, 0.2f, 1.6f, 2.6f, 7.98f);
   Fill(cv, board, [](Vec2) { return Hex(0xC89A5A); });
   Vec2 b0 = v.P({-2.2f, 2.6f, 7.98f}), b1 = v.P({1.6f, 0.2f, 7.98f});
-  for (Vec2 q : {Vec2{b0.x, b0.y}, Vec2{b1.x, b0.y}, Vec2{b0.x, b1.y}, Vec2{b1.x, b1.y}}) cv.Draw(Circle(q, 3), Cel(Hex(0x5A3418), 1.0f));
+  for (Vec2 q : {Vec2{b0.x, b0.y}, Vec2{b1.x, b0.y}, Vec2{b0.x, b1.y}, Vec2{b1.x, b1.y}})
+    cv.Draw(Circle(q, 3), Cel(Hex(0x5A3418), 1.0f));
   for (int i = 0; i < 9; ++i) {
     Vec2 p{rng.Range(b0.x + 12, b1.x - 12), rng.Range(b0.y + 12, b1.y - 12)};
     cv.Draw(Box(p, 9, 12, 1, rng.Range(-0.2f, 0.2f)), Cel(Hex(0xF4ECD2), 1.0f));
@@ -519,14 +564,17 @@ void PaintGuild(Canvas& cv, Rng& rng) {
   }
   // Banners of the guild's crest on the back wall.
   for (float x : {-4.2f, 2.8f}) {
-    Shape ban2 = Polygon({v.P({x, 3.6f, 7.98f}), v.P({x + 1.2f, 3.6f, 7.98f}), v.P({x + 1.2f, 1.0f, 7.98f}), v.P({x + 0.6f, 0.6f, 7.98f}), v.P({x, 1.0f, 7.98f})});
+    Shape ban2 = Polygon({v.P({x, 3.6f, 7.98f}), v.P({x + 1.2f, 3.6f, 7.98f}), v.P({x + 1.2f, 1.0f, 7.98f}),
+                          v.P({x + 0.6f, 0.6f, 7.98f}), v.P({x, 1.0f, 7.98f})});
     cv.Draw(ban2, Cel(Hex(0x2A5AA8)));
     cv.Draw(Star(v.P({x + 0.6f, 2.3f, 7.98f}), 12, 5, 5), Cel(Hex(0xF2C84A), 1.0f));
   }
   // The counter on the right with barrels, and lanterns glowing warm.
-  cv.Draw(v.Quad({2.4f, Y, 2.5f}, {2.4f, Y, 6.5f}, {2.4f, -0.4f, 6.5f}, {2.4f, -0.4f, 2.5f}), Cel(Hex(0x8A5A30)));
+  cv.Draw(v.Quad({2.4f, Y, 2.5f}, {2.4f, Y, 6.5f}, {2.4f, -0.4f, 6.5f}, {2.4f, -0.4f, 2.5f}),
+          Cel(Hex(0x8A5A30)));
   cv.Draw(v.Flat(-0.4f, 2.4f, 3.4f, 2.5f, 6.5f), Cel(Hex(0xB07A44)));
-  for (float z : {3.0f, 4.2f}) cv.Draw(Ellipse(v.P({-4.2f, Y + 0.5f, z}), 110 / z, 160 / z), Cel(Hex(0x9A6A3A)));
+  for (float z : {3.0f, 4.2f})
+    cv.Draw(Ellipse(v.P({-4.2f, Y + 0.5f, z}), 110 / z, 160 / z), Cel(Hex(0x9A6A3A)));
   for (float x : {-3.0f, 0.0f, 3.0f}) {
     Vec2 l = v.P({x, 2.6f, 4.0f});
     cv.Draw(Polyline({v.P({x, T, 4.0f}), l}, 0.8f), ::Flat(Hex(0x2A1A10)));
@@ -594,21 +642,31 @@ void PaintHallway(Canvas& cv, Rng& rng) {
     Fill(cv, w, VGrad(0, 400, Hex(0x8CCBFF), Hex(0xD8F0FF)));
     Vec2 tr = v.P({-X, 0.3f, z + 0.8f});
     Leaves(cv, rng, tr, 50 / (z + 0.8f) + 4, Hex(0x6AB85A), 4, 0.0f);
-    cv.Draw(Polyline({v.P({-X, -0.4f, z + 0.85f}), v.P({-X, 1.3f, z + 0.85f})}, 6.0f / (z + 1)), ::Flat(Hex(0xB8B8B0)));
-    cv.Draw(Polyline({v.P({-X, -0.4f, z + 0.1f}), v.P({-X, -0.4f, z + 1.6f})}, 8.0f / (z + 1)), ::Flat(Hex(0xB8B8B0)));
+    cv.Draw(Polyline({v.P({-X, -0.4f, z + 0.85f}), v.P({-X, 1.3f, z + 0.85f})}, 6.0f / (z + 1)),
+            ::Flat(Hex(0xB8B8B0)));
+    cv.Draw(Polyline({v.P({-X, -0.4f, z + 0.1f}), v.P({-X, -0.4f, z + 1.6f})}, 8.0f / (z + 1)),
+            ::Flat(Hex(0xB8B8B0)));
   }
   Fill(cv, v.Side(X, 0.5f, Z1, Y, T), [](Vec2) { return Hex(0xEAE2CE); });
   for (float z = 1.0f; z < Z1; z += 3.2f) {
     cv.Draw(v.Side(X, z, z + 1.1f, Y, Y + 2.2f), Cel(Hex(0xB8946A), 1.2f));
     cv.Draw(v.Side(X - 0.001f, z + 0.15f, z + 0.95f, Y + 1.4f, Y + 2.0f), Cel(Hex(0xCFE8F4), 1.0f));
-    cv.Draw(v.Quad({X - 0.01f, Y + 2.45f, z + 0.1f}, {X - 0.4f, Y + 2.45f, z + 0.1f}, {X - 0.4f, Y + 2.75f, z + 0.1f}, {X - 0.01f, Y + 2.75f, z + 0.1f}), Cel(Hex(0xF8F8F0), 1.0f));
+    cv.Draw(v.Quad({X - 0.01f, Y + 2.45f, z + 0.1f}, {X - 0.4f, Y + 2.45f, z + 0.1f},
+                   {X - 0.4f, Y + 2.75f, z + 0.1f}, {X - 0.01f, Y + 2.75f, z + 0.1f}),
+            Cel(Hex(0xF8F8F0), 1.0f));
   }
   // Skirting, ceiling lights and a shining floor with sunlight falling across it.
   for (float s : {-1.0f, 1.0f}) cv.Draw(v.Side(s * X, 0.5f, Z1, Y, Y + 0.15f), ::Flat(Hex(0x6A7A6A)));
-  for (float z = 1.5f; z < Z1; z += 2.5f) cv.Draw(v.Flat(T - 0.01f, -0.25f, 0.25f, z, z + 0.9f), ::Flat(Hex(0xFFFFFF), 0.8f));
+  for (float z = 1.5f; z < Z1; z += 2.5f)
+    cv.Draw(v.Flat(T - 0.01f, -0.25f, 0.25f, z, z + 0.9f), ::Flat(Hex(0xFFFFFF), 0.8f));
   Fill(cv, v.Flat(Y, -X, X, 0.5f, Z1), VGrad(220, 480, Hex(0xA8B8A8), Hex(0x8A9C8C)));
   Glow(img, {40, 230}, 260, Hex(0xFFF6D8), 0.3f);
-  for (float z = 0.6f; z < Z1; z += 1.8f) Fill(cv, v.Quad({-X, Y + 0.001f, z + 0.1f}, {-X, Y + 0.001f, z + 1.6f}, {0.6f, Y + 0.001f, z + 2.4f}, {0.6f, Y + 0.001f, z + 0.9f}), [](Vec2) { return Hex(0xFFF8D8); }, 0.35f);
+  for (float z = 0.6f; z < Z1; z += 1.8f)
+    Fill(
+        cv,
+        v.Quad({-X, Y + 0.001f, z + 0.1f}, {-X, Y + 0.001f, z + 1.6f}, {0.6f, Y + 0.001f, z + 2.4f},
+               {0.6f, Y + 0.001f, z + 0.9f}),
+        [](Vec2) { return Hex(0xFFF8D8); }, 0.35f);
 }
 
 void PaintEntrance(Canvas& cv, Rng& rng) {
@@ -622,7 +680,8 @@ void PaintEntrance(Canvas& cv, Rng& rng) {
   Shape glass = v.Front(-2.8f, Y, 2.8f, 1.4f, Z1 - 0.01f);
   Fill(cv, glass, VGrad(120, 260, Hex(0xBFE8FF), Hex(0xF4FFF0)));
   Glow(img, v.P({0, 0, Z1}), 170, Hex(0xFFFFF0), 0.5f);
-  for (float x : {-2.8f, -1.4f, 0.0f, 1.4f, 2.8f}) cv.Draw(Polyline({v.P({x, Y, Z1}), v.P({x, 1.4f, Z1})}, 2.0f), ::Flat(Hex(0x8A8E96)));
+  for (float x : {-2.8f, -1.4f, 0.0f, 1.4f, 2.8f})
+    cv.Draw(Polyline({v.P({x, Y, Z1}), v.P({x, 1.4f, Z1})}, 2.0f), ::Flat(Hex(0x8A8E96)));
   // Rows of shoe lockers facing the middle, each a grid of small doors.
   for (float s : {-1.0f, 1.0f})
     for (int row = 0; row < 2; ++row) {
@@ -633,17 +692,23 @@ void PaintEntrance(Canvas& cv, Rng& rng) {
         for (int i = 0; i < int((z1 - z0) / 0.5f); ++i) {
           float za = z0 + i * 0.5f + 0.05f, zb = za + 0.4f, ya = Y + 0.1f + j * 0.36f, yb = ya + 0.3f;
           cv.Draw(v.Side(x - s * 0.001f, za, zb, ya, yb), Cel(Hex(0xB8C4C8), 0.8f));
-          if (rng.Uniform() < 0.3f) cv.Draw(v.Side(x - s * 0.002f, za + 0.1f, zb - 0.1f, ya + 0.02f, ya + 0.08f), ::Flat(Hsv(rng.Range(0, 360), 0.5f, 0.8f)));
+          if (rng.Uniform() < 0.3f)
+            cv.Draw(v.Side(x - s * 0.002f, za + 0.1f, zb - 0.1f, ya + 0.02f, ya + 0.08f),
+                    ::Flat(Hsv(rng.Range(0, 360), 0.5f, 0.8f)));
         }
-      cv.Draw(v.Quad({x, Y + 1.9f, z0}, {x, Y + 1.9f, z1}, {x - s * 0.5f, Y + 1.9f, z1}, {x - s * 0.5f, Y + 1.9f, z0}), Cel(Hex(0xC4BFB0), 1.0f));
+      cv.Draw(v.Quad({x, Y + 1.9f, z0}, {x, Y + 1.9f, z1}, {x - s * 0.5f, Y + 1.9f, z1},
+                     {x - s * 0.5f, Y + 1.9f, z0}),
+              Cel(Hex(0xC4BFB0), 1.0f));
     }
   // Tiled floor and the slatted duckboard at the front.
   Fill(cv, v.Flat(Y, -X, X, 0.5f, Z1), [&](Vec2 p) {
     float z = v.f * -Y / std::max(1.0f, p.y - v.cy), x = (p.x - v.cx) * z / v.f;
-    bool seam = std::fabs(x * 2 - std::round(x * 2)) < 0.03f * z || std::fabs(z * 2 - std::round(z * 2)) < 0.03f * z;
+    bool seam =
+        std::fabs(x * 2 - std::round(x * 2)) < 0.03f * z || std::fabs(z * 2 - std::round(z * 2)) < 0.03f * z;
     return seam ? Hex(0x8A8478) : Hex(0xB8B0A0);
   });
-  for (int i = 0; i < 7; ++i) cv.Draw(v.Flat(Y + 0.05f, -1.6f, 1.6f, 0.8f + i * 0.12f, 0.86f + i * 0.12f), Cel(Hex(0xC8A06A), 0.8f));
+  for (int i = 0; i < 7; ++i)
+    cv.Draw(v.Flat(Y + 0.05f, -1.6f, 1.6f, 0.8f + i * 0.12f, 0.86f + i * 0.12f), Cel(Hex(0xC8A06A), 0.8f));
 }
 
 // A broad street seen along its length with shopfronts on both sides.
@@ -662,17 +727,23 @@ void PaintMainStreet(Canvas& cv, Rng& rng) {
   });
   for (int i = 0; i < 9; ++i)
     for (float s : {-1.0f, 1.0f}) {
-      float z0 = 1.0f + i * 3.0f, z1 = z0 + 2.8f, x = s * 6.0f, h = 3.5f + float((i * 5 + int(s + 1) * 3) % 4);
+      float z0 = 1.0f + i * 3.0f, z1 = z0 + 2.8f, x = s * 6.0f,
+            h = 3.5f + float((i * 5 + int(s + 1) * 3) % 4);
       Rgb wallC = Hsv(float((i * 47 + int(s + 1) * 90) % 360), 0.22f, 0.92f);
       Fill(cv, v.Side(x, z0, z1, Y, Y + h), [&](Vec2) { return wallC; });
       for (float wy = Y + 2.6f; wy < Y + h - 0.6f; wy += 1.0f)
-        for (float wz = z0 + 0.3f; wz < z1 - 0.5f; wz += 0.9f) cv.Draw(v.Side(x - s * 0.01f, wz, wz + 0.5f, wy, wy + 0.6f), Cel(Hex(0xA8D4F0), 0.8f));
+        for (float wz = z0 + 0.3f; wz < z1 - 0.5f; wz += 0.9f)
+          cv.Draw(v.Side(x - s * 0.01f, wz, wz + 0.5f, wy, wy + 0.6f), Cel(Hex(0xA8D4F0), 0.8f));
       Shape shop = v.Side(x - s * 0.01f, z0 + 0.2f, z1 - 0.2f, Y, Y + 1.6f);
       Fill(cv, shop, VGrad(0, 480, Hex(0xFFF4D8), Hex(0xE8C890)));
       Rgb aw = Hsv(float((i * 83 + int(s + 1) * 40) % 360), 0.65f, 0.85f);
-      Shape awning = v.Quad({x, Y + 2.0f, z0 + 0.1f}, {x, Y + 2.0f, z1 - 0.1f}, {x - s * 0.8f, Y + 1.6f, z1 - 0.1f}, {x - s * 0.8f, Y + 1.6f, z0 + 0.1f});
-      Fill(cv, awning, [&](Vec2 p) { return std::fmod(p.x * 0.15f + p.y * 0.05f + 50, 1.0f) < 0.5f ? aw : Hex(0xFFFFFF); });
-      cv.Draw(v.Side(x - s * 0.02f, z0 + 0.4f, z1 - 0.4f, Y + 2.3f, Y + 2.8f), Cel(Hsv(float((i * 61) % 360), 0.5f, 0.95f), 1.0f));
+      Shape awning = v.Quad({x, Y + 2.0f, z0 + 0.1f}, {x, Y + 2.0f, z1 - 0.1f},
+                            {x - s * 0.8f, Y + 1.6f, z1 - 0.1f}, {x - s * 0.8f, Y + 1.6f, z0 + 0.1f});
+      Fill(cv, awning, [&](Vec2 p) {
+        return std::fmod(p.x * 0.15f + p.y * 0.05f + 50, 1.0f) < 0.5f ? aw : Hex(0xFFFFFF);
+      });
+      cv.Draw(v.Side(x - s * 0.02f, z0 + 0.4f, z1 - 0.4f, Y + 2.3f, Y + 2.8f),
+              Cel(Hsv(float((i * 61) % 360), 0.5f, 0.95f), 1.0f));
     }
   // Street lamps hung with small banners, and a few passers-by in the distance.
   for (float z : {2.5f, 6.0f, 12.0f, 24.0f})
@@ -681,7 +752,8 @@ void PaintMainStreet(Canvas& cv, Rng& rng) {
       float k = v.f / z / 330;
       cv.Draw(Capsule(b, t, 3 * k + 0.5f), Cel(Hex(0x3A4A5A), 1.0f));
       cv.Draw(Circle(t, 7 * k + 1), Cel(Hex(0xFFF2C0), 1.0f));
-      cv.Draw(Box(t + Vec2{-s * 10 * k, 30 * k}, 8 * k + 0.5f, 20 * k + 0.5f), Cel(s > 0 ? Hex(0xE84A5A) : Hex(0x3A8AE8), 1.0f));
+      cv.Draw(Box(t + Vec2{-s * 10 * k, 30 * k}, 8 * k + 0.5f, 20 * k + 0.5f),
+              Cel(s > 0 ? Hex(0xE84A5A) : Hex(0x3A8AE8), 1.0f));
     }
   for (int i = 0; i < 6; ++i) {
     float z = rng.Range(6, 20), x = rng.Range(-3.5f, 3.5f);
@@ -714,9 +786,11 @@ void PaintStreetCorner(Canvas& cv, Rng& rng) {
   cv.Draw(Box({150, 210}, 150, 110), wall);
   Fill(cv, Box({150, 260}, 130, 50), VGrad(210, 310, Hex(0xFFF8E0), Hex(0xE8D0A0)));
   for (float x : {60.0f, 150.0f, 240.0f}) cv.Draw(Box({x, 262}, 2, 48), ::Flat(Hex(0x8A7A60)));
-  for (int i = 0; i < 8; ++i) cv.Draw(Box({40 + i * 28.0f, 290}, 9, 14, 2), Cel(Hsv(i * 45.0f, 0.6f, 0.9f), 1.0f));
+  for (int i = 0; i < 8; ++i)
+    cv.Draw(Box({40 + i * 28.0f, 290}, 9, 14, 2), Cel(Hsv(i * 45.0f, 0.6f, 0.9f), 1.0f));
   Shape awning = Polygon({{0, 180}, {300, 180}, {310, 210}, {-10, 210}});
-  Fill(cv, awning, [](Vec2 p) { return std::fmod(p.x / 30 + 10, 1.0f) < 0.5f ? Hex(0x3AA86A) : Hex(0xFFFFFF); });
+  Fill(cv, awning,
+       [](Vec2 p) { return std::fmod(p.x / 30 + 10, 1.0f) < 0.5f ? Hex(0x3AA86A) : Hex(0xFFFFFF); });
   cv.Draw(Box({150, 150}, 120, 18, 4), Cel(Hex(0xE8503A)));
   for (int i = 0; i < 5; ++i) cv.Draw(Circle({70 + i * 40.0f, 150}, 9), Cel(Hex(0xFFF2D0), 1.0f));
   // A red vending machine with its lit panel and buttons.
@@ -725,14 +799,17 @@ void PaintStreetCorner(Canvas& cv, Rng& rng) {
   cv.Draw(Box({345, 258}, 34, 70, 4), vend);
   Fill(cv, Box({345, 226}, 26, 28, 2), VGrad(198, 254, Hex(0xF0F8FF), Hex(0xB8D8F0)));
   for (int r = 0; r < 2; ++r)
-    for (int i = 0; i < 4; ++i) cv.Draw(Box({328 + i * 11.0f, 210 + r * 26.0f}, 4, 9, 2), Cel(Hsv(i * 80.0f + r * 40, 0.6f, 0.9f), 0.8f));
+    for (int i = 0; i < 4; ++i)
+      cv.Draw(Box({328 + i * 11.0f, 210 + r * 26.0f}, 4, 9, 2),
+              Cel(Hsv(i * 80.0f + r * 40, 0.6f, 0.9f), 0.8f));
   cv.Draw(Box({345, 300}, 20, 6, 1), ::Flat(Hex(0x2A1A1A)));
   Glow(img, {345, 226}, 50, Hex(0xE8F4FF), 0.25f);
   // The traffic mirror on its pole and a street sign.
   cv.Draw(Capsule({470, 340}, {470, 150}, 4), Cel(Hex(0xE8803A), 1.2f));
   Style mirror = Cel(Hex(0xE8803A), 2);
   cv.Draw(Circle({470, 130}, 28), mirror);
-  Fill(cv, Circle({470, 130}, 21), [](Vec2 p) { return Mix(Hex(0xD8ECFF), Hex(0x8AA8C8), Clamp01((p.y - 110) / 40)); });
+  Fill(cv, Circle({470, 130}, 21),
+       [](Vec2 p) { return Mix(Hex(0xD8ECFF), Hex(0x8AA8C8), Clamp01((p.y - 110) / 40)); });
   cv.Draw(Capsule({560, 340}, {560, 170}, 3), Cel(Hex(0x9AA0A8), 1.0f));
   cv.Draw(Circle({560, 170}, 20), Cel(Hex(0x2A5AC8), 1.5f));
   cv.Draw(Polygon({{548, 176}, {560, 158}, {572, 176}}), ::Flat(Hex(0xFFFFFF)));
@@ -753,7 +830,8 @@ void PaintTown(Canvas& cv, Rng& rng) {
     float y = 262 + row * row * 7.0f + row * 12.0f, s = 0.6f + row * 0.32f;
     for (float x = rng.Range(-30, 0); x < 660; x += 36 * s + rng.Range(0, 10 * s)) {
       Rgb wallC = Hsv(rng.Range(20, 60), rng.Range(0.08f, 0.25f), rng.Range(0.85f, 1.0f));
-      Rgb roof = Hsv(rng.Range(0, 1) < 0.5f ? rng.Range(200, 230) : rng.Range(0, 20), 0.5f, rng.Range(0.5f, 0.75f));
+      Rgb roof =
+          Hsv(rng.Range(0, 1) < 0.5f ? rng.Range(200, 230) : rng.Range(0, 20), 0.5f, rng.Range(0.5f, 0.75f));
       cv.Draw(Box({x, y + 8 * s}, 15 * s, 10 * s), Cel(wallC, 0.8f));
       cv.Draw(Polygon({{x - 19 * s, y}, {x, y - 12 * s}, {x + 19 * s, y}}), Cel(roof, 0.8f));
       cv.Draw(Box({x - 6 * s, y + 8 * s}, 3 * s, 3 * s), ::Flat(Hex(0x5A7A9A)));
@@ -775,9 +853,8 @@ void PaintPassage(Canvas& cv, Rng& rng) {
   const float Y = -1.6f, X = 2.2f, T = 1.8f, Z1 = 14;
   // An octagonal section: walls, slanted upper and lower panels, floor and ceiling.
   auto panel = [&](Vec3 a, Vec3 b, Rgb c) {
-    Fill(cv, v.Quad({a.x, a.y, 0.5f}, {b.x, b.y, 0.5f}, {b.x, b.y, Z1}, {a.x, a.y, Z1}), [&](Vec2 p) {
-      return Scale(c, 0.85f + 0.15f * std::sin(p.x * 0.05f + p.y * 0.05f));
-    });
+    Fill(cv, v.Quad({a.x, a.y, 0.5f}, {b.x, b.y, 0.5f}, {b.x, b.y, Z1}, {a.x, a.y, Z1}),
+         [&](Vec2 p) { return Scale(c, 0.85f + 0.15f * std::sin(p.x * 0.05f + p.y * 0.05f)); });
   };
   panel({-X + 0.8f, T, 0}, {X - 0.8f, T, 0}, Hex(0x6A7488));
   panel({X - 0.8f, T, 0}, {X, T - 0.8f, 0}, Hex(0x7A8498));
@@ -789,18 +866,22 @@ void PaintPassage(Canvas& cv, Rng& rng) {
   panel({-X, T - 0.8f, 0}, {-X + 0.8f, T, 0}, Hex(0x7A8498));
   // Ribs every few steps, with lights along the upper edges.
   for (float z = 1.0f; z < Z1; z += 1.6f) {
-    std::vector<Vec2> rib = {v.P({-X + 0.8f, T, z}), v.P({X - 0.8f, T, z}), v.P({X, T - 0.8f, z}), v.P({X, Y + 0.6f, z}),
-                             v.P({X - 0.6f, Y, z}), v.P({-X + 0.6f, Y, z}), v.P({-X, Y + 0.6f, z}), v.P({-X, T - 0.8f, z}),
-                             v.P({-X + 0.8f, T, z})};
+    std::vector<Vec2> rib = {v.P({-X + 0.8f, T, z}), v.P({X - 0.8f, T, z}),  v.P({X, T - 0.8f, z}),
+                             v.P({X, Y + 0.6f, z}),  v.P({X - 0.6f, Y, z}),  v.P({-X + 0.6f, Y, z}),
+                             v.P({-X, Y + 0.6f, z}), v.P({-X, T - 0.8f, z}), v.P({-X + 0.8f, T, z})};
     cv.Draw(Polyline(rib, 7.0f / z + 0.6f), ::Flat(Hex(0x3A4254)));
     for (float s : {-1.0f, 1.0f}) {
       Vec2 l = v.P({s * (X - 0.4f), T - 0.4f, z + 0.8f});
       Glow(img, l, 50 / z + 4, Hex(0x8AE0FF), 0.55f);
     }
   }
-  for (float s : {-1.0f, 1.0f}) cv.Draw(Polyline({v.P({s * (X - 0.6f), Y + 0.01f, 0.6f}), v.P({s * (X - 0.6f), Y + 0.01f, Z1})}, 1.4f), ::Flat(Hex(0x6AD8FF)));
+  for (float s : {-1.0f, 1.0f})
+    cv.Draw(Polyline({v.P({s * (X - 0.6f), Y + 0.01f, 0.6f}), v.P({s * (X - 0.6f), Y + 0.01f, Z1})}, 1.4f),
+            ::Flat(Hex(0x6AD8FF)));
   // Floor grating.
-  for (float z = 0.6f; z < Z1; z += 0.4f) cv.Draw(Polyline({v.P({-X + 0.7f, Y + 0.01f, z}), v.P({X - 0.7f, Y + 0.01f, z})}, 2.0f / z), ::Flat(Hex(0x363C4A)));
+  for (float z = 0.6f; z < Z1; z += 0.4f)
+    cv.Draw(Polyline({v.P({-X + 0.7f, Y + 0.01f, z}), v.P({X - 0.7f, Y + 0.01f, z})}, 2.0f / z),
+            ::Flat(Hex(0x363C4A)));
   // The door: two leaves with a glowing seam and a panel light.
   Shape door = v.Front(-X + 0.6f, Y, X - 0.6f, T - 0.3f, Z1 - 0.01f);
   Fill(cv, door, VGrad(150, 320, Hex(0x9AA4B8), Hex(0x6A7488)));
@@ -844,15 +925,29 @@ void GenerateStageBackgrounds(const Recipe& r, BakeContext& ctx) {
 
 const std::map<std::string, PlacePainter>& StagePlaces() {
   static const std::map<std::string, PlacePainter> places = {
-      {"earth", PaintEarth},           {"rooftop", PaintRooftop},       {"gym", PaintGym},
-      {"school_road", PaintSchoolRoad}, {"evening_sky", PaintEveningSky}, {"bushes", PaintBushes},
-      {"night_sky", PaintNightSky},    {"night_city", PaintNightCity},  {"back_alley", PaintBackAlley},
-      {"dock", PaintDock},             {"operator_room", PaintOperatorRoom}, {"guild", PaintGuild},
-      {"bar", PaintBar},               {"hallway", PaintHallway},       {"entrance", PaintEntrance},
-      {"town", PaintTown},             {"street_corner", PaintStreetCorner}, {"main_street", PaintMainStreet},
+      {"earth", PaintEarth},
+      {"rooftop", PaintRooftop},
+      {"gym", PaintGym},
+      {"school_road", PaintSchoolRoad},
+      {"evening_sky", PaintEveningSky},
+      {"bushes", PaintBushes},
+      {"night_sky", PaintNightSky},
+      {"night_city", PaintNightCity},
+      {"back_alley", PaintBackAlley},
+      {"dock", PaintDock},
+      {"operator_room", PaintOperatorRoom},
+      {"guild", PaintGuild},
+      {"bar", PaintBar},
+      {"hallway", PaintHallway},
+      {"entrance", PaintEntrance},
+      {"town", PaintTown},
+      {"street_corner", PaintStreetCorner},
+      {"main_street", PaintMainStreet},
       {"passage", PaintPassage},
   };
   return places;
 }
 
-void RegisterStageGenerators(std::vector<GeneratorEntry>& table) { table.push_back({"stage_backgrounds", GenerateStageBackgrounds}); }
+void RegisterStageGenerators(std::vector<GeneratorEntry>& table) {
+  table.push_back({"stage_backgrounds", GenerateStageBackgrounds});
+}

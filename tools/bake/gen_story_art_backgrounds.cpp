@@ -30,25 +30,33 @@ std::function<Rgb(Vec2)> FloorPlanks(const View& v, float y, Rgb near, Rgb far, 
 std::function<Rgb(Vec2)> FloorTiles(const View& v, float y, Rgb tile, Rgb seam, float per = 1.0f) {
   return [=](Vec2 p) {
     float z = v.f * -y / std::max(1.0f, p.y - v.cy), x = (p.x - v.cx) * z / v.f;
-    bool s = std::fabs(x * per - std::round(x * per)) < 0.03f * z || std::fabs(z * per - std::round(z * per)) < 0.03f * z;
-    return s ? seam : Scale(tile, 0.95f + 0.05f * std::sin(std::floor(x * per) * 3.1f + std::floor(z * per) * 7.3f));
+    bool s = std::fabs(x * per - std::round(x * per)) < 0.03f * z ||
+             std::fabs(z * per - std::round(z * per)) < 0.03f * z;
+    return s ? seam
+             : Scale(tile, 0.95f + 0.05f * std::sin(std::floor(x * per) * 3.1f + std::floor(z * per) * 7.3f));
   };
 }
 
 // A box room seen from its open front: back wall, side walls, ceiling and floor.
 void Room(Canvas& cv, const View& v, float X, float Y, float T, float Z1, Rgb back, Rgb side, Rgb ceiling) {
   Fill(cv, v.Flat(T, -X, X, 0.5f, Z1), VGrad(0, v.cy, Scale(ceiling, 0.85f), ceiling));
-  for (float s : {-1.0f, 1.0f}) Fill(cv, v.Side(s * X, 0.5f, Z1, Y, T), VGrad(0, 480, side, Scale(side, 0.85f)));
+  for (float s : {-1.0f, 1.0f})
+    Fill(cv, v.Side(s * X, 0.5f, Z1, Y, T), VGrad(0, 480, side, Scale(side, 0.85f)));
   Fill(cv, v.Front(-X, Y, X, T, Z1), [=](Vec2) { return back; });
 }
 
 // A window onto a daytime sky on a wall facing the eye.
 void SkyWindow(Canvas& cv, const View& v, float x0, float y0, float x1, float y1, float z, Rgb frame) {
-  Fill(cv, v.Front(x0, y0, x1, y1, z), VGrad(v.P({0, y1, z}).y, v.P({0, y0, z}).y, Hex(0x5AA8F0), Hex(0xD8F0FF)));
+  Fill(cv, v.Front(x0, y0, x1, y1, z),
+       VGrad(v.P({0, y1, z}).y, v.P({0, y0, z}).y, Hex(0x5AA8F0), Hex(0xD8F0FF)));
   Vec2 a = v.P({x0, y1, z}), b = v.P({x1, y0, z});
-  for (int i = 0; i < 3; ++i) cv.Draw(Ellipse(Lerp(a, b, 0.25f + 0.3f * i) + Vec2{0, -8.0f + 6 * i}, (b.x - a.x) * 0.12f, 5), Flat(Hex(0xFFFFFF)));
+  for (int i = 0; i < 3; ++i)
+    cv.Draw(Ellipse(Lerp(a, b, 0.25f + 0.3f * i) + Vec2{0, -8.0f + 6 * i}, (b.x - a.x) * 0.12f, 5),
+            Flat(Hex(0xFFFFFF)));
   float w = 4.0f / z + 1;
-  cv.Draw(Polyline({v.P({x0, y0, z}), v.P({x1, y0, z}), v.P({x1, y1, z}), v.P({x0, y1, z}), v.P({x0, y0, z})}, w), Flat(frame));
+  cv.Draw(
+      Polyline({v.P({x0, y0, z}), v.P({x1, y0, z}), v.P({x1, y1, z}), v.P({x0, y1, z}), v.P({x0, y0, z})}, w),
+      Flat(frame));
   cv.Draw(Polyline({v.P({(x0 + x1) / 2, y0, z}), v.P({(x0 + x1) / 2, y1, z})}, w * 0.7f), Flat(frame));
   cv.Draw(Polyline({v.P({x0, (y0 + y1) / 2, z}), v.P({x1, (y0 + y1) / 2, z})}, w * 0.7f), Flat(frame));
 }
@@ -74,7 +82,8 @@ void PaintSphereSpace(Canvas& cv, Rng& rng) {
   for (int i = 0; i < 18; ++i) {
     float depth = float(i) / 18;  // small and far first
     Vec2 c{rng.Range(20, 620), rng.Range(30, 450)};
-    Sphere(cv, c, 6 + depth * depth * 60 + rng.Range(0, 6), Mix(hues[rng.Next() % 5], Hex(0x2E1A5A), 0.5f * (1 - depth)));
+    Sphere(cv, c, 6 + depth * depth * 60 + rng.Range(0, 6),
+           Mix(hues[rng.Next() % 5], Hex(0x2E1A5A), 0.5f * (1 - depth)));
   }
 }
 
@@ -87,7 +96,8 @@ void PaintBedroom(Canvas& cv, Rng& rng) {
   SkyWindow(cv, v, -1.2f, -0.1f, 1.0f, 1.6f, Z1 - 0.01f, Hex(0xF8F4EA));
   for (float s : {-1.0f, 1.0f}) {
     float x = s < 0 ? -1.7f : 1.5f;
-    Fill(cv, v.Front(x - 0.35f, -0.5f, x + 0.35f, 1.8f, Z1 - 0.02f), [](Vec2 p) { return Scale(Hex(0x7AB0D8), 0.9f + 0.1f * std::sin(p.x * 0.5f)); });
+    Fill(cv, v.Front(x - 0.35f, -0.5f, x + 0.35f, 1.8f, Z1 - 0.02f),
+         [](Vec2 p) { return Scale(Hex(0x7AB0D8), 0.9f + 0.1f * std::sin(p.x * 0.5f)); });
   }
   LightShaft(img, v.P({-0.1f, 0.8f, Z1}), {260, 470}, 50, 130, Hex(0xFFF2C8), 0.25f);
   // The bed along the left wall: frame, mattress, quilt, pillow.
@@ -96,26 +106,35 @@ void PaintBedroom(Canvas& cv, Rng& rng) {
   cv.Draw(v.Front(-X, Y, -1.7f, -1.0f, 2.2f), frame);
   cv.Draw(v.Flat(-1.0f, -X, -1.7f, 2.2f, Z1), Cel(Hex(0x5A8AD0)));
   cv.Draw(v.Flat(-0.96f, -X, -1.75f, 4.6f, 5.4f), Cel(Hex(0xF8F8F0)));
-  for (int i = 0; i < 4; ++i) cv.Draw(Polyline({v.P({-X, -0.99f, 2.5f + i * 0.5f}), v.P({-1.7f, -0.99f, 2.5f + i * 0.5f})}, 1.2f), Flat(Hex(0x4A78B8)));
+  for (int i = 0; i < 4; ++i)
+    cv.Draw(Polyline({v.P({-X, -0.99f, 2.5f + i * 0.5f}), v.P({-1.7f, -0.99f, 2.5f + i * 0.5f})}, 1.2f),
+            Flat(Hex(0x4A78B8)));
   // The desk against the back wall on the right, its chair, the lamp and a shelf of books.
   cv.Draw(v.Front(1.3f, Y, 2.1f, -0.62f, 4.6f), Cel(Hex(0xA87A44)));
   cv.Draw(v.Front(1.3f, -0.62f, 3.3f, -0.5f, 4.6f), Cel(Hex(0xB88A50)));
   cv.Draw(v.Flat(-0.5f, 1.3f, 3.3f, 4.6f, Z1 - 0.02f), Cel(Hex(0xC8965A)));
-  for (int i = 0; i < 3; ++i) cv.Draw(Box(v.P({1.7f, -0.8f - i * 0.26f, 4.59f}), 8, 1.5f), Flat(Hex(0x6A4A2A)));
+  for (int i = 0; i < 3; ++i)
+    cv.Draw(Box(v.P({1.7f, -0.8f - i * 0.26f, 4.59f}), 8, 1.5f), Flat(Hex(0x6A4A2A)));
   cv.Draw(v.Front(2.3f, -1.05f, 3.0f, -0.75f, 3.9f), Cel(Hex(0xE85A5A)));
   cv.Draw(v.Front(2.3f, -0.75f, 3.0f, 0.1f, 4.2f), Cel(Hex(0xE85A5A)));
-  for (float x : {2.35f, 2.95f}) cv.Draw(Polyline({v.P({x, -1.05f, 3.9f}), v.P({x, Y, 3.9f})}, 2.0f), Flat(Hex(0x5A5A64)));
+  for (float x : {2.35f, 2.95f})
+    cv.Draw(Polyline({v.P({x, -1.05f, 3.9f}), v.P({x, Y, 3.9f})}, 2.0f), Flat(Hex(0x5A5A64)));
   Vec2 lamp = v.P({3.0f, 0.3f, 5.2f});
   cv.Draw(Polyline({v.P({3.0f, -0.5f, 5.2f}), lamp}, 2.0f), Flat(Hex(0x3A3A44)));
-  cv.Draw(Polygon({lamp + Vec2{-13, 9}, lamp + Vec2{13, 9}, lamp + Vec2{6, -6}, lamp + Vec2{-6, -6}}), Cel(Hex(0xF0A040), 1.2f));
+  cv.Draw(Polygon({lamp + Vec2{-13, 9}, lamp + Vec2{13, 9}, lamp + Vec2{6, -6}, lamp + Vec2{-6, -6}}),
+          Cel(Hex(0xF0A040), 1.2f));
   Glow(img, lamp + Vec2{0, 16}, 60, Hex(0xFFE0A0), 0.45f);
   cv.Draw(v.Front(1.6f, 1.05f, 3.3f, 1.12f, Z1 - 0.02f), Cel(Hex(0x9A6A3A), 1.0f));
-  for (float x = 1.7f; x < 3.1f; x += 0.14f) cv.Draw(v.Front(x, 1.12f, x + 0.11f, 1.12f + rng.Range(0.3f, 0.42f), Z1 - 0.03f), Cel(Hsv(rng.Range(0, 360), 0.55f, 0.8f), 1.0f));
+  for (float x = 1.7f; x < 3.1f; x += 0.14f)
+    cv.Draw(v.Front(x, 1.12f, x + 0.11f, 1.12f + rng.Range(0.3f, 0.42f), Z1 - 0.03f),
+            Cel(Hsv(rng.Range(0, 360), 0.55f, 0.8f), 1.0f));
   // A poster by the window and a picture over the bed.
   cv.Draw(v.Front(1.5f, -0.1f, 2.5f, 0.9f, Z1 - 0.02f), Cel(Hex(0xF05A5A)));
   cv.Draw(Star(v.P({2.0f, 0.4f, Z1}), 18, 8, 5), Cel(Hex(0xFFE060), 1.0f));
   cv.Draw(v.Side(-X + 0.01f, 3.8f, 4.8f, 0.3f, 1.3f), Cel(Hex(0x6AC8A8)));
-  Fill(cv, Ellipse({360, 420}, 150, 36), [](Vec2 p) { return std::fmod(Length(p - Vec2{360, 420}) * 0.06f, 1.0f) < 0.5f ? Hex(0xE88AA0) : Hex(0xF4C0C8); });
+  Fill(cv, Ellipse({360, 420}, 150, 36), [](Vec2 p) {
+    return std::fmod(Length(p - Vec2{360, 420}) * 0.06f, 1.0f) < 0.5f ? Hex(0xE88AA0) : Hex(0xF4C0C8);
+  });
 }
 
 void PaintSchoolGate(Canvas& cv, Rng& rng) {
@@ -131,7 +150,8 @@ void PaintSchoolGate(Canvas& cv, Rng& rng) {
   cv.Draw(Polyline({{320, 116}, {329, 119}}, 1.6f), Flat(Hex(0x2A2A2A)));
   for (int row = 0; row < 3; ++row)
     for (float x = 40; x < 610; x += 34)
-      if (std::fabs(x - 320) > 30 || row > 0) cv.Draw(Box({x, 160.0f + row * 36}, 12, 10), Cel(Hex(0x8CC4EC), 1.0f));
+      if (std::fabs(x - 320) > 30 || row > 0)
+        cv.Draw(Box({x, 160.0f + row * 36}, 12, 10), Cel(Hex(0x8CC4EC), 1.0f));
   cv.Draw(Box({320, 262}, 36, 14), Cel(Hex(0x7A8EA8)));
   // The yard, the path to the doors and the trees in bloom.
   Fill(cv, Box({320, 380}, 320, 110), VGrad(275, 460, Hex(0xD8C8A4), Hex(0xC4B08A)));
@@ -172,7 +192,8 @@ void PaintClassroom(Canvas& cv, Rng& rng) {
   Vec2 b0 = v.P({-3.0f, 1.5f, Z1});
   for (int i = 0; i < 4; ++i) {
     std::vector<Vec2> line;
-    for (int k = 0; k <= 12; ++k) line.push_back(b0 + Vec2{10.0f + k * rng.Range(5, 8), 10.0f + i * 13 + rng.Range(-1, 1)});
+    for (int k = 0; k <= 12; ++k)
+      line.push_back(b0 + Vec2{10.0f + k * rng.Range(5, 8), 10.0f + i * 13 + rng.Range(-1, 1)});
     cv.Draw(Polyline(line, 1.0f), Flat(Hex(0xE8F0E8)));
   }
   cv.Draw(Ring(v.P({2.0f, 0.9f, Z1}), 16, 2), Flat(Hex(0xE8F0E8)));
@@ -183,9 +204,13 @@ void PaintClassroom(Canvas& cv, Rng& rng) {
   for (float z = 5.6f; z >= 1.8f; z -= 1.15f)
     for (float x = -3.6f; x <= 3.7f; x += 1.45f) {
       float k = 1.0f / z;
-      cv.Draw(v.Quad({x - 0.45f, -0.75f, z}, {x + 0.45f, -0.75f, z}, {x + 0.45f, -0.75f, z + 0.5f}, {x - 0.45f, -0.75f, z + 0.5f}), Cel(Hex(0xD8B07A), 1.0f));
+      cv.Draw(v.Quad({x - 0.45f, -0.75f, z}, {x + 0.45f, -0.75f, z}, {x + 0.45f, -0.75f, z + 0.5f},
+                     {x - 0.45f, -0.75f, z + 0.5f}),
+              Cel(Hex(0xD8B07A), 1.0f));
       cv.Draw(v.Front(x - 0.45f, -0.85f, x + 0.45f, -0.75f, z), Cel(Hex(0xA8804E), 1.0f));
-      for (float s : {-1.0f, 1.0f}) cv.Draw(Polyline({v.P({x + s * 0.4f, -0.85f, z}), v.P({x + s * 0.4f, Y, z})}, 3 * k + 0.5f), Flat(Hex(0x6A6A72)));
+      for (float s : {-1.0f, 1.0f})
+        cv.Draw(Polyline({v.P({x + s * 0.4f, -0.85f, z}), v.P({x + s * 0.4f, Y, z})}, 3 * k + 0.5f),
+                Flat(Hex(0x6A6A72)));
       cv.Draw(v.Front(x - 0.3f, -1.1f, x + 0.3f, -0.55f, z - 0.35f), Cel(Hex(0xC89A62), 1.0f));
     }
 }
@@ -201,17 +226,24 @@ void PaintSchoolStore(Canvas& cv, Rng& rng) {
     cv.Draw(v.Front(-2.9f, y - 0.06f, 2.9f, y, Z1 - 0.05f), Cel(Hex(0xA8784A), 1.0f));
     for (float x = -2.7f; x < 2.75f; x += 0.3f) {
       Vec2 p = v.P({x, y, Z1 - 0.1f});
-      if (s == 0) cv.Draw(Ellipse(p + Vec2{0, -10}, 11, 9), Cel(Hex(0xE0A858), 1.2f));
-      else if (s == 1) cv.Draw(Box(p + Vec2{0, -18}, 7, 18, 4), Cel(Hsv(rng.Range(0, 360), 0.55f, 0.9f), 1.2f));
-      else cv.Draw(Box(p + Vec2{0, -14}, 10, 14, 1), Cel(Hsv(rng.Range(180, 330), 0.4f, 0.9f), 1.2f));
+      if (s == 0)
+        cv.Draw(Ellipse(p + Vec2{0, -10}, 11, 9), Cel(Hex(0xE0A858), 1.2f));
+      else if (s == 1)
+        cv.Draw(Box(p + Vec2{0, -18}, 7, 18, 4), Cel(Hsv(rng.Range(0, 360), 0.55f, 0.9f), 1.2f));
+      else
+        cv.Draw(Box(p + Vec2{0, -14}, 10, 14, 1), Cel(Hsv(rng.Range(180, 330), 0.4f, 0.9f), 1.2f));
     }
-    for (float x = -2.5f; x < 2.6f; x += 1.0f) cv.Draw(Box(v.P({x, y - 0.1f, Z1 - 0.06f}), 11, 6), Cel(Hex(0xFFF8C8), 0.8f));
+    for (float x = -2.5f; x < 2.6f; x += 1.0f)
+      cv.Draw(Box(v.P({x, y - 0.1f, Z1 - 0.06f}), 11, 6), Cel(Hex(0xFFF8C8), 0.8f));
   }
   // The banner over the shelves, notices on the side walls.
   cv.Draw(v.Front(-2.6f, 1.35f, 2.6f, 1.75f, Z1 - 0.05f), Cel(Hex(0xE8503A)));
-  for (int i = 0; i < 5; ++i) cv.Draw(Circle(v.P({-2.0f + i * 1.0f, 1.55f, Z1 - 0.06f}), 10), Cel(Hex(0xFFF2D0), 1.0f));
+  for (int i = 0; i < 5; ++i)
+    cv.Draw(Circle(v.P({-2.0f + i * 1.0f, 1.55f, Z1 - 0.06f}), 10), Cel(Hex(0xFFF2D0), 1.0f));
   for (float s : {-1.0f, 1.0f})
-    for (int i = 0; i < 2; ++i) cv.Draw(v.Side(s * (X - 0.01f), 1.4f + i * 1.0f, 2.1f + i * 1.0f, 0.1f, 1.0f), Cel(Hsv(40.0f + i * 150 + s * 40, 0.35f, 0.97f), 1.0f));
+    for (int i = 0; i < 2; ++i)
+      cv.Draw(v.Side(s * (X - 0.01f), 1.4f + i * 1.0f, 2.1f + i * 1.0f, 0.1f, 1.0f),
+              Cel(Hsv(40.0f + i * 150 + s * 40, 0.35f, 0.97f), 1.0f));
   // The counter in front with its glass case of sweets and the till.
   cv.Draw(v.Front(-3.0f, Y, 3.0f, -0.85f, 1.5f), Cel(Hex(0xD8D2C4), 2));
   Style glass = Flat(Hex(0xCFEFFF), 1.0f);
@@ -219,7 +251,8 @@ void PaintSchoolStore(Canvas& cv, Rng& rng) {
   cv.Draw(v.Front(-2.7f, -1.45f, 2.7f, -0.95f, 1.49f), glass);
   for (int row = 0; row < 2; ++row)
     for (float x = -2.5f + row * 0.14f; x < 2.6f; x += 0.28f)
-      cv.Draw(Circle(v.P({x, -1.32f + row * 0.2f, 1.48f}), 12), Cel(Hsv(rng.Range(0, 360), 0.6f, 0.95f), 1.0f));
+      cv.Draw(Circle(v.P({x, -1.32f + row * 0.2f, 1.48f}), 12),
+              Cel(Hsv(rng.Range(0, 360), 0.6f, 0.95f), 1.0f));
   cv.Draw(v.Flat(-0.85f, -3.0f, 3.0f, 1.5f, 1.9f), Cel(Hex(0xB88A58)));
   cv.Draw(Box(v.P({2.2f, -0.6f, 1.7f}), 30, 18, 3), Cel(Hex(0x5A6A7A)));
   cv.Draw(Box(v.P({2.2f, -0.52f, 1.7f}), 20, 6, 1), Flat(Hex(0x8AE0B0)));
@@ -230,12 +263,15 @@ void PaintSchoolCloudy(Canvas& cv, Rng& rng) {
   Image& img = cv.img;
   FillGradient(img, 0, 0, img.w, 330, Hex(0x3E4452), Hex(0x9AA2AE));
   for (int layer = 0; layer < 3; ++layer)
-    Clouds(cv, rng, 9, 10.0f + layer * 60, 120.0f + layer * 80, Mix(Hex(0x8A909C), Hex(0xC4C8CE), layer / 2.0f), Mix(Hex(0x3A3E48), Hex(0x6A707C), layer / 2.0f), 1.6f);
+    Clouds(cv, rng, 9, 10.0f + layer * 60, 120.0f + layer * 80,
+           Mix(Hex(0x8A909C), Hex(0xC4C8CE), layer / 2.0f), Mix(Hex(0x3A3E48), Hex(0x6A707C), layer / 2.0f),
+           1.6f);
   // The school's upper floors and its roof fence, dim under the clouds.
   Style wall = Cel(Hex(0xB8B6B0));
   cv.Draw(Box({320, 400}, 330, 90), wall);
   for (int row = 0; row < 2; ++row)
-    for (float x = 24; x < 640; x += 40) cv.Draw(Box({x, 360.0f + row * 50}, 14, 13), Cel(Hex(0x6A7888), 1.0f));
+    for (float x = 24; x < 640; x += 40)
+      cv.Draw(Box({x, 360.0f + row * 50}, 14, 13), Cel(Hex(0x6A7888), 1.0f));
   cv.Draw(Box({320, 312}, 330, 4), Cel(Hex(0x7A7A76)));
   Style mesh = Flat(Hex(0x4A524C));
   mesh.alpha = 0.6f;
@@ -263,16 +299,22 @@ void PaintWoods(Canvas& cv, Rng& rng) {
       float x = rng.Range(0, 640), w = 6 + 14 * k + rng.Range(0, 6);
       cv.Draw(Box({x, 240}, w, 260), Cel(Mix(Hex(0x9AA890), Hex(0x4A3424), k), layer == 0 ? 0 : 1.5f));
     }
-    for (int i = 0; i < 8; ++i) Leaves(cv, rng, {rng.Range(-20, 660), rng.Range(-10, 90)}, 90, Mix(Hex(0x8ABA78), Hex(0x2E7A34), k), 7, layer == 0 ? 0 : 1.0f);
+    for (int i = 0; i < 8; ++i)
+      Leaves(cv, rng, {rng.Range(-20, 660), rng.Range(-10, 90)}, 90, Mix(Hex(0x8ABA78), Hex(0x2E7A34), k), 7,
+             layer == 0 ? 0 : 1.0f);
   }
   for (int i = 0; i < 4; ++i) {
     float x = rng.Range(100, 560);
     LightShaft(img, {x, 0}, {x - 80, 480}, 14, 50, Hex(0xFFF2B8), 0.28f);
   }
   // The path winding into the trees and ferns on both sides.
-  Fill(cv, Polygon({{300, 300}, {340, 300}, {420, 380}, {520, 480}, {180, 480}, {280, 380}}), VGrad(300, 480, Hex(0xA8926A), Hex(0x8A7450)));
-  for (int i = 0; i < 12; ++i) Leaves(cv, rng, {i < 6 ? rng.Range(-20, 200) : rng.Range(460, 660), rng.Range(330, 470)}, 70, Hex(0x3A8A3A), 7, 1.2f);
-  for (int i = 0; i < 16; ++i) Glow(img, {rng.Range(0, 640), rng.Range(120, 460)}, rng.Range(8, 20), Hex(0xFFF2B0), 0.28f);
+  Fill(cv, Polygon({{300, 300}, {340, 300}, {420, 380}, {520, 480}, {180, 480}, {280, 380}}),
+       VGrad(300, 480, Hex(0xA8926A), Hex(0x8A7450)));
+  for (int i = 0; i < 12; ++i)
+    Leaves(cv, rng, {i < 6 ? rng.Range(-20, 200) : rng.Range(460, 660), rng.Range(330, 470)}, 70,
+           Hex(0x3A8A3A), 7, 1.2f);
+  for (int i = 0; i < 16; ++i)
+    Glow(img, {rng.Range(0, 640), rng.Range(120, 460)}, rng.Range(8, 20), Hex(0xFFF2B0), 0.28f);
 }
 
 // Wooden planks on a wall seen face on: upright boards with dark joints.
@@ -288,7 +330,8 @@ void PaintTownShop(Canvas& cv, Rng& rng) {
   View v{320, 210, 320};
   const float X = 4.5f, Y = -1.6f, T = 2.8f, Z1 = 6;
   Fill(cv, v.Front(-X, Y, X, T, Z1), Boards(Hex(0xA8703E), 22));
-  for (float s : {-1.0f, 1.0f}) Fill(cv, v.Side(s * X, 0.5f, Z1, Y, T), VGrad(0, 480, Hex(0x9A6236), Hex(0x7A4A28)));
+  for (float s : {-1.0f, 1.0f})
+    Fill(cv, v.Side(s * X, 0.5f, Z1, Y, T), VGrad(0, 480, Hex(0x9A6236), Hex(0x7A4A28)));
   Fill(cv, v.Flat(T, -X, X, 0.5f, Z1), [](Vec2) { return Hex(0x5A3A22); });
   Fill(cv, v.Flat(Y, -X, X, 0.5f, Z1), FloorPlanks(v, Y, Hex(0x9A6A40), Hex(0x7A5030), 2.5f));
   // Shelves of jars and potions, lit warm.
@@ -316,7 +359,8 @@ void PaintTownShop(Canvas& cv, Rng& rng) {
   cv.Draw(Box(l, 9, 12, 3), Cel(Hex(0xFFD88A), 1.2f));
   cv.Draw(v.Front(-3.5f, Y, 3.5f, -0.5f, 2.2f), Cel(Hex(0x8A5A30), 2));
   cv.Draw(v.Flat(-0.5f, -3.6f, 3.6f, 2.2f, 2.8f), Cel(Hex(0xB07A44)));
-  for (float x = -3.0f; x < 3.1f; x += 1.5f) cv.Draw(v.Front(x, -1.4f, x + 1.2f, -0.7f, 2.19f), Cel(Hex(0x7A4A28), 1.0f));
+  for (float x = -3.0f; x < 3.1f; x += 1.5f)
+    cv.Draw(v.Front(x, -1.4f, x + 1.2f, -0.7f, 2.19f), Cel(Hex(0x7A4A28), 1.0f));
   Vec2 sc = v.P({1.8f, -0.5f, 2.5f});
   cv.Draw(Capsule(sc, sc + Vec2{0, -40}, 2), Cel(Hex(0xC8A040), 1.0f));
   cv.Draw(Capsule(sc + Vec2{-30, -40}, sc + Vec2{30, -40}, 2), Cel(Hex(0xC8A040), 1.0f));
@@ -334,17 +378,28 @@ void PaintOutskirts(Canvas& cv, Rng& rng) {
   Style wall = Cel(Hex(0xC8B8A0), 1.0f);
   cv.Draw(Box({110, 244}, 110, 14), wall);
   for (float x = 10; x < 220; x += 22) cv.Draw(Box({x, 228}, 6, 4), wall);
-  for (int i = 0; i < 6; ++i) cv.Draw(Polygon({{30.0f + i * 30, 230}, {45.0f + i * 30, 212 - (i % 2) * 8.0f}, {60.0f + i * 30, 230}}), Cel(Hex(0xC85A3A), 1.0f));
+  for (int i = 0; i < 6; ++i)
+    cv.Draw(Polygon({{30.0f + i * 30, 230}, {45.0f + i * 30, 212 - (i % 2) * 8.0f}, {60.0f + i * 30, 230}}),
+            Cel(Hex(0xC85A3A), 1.0f));
   cv.Draw(Polygon({{500, 250}, {506, 180}, {518, 180}, {524, 250}}), Cel(Hex(0xF0E8D8)));
   cv.Draw(Polygon({{498, 184}, {512, 168}, {526, 184}}), Cel(Hex(0x8A4A3A)));
-  for (int i = 0; i < 4; ++i) cv.Draw(Box(Vec2{512, 184} + Rotate({0, -30}, 0.5f + i * kPi / 2), 4, 28, 1, 0.5f + i * kPi / 2), Cel(Hex(0xE8E0C8), 1.0f));
+  for (int i = 0; i < 4; ++i)
+    cv.Draw(Box(Vec2{512, 184} + Rotate({0, -30}, 0.5f + i * kPi / 2), 4, 28, 1, 0.5f + i * kPi / 2),
+            Cel(Hex(0xE8E0C8), 1.0f));
   // Fields in stripes, the dirt road out of town and its fence.
-  Fill(cv, Box({320, 380}, 320, 110), [](Vec2 p) { return Scale(Hex(0x7AB85A), 0.9f + 0.1f * std::sin(p.y * 0.25f + p.x * 0.02f)); });
-  Fill(cv, Polygon({{300, 270}, {330, 270}, {460, 480}, {150, 480}}), VGrad(270, 480, Hex(0xC8AA78), Hex(0xA88A58)));
+  Fill(cv, Box({320, 380}, 320, 110),
+       [](Vec2 p) { return Scale(Hex(0x7AB85A), 0.9f + 0.1f * std::sin(p.y * 0.25f + p.x * 0.02f)); });
+  Fill(cv, Polygon({{300, 270}, {330, 270}, {460, 480}, {150, 480}}),
+       VGrad(270, 480, Hex(0xC8AA78), Hex(0xA88A58)));
   for (int i = 0; i < 8; ++i) {
     float t = i / 8.0f, y = 280 + t * t * 200, x = 290 - 180 * t * t;
     cv.Draw(Box({x - 10, y}, 2 + 3 * t, 6 + 22 * t), Cel(Hex(0x8A6A4A), 1.0f));
-    if (i) cv.Draw(Polyline({{x - 10, y - 4 - 12 * t}, {290 - 180 * (t - 0.125f) * (t - 0.125f) - 10, 280 + (t - 0.125f) * (t - 0.125f) * 200 - 4 - 12 * t}}, 1 + t), Flat(Hex(0x8A6A4A)));
+    if (i)
+      cv.Draw(Polyline({{x - 10, y - 4 - 12 * t},
+                        {290 - 180 * (t - 0.125f) * (t - 0.125f) - 10,
+                         280 + (t - 0.125f) * (t - 0.125f) * 200 - 4 - 12 * t}},
+                       1 + t),
+              Flat(Hex(0x8A6A4A)));
   }
   for (int i = 0; i < 40; ++i) {
     Vec2 f{rng.Range(0, 640), rng.Range(330, 475)};
@@ -392,8 +447,10 @@ void PaintBase(Canvas& cv, Rng& rng) {
   Room(cv, v, X, Y, T, Z1, Hex(0x4A5670), Hex(0x566280), Hex(0x2A3246));
   Fill(cv, v.Flat(Y, -X, X, 0.5f, Z1), FloorTiles(v, Y, Hex(0x6A7488), Hex(0x3A4254)));
   for (float z = 1.5f; z < Z1; z += 1.5f)
-    for (float s : {-1.0f, 1.0f}) cv.Draw(Polyline({v.P({s * X, Y, z}), v.P({s * X, T, z})}, 6.0f / z), Flat(Hex(0x2E3648)));
-  for (float x : {-4.0f, 0.0f, 4.0f}) cv.Draw(v.Flat(T - 0.01f, x - 0.25f, x + 0.25f, 1.0f, 8.5f), Flat(Hex(0xB8E8FF)));
+    for (float s : {-1.0f, 1.0f})
+      cv.Draw(Polyline({v.P({s * X, Y, z}), v.P({s * X, T, z})}, 6.0f / z), Flat(Hex(0x2E3648)));
+  for (float x : {-4.0f, 0.0f, 4.0f})
+    cv.Draw(v.Flat(T - 0.01f, x - 0.25f, x + 0.25f, 1.0f, 8.5f), Flat(Hex(0xB8E8FF)));
   // The emblem of the base over the back wall: a star in a ring, in the commander's red.
   Vec2 e = v.P({0, 2.4f, Z1 - 0.01f});
   Glow(img, e, 120, Hex(0xFF5A7A), 0.35f);
@@ -404,7 +461,11 @@ void PaintBase(Canvas& cv, Rng& rng) {
   cv.Draw(v.Flat(-0.6f, -2.5f, 2.5f, 5.0f, 5.6f), Cel(Hex(0x6A7898)));
   Shape screen = v.Front(-1.2f, -0.5f, 1.2f, 0.6f, 5.5f);
   Fill(cv, screen, VGrad(v.P({0, 0.6f, 5.5f}).y, v.P({0, -0.5f, 5.5f}).y, Hex(0x5AE8FF), Hex(0x1A6A9A)));
-  for (int k = 0; k < 4; ++k) cv.Draw(Polyline({v.P({-1.0f, 0.4f - k * 0.25f, 5.49f}), v.P({-1.0f + rng.Range(0.8f, 2.0f), 0.4f - k * 0.25f, 5.49f})}, 1.2f), Flat(Hex(0xE8FFFF)));
+  for (int k = 0; k < 4; ++k)
+    cv.Draw(Polyline({v.P({-1.0f, 0.4f - k * 0.25f, 5.49f}),
+                      v.P({-1.0f + rng.Range(0.8f, 2.0f), 0.4f - k * 0.25f, 5.49f})},
+                     1.2f),
+            Flat(Hex(0xE8FFFF)));
   Glow(img, v.P({0, 0, 5.5f}), 120, Hex(0x3AC8FF), 0.3f);
   for (int i = 0; i < 4; ++i) {
     float z = 2.4f + (i % 2) * 1.0f, y = Y + (i / 2) * 0.9f;
@@ -425,7 +486,8 @@ void PaintCanteen(Canvas& cv, Rng& rng) {
     float r = 80 / z;
     cv.Draw(Circle(c, r + 4), Cel(Hex(0x5A6478)));
     Fill(cv, Circle(c, r), [](Vec2) { return Hex(0x0A1030); });
-    for (int i = 0; i < 6; ++i) Glow(img, c + Vec2{rng.Range(-r, r) * 0.6f, rng.Range(-r, r) * 0.6f}, 1.5f, Hex(0xFFFFFF), 0.9f);
+    for (int i = 0; i < 6; ++i)
+      Glow(img, c + Vec2{rng.Range(-r, r) * 0.6f, rng.Range(-r, r) * 0.6f}, 1.5f, Hex(0xFFFFFF), 0.9f);
   }
   // The serving counter: pots steaming, a menu board, trays stacked.
   cv.Draw(v.Front(-3.8f, Y, 3.8f, -0.5f, Z1 - 1.2f), Cel(Hex(0xB8C0C8), 2));
@@ -440,7 +502,11 @@ void PaintCanteen(Canvas& cv, Rng& rng) {
     }
   }
   cv.Draw(v.Front(-2.0f, 0.8f, 2.0f, 2.1f, Z1 - 0.01f), Cel(Hex(0x2E3A30), 2));
-  for (int k = 0; k < 4; ++k) cv.Draw(Polyline({v.P({-1.7f, 1.85f - k * 0.28f, Z1 - 0.02f}), v.P({-1.7f + rng.Range(1.5f, 3.2f), 1.85f - k * 0.28f, Z1 - 0.02f})}, 1.2f), Flat(Hex(0xF0F0C8)));
+  for (int k = 0; k < 4; ++k)
+    cv.Draw(Polyline({v.P({-1.7f, 1.85f - k * 0.28f, Z1 - 0.02f}),
+                      v.P({-1.7f + rng.Range(1.5f, 3.2f), 1.85f - k * 0.28f, Z1 - 0.02f})},
+                     1.2f),
+            Flat(Hex(0xF0F0C8)));
   // Long tables with benches running toward the counter.
   for (float x : {-1.6f, 1.6f}) {
     for (float s : {-1.0f, 1.0f}) {
@@ -475,7 +541,8 @@ void PaintBaseRoof(Canvas& cv, Rng& rng) {
       float rr = Dot(q, q);
       if (rr >= 1) continue;
       float z = std::sqrt(1 - rr), lit = Clamp01(q.x * 0.7f - q.y * 0.3f + z * 0.6f);
-      float band = 0.5f + 0.5f * std::sin(q.y * 14 + 2 * Fbm(q.x * 0.5f + 0.5f, q.y * 0.5f + 0.5f, 4, 4, 9, 3));
+      float band =
+          0.5f + 0.5f * std::sin(q.y * 14 + 2 * Fbm(q.x * 0.5f + 0.5f, q.y * 0.5f + 0.5f, 4, 4, 9, 3));
       Rgb c = Scale(Mix(Hex(0xD88A5A), Hex(0xF0D0A0), band), 0.25f + 0.9f * lit);
       cv.Blend(x, y, WithAlpha(c, Clamp01((1 - std::sqrt(rr)) * R)));
     }
@@ -483,7 +550,8 @@ void PaintBaseRoof(Canvas& cv, Rng& rng) {
   View v{320, 290, 360};
   const float Y = -1.6f;
   Fill(cv, v.Flat(Y, -12, 12, 0.5f, 14), FloorTiles(v, Y, Hex(0x6A7488), Hex(0x3A4254)));
-  for (float s : {-1.0f, 1.0f}) Fill(cv, v.Flat(Y + 0.001f, s * 3 - 0.2f, s * 3 + 0.2f, 0.5f, 14), [](Vec2 p) {
+  for (float s : {-1.0f, 1.0f})
+    Fill(cv, v.Flat(Y + 0.001f, s * 3 - 0.2f, s * 3 + 0.2f, 0.5f, 14), [](Vec2 p) {
       return std::fmod(p.x * 0.12f + p.y * 0.12f + 100, 1.0f) < 0.5f ? Hex(0xF2C230) : Hex(0x2A2A2E);
     });
   Style rail = Cel(Hex(0x8A94A8), 1.2f);
@@ -504,27 +572,34 @@ void PaintRuinedHouse(Canvas& cv, Rng& rng) {
   View v{320, 220, 320};
   const float X = 4.5f, Y = -1.6f, T = 2.6f, Z1 = 7;
   Fill(cv, v.Front(-X, Y, X, T, Z1), Boards(Hex(0x6A5A48), 26));
-  for (float s : {-1.0f, 1.0f}) Fill(cv, v.Side(s * X, 0.5f, Z1, Y, T), VGrad(0, 480, Hex(0x5A4A3A), Hex(0x3E3228)));
+  for (float s : {-1.0f, 1.0f})
+    Fill(cv, v.Side(s * X, 0.5f, Z1, Y, T), VGrad(0, 480, Hex(0x5A4A3A), Hex(0x3E3228)));
   Fill(cv, v.Flat(T, -X, X, 0.5f, Z1), [](Vec2) { return Hex(0x2E241C); });
   Fill(cv, v.Flat(Y, -X, X, 0.5f, Z1), FloorPlanks(v, Y, Hex(0x6A5440), Hex(0x54422E), 2.5f));
   // Holes in the roof and the back wall where daylight pours in.
-  Shape hole = Polygon({v.P({-1.2f, T, 3.0f}), v.P({0.4f, T, 2.6f}), v.P({1.0f, T, 4.2f}), v.P({-0.6f, T, 4.6f})});
+  Shape hole =
+      Polygon({v.P({-1.2f, T, 3.0f}), v.P({0.4f, T, 2.6f}), v.P({1.0f, T, 4.2f}), v.P({-0.6f, T, 4.6f})});
   Fill(cv, hole, [](Vec2) { return Hex(0xE8F0F4); });
   LightShaft(img, v.P({-0.1f, T, 3.6f}), {250, 470}, 40, 110, Hex(0xFFF0C8), 0.4f);
-  Fill(cv, Polygon({v.P({1.8f, 0.2f, Z1}), v.P({3.0f, 0.4f, Z1}), v.P({2.8f, 1.6f, Z1}), v.P({2.0f, 1.3f, Z1})}), [](Vec2) { return Hex(0xA8D4C8); });
+  Fill(cv,
+       Polygon({v.P({1.8f, 0.2f, Z1}), v.P({3.0f, 0.4f, Z1}), v.P({2.8f, 1.6f, Z1}), v.P({2.0f, 1.3f, Z1})}),
+       [](Vec2) { return Hex(0xA8D4C8); });
   // A fallen beam, a broken chair and a table on its side, vines creeping in.
   cv.Draw(Polyline({v.P({-X, T - 0.2f, 2.0f}), v.P({0.8f, Y, 2.8f})}, 14), Cel(Hex(0x5A4230), 1.5f));
   cv.Draw(v.Front(1.6f, Y, 3.4f, -0.4f, 3.6f), Cel(Hex(0x7A5A40)));
-  cv.Draw(Polyline({v.P({-2.8f, Y, 3.0f}), v.P({-2.6f, -0.8f, 3.0f}), v.P({-2.0f, -0.8f, 3.2f})}, 4), Cel(Hex(0x6A4A34), 1.0f));
+  cv.Draw(Polyline({v.P({-2.8f, Y, 3.0f}), v.P({-2.6f, -0.8f, 3.0f}), v.P({-2.0f, -0.8f, 3.2f})}, 4),
+          Cel(Hex(0x6A4A34), 1.0f));
   for (int i = 0; i < 3; ++i) {
     std::vector<Vec2> vine;
     float x0 = rng.Range(40, 600);
     for (int k = 0; k <= 10; ++k) vine.push_back({x0 + 16 * std::sin(k * 0.8f + i), k * 22.0f});
     cv.Draw(Polyline(vine, 2), Flat(Hex(0x4A6A34)));
-    for (int k = 1; k <= 10; k += 2) cv.Draw(Ellipse(vine[k] + Vec2{6, 0}, 7, 4, 0.5f), Cel(Hex(0x5A8A3A), 1.0f));
+    for (int k = 1; k <= 10; k += 2)
+      cv.Draw(Ellipse(vine[k] + Vec2{6, 0}, 7, 4, 0.5f), Cel(Hex(0x5A8A3A), 1.0f));
   }
   // Dust in the light.
-  for (int i = 0; i < 60; ++i) Glow(img, {rng.Range(220, 420), rng.Range(120, 460)}, rng.Range(1, 2.5f), Hex(0xFFF4D8), 0.7f);
+  for (int i = 0; i < 60; ++i)
+    Glow(img, {rng.Range(220, 420), rng.Range(120, 460)}, rng.Range(1, 2.5f), Hex(0xFFF4D8), 0.7f);
   Vignette(img, 0.45f);
 }
 
@@ -534,9 +609,12 @@ void PaintMixedRoad(Canvas& cv, Rng& rng) {
   // starry night, with ragged seams where the worlds meet.
   for (int y = 0; y < 300; ++y)
     for (int x = 0; x < img.w; ++x) {
-      float seam1 = 210 + 24 * std::sin(y * 0.05f) + 10 * std::sin(y * 0.23f), seam2 = 430 + 20 * std::sin(y * 0.07f + 1);
+      float seam1 = 210 + 24 * std::sin(y * 0.05f) + 10 * std::sin(y * 0.23f),
+            seam2 = 430 + 20 * std::sin(y * 0.07f + 1);
       float t = y / 300.0f;
-      Rgb c = x < seam1 ? Mix(Hex(0x4C9BE6), Hex(0xCDEBFF), t) : x < seam2 ? Mix(Hex(0x8A3A78), Hex(0xFFB04A), t) : Mix(Hex(0x060C2A), Hex(0x2A3A70), t);
+      Rgb c = x < seam1   ? Mix(Hex(0x4C9BE6), Hex(0xCDEBFF), t)
+              : x < seam2 ? Mix(Hex(0x8A3A78), Hex(0xFFB04A), t)
+                          : Mix(Hex(0x060C2A), Hex(0x2A3A70), t);
       float edge = std::min(std::fabs(x - seam1), std::fabs(x - seam2));
       if (edge < 3) c = Mix(Hex(0xF0E0FF), c, edge / 3);
       img.at(x, y) = WithAlpha(c, 1);
@@ -545,7 +623,8 @@ void PaintMixedRoad(Canvas& cv, Rng& rng) {
   Clouds(cv, rng, 2, 30, 90, Hex(0xFFFFFF), Hex(0xCFE0F2), 0.7f);
   // Pieces of each world float above the road: a school window block, a town roof, a panel.
   cv.Draw(Box({110, 150}, 60, 40, 0, 0.12f), Cel(Hex(0xF2EEE4)));
-  for (int i = 0; i < 3; ++i) cv.Draw(Box({82.0f + i * 28, 148 + i * 3.5f}, 9, 12, 0, 0.12f), Cel(Hex(0x8CC4EC), 1.0f));
+  for (int i = 0; i < 3; ++i)
+    cv.Draw(Box({82.0f + i * 28, 148 + i * 3.5f}, 9, 12, 0, 0.12f), Cel(Hex(0x8CC4EC), 1.0f));
   cv.Draw(Polygon({{280, 190}, {330, 140}, {380, 190}}), Cel(Hex(0xC85A3A)));
   cv.Draw(Box({330, 205}, 42, 16), Cel(Hex(0xF0E2C8)));
   cv.Draw(Box({540, 120}, 50, 30, 4, -0.2f), Cel(Hex(0x6A7488)));
@@ -555,8 +634,10 @@ void PaintMixedRoad(Canvas& cv, Rng& rng) {
   const float Y = -1.6f;
   Fill(cv, Box({320, 390}, 320, 90), VGrad(300, 480, Hex(0x6A5A78), Hex(0x4A4058)));
   Fill(cv, v.Flat(Y, -2.6f, 2.6f, 0.6f, 60), VGrad(300, 480, Hex(0x7C8088), Hex(0x5E626A)));
-  for (float z = 1.0f; z < 60; z += 2.2f) cv.Draw(v.Flat(Y + 0.001f, -0.08f, 0.08f, z, z + 1.0f), Flat(Hex(0xF2F2EA)));
-  for (float s : {-1.0f, 1.0f}) cv.Draw(v.Flat(Y + 0.001f, s * 2.45f - 0.05f, s * 2.45f + 0.05f, 0.6f, 60), Flat(Hex(0xF2F2EA)));
+  for (float z = 1.0f; z < 60; z += 2.2f)
+    cv.Draw(v.Flat(Y + 0.001f, -0.08f, 0.08f, z, z + 1.0f), Flat(Hex(0xF2F2EA)));
+  for (float s : {-1.0f, 1.0f})
+    cv.Draw(v.Flat(Y + 0.001f, s * 2.45f - 0.05f, s * 2.45f + 0.05f, 0.6f, 60), Flat(Hex(0xF2F2EA)));
   // Cracks of violet light across the ground where the worlds do not quite fit.
   Cracks(cv, rng, 5, 320, 470, 6, 26, Hex(0xE8C8FF));
 }
@@ -573,7 +654,9 @@ void PaintBetweenWorlds(Canvas& cv, Rng& rng) {
   Vec2 b = Island(cv, {330, 190}, 70, Hex(0x8AC87A), Hex(0x9A7A5A));
   for (int i = 0; i < 3; ++i) {
     cv.Draw(Box(b + Vec2{-34.0f + i * 34, -12}, 13, 11), Cel(Hex(0xF0E2C8), 1.0f));
-    cv.Draw(Polygon({b + Vec2{-50.0f + i * 34, -22}, b + Vec2{-34.0f + i * 34, -38}, b + Vec2{-18.0f + i * 34, -22}}), Cel(Hex(0xC85A3A), 1.0f));
+    cv.Draw(Polygon({b + Vec2{-50.0f + i * 34, -22}, b + Vec2{-34.0f + i * 34, -38},
+                     b + Vec2{-18.0f + i * 34, -22}}),
+            Cel(Hex(0xC85A3A), 1.0f));
   }
   Vec2 c = Island(cv, {520, 320}, 84, Hex(0x6A7488), Hex(0x5A6070));
   Style dome = Cel(Hex(0xC8D8F0), 1.5f);
@@ -588,7 +671,8 @@ void PaintBetweenWorlds(Canvas& cv, Rng& rng) {
       Glow(img, p, 10, Hex(0xFFF2C8), 0.6f);
       cv.Draw(Ellipse(p, 7, 3), Flat(Hex(0xFFF8E0)));
     }
-  for (int i = 0; i < 10; ++i) Sphere(cv, {rng.Range(0, 640), rng.Range(360, 470)}, rng.Range(4, 12), Hex(0x8A6AF0));
+  for (int i = 0; i < 10; ++i)
+    Sphere(cv, {rng.Range(0, 640), rng.Range(360, 470)}, rng.Range(4, 12), Hex(0x8A6AF0));
 }
 
 void PaintDorvazzShop(Canvas& cv, Rng& rng) {
@@ -597,7 +681,8 @@ void PaintDorvazzShop(Canvas& cv, Rng& rng) {
   // Heavy drapes framing the shop.
   for (float s : {-1.0f, 1.0f}) {
     float x = s < 0 ? 0.0f : 640.0f;
-    Fill(cv, Polygon({{x, 0}, {x + s * -130, 0}, {x + s * -70, 480}, {x, 480}}), [](Vec2 p) { return Scale(Hex(0x6A2A78), 0.75f + 0.25f * std::sin(p.x * 0.2f)); });
+    Fill(cv, Polygon({{x, 0}, {x + s * -130, 0}, {x + s * -70, 480}, {x, 480}}),
+         [](Vec2 p) { return Scale(Hex(0x6A2A78), 0.75f + 0.25f * std::sin(p.x * 0.2f)); });
   }
   cv.Draw(Box({320, 18}, 330, 22), Cel(Hex(0x7A3A8A)));
   for (float x = 0; x < 660; x += 40) cv.Draw(Circle({x, 42}, 10), Cel(Hex(0xE8B84A), 1.0f));
@@ -645,7 +730,8 @@ void PaintCardMixer(Canvas& cv, Rng& rng) {
     cv.Draw(Ellipse(c, r - 4, r * 0.28f - 2), in);
     for (int k = 0; k < 16; ++k) {
       float a = k * kPi / 8;
-      cv.Draw(Box(c + Vec2{std::cos(a) * (r - 18), std::sin(a) * (r - 18) * 0.28f}, 4, 2), Flat(Hex(0x8AE8FF)));
+      cv.Draw(Box(c + Vec2{std::cos(a) * (r - 18), std::sin(a) * (r - 18) * 0.28f}, 4, 2),
+              Flat(Hex(0x8AE8FF)));
     }
   }
   Glow(img, c, 220, Hex(0x2A8AC8), 0.3f);
@@ -669,7 +755,8 @@ void PaintCardMixer(Canvas& cv, Rng& rng) {
     cv.Draw(Circle(p + Vec2{0, -36}, 8), Flat(s < 0 ? Hex(0xE8503A) : Hex(0x3A8AE8)));
     LightShaft(img, p + Vec2{0, -36}, {320, 200}, 4, 10, s < 0 ? Hex(0xFF8A6A) : Hex(0x6AB8FF), 0.6f);
   }
-  for (int i = 0; i < 30; ++i) Glow(img, {rng.Range(120, 520), rng.Range(60, 330)}, rng.Range(1, 3), Hex(0xB8FFF4), 0.8f);
+  for (int i = 0; i < 30; ++i)
+    Glow(img, {rng.Range(120, 520), rng.Range(60, 330)}, rng.Range(1, 3), Hex(0xB8FFF4), 0.8f);
 }
 
 void PaintLastMap(Canvas& cv, Rng& rng) {
@@ -702,12 +789,24 @@ using StoryPainter = void (*)(Canvas&, Rng&);
 
 const std::map<std::string, StoryPainter>& StoryPlaces() {
   static const std::map<std::string, StoryPainter> places = {
-      {"sphere_space", PaintSphereSpace}, {"bedroom", PaintBedroom},         {"school_gate", PaintSchoolGate},
-      {"classroom", PaintClassroom},      {"school_store", PaintSchoolStore}, {"school_cloudy", PaintSchoolCloudy},
-      {"woods", PaintWoods},              {"town_shop", PaintTownShop},       {"outskirts", PaintOutskirts},
-      {"town_clouded", PaintTownClouded}, {"base", PaintBase},                {"canteen", PaintCanteen},
-      {"base_roof", PaintBaseRoof},       {"ruined_house", PaintRuinedHouse}, {"mixed_road", PaintMixedRoad},
-      {"between_worlds", PaintBetweenWorlds}, {"dorvazz_shop", PaintDorvazzShop}, {"card_mixer", PaintCardMixer},
+      {"sphere_space", PaintSphereSpace},
+      {"bedroom", PaintBedroom},
+      {"school_gate", PaintSchoolGate},
+      {"classroom", PaintClassroom},
+      {"school_store", PaintSchoolStore},
+      {"school_cloudy", PaintSchoolCloudy},
+      {"woods", PaintWoods},
+      {"town_shop", PaintTownShop},
+      {"outskirts", PaintOutskirts},
+      {"town_clouded", PaintTownClouded},
+      {"base", PaintBase},
+      {"canteen", PaintCanteen},
+      {"base_roof", PaintBaseRoof},
+      {"ruined_house", PaintRuinedHouse},
+      {"mixed_road", PaintMixedRoad},
+      {"between_worlds", PaintBetweenWorlds},
+      {"dorvazz_shop", PaintDorvazzShop},
+      {"card_mixer", PaintCardMixer},
       {"last_map", PaintLastMap},
   };
   return places;
@@ -734,7 +833,8 @@ Image Brushed(const Image& src, int radius) {
       sl2[i] = l * l + sl2[up] + sl2[left] - sl2[diag];
     }
   auto sum = [&](const std::vector<double>& t, int x0, int y0, int x1, int y1) {  // inclusive corners
-    return t[size_t(y1 + 1) * S + x1 + 1] - t[size_t(y0) * S + x1 + 1] - t[size_t(y1 + 1) * S + x0] + t[size_t(y0) * S + x0];
+    return t[size_t(y1 + 1) * S + x1 + 1] - t[size_t(y0) * S + x1 + 1] - t[size_t(y1 + 1) * S + x0] +
+           t[size_t(y0) * S + x0];
   };
   Image out(W, H);
   for (int y = 0; y < H; ++y)
@@ -749,7 +849,8 @@ Image Brushed(const Image& src, int radius) {
         double m = sum(sl, x0, y0, x1, y1) / n, var = sum(sl2, x0, y0, x1, y1) / n - m * m;
         if (var < best) {
           best = var;
-          c = {float(sum(sr, x0, y0, x1, y1) / n), float(sum(sg, x0, y0, x1, y1) / n), float(sum(sb, x0, y0, x1, y1) / n), 1};
+          c = {float(sum(sr, x0, y0, x1, y1) / n), float(sum(sg, x0, y0, x1, y1) / n),
+               float(sum(sb, x0, y0, x1, y1) / n), 1};
         }
       }
       out.at(x, y) = c;
@@ -768,7 +869,8 @@ void Finish(Image& img, const Palette& pal, uint64_t seed) {
     for (int x = 0; x < img.w; ++x) {
       Rgba& p = img.at(x, y);
       Rgb c{p.r, p.g, p.b};
-      Rgb toned{std::min(1.0f, c.r * pal.tint.r * 1.15f), std::min(1.0f, c.g * pal.tint.g * 1.15f), std::min(1.0f, c.b * pal.tint.b * 1.15f)};
+      Rgb toned{std::min(1.0f, c.r * pal.tint.r * 1.15f), std::min(1.0f, c.g * pal.tint.g * 1.15f),
+                std::min(1.0f, c.b * pal.tint.b * 1.15f)};
       c = Mix(c, toned, pal.amount);
       float grain = Fbm(x / 640.0f, y / 480.0f, 160, 120, seed, 2) - 0.5f;
       float weave = 0.5f * (std::sin(x * 1.9f) * std::sin(y * 1.9f));
@@ -815,7 +917,9 @@ void GenerateConversationBackgrounds(const Recipe& r, BakeContext& ctx) {
       throw BakeError(where + ": no place \"" + row.fields[1] + "\" (places: " + list + ")");
     }
     auto pal = palettes.find(row.fields[2]);
-    if (pal == palettes.end()) throw BakeError(where + ": no palette." + row.fields[2] + " setting for world \"" + row.fields[2] + "\"");
+    if (pal == palettes.end())
+      throw BakeError(where + ": no palette." + row.fields[2] + " setting for world \"" + row.fields[2] +
+                      "\"");
     jobs.push_back({row.fields[0], paint, pal->second});
   }
   std::vector<Bytes> out(jobs.size());

@@ -33,7 +33,8 @@ void PaintSchoolMap(Canvas& cv, Rng& rng) {
   const float floors[] = {120, 200, 280, 360};
   const Rgb tints[] = {Hex(0xF8E0A0), Hex(0xC8E8B0), Hex(0xB8D8F8)};  // third, second, first floor
   for (int f = 0; f < 3; ++f) {
-    Fill(cv, Box({490, (floors[f] + floors[f + 1]) / 2}, 122, 36), [&](Vec2) { return Mix(Hex(0xF2EEE4), tints[f], 0.55f); });
+    Fill(cv, Box({490, (floors[f] + floors[f + 1]) / 2}, 122, 36),
+         [&](Vec2) { return Mix(Hex(0xF2EEE4), tints[f], 0.55f); });
     for (float x = 384; x < 600; x += 36) cv.Draw(Box({x, floors[f] + 44}, 11, 16), Cel(Hex(0x8CC4EC), 1.0f));
     cv.Draw(Box({490, floors[f + 1]}, 130, 3), Flat(Hex(0xA8A49C)));
   }
@@ -53,7 +54,8 @@ void PaintSchoolMap(Canvas& cv, Rng& rng) {
   cv.Draw(Polyline(crack, 2.0f), Flat(Hex(0x2A1840)));
   // The school store leaning on the building, with its striped awning.
   cv.Draw(Box({305, 350}, 55, 40), Cel(Hex(0xF0E2C8)));
-  Fill(cv, Polygon({{244, 318}, {366, 318}, {372, 334}, {238, 334}}), [](Vec2 p) { return std::fmod(p.x / 14 + 20, 1.0f) < 0.5f ? Hex(0xE8503A) : Hex(0xFFFFFF); });
+  Fill(cv, Polygon({{244, 318}, {366, 318}, {372, 334}, {238, 334}}),
+       [](Vec2 p) { return std::fmod(p.x / 14 + 20, 1.0f) < 0.5f ? Hex(0xE8503A) : Hex(0xFFFFFF); });
   for (int i = 0; i < 4; ++i) cv.Draw(Ellipse({272.0f + i * 22, 360}, 8, 5), Cel(Hex(0xE0A858), 1.0f));
   // The gymnasium on the left under its arched roof.
   cv.Draw(Box({130, 335}, 100, 65), Cel(Hex(0xE8DCC4), 2));
@@ -78,7 +80,8 @@ void PaintSchoolMap(Canvas& cv, Rng& rng) {
 void HouseBlock(Canvas& cv, Rng& rng, float x0, float y0, float x1, float y1) {
   for (float y = y0 + 10; y < y1 - 8; y += 22)
     for (float x = x0 + 12; x < x1 - 10; x += rng.Range(22, 30)) {
-      Rgb roof = rng.Uniform() < 0.5f ? Hsv(rng.Range(5, 25), 0.6f, rng.Range(0.65f, 0.85f)) : Hsv(rng.Range(195, 225), 0.45f, rng.Range(0.55f, 0.75f));
+      Rgb roof = rng.Uniform() < 0.5f ? Hsv(rng.Range(5, 25), 0.6f, rng.Range(0.65f, 0.85f))
+                                      : Hsv(rng.Range(195, 225), 0.45f, rng.Range(0.55f, 0.75f));
       float w = rng.Range(8, 11), h = rng.Range(7, 9);
       // A gabled roof: the sunlit slope above the ridge, the shaded one below.
       cv.Draw(Box({x + 2, y + 2}, w, h, 1), Flat(Hex(0x4A5A3A)));
@@ -95,7 +98,8 @@ void PaintTownMap(Canvas& cv, Rng& rng, bool clouded) {
   // Fields outside the wall in patches; the wall ring; the river in the upper left.
   for (int i = 0; i < 40; ++i) {
     Vec2 p{rng.Range(0, 640), rng.Range(0, 480)};
-    cv.Draw(Box(p, rng.Range(14, 30), rng.Range(10, 20), 2, rng.Range(-0.3f, 0.3f)), Flat(Hsv(rng.Range(60, 110), 0.4f, rng.Range(0.6f, 0.8f))));
+    cv.Draw(Box(p, rng.Range(14, 30), rng.Range(10, 20), 2, rng.Range(-0.3f, 0.3f)),
+            Flat(Hsv(rng.Range(60, 110), 0.4f, rng.Range(0.6f, 0.8f))));
   }
   Fill(cv, Ellipse({350, 250}, 300, 215), [](Vec2) { return Hex(0xD8CCB0); });
   cv.Draw(Ring({350, 250}, 300, 6), Cel(Hex(0xB8A888), 1.5f));
@@ -134,7 +138,8 @@ void PaintTownMap(Canvas& cv, Rng& rng, bool clouded) {
   cv.Draw(Capsule({590, 224}, {590, 196}, 1.5f), Cel(Hex(0x6A4A34), 1.0f));
   cv.Draw(Polygon({{591, 197}, {612, 203}, {591, 210}}), Cel(Hex(0xF2C84A), 1.0f));
   cv.Draw(Box({150, 390}, 32, 20, 3), Cel(Hex(0xC85A3A), 2));
-  Fill(cv, Box({150, 414}, 34, 5), [](Vec2 p) { return std::fmod(p.x / 8 + 20, 1.0f) < 0.5f ? Hex(0x3AA86A) : Hex(0xFFFFFF); });
+  Fill(cv, Box({150, 414}, 34, 5),
+       [](Vec2 p) { return std::fmod(p.x / 8 + 20, 1.0f) < 0.5f ? Hex(0x3AA86A) : Hex(0xFFFFFF); });
   for (int i = 0; i < 5; ++i) cv.Draw(Box({452.0f + i * 9, 444}, 3, 6), Flat(Hex(0xFFFFFF)));
   // The hill and its lookout in the upper right, where the evening sky is watched.
   cv.Draw(Ellipse({585, 85}, 70, 46), Cel(Hex(0x7AB060), 1.5f));
@@ -190,7 +195,13 @@ void PaintBaseMap(Canvas& cv, Rng& rng, bool alert) {
   }
   Style hullStyle = Cel(Hex(0x8A94A8), 2.5f);
   cv.Draw(Polygon(hull), hullStyle);
-  Fill(cv, Polygon(hull), [](Vec2 p) { return std::fmod(p.x / 40 + std::floor(p.y / 30) * 0.5f + 20, 1.0f) < 0.03f ? Hex(0x6A7488) : Hex(0x9AA4B8); }, 0.5f);
+  Fill(
+      cv, Polygon(hull),
+      [](Vec2 p) {
+        return std::fmod(p.x / 40 + std::floor(p.y / 30) * 0.5f + 20, 1.0f) < 0.03f ? Hex(0x6A7488)
+                                                                                    : Hex(0x9AA4B8);
+      },
+      0.5f);
   // Rooms: the dock with its ship, the hall with the store counter, the canteen, the bridge
   // in the nose, the passage joining them; the tower with its roof deck stands at the back.
   auto room = [&](float x0, float y0, float x1, float y1, Rgb floor) {
@@ -199,7 +210,9 @@ void PaintBaseMap(Canvas& cv, Rng& rng, bool alert) {
   room(70, 215, 210, 375, Hex(0x5A6478));
   cv.Draw(Ellipse({140, 295}, 50, 22), Cel(Hex(0xE8ECF2), 1.5f));
   cv.Draw(Box({140, 298}, 46, 3), Flat(Hex(0x2E6FD8)));
-  for (float s : {-1.0f, 1.0f}) Fill(cv, Box({140, 295 + s * 62}, 60, 5), [](Vec2 p) { return std::fmod(p.x * 0.12f + 100, 1.0f) < 0.5f ? Hex(0xF2C230) : Hex(0x2A2A2E); });
+  for (float s : {-1.0f, 1.0f})
+    Fill(cv, Box({140, 295 + s * 62}, 60, 5),
+         [](Vec2 p) { return std::fmod(p.x * 0.12f + 100, 1.0f) < 0.5f ? Hex(0xF2C230) : Hex(0x2A2A2E); });
   room(220, 300, 520, 322, Hex(0x6A7488));  // the passage
   for (float x = 230; x < 515; x += 20) Glow(img, {x, 311}, 5, Hex(0x8AE0FF), 0.6f);
   room(240, 335, 350, 400, Hex(0x4A5670));  // the hall and its store
@@ -207,7 +220,8 @@ void PaintBaseMap(Canvas& cv, Rng& rng, bool alert) {
   room(365, 335, 460, 400, Hex(0xB8A888));  // the canteen
   for (float y : {352.0f, 382.0f}) cv.Draw(Box({412, y}, 34, 5, 2), Cel(Hex(0xE0C89A), 1.0f));
   room(480, 225, 575, 290, Hex(0x2A3658));  // the bridge
-  for (int i = 0; i < 4; ++i) cv.Draw(Box({495.0f + i * 22, 240}, 8, 4), Flat(Hsv(170 + i * 10.0f, 0.7f, 0.9f)));
+  for (int i = 0; i < 4; ++i)
+    cv.Draw(Box({495.0f + i * 22, 240}, 8, 4), Flat(Hsv(170 + i * 10.0f, 0.7f, 0.9f)));
   Glow(img, {528, 262}, 40, Hex(0x3AC8FF), 0.35f);
   cv.Draw(Box({545, 185}, 24, 40, 4), Cel(Hex(0x7A8498), 2));  // the tower and its roof deck
   cv.Draw(Circle({545, 150}, 30), Cel(Hex(0x9AA4B8), 2));
@@ -241,7 +255,8 @@ void PaintMixedMap(Canvas& cv, Rng& rng) {
   // The ground of each world in its own colour, meeting along ragged seams of violet light.
   for (int y = 0; y < img.h; ++y)
     for (int x = 0; x < img.w; ++x) {
-      float s1 = 220 + 30 * std::sin(y * 0.03f) + 12 * std::sin(y * 0.11f), s2 = 440 + 26 * std::sin(y * 0.025f + 2);
+      float s1 = 220 + 30 * std::sin(y * 0.03f) + 12 * std::sin(y * 0.11f),
+            s2 = 440 + 26 * std::sin(y * 0.025f + 2);
       Rgb c = x < s1 ? Hex(0x9ACC88) : x < s2 ? Hex(0xD8CCB0) : Hex(0x8A94A8);
       float n = Fbm(x / 640.0f, y / 480.0f, 8, 6, 5, 3);
       c = Scale(c, 0.9f + 0.2f * n);
@@ -254,9 +269,11 @@ void PaintMixedMap(Canvas& cv, Rng& rng) {
   for (float x = 50; x < 175; x += 26) cv.Draw(Box({x, 335}, 8, 10), Cel(Hex(0x8CC4EC), 1.0f));
   cv.Draw(Box({110, 292}, 82, 4), Cel(Hex(0xB8B4AC)));
   for (float x = 34; x < 190; x += 8) cv.Draw(Capsule({x, 278}, {x, 290}, 0.7f), Flat(Hex(0x5E7A6A)));
-  for (int i = 0; i < 7; ++i) Leaves(cv, rng, {40.0f + i * 24, 225 + rng.Range(-8, 8)}, 26, Hex(0x3A8636), 5, 1.2f);
+  for (int i = 0; i < 7; ++i)
+    Leaves(cv, rng, {40.0f + i * 24, 225 + rng.Range(-8, 8)}, 26, Hex(0x3A8636), 5, 1.2f);
   // Further back: the school's trees, the town's clock tower, the base's antenna and crates.
-  for (int i = 0; i < 5; ++i) Leaves(cv, rng, {30.0f + i * 38, 120 + rng.Range(-30, 30)}, 30, Hex(0x5AA84A), 5, 1.2f);
+  for (int i = 0; i < 5; ++i)
+    Leaves(cv, rng, {30.0f + i * 38, 120 + rng.Range(-30, 30)}, 30, Hex(0x5AA84A), 5, 1.2f);
   cv.Draw(Box({330, 130}, 22, 60), Cel(Hex(0xE0D0B0), 2));
   cv.Draw(Polygon({{304, 72}, {330, 44}, {356, 72}}), Cel(Hex(0xC85A3A), 1.5f));
   cv.Draw(Circle({330, 98}, 14), Cel(Hex(0xFFFFFF), 1.5f));
@@ -271,7 +288,8 @@ void PaintMixedMap(Canvas& cv, Rng& rng) {
   HouseBlock(cv, rng, 240, 250, 420, 290);
   cv.Draw(Box({300, 360}, 4, 40), Cel(Hex(0xC8BC9E), 1.0f));
   cv.Draw(Box({240, 420}, 30, 18, 3), Cel(Hex(0xC85A3A), 2));
-  Fill(cv, Box({240, 442}, 32, 5), [](Vec2 p) { return std::fmod(p.x / 8 + 20, 1.0f) < 0.5f ? Hex(0x3AA86A) : Hex(0xFFFFFF); });
+  Fill(cv, Box({240, 442}, 32, 5),
+       [](Vec2 p) { return std::fmod(p.x / 8 + 20, 1.0f) < 0.5f ? Hex(0x3AA86A) : Hex(0xFFFFFF); });
   // The crashed base: its hall and the dock with a ship at rest.
   cv.Draw(Polygon({{470, 300}, {620, 280}, {630, 380}, {480, 400}}), Cel(Hex(0x7A8498), 2));
   cv.Draw(Star({540, 340}, 14, 6, 5), Cel(Hex(0xE83A5A), 1.2f));
@@ -286,7 +304,8 @@ void PaintMixedMap(Canvas& cv, Rng& rng) {
   std::vector<Vec2> road;
   for (int k = 0; k <= 32; ++k) road.push_back({k * 20.0f, 450 + 10 * std::sin(k * 0.5f)});
   cv.Draw(Polyline(road, 11), Cel(Hex(0x6E727A), 1.5f));
-  for (int k = 0; k < 32; k += 2) cv.Draw(Box({k * 20.0f + 10, 450 + 10 * std::sin((k + 0.5f) * 0.5f)}, 5, 1.2f), Flat(Hex(0xF2F2EA)));
+  for (int k = 0; k < 32; k += 2)
+    cv.Draw(Box({k * 20.0f + 10, 450 + 10 * std::sin((k + 0.5f) * 0.5f)}, 5, 1.2f), Flat(Hex(0xF2F2EA)));
   Cracks(cv, rng, 6, 20, 200, 5, 20, Hex(0x3A1A58));
 }
 
@@ -334,13 +353,16 @@ void PaintHubMap(Canvas& cv, Rng& rng) {
   t = Island(cv, islands[3], 56, Hex(0x8AC87A), Hex(0x9A7A5A));
   for (int i = 0; i < 3; ++i) {
     cv.Draw(Box(t + Vec2{-24.0f + i * 24, -8}, 9, 8), Cel(Hex(0xF0E2C8), 1.0f));
-    cv.Draw(Polygon({t + Vec2{-35.0f + i * 24, -15}, t + Vec2{-24.0f + i * 24, -27}, t + Vec2{-13.0f + i * 24, -15}}), Cel(Hex(0xC85A3A), 1.0f));
+    cv.Draw(Polygon({t + Vec2{-35.0f + i * 24, -15}, t + Vec2{-24.0f + i * 24, -27},
+                     t + Vec2{-13.0f + i * 24, -15}}),
+            Cel(Hex(0xC85A3A), 1.0f));
   }
   t = Island(cv, islands[4], 56, Hex(0x6A7488), Hex(0x5A6070));
   Style dome = Cel(Hex(0xC8D8F0), 1.5f);
   dome.gloss = 0.5f;
   cv.Draw(Ellipse(t + Vec2{0, -6}, 30, 24), dome);
-  for (int i = 0; i < 12; ++i) Sphere(cv, {rng.Range(0, 640), rng.Range(0, 480)}, rng.Range(3, 8), Hex(0x8A6AF0));
+  for (int i = 0; i < 12; ++i)
+    Sphere(cv, {rng.Range(0, 640), rng.Range(0, 480)}, rng.Range(3, 8), Hex(0x8A6AF0));
 }
 
 using WorldPainter = void (*)(Canvas&, Rng&);
@@ -377,10 +399,14 @@ struct MapJob {
 void PlatePlace(const MapPlace& p, const Image& text, int W, int H, Vec2* centre, Vec2* half) {
   const float pw = text.w / 2.0f + 6, ph = text.h / 2.0f + 1;
   Vec2 c = p.at;
-  if (p.side == "below") c.y += 12 + ph;
-  else if (p.side == "above") c.y -= 12 + ph;
-  else if (p.side == "left") c.x -= 12 + pw;
-  else c.x += 12 + pw;
+  if (p.side == "below")
+    c.y += 12 + ph;
+  else if (p.side == "above")
+    c.y -= 12 + ph;
+  else if (p.side == "left")
+    c.x -= 12 + pw;
+  else
+    c.x += 12 + pw;
   c.x = std::clamp(c.x, pw + 3, W - pw - 3), c.y = std::clamp(c.y, ph + 3, H - ph - 3);
   *centre = c, *half = {pw, ph};
 }
@@ -403,7 +429,8 @@ void MarkPlaces(Canvas& cv, BakeContext& ctx, const TextLook& look, const std::v
       if (std::fabs(q.x) < halves[i].x + 7 && std::fabs(q.y) < halves[i].y + 7)
         throw BakeError("the name of " + places[i].name + " covers the pin of " + places[j].name);
       Vec2 d = centres[i] - centres[j];
-      if (j > i && std::fabs(d.x) < halves[i].x + halves[j].x + 2 && std::fabs(d.y) < halves[i].y + halves[j].y + 2)
+      if (j > i && std::fabs(d.x) < halves[i].x + halves[j].x + 2 &&
+          std::fabs(d.y) < halves[i].y + halves[j].y + 2)
         throw BakeError("the names of " + places[i].name + " and " + places[j].name + " cover each other");
     }
   for (size_t i = 0; i < places.size(); ++i) {
@@ -417,7 +444,8 @@ void MarkPlaces(Canvas& cv, BakeContext& ctx, const TextLook& look, const std::v
     Style plate = Flat(Hex(0x1A1424), 1.5f);
     plate.line = Hex(0xE8C870), plate.autoLine = false, plate.alpha = 0.82f;
     cv.Draw(Box(centres[i], halves[i].x, halves[i].y, 5), plate);
-    cv.Paste(texts[i], int(std::lround(centres[i].x - texts[i].w / 2.0f)), int(std::lround(centres[i].y - texts[i].h / 2.0f)));
+    cv.Paste(texts[i], int(std::lround(centres[i].x - texts[i].w / 2.0f)),
+             int(std::lround(centres[i].y - texts[i].h / 2.0f)));
   }
 }
 
@@ -450,7 +478,8 @@ void GenerateStoryMaps(const Recipe& r, BakeContext& ctx) {
       if (row.fields.size() < 5) throw BakeError(where + ": expected place x y side name");
       MapPlace p;
       p.at = {float(ParseNumberField(row.fields[1], "x")), float(ParseNumberField(row.fields[2], "y"))};
-      if (p.at.x < 0 || p.at.y < 0 || p.at.x >= 640 || p.at.y >= 480) throw BakeError(where + ": the place lies outside the 640x480 map");
+      if (p.at.x < 0 || p.at.y < 0 || p.at.x >= 640 || p.at.y >= 480)
+        throw BakeError(where + ": the place lies outside the 640x480 map");
       p.side = row.fields[3];
       if (p.side != "below" && p.side != "above" && p.side != "left" && p.side != "right")
         throw BakeError(where + ": side \"" + p.side + "\" is below, above, left or right");
@@ -479,4 +508,6 @@ void GenerateStoryMaps(const Recipe& r, BakeContext& ctx) {
 
 }  // namespace
 
-void RegisterStoryMapGenerators(std::vector<GeneratorEntry>& table) { table.push_back({"story_maps", GenerateStoryMaps}); }
+void RegisterStoryMapGenerators(std::vector<GeneratorEntry>& table) {
+  table.push_back({"story_maps", GenerateStoryMaps});
+}

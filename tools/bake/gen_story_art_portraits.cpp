@@ -88,7 +88,8 @@ void GeneratePortraits(const Recipe& r, BakeContext& ctx) {
   for (const auto& row : r.rows) {
     const std::string where = "row at line " + std::to_string(row.line);
     auto it = figures.find(row.fields[0]);
-    if (it == figures.end()) throw BakeError(where + ": " + row.fields[0] + " has no figure in " + r.Get("figures"));
+    if (it == figures.end())
+      throw BakeError(where + ": " + row.fields[0] + " has no figure in " + r.Get("figures"));
     FigureSpec look = it->second;
     // "as=NAME" names the file instead of the identifier (a screen that names its portraits
     // by the speaker's own name); the other words change the figure.
@@ -110,10 +111,13 @@ void GeneratePortraits(const Recipe& r, BakeContext& ctx) {
     jobs.emplace_back(name, look);
   }
   std::vector<Bytes> out(jobs.size());
-  ParallelFor(jobs.size(), [&](size_t i) { out[i] = EncodeBmp24(PaintPortrait(jobs[i].second, figures, W)); });
+  ParallelFor(jobs.size(),
+              [&](size_t i) { out[i] = EncodeBmp24(PaintPortrait(jobs[i].second, figures, W)); });
   for (size_t i = 0; i < jobs.size(); ++i) ctx.Emit(ExpandPattern(pattern, jobs[i].first), std::move(out[i]));
 }
 
 }  // namespace
 
-void RegisterStoryPortraitGenerators(std::vector<GeneratorEntry>& table) { table.push_back({"portraits", GeneratePortraits}); }
+void RegisterStoryPortraitGenerators(std::vector<GeneratorEntry>& table) {
+  table.push_back({"portraits", GeneratePortraits});
+}

@@ -49,7 +49,8 @@ void GenerateFrameSheet(const Recipe& r, BakeContext& ctx) {
   int w, h;
   r.GetSize("size", &w, &h);
   if (w != 48 || h != 32) throw BakeError("the frame sheet is 48x32 (six 16x16 tiles)");
-  Rgb core = ColourOr(r, "core", 0xF4E3A1), rim = ColourOr(r, "rim", 0xB07F3A), outline = ColourOr(r, "outline", 0x1C1020);
+  Rgb core = ColourOr(r, "core", 0xF4E3A1), rim = ColourOr(r, "rim", 0xB07F3A),
+      outline = ColourOr(r, "outline", 0x1C1020);
   Rgb gem = ColourOr(r, "gem", 0x3FC6E8);
   Image sheet(48, 32);
   // Every border line runs through the middle of its tile, where the dark box begins.
@@ -60,12 +61,12 @@ void GenerateFrameSheet(const Recipe& r, BakeContext& ctx) {
     bool ornament;
   };
   const std::vector<TileDef> tiles = {
-      {0, 0, {{16.5f, 8}, {8, 8}, {8, 16.5f}}, {8, 8}, true},     // top-left
-      {16, 0, {{-0.5f, 8}, {8, 8}, {8, 16.5f}}, {8, 8}, true},    // top-right
-      {0, 16, {{8, -0.5f}, {8, 8}, {16.5f, 8}}, {8, 8}, true},    // bottom-left
-      {16, 16, {{8, -0.5f}, {8, 8}, {-0.5f, 8}}, {8, 8}, true},   // bottom-right
-      {32, 0, {{-0.5f, 8}, {16.5f, 8}}, {}, false},               // top and bottom edge
-      {32, 16, {{8, -0.5f}, {8, 16.5f}}, {}, false},              // left and right edge
+      {0, 0, {{16.5f, 8}, {8, 8}, {8, 16.5f}}, {8, 8}, true},    // top-left
+      {16, 0, {{-0.5f, 8}, {8, 8}, {8, 16.5f}}, {8, 8}, true},   // top-right
+      {0, 16, {{8, -0.5f}, {8, 8}, {16.5f, 8}}, {8, 8}, true},   // bottom-left
+      {16, 16, {{8, -0.5f}, {8, 8}, {-0.5f, 8}}, {8, 8}, true},  // bottom-right
+      {32, 0, {{-0.5f, 8}, {16.5f, 8}}, {}, false},              // top and bottom edge
+      {32, 16, {{8, -0.5f}, {8, 16.5f}}, {}, false},             // left and right edge
   };
   for (const auto& t : tiles) {
     PaintBand(sheet, t.x, t.y, t.path, core, rim, outline);
@@ -187,8 +188,10 @@ void GenerateCursors(const Recipe& r, BakeContext& ctx) {
     // A rounded arrow head with a short tail, pointing right; rotated for "down".
     std::vector<Vec2> pts = {{18, 42}, {62, 42}, {62, 12}, {118, 64}, {62, 116}, {62, 86}, {18, 86}};
     Shape arrow = Polygon(pts);
-    if (row.fields[1] == "down") arrow = Rotated(arrow, float(M_PI) / 2, {64, 64});
-    else if (row.fields[1] != "right") throw BakeError(where + ": direction is right or down");
+    if (row.fields[1] == "down")
+      arrow = Rotated(arrow, float(M_PI) / 2, {64, 64});
+    else if (row.fields[1] != "right")
+      throw BakeError(where + ": direction is right or down");
     Style st = Toon(fill, 12);
     st.line = FromHex(0x2A1606), st.autoLine = false, st.gloss = 0.5f, st.shade = 0.4f;
     cv.Draw(arrow, st);

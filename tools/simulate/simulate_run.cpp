@@ -139,7 +139,8 @@ CSimBattleEnd RunPreparedBattle(int logBattle, int startMs, int maxTurns) {
     StepBattle();
     ++end.updates;
     g_SimMs += 16;
-    if (g_Battle.flow.state == BATTLE_STATE_OFFLINE_RESULT || g_Battle.flow.state == BATTLE_STATE_ONLINE_RESULT) {
+    if (g_Battle.flow.state == BATTLE_STATE_OFFLINE_RESULT ||
+        g_Battle.flow.state == BATTLE_STATE_ONLINE_RESULT) {
       end.winner = g_Battle.winner;
       break;
     }
