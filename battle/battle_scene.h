@@ -7,6 +7,7 @@ void UpdateBattleScene();  // the handler of scene 4
 void BeginBattle();        // starts the battle described by g_BattleSetup; clears the scene-init flag
 void EndBattle();          // frees the battle's resources and picks the next scene
 void DrawBattleScene();
+void ReleaseBattleBackdrop();  // the copy of the background the scene keeps while it draws
 void SetupBattleLighting();
 
 // Leaving a story battle for the title. The story layer installs its own (which also frees the
