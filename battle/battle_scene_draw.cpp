@@ -36,7 +36,9 @@ void DrawBackdropLayers() {
   FillScreen(0, 0, 0, 128);
 }
 
-void DrawBackdrop() {
+}  // namespace
+
+void DrawBattleBackdrop() {
   const int target = GetDrawTarget();
   int width = 0, height = 0;
   if (QueryImageSize(target, &width, &height) != 0 || width <= 0 || height <= 0) {
@@ -63,6 +65,8 @@ void DrawBackdrop() {
   DrawImage(0, 0, g_Backdrop, 0);
 }
 
+namespace {
+
 float SideX(int side) {
   return side == 0 ? -CARD_REST_X : CARD_REST_X;
 }
@@ -86,7 +90,7 @@ void SetupBattleLighting() {
 }
 
 void DrawBattleScene() {
-  DrawBackdrop();
+  DrawBattleBackdrop();
   if (g_Battle.screenFlash > 0.0f) FillScreen(255, 255, 255, static_cast<int>(g_Battle.screenFlash * 255.0f));
 
   SetupBattleLighting();
