@@ -71,6 +71,7 @@ void LoadBattleResources() {
 void ReleaseBattleResources() {
   CBattle& b = g_Battle;
   FreeImage(b.backgroundImage);
+  ReleaseBattleBackdrop();
   FreeImage(b.cardBackImage);
   for (int& handle : b.dieImages) FreeImage(handle);
   FreeImage(b.sphereImage);

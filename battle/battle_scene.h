@@ -7,6 +7,10 @@ void UpdateBattleScene();  // the handler of scene 4
 void BeginBattle();        // starts the battle described by g_BattleSetup; clears the scene-init flag
 void EndBattle();          // frees the battle's resources and picks the next scene
 void DrawBattleScene();
+// The clear colour, the background picture and the darkening over it, kept as one picture
+// while they stay the same; ReleaseBattleBackdrop frees that picture.
+void DrawBattleBackdrop();
+void ReleaseBattleBackdrop();
 void SetupBattleLighting();
 
 // Leaving a story battle for the title. The story layer installs its own (which also frees the

@@ -22,11 +22,62 @@ void FillScreen(int r, int g, int b, int alpha) {
   SetBlendState(0, 255);
 }
 
+// The backdrop under the 3D stage: the clear colour, the background picture and the darkening
+// over it. None of them changes within a battle, so they are drawn once into a picture of the
+// target's size and that picture is copied each frame, the same pixels for a third of the work.
+int g_Backdrop = -1;
+int g_BackdropPicture = -1;  // the background picture it was made from
+int g_BackdropWidth = 0, g_BackdropHeight = 0;
+
+void DrawBackdropLayers() {
+  SetClearColor(64, 96, 144);
+  ClearDrawTarget();
+  DrawImage(0, 0, g_Battle.backgroundImage, 0);
+  FillScreen(0, 0, 0, 128);
+}
+
+}  // namespace
+
+void DrawBattleBackdrop() {
+  const int target = GetDrawTarget();
+  int width = 0, height = 0;
+  if (QueryImageSize(target, &width, &height) != 0 || width <= 0 || height <= 0) {
+    DrawBackdropLayers();  // a target whose size is not known: drawn in layers as before
+    return;
+  }
+  // (a backdrop freed under it, as by DeleteAllGraphics, has no size any more and is made again)
+  if (QueryImageSize(g_Backdrop, nullptr, nullptr) != 0 || g_BackdropPicture != g_Battle.backgroundImage ||
+      g_BackdropWidth != width || g_BackdropHeight != height) {
+    ReleaseBattleBackdrop();
+    g_Backdrop = MakeScreenImage(width, height, 0);
+    if (g_Backdrop == -1 || SelectDrawTarget(g_Backdrop) != 0) {
+      ReleaseBattleBackdrop();
+      SelectDrawTarget(target);
+      DrawBackdropLayers();
+      return;
+    }
+    DrawBackdropLayers();
+    SelectDrawTarget(target);
+    g_BackdropPicture = g_Battle.backgroundImage;
+    g_BackdropWidth = width;
+    g_BackdropHeight = height;
+  }
+  DrawImage(0, 0, g_Backdrop, 0);
+}
+
+namespace {
+
 float SideX(int side) {
   return side == 0 ? -CARD_REST_X : CARD_REST_X;
 }
 
 }  // namespace
+
+void ReleaseBattleBackdrop() {
+  if (g_Backdrop != -1) FreeGraphic(g_Backdrop);
+  g_Backdrop = -1;
+  g_BackdropPicture = -1;
+}
 
 void SetupBattleLighting() {
   SetDepthTest(0);
@@ -39,10 +90,7 @@ void SetupBattleLighting() {
 }
 
 void DrawBattleScene() {
-  SetClearColor(64, 96, 144);
-  ClearDrawTarget();
-  DrawImage(0, 0, g_Battle.backgroundImage, 0);
-  FillScreen(0, 0, 0, 128);
+  DrawBattleBackdrop();
   if (g_Battle.screenFlash > 0.0f) FillScreen(255, 255, 255, static_cast<int>(g_Battle.screenFlash * 255.0f));
 
   SetupBattleLighting();

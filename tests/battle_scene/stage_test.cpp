@@ -3,6 +3,7 @@
 
 #include "battle/battle_camera.h"
 #include "battle/battle_field.h"
+#include "battle/battle_scene.h"
 #include "battle/card_motions.h"
 #include "data/character_table.h"
 #include "platform/kit/kit.h"
@@ -287,6 +288,55 @@ TEST_F(StageDrawing, TheShadowShowsOnTheGroundPastTheCardsEdge) {
   }
   FreeModel(g_Battle.shadowModel);
   g_Battle.shadowModel = -1;
+}
+
+// The backdrop as one kept picture draws what its layers draw, and is made again when the
+// background picture, the target's size or the kept picture itself changes.
+TEST_F(StageDrawing, TheKeptBackdropDrawsWhatItsLayersDraw) {
+  const int pictures[2] = {LoadImageFile(L".\\texture\\背景\\戦闘用\\ギルド.bmp"),
+                           LoadImageFile(L".\\texture\\背景\\戦闘用\\ドック.bmp")};
+  ASSERT_NE(pictures[0], -1);
+  ASSERT_NE(pictures[1], -1);
+  auto layered = [](int canvas) {
+    SelectDrawTarget(canvas);
+    SetClearColor(64, 96, 144);
+    ClearDrawTarget();
+    DrawImage(0, 0, g_Battle.backgroundImage, 0);
+    SetBlendState(1, 128);
+    DrawRectangle(0, 0, 640, 480, PackScreenColor(0, 0, 0), 1);
+    SetBlendState(0, 255);
+    return scene_test::ReadPixels(canvas).px;
+  };
+  auto kept = [](int canvas) {
+    SelectDrawTarget(canvas);
+    SetClearColor(255, 0, 255);  // the backdrop sets its own
+    ClearDrawTarget();
+    DrawBattleBackdrop();
+    return scene_test::ReadPixels(canvas).px;
+  };
+  struct Step {
+    const char* name;
+    int picture, width, height;
+    bool freeKept;
+  } steps[] = {{"first", 0, 640, 480, false},         {"again", 0, 640, 480, false},
+               {"other picture", 1, 640, 480, false}, {"smaller target", 1, 320, 200, false},
+               {"kept one freed", 1, 320, 200, true}, {"no picture", -1, 320, 200, false}};
+  for (const Step& step : steps) {
+    g_Battle.backgroundImage = step.picture < 0 ? -1 : pictures[step.picture];
+    if (step.freeKept) DeleteAllGraphics();
+    if (step.freeKept) {
+      // Every handle went: the pictures are loaded again under new handles.
+      g_Battle.backgroundImage = LoadImageFile(L".\\texture\\背景\\戦闘用\\ドック.bmp");
+      ASSERT_NE(g_Battle.backgroundImage, -1);
+    }
+    const int canvas = MakeScreenImage(step.width, step.height, 0);
+    ASSERT_NE(canvas, -1);
+    EXPECT_EQ(kept(canvas), layered(canvas)) << step.name;
+    SelectDrawTarget(KIT_BACK_BUFFER);
+    FreeGraphic(canvas);
+  }
+  ReleaseBattleBackdrop();
+  g_Battle.backgroundImage = -1;
 }
 
 }  // namespace
