@@ -78,6 +78,11 @@ bool ReceiveLinkBytes(int type, uint8_t* message) {
   return true;
 }
 
+// The turn's commands are exchanged and it is being played out.
+bool PartnerNotNeeded() {
+  return g_Battle.flow.state == BATTLE_STATE_RESOLUTION || g_Battle.flow.state == BATTLE_STATE_END_OF_TURN;
+}
+
 // The partner leaves once: its quit answered, or the connection gone.
 int PartnerDeparted(int) {
   if (g_PartnerGoneTold) return 0;
@@ -110,6 +115,12 @@ bool ReadQuitLinkBytes(uint8_t* message, int capacity) {
   // The partner's game is gone: an own quit has nothing more to wait for, and otherwise the
   // battle hears that the partner left.
   if (g_Battle.quitPending) return true;
+  // While a turn resolves, both commands are in and the turn plays out the same without the
+  // partner; its end may be the battle's, after which the partner's game closes the connection
+  // as every battle's end does. A slower machine still showing the turn would otherwise take
+  // that close for a departure and call itself the winner. The battle hears of it once the
+  // turn is over and it still goes on.
+  if (PartnerNotNeeded()) return false;
   OnLobbyMembersChanged(0);
   return false;
 }

@@ -16,6 +16,7 @@
 #include "battle/battle_flow.h"
 #include "battle/battle_packets.h"
 #include "battle/battle_records.h"
+#include "battle/online_supervision.h"
 #include "data/network_profile.h"
 #include "message_bytes.h"
 #include "online/battle_test_scene.h"
@@ -474,6 +475,56 @@ TEST(DirectConnection, ClosingForgetsTheHandleSoNothingClosesTwice) {
   EXPECT_EQ(g_DirectConnectionOpen, 0);
   EXPECT_EQ(g_DirectConnection, -1);
   EXPECT_FALSE(ReceiveDirectMessage(message));
+}
+
+// A connection that goes while a turn plays out is the partner's game ending the battle after the
+// same turn, or a departure the battle hears of when the turn is over and the battle goes on;
+// while the battle needs the partner (choosing commands) it is a departure at once.
+TEST(DirectConnection, ALostConnectionIsADepartureOnlyWhenTheBattleStillNeedsThePartner) {
+  struct Case {
+    int lostIn;       // the state the battle is in when the connection is found gone
+    int goesOnTo;     // the state the battle steps to next (NONE: it stays)
+    bool toldAtOnce;  // a departure in the first state
+    bool toldAfter;   // a departure once in the next state
+  };
+  const Case cases[] = {
+      {BATTLE_STATE_COMMAND, BATTLE_STATE_NONE, true, true},
+      {BATTLE_STATE_RESOLUTION, BATTLE_STATE_END_OF_TURN, false, false},
+      {BATTLE_STATE_END_OF_TURN, BATTLE_STATE_TURN_START, false, true},
+      {BATTLE_STATE_RESOLUTION, BATTLE_STATE_ONLINE_RESULT, false, false},  // the turn ended the battle
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lost in state " << c.lostIn << ", then " << c.goesOnTo);
+    ResetDirectConnection();
+    InstallDirectBattleLink();
+    g_Battle = CBattle{};
+    g_Battle.mode = BATTLE_MODE_ONLINE;
+    g_Battle.sides[1].kind = SIDE_KIND_LOCAL;
+    g_Battle.winner = -1;
+    g_Battle.flow.state = c.lostIn;
+    OpenDirectConnection(987654);  // a handle the kit never gave: the first send finds it gone
+    uint8_t message[BATTLE_PACKET_SIZE] = {};
+    EXPECT_FALSE(SendDirectMessage(message, BATTLE_PACKET_SIZE));
+    ASSERT_TRUE(IsDirectConnectionLost());
+
+    EXPECT_FALSE(g_BattleSupervisionLink.readQuit(message, QUIT_MESSAGE_SIZE));
+    EXPECT_EQ(g_Battle.opponentLeft, c.toldAtOnce ? 1 : 0);
+    if (!c.toldAtOnce && c.goesOnTo != BATTLE_STATE_NONE) {
+      g_Battle.flow.state = c.goesOnTo;
+      if (c.goesOnTo == BATTLE_STATE_ONLINE_RESULT) g_Battle.winner = 0;  // the turn's own result
+      EXPECT_FALSE(g_BattleSupervisionLink.readQuit(message, QUIT_MESSAGE_SIZE));
+    }
+    EXPECT_EQ(g_Battle.opponentLeft, c.toldAfter ? 1 : 0);
+    if (c.toldAfter) {
+      EXPECT_EQ(g_Battle.winner, 1) << "the side left behind wins";
+      EXPECT_EQ(g_Battle.flow.state, BATTLE_STATE_ONLINE_RESULT);
+    } else if (c.goesOnTo == BATTLE_STATE_ONLINE_RESULT) {
+      EXPECT_EQ(g_Battle.winner, 0) << "the turn's result stands";
+    }
+    ShutdownDirectConnection();
+  }
+  g_Battle = CBattle{};
+  g_BattleSupervisionLink = CBattleSupervisionLink{nullptr, nullptr, nullptr, nullptr};
 }
 
 }  // namespace
