@@ -16,15 +16,29 @@ CQMR_CharacterCheck::CQMR_CharacterCheck(bool initial) {
 }
 
 bool CQMR_CharacterCheck::IsAllowed(wchar_t c) {
-  // Class i asks the i-th test, through the virtual table, so a derived check may change one.
-  bool (CQMR_CharacterCheck::*const tests[CHAR_CLASS_COUNT])(wchar_t) = {
-      &CQMR_CharacterCheck::IsLatin,         &CQMR_CharacterCheck::IsCjkPunctuation,
-      &CQMR_CharacterCheck::IsHiragana,      &CQMR_CharacterCheck::IsKatakana,
-      &CQMR_CharacterCheck::IsFullWidthForm, &CQMR_CharacterCheck::IsCjkIdeograph,
-      &CQMR_CharacterCheck::IsCjkExtensionA, &CQMR_CharacterCheck::IsSpareClass,
+  // Each class asks its own test, through the virtual table, so a derived check may change one.
+  const auto inClass = [this](int characterClass, wchar_t ch) {
+    switch (characterClass) {
+      case CHAR_CLASS_LATIN:
+        return IsLatin(ch);
+      case CHAR_CLASS_CJK_PUNCTUATION:
+        return IsCjkPunctuation(ch);
+      case CHAR_CLASS_HIRAGANA:
+        return IsHiragana(ch);
+      case CHAR_CLASS_KATAKANA:
+        return IsKatakana(ch);
+      case CHAR_CLASS_FULLWIDTH:
+        return IsFullWidthForm(ch);
+      case CHAR_CLASS_CJK_IDEOGRAPH:
+        return IsCjkIdeograph(ch);
+      case CHAR_CLASS_CJK_EXTENSION_A:
+        return IsCjkExtensionA(ch);
+      default:
+        return IsSpareClass(ch);
+    }
   };
   for (int i = 0; i < CHAR_CLASS_COUNT; ++i)
-    if (classEnabled[i] && (this->*tests[i])(c)) return true;
+    if (classEnabled[i] && inClass(i, c)) return true;
   return std::find(extraCharacters.begin(), extraCharacters.end(), c) != extraCharacters.end();
 }
 
