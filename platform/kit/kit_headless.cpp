@@ -128,7 +128,8 @@ bool WaveLengthMs(const std::vector<uint8_t>& bytes, int* ms) {
     const int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 2, kMixRate);
     ok = built >= 0;
     int64_t converted = length;
-    if (ok && built > 0) {
+    // A data chunk shorter than one frame leaves no samples (and no buffer) to convert.
+    if (ok && built > 0 && length > 0) {
       std::vector<Uint8> buffer(static_cast<size_t>(length) * cvt.len_mult);
       std::memcpy(buffer.data(), samples, length);
       cvt.buf = buffer.data();

@@ -72,6 +72,15 @@ std::vector<uint8_t> WavWithDataLength(uint32_t length) {
   return out;
 }
 
+// An 8000 Hz 16-bit WAV whose data chunk holds one byte, less than a frame.
+std::vector<uint8_t> WavOfHalfAFrame() {
+  std::vector<uint8_t> out = Wav(8000, 1, 0);
+  PutUint32(out.data() + out.size() - 4, 1);
+  out.push_back(0x7f);
+  PutUint32(out.data() + 4, static_cast<uint32_t>(out.size() - 8));
+  return out;
+}
+
 // An MPEG-1 Layer III mono file of silent frames whose first frame carries a frame-count tag
 // saying `claimedFrames`, whatever the file holds.
 std::vector<uint8_t> Mp3Claiming(uint32_t claimedFrames) {
@@ -151,6 +160,7 @@ TEST_F(KitAssetLimits, EachLoaderRefusesWhatNoDataFileCanBeAndLoadsWhatIsWithinT
       {"WAV whose data chunk says 4 GB", "sound/liar.wav", WavWithDataLength(0xF83007D0u), LoadSoundFile,
        false},
       {"WAV of 8000 Hz", "sound/phone.wav", Wav(8000, 1, 800), LoadSoundFile, true},
+      {"WAV of half a frame", "sound/half.wav", WavOfHalfAFrame(), LoadSoundFile, true},
       {"WAV of 192000 Hz, 8 channels", "sound/studio.wav", Wav(192000, 8, 1920), LoadSoundFile, true},
       {"MP3 of 20 frames", "bgm/short.mp3", Mp3Claiming(20), LoadSoundFile, true},
       {"model of 2^32-1 vertices", "model/huge.mv1", ModelHeader(0xFFFFFFFFu, 0xFFFFFFFFu), LoadModel, false},
