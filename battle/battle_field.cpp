@@ -50,20 +50,22 @@ void BuildFieldDisc(CFieldDisc* disc) {
   }
 }
 
+void StillFieldDiscTexel(int vertex, float* u, float* v) {
+  const int k = vertex % 6, j = vertex / 6 % FIELD_DISC_SEGMENTS, i = vertex / (6 * FIELD_DISC_SEGMENTS);
+  *u = static_cast<float>(j + kCornerSegment[k]) / static_cast<float>(FIELD_DISC_SEGMENTS);
+  *v = static_cast<float>(i + kCornerRing[k]) / static_cast<float>(FIELD_DISC_RINGS);
+}
+
 // Only the texture offsets change from one update to the next: the positions and colours of
 // the mesh stay as BuildFieldDisc made them, and each vertex's u and v are worked out again
 // with MakeFieldDiscVertex's expressions (the same floats as a full rebuild, without its
 // 3,072 sines and cosines).
 void RetextureFieldDisc(CFieldDisc* disc) {
-  CFieldVertex* out = disc->vertices;
-  for (int i = 0; i < FIELD_DISC_RINGS; ++i) {
-    for (int j = 0; j < FIELD_DISC_SEGMENTS; ++j) {
-      for (int k = 0; k < 6; ++k, ++out) {
-        const int ring = i + kCornerRing[k], segment = j + kCornerSegment[k];
-        out->u = static_cast<float>(segment) / static_cast<float>(FIELD_DISC_SEGMENTS) + disc->textureU;
-        out->v = static_cast<float>(ring) / static_cast<float>(FIELD_DISC_RINGS) + disc->textureV;
-      }
-    }
+  for (int i = 0; i < FIELD_DISC_VERTICES; ++i) {
+    float u = 0.0f, v = 0.0f;
+    StillFieldDiscTexel(i, &u, &v);
+    disc->vertices[i].u = u + disc->textureU;
+    disc->vertices[i].v = v + disc->textureV;
   }
 }
 

@@ -16,9 +16,14 @@ void BuildFieldDisc(CFieldDisc* disc);
 // Each vertex's u and v from the offsets again, positions and colours left as built (a
 // mesh that BuildFieldDisc made for the disc's radius and centre).
 void RetextureFieldDisc(CFieldDisc* disc);
+// A vertex's u and v (vertex 0..FIELD_DISC_VERTICES - 1, in BuildFieldDisc's order) with both
+// offsets 0: the disc's texture before it has moved.
+void StillFieldDiscTexel(int vertex, float* u, float* v);
 // One update: v scrolls back by 0.001 and wraps into [0, 1), then the texture coordinates are
 // worked out again (RetextureFieldDisc): the mesh equals a full rebuild's.
 void ScrollFieldDisc(CFieldDisc* disc);
+// The mesh with its texture moved by the offsets (the kit's texture offset over the still
+// mesh, so the kit can draw the same triangles again from what it kept).
 void DrawFieldDisc(const CFieldDisc* disc);
 // The shadow model under each side's active card, scaled by CARD_SHADOW_SCALE; a leaving
 // card's shadow is gone once the card flies up.

@@ -38,12 +38,17 @@ void ApplyBattleCamera() {
 
 void DrawFieldDisc(const CFieldDisc* disc) {
   static KitVertex3D vertices[FIELD_DISC_VERTICES];
-  for (int i = 0; i < FIELD_DISC_VERTICES; ++i) vertices[i] = ToKitVertex(disc->vertices[i]);
+  for (int i = 0; i < FIELD_DISC_VERTICES; ++i) {
+    vertices[i] = ToKitVertex(disc->vertices[i]);
+    StillFieldDiscTexel(i, &vertices[i].u, &vertices[i].v);
+  }
   SetTextureWrap(KIT_TEXTURE_WRAP, KIT_TEXTURE_WRAP, -1);
+  SetTextureOffset(disc->textureU, disc->textureV);
   // The vertex alpha fades the disc out toward its rim.
   SetBlendState(1, 255);
   DrawTriangles3D(vertices, FIELD_DISC_VERTICES / 3, disc->texture != nullptr ? *disc->texture : -1, 1);
   SetBlendState(0, 255);
+  SetTextureOffset(0.0f, 0.0f);
 }
 
 void DrawCardShadows() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "platform/kit/kit_asset_limits.h"
@@ -33,10 +34,28 @@ struct Model {
   bool depthTest = true, depthWrite = true;
 };
 
+// The kept spans of the latest ground drawn (a depth-tested DrawTriangles3D whose texels step in
+// fixed point) and what they were made from: its vertices, the camera, the clip, the texture's
+// shape and its sampling. The same ground drawn again, its texture moved or not, is drawn from
+// them without projecting a corner or planning a span.
+struct KeptGround {
+  bool valid = false;
+  std::vector<KitVertex3D> vertices;
+  Camera camera;
+  int clip[4] = {};
+  int width = 0, height = 0;
+  bool bilinear = false;
+  int rowLo = 0, rowHi = 0;
+  std::shared_ptr<const KitKeptSpans> spans;  // null: that ground could not keep its spans
+};
+
 struct State3D {
   Camera camera;
   Kit3DRenderState render;
   std::map<int, Model> models;
+  KeptGround ground;
+  bool keepSpans = true;
+  int keptMade = 0;
 };
 
 State3D& State() {
@@ -113,17 +132,22 @@ struct Corner {
   double r, g, b, a;  // 0..1
 };
 
-// Projects and records triangles of corners (three a triangle) with a texture (-1: none).
-int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
-                const KitPaint* fixedPaint = nullptr) {
-  KitImage* targetImage = nullptr;
+// What a draw of triangles has before its corners are projected: the command with its target,
+// clip, paint and texture, the target and the texture.
+struct PreparedDraw {
   KitDrawCommand c;
-  if (!KitCurrentTarget(&targetImage, &c.target)) return -1;
+  KitImage* targetImage = nullptr;
   std::shared_ptr<KitImage> texture;
+};
+
+// 1: ready; 0: nothing to draw (the paint leaves the target as it is); -1: no target or texture.
+int PrepareDraw(int image, int trans, const KitPaint* fixedPaint, PreparedDraw* p) {
+  KitDrawCommand& c = p->c;
+  if (!KitCurrentTarget(&p->targetImage, &c.target)) return -1;
   if (image != -1) {
-    texture = KitShareImage(image);
-    if (!texture) return -1;
-    if (texture.get() == targetImage) return -1;
+    p->texture = KitShareImage(image);
+    if (!p->texture) return -1;
+    if (p->texture.get() == p->targetImage) return -1;
   }
   const KitDrawState& draw = KitDraw();
   if (fixedPaint) {
@@ -132,6 +156,42 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
                            &c.paint)) {
     return 0;
   }
+  c.kind = KIT_DRAW_TRIANGLES;
+  c.bilinear = draw.filter == 1;
+  if (p->texture) {
+    c.texture.plane = &p->texture->SourcePlane(trans != 0);
+    c.texture.width = p->texture->width;
+    c.texture.height = p->texture->height;
+    c.texture.wrapU = State().render.wrapU == KIT_TEXTURE_WRAP;
+    c.texture.wrapV = State().render.wrapV == KIT_TEXTURE_WRAP;
+    c.texture.opaque = trans == 0 || p->texture->allOpaque;
+  }
+  return 1;
+}
+
+void RecordPrepared(PreparedDraw& p) {
+  KitRecordDraw(KitShareImage(KitDraw().target), p.c, std::move(p.texture));
+  p.targetImage->Touch();
+}
+
+// The depth-tested draw is the ground: where its rows have one depth each (a flat field under a
+// camera that does not roll) they are drawn by the row sampler, one divide a row. Every other
+// draw keeps its divide at every pixel.
+bool GroundDraw() {
+  return State().render.depthTest && KitRowSamplerOn();
+}
+
+// Projects and records triangles of corners (three a triangle) with a texture (-1: none),
+// moved by offset (in turns; null: DrawTriangles3D's move does not apply). With ground set
+// (a ground whose texels step in fixed point), its spans are kept there, or null where they
+// cannot be.
+int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
+                const KitPaint* fixedPaint = nullptr, const float* offset = nullptr,
+                KeptGround* ground = nullptr) {
+  PreparedDraw prepared;
+  const int ready = PrepareDraw(image, trans, fixedPaint, &prepared);
+  if (ready != 1) return ready;
+  KitDrawCommand& c = prepared.c;
   const View view = CurrentView();
   std::vector<KitScreenTriangle> triangles;
   triangles.reserve(corners.size() / 3);  // the disc's thousand would otherwise be copied as the list grows
@@ -155,27 +215,82 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
     triangles.push_back(t);
   }
   if (triangles.empty()) return 0;
-  c.kind = KIT_DRAW_TRIANGLES;
-  c.bilinear = draw.filter == 1;
-  if (texture) {
-    c.texture.plane = &texture->SourcePlane(trans != 0);
-    c.texture.width = texture->width;
-    c.texture.height = texture->height;
-    c.texture.wrapU = State().render.wrapU == KIT_TEXTURE_WRAP;
-    c.texture.wrapV = State().render.wrapV == KIT_TEXTURE_WRAP;
-    c.texture.opaque = trans == 0 || texture->allOpaque;
+  const bool rowSampled = GroundDraw();
+  // A moved texture: in the fixed-point steps where they are taken, else in the corners.
+  KitTexelOffset moved;
+  if (offset) {
+    moved.u = offset[0];
+    moved.v = offset[1];
+    moved.fixed = rowSampled && KitTextureStepsFixed(c.texture, c.bilinear);
+    if (moved.fixed) {
+      c.texture.turns[0] = KitTurnUnits(moved.u);
+      c.texture.turns[1] = KitTurnUnits(moved.v);
+    }
   }
-  // The depth-tested draw is the ground: where its rows have one depth each (a flat field
-  // under a camera that does not roll) they are drawn by the row sampler, one divide a row.
-  // Every other draw keeps its divide at every pixel.
-  const bool rowSampled = State().render.depthTest && KitRowSamplerOn();
-  c.first = KitRecordTriangles(triangles.data(), static_cast<int>(triangles.size()), rowSampled);
-  c.triangles = static_cast<int>(triangles.size());
   c.rowLo = static_cast<int>(std::clamp(std::floor(ymin), -1e9, 1e9));
   c.rowHi = static_cast<int>(std::clamp(std::ceil(ymax), -1e9, 1e9)) + 1;
-  KitRecordDraw(KitShareImage(draw.target), c, std::move(texture));
-  targetImage->Touch();
+  if (ground) {
+    std::vector<KitTrianglePlan> plans(triangles.size());
+    for (size_t i = 0; i < triangles.size(); ++i) KitPlanTriangle(triangles[i], &plans[i], true);
+    auto spans = std::make_shared<KitKeptSpans>();
+    if (KitKeepSpans(plans.data(), static_cast<int>(plans.size()), c.target, c.texture, c.bilinear,
+                     spans.get())) {
+      ground->spans = spans;
+      c.keptSpans = std::move(spans);
+    }
+    ground->rowLo = c.rowLo;
+    ground->rowHi = c.rowHi;
+  }
+  if (!c.keptSpans) {
+    c.first = KitRecordTriangles(triangles.data(), static_cast<int>(triangles.size()), rowSampled,
+                                 offset ? &moved : nullptr);
+    c.triangles = static_cast<int>(triangles.size());
+  }
+  RecordPrepared(prepared);
   return 0;
+}
+
+// A ground drawn again: from the spans kept when it was last drawn, where its vertices, the
+// camera, the clip and the texture's shape are all as they were then. 1: drawn (or nothing to
+// draw); 0: not kept, to be projected (with *keep set where its spans are to be kept); -1: no
+// target or texture.
+int DrawKeptGround(const KitVertex3D* vertices, int triangleCount, int image, int trans, bool* keep) {
+  *keep = false;
+  if (!State().keepSpans || !GroundDraw()) return 0;
+  PreparedDraw prepared;
+  const int ready = PrepareDraw(image, trans, nullptr, &prepared);
+  if (ready != 1) return ready == 0 ? 1 : -1;
+  KitDrawCommand& c = prepared.c;
+  if (!KitTextureStepsFixed(c.texture, c.bilinear)) return 0;
+  KeptGround& ground = State().ground;
+  const size_t count = static_cast<size_t>(triangleCount) * 3;
+  const int clip[4] = {c.target.clipX1, c.target.clipY1, c.target.clipX2, c.target.clipY2};
+  const bool same = ground.valid && ground.vertices.size() == count &&
+                    std::memcmp(ground.vertices.data(), vertices, count * sizeof(KitVertex3D)) == 0 &&
+                    std::memcmp(&ground.camera, &State().camera, sizeof(Camera)) == 0 &&
+                    std::equal(clip, clip + 4, ground.clip) && ground.width == c.texture.width &&
+                    ground.height == c.texture.height && ground.bilinear == c.bilinear;
+  if (!same) {
+    ground = KeptGround{};
+    ground.vertices.assign(vertices, vertices + count);
+    ground.camera = State().camera;
+    std::copy(clip, clip + 4, ground.clip);
+    ground.width = c.texture.width;
+    ground.height = c.texture.height;
+    ground.bilinear = c.bilinear;
+    *keep = true;
+    return 0;
+  }
+  if (!ground.spans) return 0;
+  if (ground.spans->triangles.empty()) return 1;
+  const float* offset = State().render.textureOffset;
+  c.texture.turns[0] = KitTurnUnits(offset[0]);
+  c.texture.turns[1] = KitTurnUnits(offset[1]);
+  c.keptSpans = ground.spans;
+  c.rowLo = ground.rowLo;
+  c.rowHi = ground.rowHi;
+  RecordPrepared(prepared);
+  return 1;
 }
 
 // A quad facing the camera has its corners at one depth, so its perspective is a uniform scale
@@ -250,6 +365,16 @@ void Kit3DReset() {
   State().models.clear();
   State().camera = Camera{};
   State().render = Kit3DRenderState{};
+  State().ground = KeptGround{};
+}
+
+void KitSetKeptSpans(bool on) {
+  State().keepSpans = on;
+  if (!on) State().ground = KeptGround{};
+}
+
+int KitKeptSpansMade() {
+  return State().keptMade;
 }
 
 // ---- camera ------------------------------------------------------------------------------
@@ -330,17 +455,34 @@ int SetFog(int on) {
   return 0;
 }
 
+int SetTextureOffset(float u, float v) {
+  if (!std::isfinite(u) || !std::isfinite(v)) return -1;
+  State().render.textureOffset[0] = u;
+  State().render.textureOffset[1] = v;
+  return 0;
+}
+
 // ---- drawing -----------------------------------------------------------------------------
 
 int DrawTriangles3D(const KitVertex3D* vertices, int triangleCount, int image, int trans) {
   if (!vertices || triangleCount <= 0) return triangleCount == 0 ? 0 : -1;
+  bool keep = false;
+  const int kept = DrawKeptGround(vertices, triangleCount, image, trans, &keep);
+  if (kept != 0) return kept == 1 ? 0 : -1;
   std::vector<Corner> corners(static_cast<size_t>(triangleCount) * 3);
   for (size_t i = 0; i < corners.size(); ++i) {
     const KitVertex3D& p = vertices[i];
     corners[i] =
         Corner{Of(p.pos), p.u, p.v, p.dif.r / 255.0, p.dif.g / 255.0, p.dif.b / 255.0, p.dif.a / 255.0};
   }
-  return DrawCorners(corners, image, trans);
+  KeptGround& ground = State().ground;
+  const int drawn =
+      DrawCorners(corners, image, trans, nullptr, State().render.textureOffset, keep ? &ground : nullptr);
+  if (keep) {
+    ground.valid = drawn == 0;
+    ++State().keptMade;
+  }
+  return drawn;
 }
 
 int DrawBillboardQuad(KitVector3 position, float x1, float y1, float x2, float y2, float x3, float y3,

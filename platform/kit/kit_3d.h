@@ -51,6 +51,10 @@ constexpr int KIT_TEXTURE_WRAP = 1;
 // Texture addressing in u and v for 3D draws: KIT_TEXTURE_WRAP repeats, any other value clamps
 // to the edge (the default). stage -1: every stage (the kit has one).
 int SetTextureWrap(int modeU, int modeV, int stage = -1);
+// DrawTriangles3D's texture moved by (u, v) (a whole texture is 1), as if added to every
+// corner's coordinates: a texture that scrolls over triangles that stay where they are.
+// -1 when either is not finite.
+int SetTextureOffset(float u, float v);
 int SetDepthTest(int on);
 int SetDepthWrite(int on);
 int SetCulling(int mode);  // 0: none

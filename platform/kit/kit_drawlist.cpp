@@ -263,6 +263,10 @@ void RunCommand(const DrawList& list, const KitDrawCommand& c, int bandLo, int b
       KitRasterConvex(t, c.xs, c.ys, c.count, c.colour, c.paint);
       break;
     case KIT_DRAW_TRIANGLES:
+      if (c.keptSpans) {
+        KitRasterKeptSpans(t, *c.keptSpans, c.texture, c.bilinear, c.paint);
+        break;
+      }
       for (int i = 0; i < c.triangles; ++i) {
         const KitTrianglePlan& plan = list.triangles[c.first + i].plan;
         if (KitTriangleMeetsRows(plan, t.clipY1, t.clipY2))
@@ -371,11 +375,13 @@ void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand comma
   if (keep) list.keep.push_back(std::move(keep));
 }
 
-int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSampled) {
+int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSampled,
+                       const KitTexelOffset* offset) {
   DrawList& list = List();
   const int first = static_cast<int>(list.triangles.size());
   list.triangles.resize(first + count);  // planned in place: a plan is several hundred bytes
-  for (int i = 0; i < count; ++i) KitPlanTriangle(triangles[i], &list.triangles[first + i].plan, rowSampled);
+  for (int i = 0; i < count; ++i)
+    KitPlanTriangle(triangles[i], &list.triangles[first + i].plan, rowSampled, offset);
   return first;
 }
 

@@ -37,9 +37,11 @@ struct KitDrawCommand {
   // KIT_DRAW_CONVEX
   double xs[4] = {}, ys[4] = {};
   int count = 0;
-  // KIT_DRAW_TRIANGLES: triangles [first, first + triangles) of the list's triangle store
+  // KIT_DRAW_TRIANGLES: triangles [first, first + triangles) of the list's triangle store, or
+  // where keptSpans is set, its pixels instead
   int first = 0, triangles = 0;
   KitTextureMode texture{};
+  std::shared_ptr<const KitKeptSpans> keptSpans;
 };
 
 // Records a draw into `target` (which becomes the list's target; a draw into another target
@@ -49,7 +51,8 @@ void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand comma
 // Triangles for a KIT_DRAW_TRIANGLES command: planned (KitPlanTriangle) and appended to the
 // list's store, so that the bands they meet share one set-up; returns the index of the first.
 // Valid until the flush. rowSampled: KitPlanTriangle's.
-int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSampled = false);
+int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSampled = false,
+                       const KitTexelOffset* offset = nullptr);
 // Runs every recorded draw. Safe to call at any time; does nothing when the list is empty.
 void KitFlushDraws();
 // Drops the recorded draws without running them (shutdown).

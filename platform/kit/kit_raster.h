@@ -123,7 +123,19 @@ struct KitTextureMode {
   int width = 0, height = 0;
   bool wrapU = false, wrapV = false;
   bool opaque = false;  // every texel has alpha 255
+  // How far the texture is moved under the triangles whose texels step in fixed point
+  // (KitFixedSteps), added to each of their positions: a turn in 2^32 units, u then v.
+  uint32_t turns[2] = {0, 0};
 };
+// A texture moved under a draw by (u, v) turns: where a triangle's texels step in fixed point
+// (fixed: its texture allows it, and the triangle is row-sampled) the move is the texture
+// mode's turns, added to the positions; elsewhere it is added to the corners' coordinates.
+struct KitTexelOffset {
+  double u = 0.0, v = 0.0;
+  bool fixed = false;
+};
+// A move of `turns` turns (any float) in 2^32 units a turn, wrapping.
+uint32_t KitTurnUnits(double turns);
 // What a triangle's rows need that is the same in every band, worked out once when it is
 // recorded: its rows, its edges as the rows meet them (x at the row centre yc is
 // x + (yc - y) * slope, the end points taken in one order whatever the winding, so a shared
@@ -153,7 +165,10 @@ struct KitTrianglePlan {
 // rowSampled: a triangle whose depth does not change along its rows is drawn by the row
 // sampler, the perspective exact at every row and its rounding that of one divide a row rather
 // than one a pixel (up to a unit of a channel on a few pixels; everything else stays per pixel).
-void KitPlanTriangle(const KitScreenTriangle& triangle, KitTrianglePlan* plan, bool rowSampled = false);
+// offset: the draw's texture move (null: none), which goes into the corners' coordinates of a
+// triangle that does not step its texels in fixed point.
+void KitPlanTriangle(const KitScreenTriangle& triangle, KitTrianglePlan* plan, bool rowSampled = false,
+                     const KitTexelOffset* offset = nullptr);
 // Whether a planned triangle can reach rows [rowLo, rowHi): one that cannot (it lies in another
 // band) costs only this test.
 inline bool KitTriangleMeetsRows(const KitTrianglePlan& plan, int rowLo, int rowHi) {
@@ -168,6 +183,11 @@ inline bool KitTriangleMeetsColumns(const KitTrianglePlan& plan, int colLo, int 
 // programs that compare the row sampler with a divide at every pixel. Set between frames.
 void KitSetRowSampler(bool on);
 bool KitRowSamplerOn();
+// Whether a ground drawn again with the same triangles over the same clip is drawn from the
+// spans kept from the draw before (KitKeptSpans; on unless turned off, which drops them), and
+// how many times spans have been kept since the start: for the tests and benchmarks.
+void KitSetKeptSpans(bool on);
+int KitKeptSpansMade();
 // The target pixels whose centres lie inside a planned triangle, each from its own centre's
 // perspective-correct texture coordinates and colour.
 void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan,
@@ -192,6 +212,9 @@ struct KitSpanShader {
 };
 // Whether a shader of one depth a span may step its texels in fixed point (fixedSteps).
 bool KitFixedStepsFit(const KitSpanShader& shader);
+// Whether a row-sampled triangle drawn with texture (and bilinear or nearest sampling) steps its
+// texels in fixed point.
+bool KitTextureStepsFixed(const KitTextureMode& texture, bool bilinear);
 // A span's texel positions in fixed point, u then v: each a whole turn of the texture in 2^32
 // units (a side of 2^k texels leaves 32 - k bits of fraction), so the position wraps with the
 // integer; the first pixel's as the float sampler finds it (AxisPosition's 16.16, the half
@@ -230,6 +253,37 @@ using KitShadeBlendFunction = void (*)(const KitShadeRow* rows, int count, const
                                        const float* step, const KitPaint& paint);
 KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const KitPaint& paint,
                                             bool srcOpaque);
+
+// The spans of a draw of row-sampled triangles whose texels step in fixed point, kept as they
+// were planned (each with its row, first column, pixel count, attributes at its first pixel and
+// texel steps before the texture's move), so that the same triangles over the same clip are
+// drawn again without projecting or planning anything: only the move of the texture, its
+// pixels, the paint and the target may differ from draw to draw.
+struct KitKeptSpans {
+  struct Span {
+    alignas(16) float start[8];
+    KitFixedSteps fixed;
+    int y, x, n;
+  };
+  struct Triangle {
+    int first, count;  // its spans
+    int rowLo, rowHi;  // the rows they lie in
+    float step[7];     // along a row
+    int colour;        // KitSpanShader's colour and factors
+    int32_t factor[4];
+  };
+  std::vector<Triangle> triangles;
+  std::vector<Span> spans;
+};
+// Keeps the spans of `count` planned triangles inside target's clip; false (nothing kept)
+// unless every drawable one is row-sampled and the texture's texels step in fixed point
+// (KitFixedStepsFit).
+bool KitKeepSpans(const KitTrianglePlan* plans, int count, const KitRasterTarget& target,
+                  const KitTextureMode& texture, bool bilinear, KitKeptSpans* kept);
+// Draws kept spans inside target's clip with texture moved by its turns: the pixels
+// KitRasterTrianglePlan gives the triangles they were kept from.
+void KitRasterKeptSpans(const KitRasterTarget& target, const KitKeptSpans& kept,
+                        const KitTextureMode& texture, bool bilinear, const KitPaint& paint);
 
 // Rows of a rotated filtered draw blended into the target by the AVX2 sampler as it samples
 // them, as KitCompositeSpan would blend the sampled spans: each row's first target pixel, its

@@ -299,7 +299,14 @@ bool KitRowSamplerOn() {
   return g_RowSampler;
 }
 
-void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan, bool rowSampled) {
+uint32_t KitTurnUnits(double turns) {
+  if (!std::isfinite(turns)) return 0;
+  const double fraction = turns - std::floor(turns);  // [0, 1]
+  return static_cast<uint32_t>(static_cast<uint64_t>(std::llround(fraction * 4294967296.0)));
+}
+
+void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan, bool rowSampled,
+                     const KitTexelOffset* offset) {
   const KitScreenVertex& a = tri.v[0];
   const KitScreenVertex& b = tri.v[1];
   const KitScreenVertex& c = tri.v[2];
@@ -329,13 +336,16 @@ void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan, bool r
     std::copy(q, q + 7, values[i]);
   }
   const double inverse = 1.0 / det;
-  for (int k = 0; k < 7; ++k) {
-    const double va = values[0][k], vb = values[1][k], vc = values[2][k];
-    plan->value[k] = va;
-    plan->gradX[k] = ((vb - va) * (c.y - a.y) - (vc - va) * (b.y - a.y)) * inverse;
-    plan->gradY[k] = ((vc - va) * (b.x - a.x) - (vb - va) * (c.x - a.x)) * inverse;
-    plan->step[k] = static_cast<float>(plan->gradX[k]);
-  }
+  auto planes = [&](int from, int to) {
+    for (int k = from; k < to; ++k) {
+      const double va = values[0][k], vb = values[1][k], vc = values[2][k];
+      plan->value[k] = va;
+      plan->gradX[k] = ((vb - va) * (c.y - a.y) - (vc - va) * (b.y - a.y)) * inverse;
+      plan->gradY[k] = ((vc - va) * (b.x - a.x) - (vb - va) * (c.x - a.x)) * inverse;
+      plan->step[k] = static_cast<float>(plan->gradX[k]);
+    }
+  };
+  planes(0, 7);
   plan->value[7] = plan->gradX[7] = plan->gradY[7] = 0.0;
   // One depth along a row: 1/w changes across the triangle's columns by less than a
   // billionth of its least corner value, far below what a float holds (a flat ground under a
@@ -343,6 +353,14 @@ void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan, bool r
   const double leastInvW = std::min({a.invW, b.invW, c.invW});
   plan->rowSampled = rowSampled && leastInvW > 0.0 && std::isfinite(std::max({a.invW, b.invW, c.invW})) &&
                      std::fabs(plan->gradX[0]) * (plan->xmax - plan->xmin + 2.0) <= 1e-9 * leastInvW;
+  // A texture move that the fixed-point steps will not add goes into the corners' u and v.
+  if (offset && !(offset->fixed && plan->rowSampled) && (offset->u != 0.0 || offset->v != 0.0)) {
+    for (int i = 0; i < 3; ++i) {
+      values[i][1] += offset->u * tri.v[i].invW;
+      values[i][2] += offset->v * tri.v[i].invW;
+    }
+    planes(1, 3);
+  }
   plan->colour = KIT_SPAN_COLOUR_PER_PIXEL;
   std::fill(plan->factor, plan->factor + 4, 256);
   // One colour at every corner is that colour at every pixel: its factors are fixed. (The
@@ -388,38 +406,17 @@ void KitPlanTriangle(const KitScreenTriangle& tri, KitTrianglePlan* plan, bool r
   plan->lower = MakeEdge(*sorted[1], *sorted[2]);
 }
 
-void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan,
-                           const KitTextureMode& texture, bool bilinear, const KitPaint& paint) {
-  // A triangle wholly above or below the rows being drawn (another band's) costs nothing.
-  if (!KitTriangleMeetsRows(plan, target.clipY1, target.clipY2) ||
-      !KitTriangleMeetsColumns(plan, target.clipX1, target.clipX2))
-    return;
-  KitSpanShader shader;
-  shader.colour = plan.colour;
-  std::copy(plan.factor, plan.factor + 4, shader.factor);
-  if (texture.plane) {
-    shader.origin = texture.plane->origin;
-    shader.stride = texture.plane->stride;
-    shader.width = texture.width;
-    shader.height = texture.height;
-    shader.wrapU = texture.wrapU;
-    shader.wrapV = texture.wrapV;
-    shader.bilinear = bilinear;
-  }
-  shader.perspective = !plan.rowSampled;
-  shader.fixedSteps = KitFixedStepsFit(shader);
-  const bool opaqueSpans = texture.plane && texture.opaque && shader.colour == KIT_SPAN_COLOUR_NONE;
+namespace {
 
+// Every span of a planned triangle inside the target's clip, row by row and a chunk of at most
+// kChunk pixels at a time: span(y, x, n, start) with its row, first column, pixel count and the
+// attributes at its first pixel, written where startAt() says (KitShadeSpanSse2's start; for
+// a row-sampled triangle the row's depth in place of 1/w).
+template <typename StartAt, typename Span>
+[[gnu::always_inline]] inline void ForEachSpan(const KitRasterTarget& target, const KitTrianglePlan& plan,
+                                               StartAt startAt, Span span) {
   const int rowFirst = std::max(target.clipY1, plan.rowFirst);
   const int rowEnd = std::min(target.clipY2, plan.rowEnd);
-  // With AVX2 the shaded pixels go straight into the target; otherwise through a span.
-  const KitShadeBlendFunction shadeBlend =
-      KitSamplerPathInUse() == KIT_SAMPLER_AVX2 ? KitShadeBlendSpanAvx2(shader, paint, opaqueSpans) : nullptr;
-  alignas(32) uint32_t buffer[kChunk + 8];
-  // With AVX2 the spans are gathered and shaded a batch at a time, sharing one set-up.
-  constexpr int kBatch = 64;
-  KitShadeRow batch[kBatch];
-  int batched = 0;
   const double top = plan.top, middle = plan.middle, bottom = plan.bottom;
   for (int y = rowFirst; y < rowEnd; ++y) {
     const double yc = y + 0.5;
@@ -428,15 +425,13 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
     const double left = std::min(xa, xb), right = std::max(xa, xb);
     const int x0 = std::max(target.clipX1, CeilToInt(left - 0.5));
     const int x1 = std::min(target.clipX2, CeilToInt(right - 0.5));
-    uint32_t* out = target.origin + y * target.stride;
     const __m128d dy = _mm_set1_pd(yc - plan.ay);
     for (int x = x0; x < x1; x += kChunk) {
       const int n = std::min(kChunk, x1 - x);
       // The attributes at the chunk's first pixel, value + gradX * dx + gradY * dy in double
       // precision, two at a time, then rounded to single.
       const __m128d dx = _mm_set1_pd(x + 0.5 - plan.ax);
-      alignas(16) float local[8];
-      float* start = shadeBlend ? batch[batched].start : local;
+      float* start = startAt();
       for (int k = 0; k < 8; k += 4) {
         auto two = [&](int j) {
           const __m128d sum =
@@ -453,21 +448,167 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
             plan.value[0] + plan.gradX[0] * (x + 0.5 - plan.ax) + plan.gradY[0] * (yc - plan.ay);
         start[0] = invW > 0.0 ? static_cast<float>(1.0 / invW) : 0.0f;
       }
-      KitFixedSteps localFixed;
-      KitFixedSteps* fixed = shadeBlend ? &batch[batched].fixed : &localFixed;
-      if (shader.fixedSteps) FixedTexelSteps(shader, start, plan.step, fixed);
-      if (shadeBlend) {
-        batch[batched].out = out + x;
-        batch[batched].n = n;
-        if (++batched == kBatch) {
-          shadeBlend(batch, batched, shader, plan.step, paint);
-          batched = 0;
-        }
-      } else {
-        KitShadeSpanSse2(shader, start, plan.step, buffer, n, fixed);
-        KitCompositeSpan(out + x, buffer, n, paint, opaqueSpans);
-      }
+      span(y, x, n, start);
     }
   }
-  if (batched > 0) shadeBlend(batch, batched, shader, plan.step, paint);
+}
+
+// The shader of a triangle's spans: its texture and colour (a plan's or a kept triangle's).
+KitSpanShader ShaderFor(bool rowSampled, int colour, const int32_t* factor, const KitTextureMode& texture,
+                        bool bilinear) {
+  KitSpanShader shader;
+  shader.colour = colour;
+  std::copy(factor, factor + 4, shader.factor);
+  if (texture.plane) {
+    shader.origin = texture.plane->origin;
+    shader.stride = texture.plane->stride;
+    shader.width = texture.width;
+    shader.height = texture.height;
+    shader.wrapU = texture.wrapU;
+    shader.wrapV = texture.wrapV;
+    shader.bilinear = bilinear;
+  }
+  shader.perspective = !rowSampled;
+  shader.fixedSteps = KitFixedStepsFit(shader);
+  return shader;
+}
+
+// The spans of one triangle drawn with its shader and the paint: with AVX2 gathered a batch at
+// a time and shaded straight into the target, sharing one set-up; otherwise each shaded into a
+// buffer and composited. A span's attributes go to Start() and its texel steps to Fixed()
+// (the texture's move added) before Draw.
+class SpanDrawer {
+ public:
+  SpanDrawer(const KitRasterTarget& target, const KitSpanShader& shader, const KitTextureMode& texture,
+             const float* step, const KitPaint& paint)
+      : target_(target),
+        shader_(shader),
+        step_(step),
+        paint_(paint),
+        opaqueSpans_(texture.plane && texture.opaque && shader.colour == KIT_SPAN_COLOUR_NONE),
+        shadeBlend_(KitSamplerPathInUse() == KIT_SAMPLER_AVX2
+                        ? KitShadeBlendSpanAvx2(shader, paint, opaqueSpans_)
+                        : nullptr) {}
+  ~SpanDrawer() {
+    if (batched_ > 0) shadeBlend_(batch_, batched_, shader_, step_, paint_);
+  }
+  float* Start() { return shadeBlend_ ? batch_[batched_].start : local_; }
+  KitFixedSteps* Fixed() { return shadeBlend_ ? &batch_[batched_].fixed : &localFixed_; }
+  void Draw(int y, int x, int n) {
+    uint32_t* out = target_.origin + y * target_.stride + x;
+    if (shadeBlend_) {
+      batch_[batched_].out = out;
+      batch_[batched_].n = n;
+      if (++batched_ == kBatch) {
+        shadeBlend_(batch_, batched_, shader_, step_, paint_);
+        batched_ = 0;
+      }
+      return;
+    }
+    KitShadeSpanSse2(shader_, local_, step_, buffer_, n, &localFixed_);
+    KitCompositeSpan(out, buffer_, n, paint_, opaqueSpans_);
+  }
+
+ private:
+  static constexpr int kBatch = 64;
+  const KitRasterTarget& target_;
+  const KitSpanShader& shader_;
+  const float* step_;
+  const KitPaint& paint_;
+  const bool opaqueSpans_;
+  const KitShadeBlendFunction shadeBlend_;
+  KitShadeRow batch_[kBatch];
+  int batched_ = 0;
+  alignas(16) float local_[8];
+  KitFixedSteps localFixed_;
+  alignas(32) uint32_t buffer_[kChunk + 8];
+};
+
+// The shader of a row-sampled triangle with a plain colour: what decides how its texels step.
+KitSpanShader GroundShader(const KitTextureMode& texture, bool bilinear) {
+  const int32_t plain[4] = {256, 256, 256, 256};
+  return ShaderFor(true, KIT_SPAN_COLOUR_NONE, plain, texture, bilinear);
+}
+
+}  // namespace
+
+bool KitTextureStepsFixed(const KitTextureMode& texture, bool bilinear) {
+  return GroundShader(texture, bilinear).fixedSteps;
+}
+
+void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan,
+                           const KitTextureMode& texture, bool bilinear, const KitPaint& paint) {
+  // A triangle wholly above or below the rows being drawn (another band's) costs nothing.
+  if (!KitTriangleMeetsRows(plan, target.clipY1, target.clipY2) ||
+      !KitTriangleMeetsColumns(plan, target.clipX1, target.clipX2))
+    return;
+  const KitSpanShader shader = ShaderFor(plan.rowSampled, plan.colour, plan.factor, texture, bilinear);
+  SpanDrawer drawer(target, shader, texture, plan.step, paint);
+  ForEachSpan(
+      target, plan, [&] { return drawer.Start(); },
+      [&](int y, int x, int n, const float* start) {
+        if (shader.fixedSteps) {
+          KitFixedSteps* fixed = drawer.Fixed();
+          FixedTexelSteps(shader, start, plan.step, fixed);
+          fixed->first[0] += texture.turns[0];
+          fixed->first[1] += texture.turns[1];
+        }
+        drawer.Draw(y, x, n);
+      });
+}
+
+bool KitKeepSpans(const KitTrianglePlan* plans, int count, const KitRasterTarget& target,
+                  const KitTextureMode& texture, bool bilinear, KitKeptSpans* kept) {
+  *kept = KitKeptSpans{};
+  const KitSpanShader fit = GroundShader(texture, bilinear);
+  if (!fit.fixedSteps) return false;
+  for (int i = 0; i < count; ++i) {
+    if (plans[i].drawable && !plans[i].rowSampled) return false;
+  }
+  KitKeptSpans::Span span{};
+  for (int i = 0; i < count; ++i) {
+    const KitTrianglePlan& plan = plans[i];
+    if (!KitTriangleMeetsRows(plan, target.clipY1, target.clipY2) ||
+        !KitTriangleMeetsColumns(plan, target.clipX1, target.clipX2))
+      continue;
+    KitKeptSpans::Triangle t{};
+    t.first = static_cast<int>(kept->spans.size());
+    t.rowLo = std::numeric_limits<int>::max();
+    t.rowHi = std::numeric_limits<int>::min();
+    std::copy(plan.step, plan.step + 7, t.step);
+    t.colour = plan.colour;
+    std::copy(plan.factor, plan.factor + 4, t.factor);
+    ForEachSpan(
+        target, plan, [&] { return span.start; },
+        [&](int y, int x, int n, const float* start) {
+          FixedTexelSteps(fit, start, plan.step, &span.fixed);
+          span.y = y, span.x = x, span.n = n;
+          kept->spans.push_back(span);
+          t.rowLo = std::min(t.rowLo, y);
+          t.rowHi = std::max(t.rowHi, y + 1);
+        });
+    t.count = static_cast<int>(kept->spans.size()) - t.first;
+    if (t.count > 0) kept->triangles.push_back(t);
+  }
+  return true;
+}
+
+void KitRasterKeptSpans(const KitRasterTarget& target, const KitKeptSpans& kept,
+                        const KitTextureMode& texture, bool bilinear, const KitPaint& paint) {
+  for (const KitKeptSpans::Triangle& t : kept.triangles) {
+    if (t.rowHi <= target.clipY1 || t.rowLo >= target.clipY2) continue;
+    const KitSpanShader shader = ShaderFor(true, t.colour, t.factor, texture, bilinear);
+    if (!shader.fixedSteps) return;
+    SpanDrawer drawer(target, shader, texture, t.step, paint);
+    for (int k = t.first; k < t.first + t.count; ++k) {
+      const KitKeptSpans::Span& span = kept.spans[k];
+      if (span.y < target.clipY1 || span.y >= target.clipY2) continue;
+      std::copy(span.start, span.start + 8, drawer.Start());
+      KitFixedSteps* fixed = drawer.Fixed();
+      *fixed = span.fixed;
+      fixed->first[0] += texture.turns[0];
+      fixed->first[1] += texture.turns[1];
+      drawer.Draw(span.y, span.x, span.n);
+    }
+  }
 }

@@ -49,6 +49,7 @@ struct Kit3DRenderState {
   bool lighting = false, defaultLight = true;
   float ambient[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   bool fog = false;
+  float textureOffset[2] = {0.0f, 0.0f};  // DrawTriangles3D's texture move, in turns
 };
 const Kit3DRenderState& Kit3DState();
 // Where a world point lands on the target with the current camera; false behind the eye.

@@ -152,19 +152,7 @@ TEST_F(Draw3D, TheFieldDiscDrawsTheSameAtAnyThreadCount) {
   std::vector<uint32_t> stars(64 * 64);
   for (int i = 0; i < 64 * 64; ++i) stars[i] = Rgb((i * 37) & 255, (i * 11) & 255, 160);
   const int sphere = LoadBmp("texture/sphere.bmp", 64, 64, stars);
-  std::vector<KitVertex3D> disc;
-  auto vertex = [](int i, int j) {
-    const float t = i / 16.0f, angle = (j % 32) / 32.0f * 2.0f * kPi;
-    return Vertex(std::cos(angle) * 750.0f * t, 0.0f, std::sin(angle) * 750.0f * t, j / 32.0f,
-                  i / 16.0f + 0.7f, static_cast<uint8_t>((1.0f - t) * 255.0f));
-  };
-  for (int i = 0; i < 16; ++i) {
-    for (int j = 0; j < 32; ++j) {
-      for (const KitVertex3D& p : {vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i + 1, j + 1),
-                                   vertex(i, j), vertex(i, j + 1)})
-        disc.push_back(p);
-    }
-  }
+  const std::vector<KitVertex3D> disc = FieldDiscMesh(0.7f);
   const uint32_t ground = Rgb(64, 96, 144);
   auto draw = [&](bool depthTest, float fov, float distance, float angle, float height) {
     const int canvas = MakeCanvas(640, 480, ground);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/kit/kit.h"
+#include "platform/kit/kit_3d.h"
 #include "platform/os/os.h"
 
 namespace kittest {
@@ -27,6 +29,30 @@ inline uint32_t Rgb(int r, int g, int b) {
 // A 24-bit bottom-up BMP of 0xRRGGBB pixels, row by row from the top.
 inline std::vector<uint8_t> MakeBmp(int width, int height, const std::vector<uint32_t>& pixels) {
   return EncodeBmp(pixels, width, height);
+}
+
+// The battle's field disc as a mesh: 16 rings of 32 segments, radius 750 on the ground (y 0),
+// fading out toward the rim, u round the disc and v from the centre out, plus vShift.
+inline std::vector<KitVertex3D> FieldDiscMesh(float vShift) {
+  constexpr float kTurn = 2.0f * 3.14159265f;
+  auto vertex = [&](int i, int j) {
+    const float t = i / 16.0f, angle = (j % 32) / 32.0f * kTurn;
+    KitVertex3D p{};
+    p.pos = {std::cos(angle) * 750.0f * t, 0.0f, std::sin(angle) * 750.0f * t};
+    p.dif = {255, 255, 255, static_cast<uint8_t>((1.0f - t) * 255.0f)};
+    p.u = j / 32.0f;
+    p.v = i / 16.0f + vShift;
+    return p;
+  };
+  std::vector<KitVertex3D> disc;
+  for (int i = 0; i < 16; ++i) {
+    for (int j = 0; j < 32; ++j) {
+      for (const KitVertex3D& p : {vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i + 1, j + 1),
+                                   vertex(i, j), vertex(i, j + 1)})
+        disc.push_back(p);
+    }
+  }
+  return disc;
 }
 
 // Starts the headless kit with a fresh data folder as the program's folder.
