@@ -6,6 +6,7 @@
 // difference of a channel, the share of the disc's pixels (those the disc alone changes) that
 // differ at all, and the pixels outside the disc that differ (0 when nothing else changed).
 // Both captures of each pose are kept in build/captures/battle/ (disc_<pose>_<sampler>.png).
+// BM_FieldDiscPaced: the wide pose's frame with and without a paced frame's sleep before it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "battle/battle_camera.h"
@@ -129,6 +131,41 @@ BENCHMARK(BM_FieldDisc)
     ->ArgNames({"pose", "rows"})
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same frame as the game draws it at 60 frames a second: after 15 ms of sleep (the rest
+// of a paced frame), the disc scrolled on by one update, the processor time of its drawing on
+// the one thread (milliseconds, median and p99) with the disc drawn from its kept spans or
+// planned afresh, against the same frames drawn back to back. What the caches lost while the
+// game slept is fetched again in every paced frame.
+void BM_FieldDiscPaced(benchmark::State& state) {
+  const bool kept = state.range(0) != 0, sleeps = state.range(1) != 0;
+  if (!StartDiscBattle()) {
+    state.SkipWithError("kit did not start");
+    return;
+  }
+  SetPose(0);
+  KitSetKeptSpans(kept);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    if (sleeps) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    ScrollFieldDisc(&g_Battle.fieldDisc);
+    const double start = battle_bench::ThreadCpuMs();
+    DrawBattleScene();
+    KitFlushDraws();
+    const double elapsed = battle_bench::ThreadCpuMs() - start;
+    ms.push_back(elapsed);
+    state.SetIterationTime(elapsed / 1000.0);
+  }
+  battle_bench::ReportTimes(state, ms);
+  KitSetKeptSpans(true);
+  battle_bench::StopBattle();
+}
+BENCHMARK(BM_FieldDiscPaced)
+    ->ArgNames({"kept", "sleeps"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(300)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
