@@ -271,6 +271,9 @@ struct KitKeptSpans {
     float step[7];     // along a row
     int colour;        // KitSpanShader's colour and factors
     int32_t factor[4];
+    // The texels its spans reach before the texture's move: from (u, v) on for (extentU,
+    // extentV), in KitFixedSteps' units (a turn in 2^32).
+    uint32_t u, v, extentU, extentV;
   };
   std::vector<Triangle> triangles;
   std::vector<Span> spans;

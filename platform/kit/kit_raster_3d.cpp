@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "platform/kit/kit_raster.h"
@@ -578,25 +579,80 @@ bool KitKeepSpans(const KitTrianglePlan* plans, int count, const KitRasterTarget
     std::copy(plan.step, plan.step + 7, t.step);
     t.colour = plan.colour;
     std::copy(plan.factor, plan.factor + 4, t.factor);
+    int64_t lo[2] = {0, 0}, hi[2] = {0, 0};
+    uint32_t origin[2] = {0, 0};
     ForEachSpan(
         target, plan, [&] { return span.start; },
         [&](int y, int x, int n, const float* start) {
           FixedTexelSteps(fit, start, plan.step, &span.fixed);
           span.y = y, span.x = x, span.n = n;
+          if (kept->spans.size() == static_cast<size_t>(t.first)) {
+            origin[0] = span.fixed.first[0];
+            origin[1] = span.fixed.first[1];
+          }
+          for (int k = 0; k < 2; ++k) {
+            const int64_t first = static_cast<int32_t>(span.fixed.first[k] - origin[k]);
+            const int64_t last = first + static_cast<int64_t>(n - 1) * span.fixed.step[k];
+            lo[k] = std::min({lo[k], first, last});
+            hi[k] = std::max({hi[k], first, last});
+          }
           kept->spans.push_back(span);
           t.rowLo = std::min(t.rowLo, y);
           t.rowHi = std::max(t.rowHi, y + 1);
         });
     t.count = static_cast<int>(kept->spans.size()) - t.first;
+    t.u = origin[0] + static_cast<uint32_t>(lo[0]);
+    t.v = origin[1] + static_cast<uint32_t>(lo[1]);
+    t.extentU = static_cast<uint32_t>(std::min<int64_t>(hi[0] - lo[0], UINT32_MAX));
+    t.extentV = static_cast<uint32_t>(std::min<int64_t>(hi[1] - lo[1], UINT32_MAX));
     if (t.count > 0) kept->triangles.push_back(t);
   }
   return true;
 }
 
+namespace {
+
+// Asks for the texture's cache lines that a kept triangle reaches (its texel rectangle moved by
+// the turns, a texel more each way for the bilinear neighbours), so that they arrive while the
+// triangle before it is drawn: a ground's texture is walked a patch a triangle, and what the
+// caches lost of it since the last frame would otherwise come a line at a time, when a pixel
+// needs it. A patch of more than a few hundred lines is not asked for.
+void FetchTexels(const KitKeptSpans::Triangle& t, const KitTextureMode& texture) {
+  const int logW = Log2(texture.width), logH = Log2(texture.height);
+  const int64_t columns = std::min<int64_t>((int64_t{t.extentU} >> (32 - logW)) + 3, texture.width);
+  const int64_t rows = std::min<int64_t>((int64_t{t.extentV} >> (32 - logH)) + 3, texture.height);
+  if (columns * rows > 4096) return;
+  const int column = static_cast<int>((t.u + texture.turns[0]) >> (32 - logW)) - 1;
+  const int row = static_cast<int>((t.v + texture.turns[1]) >> (32 - logH)) - 1;
+  const KitPlane& plane = *texture.plane;
+  for (int r = 0; r < rows; ++r) {
+    const uint32_t* line =
+        plane.origin + static_cast<ptrdiff_t>((row + r) & (texture.height - 1)) * plane.stride;
+    for (int c = 0; c < columns; c += 16)
+      _mm_prefetch(reinterpret_cast<const char*>(line + ((column + c) & (texture.width - 1))), _MM_HINT_T0);
+  }
+}
+
+}  // namespace
+
 void KitRasterKeptSpans(const KitRasterTarget& target, const KitKeptSpans& kept,
                         const KitTextureMode& texture, bool bilinear, const KitPaint& paint) {
-  for (const KitKeptSpans::Triangle& t : kept.triangles) {
-    if (t.rowHi <= target.clipY1 || t.rowLo >= target.clipY2) continue;
+  if (!texture.plane) return;
+  auto meets = [&](const KitKeptSpans::Triangle& t) {
+    return t.rowHi > target.clipY1 && t.rowLo < target.clipY2;
+  };
+  // The texels of the next triangle that meets the rows are asked for before this one is drawn.
+  const size_t count = kept.triangles.size();
+  size_t ahead = 0;
+  auto fetchNext = [&]() {
+    while (ahead < count && !meets(kept.triangles[ahead])) ++ahead;
+    if (ahead < count) FetchTexels(kept.triangles[ahead++], texture);
+  };
+  fetchNext();
+  for (size_t i = 0; i < count; ++i) {
+    const KitKeptSpans::Triangle& t = kept.triangles[i];
+    if (!meets(t)) continue;
+    if (ahead <= i + 1) fetchNext();
     const KitSpanShader shader = ShaderFor(true, t.colour, t.factor, texture, bilinear);
     if (!shader.fixedSteps) return;
     SpanDrawer drawer(target, shader, texture, t.step, paint);
