@@ -477,13 +477,14 @@ KitSpanShader ShaderFor(bool rowSampled, int colour, const int32_t* factor, cons
 // The spans of one triangle drawn with its shader and the paint: with AVX2 gathered a batch at
 // a time and shaded straight into the target, sharing one set-up; otherwise each shaded into a
 // buffer and composited. A span's attributes go to Start() and its texel steps to Fixed()
-// (the texture's move added) before Draw.
+// before Draw, which adds the texture's move to the steps.
 class SpanDrawer {
  public:
   SpanDrawer(const KitRasterTarget& target, const KitSpanShader& shader, const KitTextureMode& texture,
              const float* step, const KitPaint& paint)
       : target_(target),
         shader_(shader),
+        turns_(texture.turns),
         step_(step),
         paint_(paint),
         opaqueSpans_(texture.plane && texture.opaque && shader.colour == KIT_SPAN_COLOUR_NONE),
@@ -496,6 +497,11 @@ class SpanDrawer {
   float* Start() { return shadeBlend_ ? batch_[batched_].start : local_; }
   KitFixedSteps* Fixed() { return shadeBlend_ ? &batch_[batched_].fixed : &localFixed_; }
   void Draw(int y, int x, int n) {
+    if (shader_.fixedSteps) {
+      KitFixedSteps* fixed = Fixed();
+      fixed->first[0] += turns_[0];
+      fixed->first[1] += turns_[1];
+    }
     uint32_t* out = target_.origin + y * target_.stride + x;
     if (shadeBlend_) {
       batch_[batched_].out = out;
@@ -514,6 +520,7 @@ class SpanDrawer {
   static constexpr int kBatch = 64;
   const KitRasterTarget& target_;
   const KitSpanShader& shader_;
+  const uint32_t* turns_;
   const float* step_;
   const KitPaint& paint_;
   const bool opaqueSpans_;
@@ -548,12 +555,7 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
   ForEachSpan(
       target, plan, [&] { return drawer.Start(); },
       [&](int y, int x, int n, const float* start) {
-        if (shader.fixedSteps) {
-          KitFixedSteps* fixed = drawer.Fixed();
-          FixedTexelSteps(shader, start, plan.step, fixed);
-          fixed->first[0] += texture.turns[0];
-          fixed->first[1] += texture.turns[1];
-        }
+        if (shader.fixedSteps) FixedTexelSteps(shader, start, plan.step, drawer.Fixed());
         drawer.Draw(y, x, n);
       });
 }
@@ -660,10 +662,7 @@ void KitRasterKeptSpans(const KitRasterTarget& target, const KitKeptSpans& kept,
       const KitKeptSpans::Span& span = kept.spans[k];
       if (span.y < target.clipY1 || span.y >= target.clipY2) continue;
       std::copy(span.start, span.start + 8, drawer.Start());
-      KitFixedSteps* fixed = drawer.Fixed();
-      *fixed = span.fixed;
-      fixed->first[0] += texture.turns[0];
-      fixed->first[1] += texture.turns[1];
+      *drawer.Fixed() = span.fixed;
       drawer.Draw(span.y, span.x, span.n);
     }
   }
