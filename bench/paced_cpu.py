@@ -119,7 +119,11 @@ def main():
             for label, _ in builds:
                 for kind in ("one", "default"):
                     rs = results[(label, kind)]
-                    med = lambda key: statistics.median(r[key] for r in rs if r[key] is not None)
+                    def med(key):
+                        values = [r[key] for r in rs if r[key] is not None]
+                        return statistics.median(values) if values else float("nan")
+
+                    # A run shorter than --skip has no steady part: its figure prints as nan.
                     print(f"{name:8} {label:6} {kind:8} {med('cpu'):8.2f} {med('wall'):8.2f} {med('total'):9.3f} "
                           f"{med('steady'):8.3f}")
     return 0

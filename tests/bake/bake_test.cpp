@@ -184,6 +184,9 @@ TEST(BakeErrors, ABadSourceOrRecipeStopsTheBakeNamingIt) {
        "generator = story_maps\nsize = 640x480\nfont = " + font +
            "\n[rows]\nmap t/m.bmp hub\nplace 300 300 right Alpha\nplace 345 300 below Beta\n",
        "the name of Alpha covers the pin of Beta"},
+      {"a stored sky not a whole fraction of the painted one", "recipes/a.recipe",
+       "generator = star_field\noutput = t/s.bmp\nsize = 256x64\nstored = 100x25\n",
+       "stored is the size reduced by a whole factor"},
       {"map place outside the picture", "recipes/a.recipe",
        "generator = story_maps\nsize = 640x480\nfont = " + font +
            "\n[rows]\nmap t/m.bmp town\nplace 700 30 below Far\n",
@@ -475,6 +478,32 @@ TEST_F(GameContent, DieFacesShowTheirPipsInOrder) {
     };
     EXPECT_EQ(CountBlobs(inner, pip, 8), face + 1) << name;
   }
+}
+
+// A sky stored smaller is the painted one reduced: each texel the average of the four it
+// covers, so the stars stay where they were and the picture still wraps.
+TEST(BakeStarField, AStoredSkyIsThePaintedOneAveraged) {
+  auto bake = [](const std::string& stored) {
+    BakeFolder f;
+    f.Put("recipes/sky.recipe",
+          "generator = star_field\noutput = t/s.bmp\nsize = 256x64\nseed = 3\n" + stored);
+    BakeRun r = f.Bake();
+    EXPECT_EQ(r.exit, 0) << r.err;
+    return ReadBmp(ReadAll(f.Tree() / "t/s.bmp"));
+  };
+  const Bmp full = bake(""), half = bake("stored = 128x32\n");
+  ASSERT_EQ(full.w, 256);
+  ASSERT_EQ(half.w, 128);
+  ASSERT_EQ(half.h, 32);
+  int worst = 0;
+  for (int y = 0; y < half.h; ++y)
+    for (int x = 0; x < half.w; ++x)
+      for (int shift : {0, 8, 16}) {
+        int sum = 0;
+        for (int k = 0; k < 4; ++k) sum += int(full.at(2 * x + k % 2, 2 * y + k / 2) >> shift & 255);
+        worst = std::max(worst, std::abs(int(half.at(x, y) >> shift & 255) - sum / 4));
+      }
+  EXPECT_LE(worst, 1) << "a stored texel differs from the average of the painted ones it covers";
 }
 
 TEST_F(GameContent, TheFieldTextureTilesInBothDirections) {

@@ -148,12 +148,19 @@ void GenerateDice(const Recipe& r, BakeContext& ctx) {
 
 // Deep space: drifting nebulae in violet and teal, a dust of faint stars and some bright ones
 // with glints. Everything wraps at the edges, so the disc (u around it, v out from its
-// centre, scrolling) shows no seam.
+// centre, scrolling) shows no seam. The sky is painted at `size` and may be stored smaller
+// (`stored`, a whole fraction of it, each texel the average of the ones it covers): the disc
+// shows fewer pixels than the painted sky has texels, and a smaller texture stays in the
+// processor's cache from frame to frame.
 void GenerateStarField(const Recipe& r, BakeContext& ctx) {
   int W, H;
   r.GetSize("size", &W, &H);
   if (W < 64 || H < 64 || W > 2048 || H > 2048 || W % H != 0)
     throw BakeError("size is 64 to 2048 pixels a side, the width a whole multiple of the height");
+  int storedW = W, storedH = H;
+  if (r.Has("stored")) r.GetSize("stored", &storedW, &storedH);
+  if (storedW < 16 || storedH < 16 || W % storedW != 0 || H % storedH != 0 || W / storedW != H / storedH)
+    throw BakeError("stored is the size reduced by a whole factor, the same both ways, at least 16 a side");
   const int aspect = W / H;
   uint64_t seed = uint64_t(r.GetIntOr("seed", 1));
   Rgb deep = ColourOr(r, "deep", 0x070A24), nebula = ColourOr(r, "nebula", 0x5A2C9A),
@@ -201,7 +208,7 @@ void GenerateStarField(const Recipe& r, BakeContext& ctx) {
       }
     }
   }
-  ctx.Emit(r.Get("output"), EncodeBmp24(img));
+  ctx.Emit(r.Get("output"), EncodeBmp24(storedW == W ? img : Resample(img, storedW, storedH)));
 }
 
 // ---- HP bar --------------------------------------------------------------------------
