@@ -15,7 +15,11 @@ The median over --runs runs is printed; nothing is asserted.
                        [--battle-frames 1200] [--title-frames 600] [--skip 3] [--cpu N]
 
 With --vs a second build (another tree's vellamor-autoplay) runs in turn with the first, run
-for run, so that the two builds' figures are taken under the same load.
+for run, so that the two builds' figures are taken under the same load. On a shared host whose
+other tenants come and go, two runs a minute apart can differ by half; --together then starts
+the two builds' battles at the same moment (default threads), --runs times, the order of the
+starts swapped each time, and prints each pair's steady figures and their ratio A/B, and the
+median ratio: both builds meet the same neighbours.
 """
 import argparse
 import os
@@ -75,6 +79,44 @@ def run_once(command, skip):
             "cpu": usage.ru_utime + usage.ru_stime, "total": total, "steady": steady}
 
 
+def run_together(args, script, folder):
+    """The battle of both builds at once, --runs times: each pair's steady figures and ratio."""
+    paths = {"A": os.path.abspath(args.autoplay), "B": os.path.abspath(args.vs)}
+    for label, path in paths.items():
+        print(f"{label}: {path}")
+    print(f"the two battles at once, default threads, {args.runs} pairs, steady part from {args.skip:g} s")
+    ratios = []
+    for run in range(args.runs):
+        order = ["A", "B"] if run % 2 == 0 else ["B", "A"]
+        processes = {}
+        for label in order:
+            home = os.path.join(folder, f"home-together-{label}-{run}")
+            command = [paths[label], "--data-home", home, "--pace", "16", "--local-battle", LOCAL_SPEC,
+                       "--input", script, "--frames", str(args.battle_frames)]
+            processes[label] = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(args.skip)
+        # Both are sampled together until the first of them ends.
+        first = {label: (time.monotonic(), cpu_ticks(p.pid)) for label, p in processes.items()}
+        last = dict(first)
+        while all(p.poll() is None for p in processes.values()):
+            try:
+                last = {label: (time.monotonic(), cpu_ticks(p.pid)) for label, p in processes.items()}
+            except (OSError, IndexError, ValueError):
+                break
+            time.sleep(0.1)
+        for label, p in processes.items():
+            if p.wait() != 0:
+                print(f"together {label} run {run}: exit {p.returncode}", file=sys.stderr)
+        steady = {label: (last[label][1] - first[label][1]) / TICK / max(last[label][0] - first[label][0], 1e-9)
+                  for label in processes}
+        if steady["B"] > 0:
+            ratios.append(steady["A"] / steady["B"])
+        print(f"pair {run}: A {steady['A']:.3f}  B {steady['B']:.3f}  A/B "
+              f"{steady['A'] / steady['B'] if steady['B'] > 0 else float('nan'):.3f}")
+    print(f"median A/B {statistics.median(ratios) if ratios else float('nan'):.3f}")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = os.path.dirname(os.path.abspath(__file__))
@@ -85,7 +127,10 @@ def main():
     parser.add_argument("--title-frames", type=int, default=600)
     parser.add_argument("--skip", type=float, default=3.0, help="seconds of start-up left out of the steady figure")
     parser.add_argument("--cpu", type=int, default=None, help="the processor of the one-core runs")
+    parser.add_argument("--together", action="store_true", help="with --vs: the two builds' battles run at once")
     args = parser.parse_args()
+    if args.together and not args.vs:
+        parser.error("--together compares two builds: give --vs")
 
     allowed = sorted(os.sched_getaffinity(0))
     one_core = str(args.cpu if args.cpu is not None else allowed[-1])
@@ -97,6 +142,8 @@ def main():
             "battle": ["--local-battle", LOCAL_SPEC, "--input", script, "--frames", str(args.battle_frames)],
             "title": ["--frames", str(args.title_frames)],
         }
+        if args.together:
+            return run_together(args, script, folder)
         builds = [("A", os.path.abspath(args.autoplay))] + ([("B", os.path.abspath(args.vs))] if args.vs else [])
         for label, path in builds:
             print(f"{label}: {path}")
