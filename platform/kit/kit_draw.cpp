@@ -51,6 +51,15 @@ int KitDrawThrough(int handle, int sx, int sy, int sw, int sh, const KitAffine& 
   const bool wholePixels =
       toSource.b == 0.0 && toSource.d == 0.0 && std::fabs(toSource.a) == 1.0 && std::fabs(toSource.e) == 1.0;
   if (!c.source.opaque && !wholePixels) c.extents = image->VisibleRows();
+  // An unrotated picture with an opaque middle (a card inside its rounded corners) hides what
+  // was drawn under that middle; a screen's pixels change from frame to frame and are not
+  // searched for one.
+  if (!c.source.opaque && !image->screen && toSource.b == 0.0 && toSource.d == 0.0) {
+    const KitImage::Solid& solid = image->OpaqueInterior();
+    const int x1 = std::max(solid.x1, sx), y1 = std::max(solid.y1, sy);
+    const int x2 = std::min(solid.x2, sx + sw), y2 = std::min(solid.y2, sy + sh);
+    if (x1 < x2 && y1 < y2) c.solid = KitPixelRect{x1 - sx, y1 - sy, x2 - sx, y2 - sy};
+  }
   ReachedRows(toSource, sw, sh, &c.rowLo, &c.rowHi);
   KitRecordDraw(KitShareImage(g_Draw.target), c, std::move(image));
   targetImage->Touch();

@@ -161,12 +161,17 @@ int MachineThreads() {
   return std::clamp(cores - 1, 1, kMaxThreads);
 }
 
-// The rectangle an opaque, plain, axis-aligned image draw overwrites for certain, less a pixel
-// at each side (span rounding may leave an edge pixel undrawn). False when it overwrites nothing
-// for certain.
+// The rectangle a plain, axis-aligned image draw overwrites for certain with opaque pixels, less
+// a pixel at each side (span rounding may leave an edge pixel undrawn): all of an opaque source,
+// or the opaque middle of another less a texel at each side (a filtered pixel there blends in
+// no texel outside it). False when it overwrites nothing for certain.
 bool CertainCover(const KitDrawCommand& c, int* x1, int* y1, int* x2, int* y2) {
-  if (c.kind != KIT_DRAW_IMAGE || !c.source.opaque || !c.paint.plain || c.paint.op != KIT_OP_OVER)
-    return false;
+  if (c.kind != KIT_DRAW_IMAGE || !c.paint.plain || c.paint.op != KIT_OP_OVER) return false;
+  KitPixelRect solid{0, 0, c.source.width, c.source.height};
+  if (!c.source.opaque) {
+    solid = KitPixelRect{c.solid.x1 + 1, c.solid.y1 + 1, c.solid.x2 - 1, c.solid.y2 - 1};
+    if (solid.x1 >= solid.x2 || solid.y1 >= solid.y2) return false;
+  }
   const KitAffine& m = c.toSource;
   if (m.b != 0.0 || m.d != 0.0 || m.a == 0.0 || m.e == 0.0) return false;
   // Target pixel centres X with 0 <= a X + c < width (and the same for rows).
@@ -177,8 +182,8 @@ bool CertainCover(const KitDrawCommand& c, int* x1, int* y1, int* x2, int* y2) {
     *hi = static_cast<int>(std::floor(std::clamp(q - 0.5, -1e9, 1e9)));
   };
   int xl, xh, yl, yh;
-  range(m.a, m.c, c.source.width, &xl, &xh);
-  range(m.e, m.f, c.source.height, &yl, &yh);
+  range(m.a, m.c - solid.x1, solid.x2 - solid.x1, &xl, &xh);
+  range(m.e, m.f - solid.y1, solid.y2 - solid.y1, &yl, &yh);
   *x1 = std::max(xl, c.target.clipX1);
   *x2 = std::min(xh, c.target.clipX2);
   *y1 = std::max(yl, c.target.clipY1);
@@ -190,7 +195,8 @@ bool CertainCover(const KitDrawCommand& c, int* x1, int* y1, int* x2, int* y2) {
 // around a scaled picture are filled, not the whole window under it. Only a cover that takes
 // whole rows or whole columns off the fill's rectangle shortens it, so a fill stays one
 // rectangle (or is split into the bands above and below, and left and right of, the cover).
-void TrimCoveredFills(DrawList& list) {
+// Kept spans are told the covers drawn after them: the ground under the cards is not shaded.
+void TrimCoveredDraws(DrawList& list) {
   struct Cover {
     size_t index;
     int x1, y1, x2, y2;
@@ -206,6 +212,15 @@ void TrimCoveredFills(DrawList& list) {
   std::vector<KitDrawCommand> pieces, next;
   for (size_t i = 0; i < list.commands.size(); ++i) {
     const KitDrawCommand& fill = list.commands[i];
+    if (fill.keptSpans) {
+      KitDrawCommand spans = fill;
+      for (const Cover& cover : covers) {
+        if (cover.index <= i || spans.coverCount == KitDrawCommand::kMaxCovers) continue;
+        spans.covers[spans.coverCount++] = KitPixelRect{cover.x1, cover.y1, cover.x2, cover.y2};
+      }
+      out.push_back(spans);
+      continue;
+    }
     if (fill.kind != KIT_DRAW_FILL || fill.paint.op == KIT_OP_ADD) {
       out.push_back(fill);
       continue;
@@ -264,7 +279,7 @@ void RunCommand(const DrawList& list, const KitDrawCommand& c, int bandLo, int b
       break;
     case KIT_DRAW_TRIANGLES:
       if (c.keptSpans) {
-        KitRasterKeptSpans(t, *c.keptSpans, c.texture, c.bilinear, c.paint);
+        KitRasterKeptSpans(t, *c.keptSpans, c.texture, c.bilinear, c.paint, c.covers, c.coverCount);
         break;
       }
       for (int i = 0; i < c.triangles; ++i) {
@@ -393,7 +408,7 @@ void KitFlushDraws() {
     list.target.reset();
     return;
   }
-  TrimCoveredFills(list);
+  TrimCoveredDraws(list);
   const int rows = list.target->height;
   const int threads = FlushThreads(list);
   list.lastFlushThreads = threads;

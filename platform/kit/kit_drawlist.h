@@ -31,6 +31,9 @@ struct KitDrawCommand {
   KitAffine toSource{};
   bool bilinear = false;
   const KitRowExtents* extents = nullptr;  // visible runs of the source rows; null: all visible
+  // Where the source is not opaque throughout, a rectangle of it that is ([x1, x2) x [y1, y2)
+  // from the source rectangle's corner; empty: none known).
+  KitPixelRect solid{0, 0, 0, 0};
   // KIT_DRAW_FILL, KIT_DRAW_LINE: [x1, x2) x [y1, y2), or the line's end points
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   uint32_t colour = 0;
@@ -42,6 +45,10 @@ struct KitDrawCommand {
   int first = 0, triangles = 0;
   KitTextureMode texture{};
   std::shared_ptr<const KitKeptSpans> keptSpans;
+  // Kept spans: what later draws of the flush overwrite for certain (found when it runs).
+  static constexpr int kMaxCovers = 4;
+  KitPixelRect covers[kMaxCovers];
+  int coverCount = 0;
 };
 
 // Records a draw into `target` (which becomes the list's target; a draw into another target

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -741,6 +742,39 @@ const KitRowExtents* KitImage::VisibleRows() {
     extentsStale = false;
   }
   return &extents;
+}
+
+const KitImage::Solid& KitImage::OpaqueInterior() {
+  if (!solidStale) return solid;
+  solidStale = false;
+  solid = Solid{};
+  if (allOpaque) {
+    solid = Solid{0, 0, width, height};
+    return solid;
+  }
+  // The largest rectangle under the histogram of each row's opaque runs reaching up to it.
+  std::vector<int> up(static_cast<size_t>(width), 0), stack;
+  int64_t best = 0;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = pixels.origin + static_cast<ptrdiff_t>(y) * pixels.stride;
+    for (int x = 0; x < width; ++x) up[x] = (row[x] >> 24) == 255 ? up[x] + 1 : 0;
+    stack.clear();
+    for (int x = 0; x <= width; ++x) {
+      const int h = x < width ? up[x] : 0;
+      while (!stack.empty() && up[stack.back()] >= h) {
+        const int top = up[stack.back()];
+        stack.pop_back();
+        const int left = stack.empty() ? 0 : stack.back() + 1;
+        const int64_t area = int64_t{top} * (x - left);
+        if (top > 0 && area > best) {
+          best = area;
+          solid = Solid{left, y + 1 - top, x, y + 1};
+        }
+      }
+      stack.push_back(x);
+    }
+  }
+  return solid;
 }
 
 // kit_raster_avx2.cpp, compiled for AVX2 alone.

@@ -44,14 +44,22 @@ struct KitImage {
   bool straightStale = false;
   KitRowExtents extents;  // of `pixels`, built on demand
   bool extentsStale = true;
+  // The largest rectangle of `pixels` whose every pixel has alpha 255 ([x1, x2) x [y1, y2), empty
+  // when there is none), built on demand: what a draw of the picture overwrites for certain.
+  struct Solid {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  } solid;
+  bool solidStale = true;
 
   void Touch() {  // after drawing into it
     pixels.borderDirty = true;
     extentsStale = true;
+    solidStale = true;
     if (!allOpaque) straightStale = true;
   }
   // The visible runs of the rows of `pixels`; null when every pixel is opaque.
   const KitRowExtents* VisibleRows();
+  const Solid& OpaqueInterior();
   // The plane to sample for a draw with or without transparency, border up to date.
   const KitPlane& SourcePlane(bool trans);
 };
@@ -283,10 +291,18 @@ struct KitKeptSpans {
 // (KitFixedStepsFit).
 bool KitKeepSpans(const KitTrianglePlan* plans, int count, const KitRasterTarget& target,
                   const KitTextureMode& texture, bool bilinear, KitKeptSpans* kept);
+// A rectangle of target pixels, [x1, x2) x [y1, y2).
+struct KitPixelRect {
+  int x1, y1, x2, y2;
+};
 // Draws kept spans inside target's clip with texture moved by its turns: the pixels
-// KitRasterTrianglePlan gives the triangles they were kept from.
+// KitRasterTrianglePlan gives the triangles they were kept from. A span wholly inside one of
+// `covers` (rectangles that later draws overwrite for certain) is left out.
 void KitRasterKeptSpans(const KitRasterTarget& target, const KitKeptSpans& kept,
-                        const KitTextureMode& texture, bool bilinear, const KitPaint& paint);
+                        const KitTextureMode& texture, bool bilinear, const KitPaint& paint,
+                        const KitPixelRect* covers = nullptr, int coverCount = 0);
+// How many kept spans have been left out under covers so far (for tests).
+int64_t KitKeptSpansCovered();
 
 // Rows of a rotated filtered draw blended into the target by the AVX2 sampler as it samples
 // them, as KitCompositeSpan would blend the sampled spans: each row's first target pixel, its

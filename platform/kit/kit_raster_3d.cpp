@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -637,9 +638,32 @@ void FetchTexels(const KitKeptSpans::Triangle& t, const KitTextureMode& texture)
 
 }  // namespace
 
+namespace {
+std::atomic<int64_t> g_keptSpansCovered{0};
+}  // namespace
+
+int64_t KitKeptSpansCovered() {
+  return g_keptSpansCovered.load();
+}
+
 void KitRasterKeptSpans(const KitRasterTarget& target, const KitKeptSpans& kept,
-                        const KitTextureMode& texture, bool bilinear, const KitPaint& paint) {
+                        const KitTextureMode& texture, bool bilinear, const KitPaint& paint,
+                        const KitPixelRect* covers, int coverCount) {
   if (!texture.plane) return;
+  // The covers that meet this band's rows; a span on a row of one, wholly inside it, is left out.
+  constexpr int kMostCovers = 8;
+  KitPixelRect near[kMostCovers];
+  int nearCount = 0;
+  for (int k = 0; k < coverCount && nearCount < kMostCovers; ++k)
+    if (covers[k].y2 > target.clipY1 && covers[k].y1 < target.clipY2) near[nearCount++] = covers[k];
+  auto covered = [&](const KitKeptSpans::Span& span) {
+    for (int k = 0; k < nearCount; ++k) {
+      const KitPixelRect& r = near[k];
+      if (span.y >= r.y1 && span.y < r.y2 && span.x >= r.x1 && span.x + span.n <= r.x2) return true;
+    }
+    return false;
+  };
+  int64_t left = 0;
   auto meets = [&](const KitKeptSpans::Triangle& t) {
     return t.rowHi > target.clipY1 && t.rowLo < target.clipY2;
   };
@@ -656,14 +680,19 @@ void KitRasterKeptSpans(const KitRasterTarget& target, const KitKeptSpans& kept,
     if (!meets(t)) continue;
     if (ahead <= i + 1) fetchNext();
     const KitSpanShader shader = ShaderFor(true, t.colour, t.factor, texture, bilinear);
-    if (!shader.fixedSteps) return;
+    if (!shader.fixedSteps) break;
     SpanDrawer drawer(target, shader, texture, t.step, paint);
     for (int k = t.first; k < t.first + t.count; ++k) {
       const KitKeptSpans::Span& span = kept.spans[k];
       if (span.y < target.clipY1 || span.y >= target.clipY2) continue;
+      if (nearCount > 0 && covered(span)) {
+        ++left;
+        continue;
+      }
       std::copy(span.start, span.start + 8, drawer.Start());
       *drawer.Fixed() = span.fixed;
       drawer.Draw(span.y, span.x, span.n);
     }
   }
+  if (left > 0) g_keptSpansCovered += left;
 }

@@ -3,6 +3,7 @@
 // shader path and thread count; the spans kept again exactly when the triangles, the camera, the
 // clip or the texture's shape changed; and a texture moved by the kit's offset landing where
 // moved corners put it.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -181,4 +182,99 @@ TEST_F(KeptGround, AnOffsetMovesTheTextureAsMovedCornersDo) {
   EXPECT_EQ(Kit3DState().textureOffset[0], 0.25f);
   EXPECT_EQ(Kit3DState().textureOffset[1], 0.5f);
   SetTextureOffset(0.0f, 0.0f);
+}
+
+// A picture with an opaque middle (a card inside its rounded, colour-keyed corners) drawn over
+// the ground in the same flush: the ground's spans wholly under that middle are not shaded, and
+// every pixel is what drawing the two in separate flushes gives, where nothing is left out.
+TEST_F(KeptGround, SpansUnderAnOpaquePictureDrawnLaterAreLeftOut) {
+  Scene scene;
+  scene.texture = RandomTexture("texture/ground.bmp", 256, 128, 9);
+  scene.canvas = MakeScreenImage(640, 480, 0);
+  // 120 x 150 random opaque texels, the key colour in a quarter circle of radius 14 at each
+  // corner.
+  const int w = 120, h = 150, radius = 14;
+  std::mt19937 random(10);
+  std::vector<uint32_t> card(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int dx = std::max({radius - x, x - (w - 1 - radius), 0});
+      const int dy = std::max({radius - y, y - (h - 1 - radius), 0});
+      uint32_t texel = random() & 0xFFFFFFu;
+      if (texel == kKey) texel ^= 1;
+      card[static_cast<size_t>(y) * w + x] = dx * dx + dy * dy > radius * radius ? kKey : texel;
+    }
+  const int picture = LoadBmp("texture/card.bmp", w, h, card);
+  struct Placement {
+    const char* what;
+    std::function<void()> draw;
+    bool leavesOut;
+  };
+  const Placement placements[] = {
+      {"whole pixels", [&] { DrawImage(60, 230, picture, 1); }, true},
+      {"stretched, filtered",
+       [&] {
+         SetTextureFiltering(1);
+         DrawImageStretched(300, 200, 470, 420, picture, 1);
+       },
+       true},
+      {"stretched three times, filtered",
+       [&] {
+         SetTextureFiltering(1);
+         DrawImageStretched(10, 100, 370, 550, picture, 1);
+       },
+       true},
+      {"shrunk and mirrored",
+       [&] {
+         SetTextureFiltering(1);
+         DrawImageStretched(600, 260, 520, 360, picture, 1);
+       },
+       true},
+      {"laid over at half strength",
+       [&] {
+         SetBlendState(1, 128);
+         DrawImage(60, 230, picture, 1);
+       },
+       false},
+      {"rotated", [&] { DrawImageRotated(200.0, 320.0, 1.0, 0.3, picture, 1); }, false},
+      {"added",
+       [&] {
+         SetBlendState(2, 255);
+         DrawImage(60, 230, picture, 1);
+       },
+       false},
+  };
+  for (int threads : {1, 4}) {
+    KitSetRasterThreads(threads);
+    for (const Placement& p : placements) {
+      Picture frames[2];
+      for (bool apart : {false, true}) {
+        DrawFrame(scene);  // the spans kept, and drawn once without a picture over them
+        const int64_t before = KitKeptSpansCovered();
+        SelectDrawTarget(scene.canvas);
+        SetClearColor(64, 96, 144);
+        ClearDrawTarget();
+        LookFrom(kPi / 8.0f, 2000.0f, scene.angle, 400.0f);
+        SetTextureWrap(KIT_TEXTURE_WRAP, KIT_TEXTURE_WRAP, -1);
+        SetTextureFiltering(1);
+        SetDepthTest(1);
+        SetBlendState(1, 255);
+        ASSERT_EQ(
+            DrawTriangles3D(scene.disc.data(), static_cast<int>(scene.disc.size() / 3), scene.texture, 1), 0);
+        SetDepthTest(0);
+        SetTextureFiltering(0);
+        if (apart) KitFlushDraws();
+        p.draw();
+        SetBlendState(0, 255);
+        SetTextureFiltering(0);
+        frames[apart] = Read(scene.canvas);
+        const int64_t left = KitKeptSpansCovered() - before;
+        if (apart || !p.leavesOut)
+          EXPECT_EQ(left, 0) << p.what << ", " << threads << " threads";
+        else
+          EXPECT_GT(left, 100) << p.what << ", " << threads << " threads";
+      }
+      EXPECT_EQ(frames[0].pixels, frames[1].pixels) << p.what << ", " << threads << " threads";
+    }
+  }
 }
