@@ -55,7 +55,7 @@ int KitDrawThrough(int handle, int sx, int sy, int sw, int sh, const KitAffine& 
   // was drawn under that middle; a screen's pixels change from frame to frame and are not
   // searched for one.
   if (!c.source.opaque && !image->screen && toSource.b == 0.0 && toSource.d == 0.0) {
-    const KitImage::Solid& solid = image->OpaqueInterior();
+    const KitPixelRect& solid = image->OpaqueInterior();
     const int x1 = std::max(solid.x1, sx), y1 = std::max(solid.y1, sy);
     const int x2 = std::min(solid.x2, sx + sw), y2 = std::min(solid.y2, sy + sh);
     if (x1 < x2 && y1 < y2) c.solid = KitPixelRect{x1 - sx, y1 - sy, x2 - sx, y2 - sy};

@@ -744,12 +744,12 @@ const KitRowExtents* KitImage::VisibleRows() {
   return &extents;
 }
 
-const KitImage::Solid& KitImage::OpaqueInterior() {
+const KitPixelRect& KitImage::OpaqueInterior() {
   if (!solidStale) return solid;
   solidStale = false;
-  solid = Solid{};
+  solid = KitPixelRect{0, 0, 0, 0};
   if (allOpaque) {
-    solid = Solid{0, 0, width, height};
+    solid = KitPixelRect{0, 0, width, height};
     return solid;
   }
   // The largest rectangle under the histogram of each row's opaque runs reaching up to it.
@@ -768,7 +768,7 @@ const KitImage::Solid& KitImage::OpaqueInterior() {
         const int64_t area = int64_t{top} * (x - left);
         if (top > 0 && area > best) {
           best = area;
-          solid = Solid{left, y + 1 - top, x, y + 1};
+          solid = KitPixelRect{left, y + 1 - top, x, y + 1};
         }
       }
       stack.push_back(x);

@@ -31,6 +31,11 @@ struct KitRowExtents {
   void Build(const KitPlane& plane, int width, int height);
 };
 
+// A rectangle of pixels, [x1, x2) x [y1, y2).
+struct KitPixelRect {
+  int x1, y1, x2, y2;
+};
+
 struct KitImage {
   int width = 0;
   int height = 0;
@@ -44,11 +49,9 @@ struct KitImage {
   bool straightStale = false;
   KitRowExtents extents;  // of `pixels`, built on demand
   bool extentsStale = true;
-  // The largest rectangle of `pixels` whose every pixel has alpha 255 ([x1, x2) x [y1, y2), empty
-  // when there is none), built on demand: what a draw of the picture overwrites for certain.
-  struct Solid {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  } solid;
+  // The largest rectangle of `pixels` whose every pixel has alpha 255 (empty when there is
+  // none), built on demand: what a draw of the picture overwrites for certain.
+  KitPixelRect solid{0, 0, 0, 0};
   bool solidStale = true;
 
   void Touch() {  // after drawing into it
@@ -59,7 +62,7 @@ struct KitImage {
   }
   // The visible runs of the rows of `pixels`; null when every pixel is opaque.
   const KitRowExtents* VisibleRows();
-  const Solid& OpaqueInterior();
+  const KitPixelRect& OpaqueInterior();
   // The plane to sample for a draw with or without transparency, border up to date.
   const KitPlane& SourcePlane(bool trans);
 };
@@ -291,10 +294,6 @@ struct KitKeptSpans {
 // (KitFixedStepsFit).
 bool KitKeepSpans(const KitTrianglePlan* plans, int count, const KitRasterTarget& target,
                   const KitTextureMode& texture, bool bilinear, KitKeptSpans* kept);
-// A rectangle of target pixels, [x1, x2) x [y1, y2).
-struct KitPixelRect {
-  int x1, y1, x2, y2;
-};
 // Draws kept spans inside target's clip with texture moved by its turns: the pixels
 // KitRasterTrianglePlan gives the triangles they were kept from. A span wholly inside one of
 // `covers` (rectangles that later draws overwrite for certain) is left out.

@@ -41,7 +41,8 @@ struct Scene {
   int filter = 1;
 };
 
-Picture DrawFrame(const Scene& s) {
+// The frame's draws, recorded (not yet flushed).
+void DrawGround(const Scene& s) {
   SelectDrawTarget(s.canvas);
   SetClearColor(64, 96, 144);
   ClearDrawTarget();
@@ -57,6 +58,10 @@ Picture DrawFrame(const Scene& s) {
   SetDepthTest(0);
   SetTextureOffset(0.0f, 0.0f);
   ResetClipRect();
+}
+
+Picture DrawFrame(const Scene& s) {
+  DrawGround(s);
   return Read(s.canvas);
 }
 
@@ -251,19 +256,10 @@ TEST_F(KeptGround, SpansUnderAnOpaquePictureDrawnLaterAreLeftOut) {
       for (bool apart : {false, true}) {
         DrawFrame(scene);  // the spans kept, and drawn once without a picture over them
         const int64_t before = KitKeptSpansCovered();
-        SelectDrawTarget(scene.canvas);
-        SetClearColor(64, 96, 144);
-        ClearDrawTarget();
-        LookFrom(kPi / 8.0f, 2000.0f, scene.angle, 400.0f);
-        SetTextureWrap(KIT_TEXTURE_WRAP, KIT_TEXTURE_WRAP, -1);
-        SetTextureFiltering(1);
-        SetDepthTest(1);
-        SetBlendState(1, 255);
-        ASSERT_EQ(
-            DrawTriangles3D(scene.disc.data(), static_cast<int>(scene.disc.size() / 3), scene.texture, 1), 0);
-        SetDepthTest(0);
+        DrawGround(scene);
         SetTextureFiltering(0);
         if (apart) KitFlushDraws();
+        SetBlendState(1, 255);
         p.draw();
         SetBlendState(0, 255);
         SetTextureFiltering(0);
