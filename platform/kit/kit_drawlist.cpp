@@ -21,6 +21,8 @@ constexpr int kMinBandRows = 8;
 constexpr int kSingleBandRows = 64;
 // Below this many target pixels touched a flush runs on the calling thread alone, in one pass.
 constexpr int64_t kThreadedWork = 64 * 1024;
+// The most later covers a draw is cut down by (the nearest ones after it).
+constexpr std::ptrdiff_t kCoversTried = 16;
 // With the machine's own thread count, each thread that draws a flush must have at least this
 // many target pixels to draw (a few milliseconds of work): waking a sleeping thread costs tens
 // of microseconds, and on a virtual machine sometimes milliseconds, while the busiest frame of
@@ -212,12 +214,15 @@ void TrimCoveredDraws(DrawList& list) {
   std::vector<KitDrawCommand> pieces, next;
   for (size_t i = 0; i < list.commands.size(); ++i) {
     const KitDrawCommand& fill = list.commands[i];
+    // The covers drawn after this command, the nearest first; a flush of many frames' draws
+    // (nothing presented between them) has thousands, and only the first few are looked at.
+    const auto later = std::upper_bound(covers.begin(), covers.end(), i,
+                                        [](size_t at, const Cover& c) { return at < c.index; });
+    const auto laterEnd = covers.end() - later > kCoversTried ? later + kCoversTried : covers.end();
     if (fill.keptSpans) {
       KitDrawCommand spans = fill;
-      for (const Cover& cover : covers) {
-        if (cover.index <= i || spans.coverCount == KitDrawCommand::kMaxCovers) continue;
-        spans.covers[spans.coverCount++] = KitPixelRect{cover.x1, cover.y1, cover.x2, cover.y2};
-      }
+      for (auto cover = later; cover != laterEnd && spans.coverCount < KitDrawCommand::kMaxCovers; ++cover)
+        spans.covers[spans.coverCount++] = KitPixelRect{cover->x1, cover->y1, cover->x2, cover->y2};
       out.push_back(spans);
       continue;
     }
@@ -226,8 +231,8 @@ void TrimCoveredDraws(DrawList& list) {
       continue;
     }
     pieces.assign(1, fill);
-    for (const Cover& cover : covers) {
-      if (cover.index <= i) continue;
+    for (auto at = later; at != laterEnd; ++at) {
+      const Cover& cover = *at;
       next.clear();
       for (const KitDrawCommand& p : pieces) {
         const int fx1 = std::max(p.x1, p.target.clipX1), fx2 = std::min(p.x2, p.target.clipX2);

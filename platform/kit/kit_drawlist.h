@@ -47,7 +47,7 @@ struct KitDrawCommand {
   std::shared_ptr<const KitKeptSpans> keptSpans;
   // Kept spans: what later draws of the flush overwrite for certain (found when it runs).
   static constexpr int kMaxCovers = 4;
-  KitPixelRect covers[kMaxCovers];
+  KitPixelRect covers[kMaxCovers] = {};
   int coverCount = 0;
 };
 
