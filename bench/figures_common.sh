@@ -8,6 +8,12 @@ build_dir() {
     echo "$dir: no bin/vellamor-simulate or bin/vellamor-autoplay (build it first)" >&2
     return 1
   fi
+  # Without its data tree a build still runs, with no pictures and no tables: its figures
+  # would mean nothing.
+  if [ ! -d "$dir/game/texture" ]; then
+    echo "$dir: no game/ data tree beside bin/ (build it first, or link another build's)" >&2
+    return 1
+  fi
   (cd "$dir" && pwd)
 }
 

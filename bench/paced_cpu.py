@@ -50,6 +50,17 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime, stime
 
 
+def game_folder(autoplay):
+    """The data tree vellamor-autoplay plays from: its own folder, or the "game" folder beside it
+    (build/bin next to build/game); None where neither holds one. Without it the battle still
+    runs, with no pictures, and costs a third less: a comparison would mean nothing."""
+    own = os.path.dirname(os.path.abspath(autoplay))
+    for folder in (own, os.path.join(os.path.dirname(own), "game")):
+        if os.path.isdir(os.path.join(folder, "texture")):
+            return folder
+    return None
+
+
 def run_once(command, skip):
     start = time.monotonic()
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -131,6 +142,9 @@ def main():
     args = parser.parse_args()
     if args.together and not args.vs:
         parser.error("--together compares two builds: give --vs")
+    for path in [args.autoplay] + ([args.vs] if args.vs else []):
+        if game_folder(path) is None:
+            parser.error(f"{path}: no data tree in its folder or in a game folder beside it")
 
     allowed = sorted(os.sched_getaffinity(0))
     one_core = str(args.cpu if args.cpu is not None else allowed[-1])
