@@ -90,7 +90,7 @@ def run_once(command, skip):
             "cpu": usage.ru_utime + usage.ru_stime, "total": total, "steady": steady}
 
 
-def run_together(args, script, folder):
+def run_together(args, battle, folder):
     """The battle of both builds at once, --runs times: each pair's steady figures and ratio."""
     paths = {"A": os.path.abspath(args.autoplay), "B": os.path.abspath(args.vs)}
     for label, path in paths.items():
@@ -102,8 +102,7 @@ def run_together(args, script, folder):
         processes = {}
         for label in order:
             home = os.path.join(folder, f"home-together-{label}-{run}")
-            command = [paths[label], "--data-home", home, "--pace", "16", "--local-battle", LOCAL_SPEC,
-                       "--input", script, "--frames", str(args.battle_frames)]
+            command = [paths[label], "--data-home", home, "--pace", "16"] + battle
             processes[label] = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(args.skip)
         # Both are sampled together until the first of them ends.
@@ -157,7 +156,7 @@ def main():
             "title": ["--frames", str(args.title_frames)],
         }
         if args.together:
-            return run_together(args, script, folder)
+            return run_together(args, scenes["battle"], folder)
         builds = [("A", os.path.abspath(args.autoplay))] + ([("B", os.path.abspath(args.vs))] if args.vs else [])
         for label, path in builds:
             print(f"{label}: {path}")

@@ -214,6 +214,10 @@ void TrimCoveredDraws(DrawList& list) {
   std::vector<KitDrawCommand> pieces, next;
   for (size_t i = 0; i < list.commands.size(); ++i) {
     const KitDrawCommand& fill = list.commands[i];
+    if (!fill.keptSpans && (fill.kind != KIT_DRAW_FILL || fill.paint.op == KIT_OP_ADD)) {
+      out.push_back(fill);
+      continue;
+    }
     // The covers drawn after this command, the nearest first; a flush of many frames' draws
     // (nothing presented between them) has thousands, and only the first few are looked at.
     const auto later = std::upper_bound(covers.begin(), covers.end(), i,
@@ -224,10 +228,6 @@ void TrimCoveredDraws(DrawList& list) {
       for (auto cover = later; cover != laterEnd && spans.coverCount < KitDrawCommand::kMaxCovers; ++cover)
         spans.covers[spans.coverCount++] = KitPixelRect{cover->x1, cover->y1, cover->x2, cover->y2};
       out.push_back(spans);
-      continue;
-    }
-    if (fill.kind != KIT_DRAW_FILL || fill.paint.op == KIT_OP_ADD) {
-      out.push_back(fill);
       continue;
     }
     pieces.assign(1, fill);
