@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -137,10 +138,16 @@ struct DrawList {
   std::shared_ptr<KitImage> target;
   std::vector<KitDrawCommand> commands;
   std::vector<std::shared_ptr<KitImage>> keep;
-  std::vector<PlanSlot> triangles;  // planned as they are recorded, drawn in every band they meet
-  int64_t work = 0;                 // target pixels the commands can touch, roughly
+  std::vector<PlanSlot> triangles;       // planned as they are recorded, drawn in every band they meet
+  std::vector<uint64_t> triangleHashes;  // of each triangle as it was recorded
+  int64_t work = 0;                      // target pixels the commands can touch, roughly
   int requestedThreads = 0;
   int lastFlushThreads = 0;  // the threads that drew the last flush with draws in it
+  bool redrawChangedOnly = true;
+  int lastFlushDrawnRows = 0;
+  std::vector<uint64_t> bandHashes;  // working space of the flush
+  std::vector<uint8_t> bandCovered;
+  std::vector<std::pair<int, int>> runs;
 };
 
 DrawList& List() {
@@ -191,6 +198,179 @@ bool CertainCover(const KitDrawCommand& c, int* x1, int* y1, int* x2, int* y2) {
   *y1 = std::max(yl, c.target.clipY1);
   *y2 = std::min(yh, c.target.clipY2);
   return *x1 < *x2 && *y1 < *y2;
+}
+
+// Only what changed is drawn again. A target keeps, for each band of kDamageRows rows, a hash of
+// the draws that made it, where one of them overwrote the band from edge to edge (so nothing
+// drawn before it shows through). When the next flush into that target hashes a band the same,
+// and nothing else has written its pixels since, the band already holds what those draws would
+// make: every draw makes a row from that row alone, so the band is left as it is. A picture
+// drawn from is hashed by the id of its contents, which changes whenever its pixels do.
+constexpr int kDamageRows = 16;
+
+struct Hasher {
+  uint64_t h = 0x243F6A8885A308D3ull;
+  void Word(uint64_t v) {
+    const unsigned __int128 m =
+        static_cast<unsigned __int128>(h ^ v ^ 0xA0761D6478BD642Full) * 0xE7037ED1A0B428DBull;
+    h = static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
+  }
+  void Ints(int a, int b) {
+    Word(static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b));
+  }
+  void Real(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    Word(bits);
+  }
+};
+
+// withContent false: a picture's source is left to the caller, which hashes the bands it reads.
+uint64_t CommandHash(const DrawList& list, const KitDrawCommand& c, bool withContent = true) {
+  Hasher h;
+  h.Ints(c.kind, c.paint.op << 1 | (c.paint.plain ? 1 : 0));
+  h.Word(static_cast<uint64_t>(c.paint.mul[0]) | static_cast<uint64_t>(c.paint.mul[1]) << 16 |
+         static_cast<uint64_t>(c.paint.mul[2]) << 32 | static_cast<uint64_t>(c.paint.mul[3]) << 48);
+  h.Ints(c.target.clipX1, c.target.clipY1);
+  h.Ints(c.target.clipX2, c.target.clipY2);
+  h.Ints(c.rowLo, c.rowHi);
+  h.Word(c.colour);
+  switch (c.kind) {
+    case KIT_DRAW_IMAGE:
+      h.Word(withContent ? c.source.plane->content : 0);
+      h.Ints(c.source.x, c.source.y);
+      h.Ints(c.source.width, c.source.height);
+      h.Word((c.source.opaque ? 1 : 0) | (c.bilinear ? 2 : 0) | (c.extents ? 4 : 0));
+      for (const double v :
+           {c.toSource.a, c.toSource.b, c.toSource.c, c.toSource.d, c.toSource.e, c.toSource.f})
+        h.Real(v);
+      h.Ints(c.solid.x1, c.solid.y1);
+      h.Ints(c.solid.x2, c.solid.y2);
+      break;
+    case KIT_DRAW_FILL:
+    case KIT_DRAW_LINE:
+      h.Ints(c.x1, c.y1);
+      h.Ints(c.x2, c.y2);
+      break;
+    case KIT_DRAW_CONVEX:
+      h.Word(static_cast<uint64_t>(c.count));
+      for (int i = 0; i < c.count; ++i) {
+        h.Real(c.xs[i]);
+        h.Real(c.ys[i]);
+      }
+      break;
+    case KIT_DRAW_TRIANGLES:
+      h.Word(c.texture.plane ? c.texture.plane->content : 0);
+      h.Ints(c.texture.width, c.texture.height);
+      h.Word((c.texture.wrapU ? 1 : 0) | (c.texture.wrapV ? 2 : 0) | (c.texture.opaque ? 4 : 0) |
+             (c.bilinear ? 8 : 0));
+      h.Ints(static_cast<int>(c.texture.turns[0]), static_cast<int>(c.texture.turns[1]));
+      if (c.keptSpans) {
+        h.Word(c.keptSpans->id);
+      } else {
+        h.Word(static_cast<uint64_t>(c.triangles));
+        for (int i = 0; i < c.triangles; ++i) h.Word(list.triangleHashes[c.first + i]);
+      }
+      break;
+  }
+  return h.h;
+}
+
+// The rectangle a draw overwrites whatever lay under it: a solid fill's, an opaque picture's
+// copied pixel for pixel, or for another plain picture CertainCover's (less an edge pixel).
+bool Overwrites(const KitDrawCommand& c, KitPixelRect* r) {
+  if (c.kind == KIT_DRAW_FILL) {
+    if (c.paint.op != KIT_OP_SET && !(c.paint.op == KIT_OP_OVER && c.paint.plain)) return false;
+    *r = KitPixelRect{std::max(c.x1, c.target.clipX1), std::max(c.y1, c.target.clipY1),
+                      std::min(c.x2, c.target.clipX2), std::min(c.y2, c.target.clipY2)};
+    return r->x1 < r->x2 && r->y1 < r->y2;
+  }
+  const KitAffine& m = c.toSource;
+  if (c.kind == KIT_DRAW_IMAGE && c.source.opaque && c.paint.plain && c.paint.op == KIT_OP_OVER &&
+      m.a == 1.0 && m.e == 1.0 && m.b == 0.0 && m.d == 0.0 && m.c == std::floor(m.c) &&
+      m.f == std::floor(m.f) && std::fabs(m.c) < 1e6 && std::fabs(m.f) < 1e6) {
+    // Target column x shows source column x + c, for every column the source has.
+    const int ox = static_cast<int>(m.c), oy = static_cast<int>(m.f);
+    *r = KitPixelRect{std::max(-ox, c.target.clipX1), std::max(-oy, c.target.clipY1),
+                      std::min(c.source.width - ox, c.target.clipX2),
+                      std::min(c.source.height - oy, c.target.clipY2)};
+    return r->x1 < r->x2 && r->y1 < r->y2;
+  }
+  return CertainCover(c, &r->x1, &r->y1, &r->x2, &r->y2);
+}
+
+// The picture a draw copies pixel for pixel, row for row, where that picture holds its record of
+// what drew each band of it: each band of the target then depends only on the bands of the
+// source it shows (a present redraws only the rows of the frame that changed). Null otherwise.
+const KitImage* CopiedByRows(const KitDrawCommand& c) {
+  const KitImage* source = c.sourceImage;
+  const KitAffine& m = c.toSource;
+  if (c.kind != KIT_DRAW_IMAGE || !source || m.a != 1.0 || m.e != 1.0 || m.d != 0.0 || m.b != 0.0 ||
+      m.c != std::floor(m.c) || m.f != std::floor(m.f) || std::fabs(m.f) > 1e6)
+    return nullptr;
+  const size_t bands = static_cast<size_t>((source->height + kDamageRows - 1) / kDamageRows);
+  if (source->drawnContent != source->pixels.content || source->drawnBands.size() != bands) return nullptr;
+  return source;
+}
+
+// The rows of the target the flush draws, as runs [lo, hi): the bands whose draws changed, or
+// all of it. The hashes of the flush's draws are recorded in the target for the next one.
+void PlanRedraw(DrawList& list, KitImage& image) {
+  const int rows = image.height, bands = (rows + kDamageRows - 1) / kDamageRows;
+  list.runs.clear();
+  if (!list.redrawChangedOnly) {
+    image.drawnBands.clear();
+    list.runs.emplace_back(0, rows);
+    return;
+  }
+  // What else decides the pixels: the target's size and the rasterizer's settings.
+  Hasher settings;
+  settings.Ints(image.width, rows);
+  settings.Ints(KitSamplerPathInUse(), KitRowSamplerOn() ? 1 : 0);
+  settings.Word(static_cast<uint64_t>(list.requestedThreads));
+  list.bandHashes.assign(static_cast<size_t>(bands), settings.h);
+  list.bandCovered.assign(static_cast<size_t>(bands), 0);
+  for (const KitDrawCommand& c : list.commands) {
+    const KitImage* source = CopiedByRows(c);
+    const uint64_t hash = CommandHash(list, c, source == nullptr);
+    KitPixelRect r;
+    const bool edgeToEdge = Overwrites(c, &r) && r.x1 <= 0 && r.x2 >= image.width;
+    for (int b = c.rowLo / kDamageRows; b <= (c.rowHi - 1) / kDamageRows; ++b) {
+      Hasher h{list.bandHashes[b]};
+      h.Word(hash);
+      if (source) {
+        // The source's rows this band shows, by the hashes of the draws that made them.
+        const int lo = std::max(b * kDamageRows, c.rowLo), hi = std::min((b + 1) * kDamageRows, c.rowHi);
+        const int shift = c.source.y + static_cast<int>(c.toSource.f);
+        const int first = std::max(0, lo + shift), last = std::min(source->height, hi + shift) - 1;
+        bool known = first <= last;
+        for (int k = first / kDamageRows; known && k <= last / kDamageRows; ++k) {
+          known = source->drawnBands[k] != 0;
+          h.Word(source->drawnBands[k]);
+        }
+        if (!known) h.Word(~c.source.plane->content);
+      }
+      list.bandHashes[b] = h.h;
+      if (edgeToEdge && r.y1 <= b * kDamageRows && r.y2 >= std::min(rows, (b + 1) * kDamageRows))
+        list.bandCovered[b] = 1;
+    }
+  }
+  const bool known =
+      image.drawnContent == image.pixels.content && image.drawnBands.size() == static_cast<size_t>(bands);
+  for (int b = 0; b < bands; ++b) {
+    uint64_t& hash = list.bandHashes[b];
+    if (!list.bandCovered[b])
+      hash = 0;  // what was under its draws shows: not known next time
+    else if (hash == 0)
+      hash = 1;
+    if (known && hash != 0 && image.drawnBands[b] == hash) continue;
+    const int lo = b * kDamageRows, hi = std::min(rows, lo + kDamageRows);
+    if (!list.runs.empty() && list.runs.back().second == lo)
+      list.runs.back().second = hi;
+    else
+      list.runs.emplace_back(lo, hi);
+  }
+  image.drawnBands.swap(list.bandHashes);
 }
 
 // A fill that later opaque draws overwrite in part is cut down to what still shows: the bars
@@ -364,6 +544,7 @@ bool CoversAll(const KitDrawCommand& c, const KitImage& target) {
 void RunKept(DrawList& list) {
   if (!list.keptTarget) return;
   for (const KitDrawCommand& c : list.kept) RunCommand(list, c, 0, list.keptTarget->height);
+  list.keptTarget->pixels.content = KitNewContentId();
   list.kept.clear();
   list.keptSources.clear();
   list.keptTarget.reset();
@@ -391,6 +572,8 @@ void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand comma
   command.rowHi = std::min(command.rowHi, command.target.clipY2);
   if (command.rowLo >= command.rowHi || command.target.clipX1 >= command.target.clipX2) return;
   list.work += DrawWork(command);
+  if (command.kind == KIT_DRAW_IMAGE && keep && command.source.plane == &keep->pixels)
+    command.sourceImage = keep.get();
   list.commands.push_back(command);
   if (keep) list.keep.push_back(std::move(keep));
 }
@@ -400,8 +583,21 @@ int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSa
   DrawList& list = List();
   const int first = static_cast<int>(list.triangles.size());
   list.triangles.resize(first + count);  // planned in place: a plan is several hundred bytes
-  for (int i = 0; i < count; ++i)
+  list.triangleHashes.resize(first + count);
+  for (int i = 0; i < count; ++i) {
     KitPlanTriangle(triangles[i], &list.triangles[first + i].plan, rowSampled, offset);
+    Hasher h;
+    h.Word(rowSampled ? 1 : 0);
+    if (offset) {
+      h.Real(offset->u);
+      h.Real(offset->v);
+      h.Word(offset->fixed ? 1 : 0);
+    }
+    for (const KitScreenVertex& v : triangles[i].v) {
+      for (const double x : {v.x, v.y, v.invW, v.uOverW, v.vOverW, v.r, v.g, v.b, v.a}) h.Real(x);
+    }
+    list.triangleHashes[first + i] = h.h;
+  }
   return first;
 }
 
@@ -410,21 +606,31 @@ void KitFlushDraws() {
   if (list.commands.empty()) {
     list.keep.clear();
     list.triangles.clear();
+    list.triangleHashes.clear();
     list.target.reset();
     return;
   }
+  KitImage& image = *list.target;
+  PlanRedraw(list, image);
   TrimCoveredDraws(list);
-  const int rows = list.target->height;
+  const int rows = image.height;
+  int drawn = 0;
+  for (const auto& [lo, hi] : list.runs) drawn += hi - lo;
+  list.lastFlushDrawnRows = drawn;
+  list.work = list.work * drawn / std::max(1, rows);
   const int threads = FlushThreads(list);
   list.lastFlushThreads = threads;
+  auto drawRows = [&list](int lo, int hi) {
+    for (const KitDrawCommand& c : list.commands) RunCommand(list, c, lo, hi);
+  };
   if (list.work < kThreadedWork) {
-    for (const KitDrawCommand& c : list.commands) RunCommand(list, c, 0, rows);
+    for (const auto& [lo, hi] : list.runs) drawRows(lo, hi);
   } else if (threads <= 1) {
     // One thread still draws band by band: each band's rows stay in the cache through all the
     // draws over them.
-    for (int lo = 0; lo < rows; lo += kSingleBandRows) {
-      for (const KitDrawCommand& c : list.commands)
-        RunCommand(list, c, lo, std::min(rows, lo + kSingleBandRows));
+    for (const auto& [runLo, runHi] : list.runs) {
+      for (int lo = runLo; lo < runHi; lo += kSingleBandRows)
+        drawRows(lo, std::min(runHi, lo + kSingleBandRows));
     }
   } else {
     // The pool is made for the most threads a flush may use; a smaller flush wakes fewer.
@@ -434,12 +640,17 @@ void KitFlushDraws() {
     const int bands = (rows + bandRows - 1) / bandRows;
     Pool().Run(bands, threads - 1, [&](int b) {
       const int lo = b * bandRows, hi = std::min(rows, lo + bandRows);
-      for (const KitDrawCommand& c : list.commands) RunCommand(list, c, lo, hi);
+      for (const auto& [runLo, runHi] : list.runs) {
+        if (runLo < hi && runHi > lo) drawRows(std::max(lo, runLo), std::min(hi, runHi));
+      }
     });
   }
+  if (drawn > 0) image.pixels.content = KitNewContentId();
+  image.drawnContent = image.pixels.content;
   list.commands.clear();
   list.keep.clear();
   list.triangles.clear();
+  list.triangleHashes.clear();
   list.work = 0;
   list.target.reset();
 }
@@ -450,6 +661,7 @@ void KitDiscardDraws() {
   list.commands.clear();
   list.keep.clear();
   list.triangles.clear();
+  list.triangleHashes.clear();
   list.work = 0;
   list.target.reset();
 }
@@ -503,6 +715,7 @@ bool KitTakeGpuPresent(const std::shared_ptr<KitImage>& back, std::vector<KitPre
   list.commands.clear();
   list.keep.clear();
   list.triangles.clear();
+  list.triangleHashes.clear();
   list.work = 0;
   list.target.reset();
   return true;
@@ -527,6 +740,15 @@ void KitSetRasterThreads(int threads) {
 
 int KitLastFlushThreads() {
   return List().lastFlushThreads;
+}
+
+void KitSetRedrawChangedOnly(bool on) {
+  KitFlushDraws();
+  List().redrawChangedOnly = on;
+}
+
+int KitLastFlushDrawnRows() {
+  return List().lastFlushDrawnRows;
 }
 
 int KitRasterThreads() {

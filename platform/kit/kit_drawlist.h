@@ -31,6 +31,9 @@ struct KitDrawCommand {
   KitAffine toSource{};
   bool bilinear = false;
   const KitRowExtents* extents = nullptr;  // visible runs of the source rows; null: all visible
+  // The picture whose `pixels` the source is (set when recorded), for its record of what drew
+  // each band of its rows.
+  const KitImage* sourceImage = nullptr;
   // Where the source is not opaque throughout, a rectangle of it that is ([x1, x2) x [y1, y2)
   // from the source rectangle's corner; empty: none known).
   KitPixelRect solid{0, 0, 0, 0};
@@ -96,3 +99,8 @@ void KitSetRasterThreads(int threads);
 int KitRasterThreads();
 // The threads that drew the last flush that had draws in it (tests).
 int KitLastFlushThreads();
+// Whether a flush draws only the bands of rows whose draws differ from the last flush into the
+// same target (on unless turned off: for the tests and benchmarks that compare the two), and
+// the rows the last flush with draws in it drew.
+void KitSetRedrawChangedOnly(bool on);
+int KitLastFlushDrawnRows();

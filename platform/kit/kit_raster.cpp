@@ -10,6 +10,7 @@
 #include "platform/kit/kit_raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -671,11 +672,17 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
 }
 }  // namespace
 
+uint64_t KitNewContentId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 void KitPlane::Allocate(int width, int height, uint32_t fill) {
   stride = width + 2;
   store.assign(static_cast<size_t>(stride) * static_cast<size_t>(height + 2), fill);
   origin = store.data() + stride + 1;
   borderDirty = true;
+  content = KitNewContentId();
 }
 
 void KitPlane::RefreshBorder(int width, int height) {
@@ -704,6 +711,7 @@ const KitPlane& KitImage::SourcePlane(bool trans) {
       for (int x = 0; x < width; ++x) out[x] = KitUnpremultiply(in[x]) | 0xFF000000u;
     }
     straight.borderDirty = true;
+    straight.content = KitNewContentId();
     straightStale = false;
   }
   straight.RefreshBorder(width, height);

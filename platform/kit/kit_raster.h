@@ -15,11 +15,16 @@ struct KitPlane {
   uint32_t* origin = nullptr;  // pixel (0, 0)
   int stride = 0;              // pixels from one row to the next
   bool borderDirty = true;
+  uint64_t content = 0;  // KitNewContentId() when its pixels last changed
 
   void Allocate(int width, int height, uint32_t fill);
   void RefreshBorder(int width, int height);
   bool Empty() const { return origin == nullptr; }
 };
+
+// A number no plane's pixels or kept spans had before: a plane takes a new one whenever its
+// pixels change, so the draw list can tell that a picture it drew from is unchanged.
+uint64_t KitNewContentId();
 
 // Per row of a plane, the columns [first, last] outside which every pixel is clear (alpha 0);
 // a row with first > last is clear throughout. From them, the octagon that holds every visible
@@ -53,6 +58,10 @@ struct KitImage {
   // none), built on demand: what a draw of the picture overwrites for certain.
   KitPixelRect solid{0, 0, 0, 0};
   bool solidStale = true;
+  // What the last flush into it drew, a hash for each band of rows (0: not known), while
+  // pixels.content is drawnContent: the draw list redraws only the bands whose draws change.
+  std::vector<uint64_t> drawnBands;
+  uint64_t drawnContent = 0;
 
   void Touch() {  // after drawing into it
     pixels.borderDirty = true;
@@ -271,6 +280,7 @@ KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const K
 // drawn again without projecting or planning anything: only the move of the texture, its
 // pixels, the paint and the target may differ from draw to draw.
 struct KitKeptSpans {
+  uint64_t id = 0;  // KitNewContentId() when they were kept
   struct Span {
     alignas(16) float start[8];
     KitFixedSteps fixed;

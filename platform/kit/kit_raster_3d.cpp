@@ -564,6 +564,7 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
 bool KitKeepSpans(const KitTrianglePlan* plans, int count, const KitRasterTarget& target,
                   const KitTextureMode& texture, bool bilinear, KitKeptSpans* kept) {
   *kept = KitKeptSpans{};
+  kept->id = KitNewContentId();
   const KitSpanShader fit = GroundShader(texture, bilinear);
   if (!fit.fixedSteps) return false;
   for (int i = 0; i < count; ++i) {

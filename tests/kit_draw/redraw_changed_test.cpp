@@ -1,0 +1,152 @@
+// A flush draws again only the bands of rows whose draws changed since the last flush into the
+// same target: frame after frame the pixels are those of frames drawn whole, whatever changed in
+// between (a sprite moved, a picture's own pixels redrawn under the same draw, a picture freed
+// and another loaded, a texture moved under the ground, rows no draw overwrites where blends
+// pile up), and an unchanged frame draws nothing.
+#include <cmath>
+#include <vector>
+
+#include "kit_test_support.h"
+#include "platform/kit/kit_3d.h"
+#include "platform/kit/kit_drawlist.h"
+#include "platform/kit/kit_raster.h"
+
+using namespace kittest;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+struct Frame {
+  Picture canvas, back;
+  int canvasRows = 0, backRows = 0;  // the rows each flush drew
+};
+
+class RedrawChanged : public KitFixture {
+ protected:
+  void TearDown() override {
+    KitSetRedrawChangedOnly(true);
+    KitSetSamplerPath(KitBestSamplerPath());
+    KitFixture::TearDown();
+  }
+
+  int Texture(const char* name, int width, int height, int seed) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int i = 0; i < width * height; ++i)
+      pixels[i] = Rgb((i * 7 + seed) % 256, (i / width * 5 + seed) % 256, (i % width * 3) % 256);
+    return LoadBmp(name, width, height, pixels);
+  }
+
+  // Eight frames into one canvas, each copied to the back buffer pixel for pixel and presented.
+  std::vector<Frame> Render(bool changedOnly) {
+    KitSetRedrawChangedOnly(changedOnly);
+    const int backdrop = Texture("backdrop.bmp", 640, 480, 1);
+    int sprite = Texture("sprite.bmp", 40, 30, 2);
+    const int ground = Texture("ground.bmp", 64, 64, 3);
+    const int soft = MakeScreenImage(32, 32, 1);
+    const int canvas = MakeScreenImage(640, 480, 0);
+    const std::vector<KitVertex3D> disc = FieldDiscMesh(0.0f);
+    std::vector<Frame> frames;
+    for (int f = 0; f < 8; ++f) {
+      // A picture redrawn in frame 4 and drawn the same way in every frame.
+      SelectDrawTarget(soft);
+      ClearDrawTarget();
+      SetBlendState(1, 160);
+      DrawRectangle(4, 4, 28, 28, f < 4 ? Rgb(40, 200, 90) : Rgb(200, 40, 90), 1);
+      SetBlendState(0, 255);
+      // Another picture of the same size in place of the sprite from frame 6 on.
+      if (f == 6) {
+        FreeGraphic(sprite);
+        sprite = Texture("sprite2.bmp", 40, 30, 9);
+      }
+      SelectDrawTarget(canvas);
+      // The backdrop overwrites the rows above 320 only: below it, blends pile up frame on frame.
+      SetClipRect(0, 0, 640, 320);
+      DrawImage(0, 0, backdrop, 0);
+      ResetClipRect();
+      SetBlendState(2, 60);
+      DrawImage(300, 400, sprite, 0);
+      SetBlendState(0, 255);
+      DrawImage(f == 2 || f == 3 ? 100 + 30 * f : 100, 40, sprite, 0);  // moved in frames 2 and 3
+      DrawImageRotated(400, 150, 1.5, 0.6, soft, 1, 0);
+      // The ground, its texture moved in frames 5 and 7.
+      SetCameraAspectScale(1.0f);
+      SetCameraClipRange(50.0f, 10000.0f);
+      SetCameraFov(kPi / 8.0f);
+      SetCameraLookAt(KitVector3{0.0f, 400.0f, -2000.0f}, KitVector3{0.0f, 100.0f, 0.0f});
+      SetTextureFiltering(1);
+      SetTextureWrap(KIT_TEXTURE_WRAP, KIT_TEXTURE_WRAP, -1);
+      SetTextureOffset(0.0f, f >= 7 ? 0.02f : f >= 5 ? 0.01f : 0.0f);
+      SetDepthTest(1);
+      SetBlendState(1, 255);
+      DrawTriangles3D(disc.data(), static_cast<int>(disc.size() / 3), ground, 1);
+      SetBlendState(0, 255);
+      SetDepthTest(0);
+      SetTextureOffset(0.0f, 0.0f);
+      SetTextureFiltering(0);
+      Frame frame;
+      frame.canvas = Read(canvas);
+      frame.canvasRows = KitLastFlushDrawnRows();
+      SelectDrawTarget(KIT_BACK_BUFFER);
+      DrawImage(0, 0, canvas, 0);
+      PresentFrame();
+      frame.back = Read(KIT_BACK_BUFFER);
+      frame.backRows = KitLastFlushDrawnRows();
+      frames.push_back(frame);
+    }
+    FreeGraphic(canvas);
+    FreeGraphic(soft);
+    FreeGraphic(sprite);
+    FreeGraphic(ground);
+    FreeGraphic(backdrop);
+    return frames;
+  }
+};
+
+}  // namespace
+
+TEST_F(RedrawChanged, FramesDrawnInPartAreTheFramesDrawnWhole) {
+  const std::vector<Frame> whole = Render(false);
+  const std::vector<Frame> changed = Render(true);
+  ASSERT_EQ(whole.size(), changed.size());
+  for (size_t f = 0; f < whole.size(); ++f) {
+    EXPECT_EQ(whole[f].canvasRows, 480);
+    EXPECT_TRUE(whole[f].canvas.pixels == changed[f].canvas.pixels) << "canvas of frame " << f;
+    EXPECT_TRUE(whole[f].back.pixels == changed[f].back.pixels) << "back buffer of frame " << f;
+  }
+  // The first frame is drawn whole; frame 1 only where the blends pile up (no draw overwrites
+  // those rows), and its present only those rows of the canvas.
+  EXPECT_EQ(changed[0].canvasRows, 480);
+  EXPECT_EQ(changed[1].canvasRows, 160);
+  EXPECT_EQ(changed[1].backRows, 160);
+  // Every change draws the rows it reaches again, and no more than a few bands of them.
+  for (int f : {2, 3, 4, 5, 6, 7}) {
+    EXPECT_GT(changed[f].canvasRows, 160) << "frame " << f;
+    EXPECT_LT(changed[f].canvasRows, 480) << "frame " << f;
+  }
+}
+
+// A frame drawn twice into a target draws nothing the second time, unless the rasterizer's
+// settings changed in between (the programs that compare its paths draw the same frame again).
+TEST_F(RedrawChanged, AnUnchangedFrameDrawsNothingUnlessTheSettingsChanged) {
+  const int backdrop = Texture("backdrop.bmp", 640, 480, 1);
+  const int canvas = MakeScreenImage(640, 480, 0);
+  auto draw = [&]() {
+    SelectDrawTarget(canvas);
+    DrawImage(0, 0, backdrop, 0);
+    SetTextureFiltering(1);
+    DrawImageRotated(320, 240, 1.2, 0.4, backdrop, 0, 0);
+    SetTextureFiltering(0);
+    Read(canvas);
+    return KitLastFlushDrawnRows();
+  };
+  EXPECT_EQ(draw(), 480);
+  EXPECT_EQ(draw(), 0);
+  KitSetSamplerPath(KIT_SAMPLER_SCALAR);
+  EXPECT_EQ(draw(), 480);
+  KitSetSamplerPath(KitBestSamplerPath());
+  EXPECT_EQ(draw(), 480);
+  EXPECT_EQ(draw(), 0);
+  FreeGraphic(canvas);
+  FreeGraphic(backdrop);
+}
