@@ -208,12 +208,24 @@ bool CertainCover(const KitDrawCommand& c, int* x1, int* y1, int* x2, int* y2) {
 // drawn from is hashed by the id of its contents, which changes whenever its pixels do.
 constexpr int kDamageRows = 16;
 
+inline uint64_t MixWord(uint64_t h, uint64_t v) {
+  const unsigned __int128 m =
+      static_cast<unsigned __int128>(h ^ v ^ 0xA0761D6478BD642Full) * 0xE7037ED1A0B428DBull;
+  return static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
+}
+
 struct Hasher {
   uint64_t h = 0x243F6A8885A308D3ull;
-  void Word(uint64_t v) {
-    const unsigned __int128 m =
-        static_cast<unsigned __int128>(h ^ v ^ 0xA0761D6478BD642Full) * 0xE7037ED1A0B428DBull;
-    h = static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
+  void Word(uint64_t v) { h = MixWord(h, v); }
+  // Many words: four lanes side by side (a multiply's wait is shared out), folded in at the end.
+  void Words(const uint64_t* words, size_t n) {
+    uint64_t lane[4] = {h, h ^ 1, h ^ 2, h ^ 3};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      for (int k = 0; k < 4; ++k) lane[k] = MixWord(lane[k], words[i + k]);
+    }
+    for (; i < n; ++i) lane[0] = MixWord(lane[0], words[i]);
+    for (const uint64_t l : lane) Word(l);
   }
   void Ints(int a, int b) {
     Word(static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b));
@@ -593,9 +605,11 @@ int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSa
       h.Real(offset->v);
       h.Word(offset->fixed ? 1 : 0);
     }
-    for (const KitScreenVertex& v : triangles[i].v) {
-      for (const double x : {v.x, v.y, v.invW, v.uOverW, v.vOverW, v.r, v.g, v.b, v.a}) h.Real(x);
-    }
+    // A triangle is its corners' 27 doubles, nothing between them.
+    static_assert(sizeof(KitScreenTriangle) == 27 * sizeof(uint64_t));
+    uint64_t words[27];
+    std::memcpy(words, &triangles[i], sizeof words);
+    h.Words(words, 27);
     list.triangleHashes[first + i] = h.h;
   }
   return first;
