@@ -32,6 +32,7 @@ struct Model {
   KitVector3 position{0.0f, 0.0f, 0.0f};
   KitVector3 scale{1.0f, 1.0f, 1.0f};
   bool depthTest = true, depthWrite = true;
+  std::shared_ptr<const KitKeptPlans> plans;  // of its last draw, drawn again while it stays put
 };
 
 // The kept spans of the latest ground drawn (a depth-tested DrawTriangles3D whose texels step in
@@ -184,10 +185,11 @@ bool GroundDraw() {
 // Projects and records triangles of corners (three a triangle) with a texture (-1: none),
 // moved by offset (in turns; null: DrawTriangles3D's move does not apply). With ground set
 // (a ground whose texels step in fixed point), its spans are kept there, or null where they
-// cannot be.
+// cannot be. With plans set, the triangles are drawn from the plans it holds where they are
+// the same triangles again, else planned anew into it.
 int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
                 const KitPaint* fixedPaint = nullptr, const float* offset = nullptr,
-                KeptGround* ground = nullptr) {
+                KeptGround* ground = nullptr, std::shared_ptr<const KitKeptPlans>* plans = nullptr) {
   PreparedDraw prepared;
   const int ready = PrepareDraw(image, trans, fixedPaint, &prepared);
   if (ready != 1) return ready;
@@ -241,7 +243,11 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
     ground->rowLo = c.rowLo;
     ground->rowHi = c.rowHi;
   }
-  if (!c.keptSpans) {
+  if (!c.keptSpans && plans) {
+    *plans = KitKeepPlans(*plans, triangles.data(), static_cast<int>(triangles.size()), rowSampled,
+                          offset ? &moved : nullptr);
+    c.keptPlans = *plans;
+  } else if (!c.keptSpans) {
     c.first = KitRecordTriangles(triangles.data(), static_cast<int>(triangles.size()), rowSampled,
                                  offset ? &moved : nullptr);
     c.triangles = static_cast<int>(triangles.size());
@@ -572,5 +578,5 @@ int DrawModel(int model) {
   KitPaint paint;
   const KitDrawState& draw = KitDraw();
   KitMakePaint(1, 255, draw.bright[0], draw.bright[1], draw.bright[2], &paint);
-  return DrawCorners(corners, -1, 1, &paint);
+  return DrawCorners(corners, -1, 1, &paint, nullptr, nullptr, &m->plans);
 }

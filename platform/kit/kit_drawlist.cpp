@@ -122,13 +122,6 @@ class RasterPool {
   std::atomic<int> done_{0};
 };
 
-// A plan left uninitialised until it is planned: a frame records a thousand or more, and
-// zeroing each (several hundred bytes) before planning it cost as much as planning it.
-struct PlanSlot {
-  PlanSlot() {}
-  KitTrianglePlan plan;
-};
-
 struct DrawList {
   // Draws kept back by a present on the GPU, with copies of their sources.
   std::shared_ptr<KitImage> keptTarget;
@@ -138,7 +131,7 @@ struct DrawList {
   std::shared_ptr<KitImage> target;
   std::vector<KitDrawCommand> commands;
   std::vector<std::shared_ptr<KitImage>> keep;
-  std::vector<PlanSlot> triangles;       // planned as they are recorded, drawn in every band they meet
+  std::vector<KitPlanSlot> triangles;    // planned as they are recorded, drawn in every band they meet
   std::vector<uint64_t> triangleHashes;  // of each triangle as it was recorded
   int64_t work = 0;                      // target pixels the commands can touch, roughly
   int requestedThreads = 0;
@@ -279,6 +272,8 @@ uint64_t CommandHash(const DrawList& list, const KitDrawCommand& c, bool withCon
       h.Ints(static_cast<int>(c.texture.turns[0]), static_cast<int>(c.texture.turns[1]));
       if (c.keptSpans) {
         h.Word(c.keptSpans->id);
+      } else if (c.keptPlans) {
+        h.Word(~c.keptPlans->id);
       } else {
         h.Word(static_cast<uint64_t>(c.triangles));
         for (int i = 0; i < c.triangles; ++i) h.Word(list.triangleHashes[c.first + i]);
@@ -479,6 +474,13 @@ void RunCommand(const DrawList& list, const KitDrawCommand& c, int bandLo, int b
         KitRasterKeptSpans(t, *c.keptSpans, c.texture, c.bilinear, c.paint, c.covers, c.coverCount);
         break;
       }
+      if (c.keptPlans) {
+        for (const KitPlanSlot& slot : c.keptPlans->plans) {
+          if (KitTriangleMeetsRows(slot.plan, t.clipY1, t.clipY2))
+            KitRasterTrianglePlan(t, slot.plan, c.texture, c.bilinear, c.paint);
+        }
+        break;
+      }
       for (int i = 0; i < c.triangles; ++i) {
         const KitTrianglePlan& plan = list.triangles[c.first + i].plan;
         if (KitTriangleMeetsRows(plan, t.clipY1, t.clipY2))
@@ -613,6 +615,27 @@ int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSa
     list.triangleHashes[first + i] = h.h;
   }
   return first;
+}
+
+std::shared_ptr<const KitKeptPlans> KitKeepPlans(const std::shared_ptr<const KitKeptPlans>& last,
+                                                 const KitScreenTriangle* triangles, int count,
+                                                 bool rowSampled, const KitTexelOffset* offset) {
+  const size_t n = static_cast<size_t>(std::max(count, 0));
+  const bool sameOffset = last && last->moved == (offset != nullptr) &&
+                          (!offset || (last->offset.u == offset->u && last->offset.v == offset->v &&
+                                       last->offset.fixed == offset->fixed));
+  if (sameOffset && last->rowSampled == rowSampled && last->from.size() == n &&
+      (n == 0 || std::memcmp(last->from.data(), triangles, n * sizeof(KitScreenTriangle)) == 0))
+    return last;
+  auto kept = std::make_shared<KitKeptPlans>();
+  kept->id = KitNewContentId();
+  kept->from.assign(triangles, triangles + n);
+  kept->rowSampled = rowSampled;
+  kept->moved = offset != nullptr;
+  if (offset) kept->offset = *offset;
+  kept->plans.resize(n);
+  for (size_t i = 0; i < n; ++i) KitPlanTriangle(triangles[i], &kept->plans[i].plan, rowSampled, offset);
+  return kept;
 }
 
 void KitFlushDraws() {

@@ -13,6 +13,24 @@
 
 #include "platform/kit/kit_raster.h"
 
+// A plan left uninitialised until it is planned: a frame records a thousand or more, and
+// zeroing each (several hundred bytes) before planning it cost as much as planning it.
+struct KitPlanSlot {
+  KitPlanSlot() {}
+  KitTrianglePlan plan;
+};
+
+// Triangles planned once and drawn from their plans for as long as they come again the same (a
+// model that does not move under a camera that does not move).
+struct KitKeptPlans {
+  uint64_t id = 0;  // KitNewContentId() when they were planned
+  std::vector<KitScreenTriangle> from;
+  bool rowSampled = false;
+  bool moved = false;  // planned with a texel offset, `offset`
+  KitTexelOffset offset;
+  std::vector<KitPlanSlot> plans;
+};
+
 enum KitDrawKind : uint8_t {
   KIT_DRAW_IMAGE,
   KIT_DRAW_FILL,
@@ -48,6 +66,7 @@ struct KitDrawCommand {
   int first = 0, triangles = 0;
   KitTextureMode texture{};
   std::shared_ptr<const KitKeptSpans> keptSpans;
+  std::shared_ptr<const KitKeptPlans> keptPlans;  // where set, the triangles instead of the store's
   // Kept spans: what later draws of the flush overwrite for certain (found when it runs).
   static constexpr int kMaxCovers = 4;
   KitPixelRect covers[kMaxCovers] = {};
@@ -63,6 +82,11 @@ void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand comma
 // Valid until the flush. rowSampled: KitPlanTriangle's.
 int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSampled = false,
                        const KitTexelOffset* offset = nullptr);
+// The plans of triangles for a KIT_DRAW_TRIANGLES command's keptPlans: `last` where it was
+// planned from the same triangles the same way, else a new planning of them.
+std::shared_ptr<const KitKeptPlans> KitKeepPlans(const std::shared_ptr<const KitKeptPlans>& last,
+                                                 const KitScreenTriangle* triangles, int count,
+                                                 bool rowSampled, const KitTexelOffset* offset);
 // Runs every recorded draw. Safe to call at any time; does nothing when the list is empty.
 void KitFlushDraws();
 // Drops the recorded draws without running them (shutdown).

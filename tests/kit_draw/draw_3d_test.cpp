@@ -235,6 +235,39 @@ TEST_F(Draw3D, TheShadowModelDrawsASoftDarkDisc) {
   EXPECT_EQ(DrawModel(shadow), -1);
 }
 
+// A model drawn again keeps its planned triangles only while they are the same: placed, scaled or
+// seen from elsewhere it is planned again, and every frame is the picture of a model loaded
+// afresh for it.
+TEST_F(Draw3D, AModelDrawnAgainIsTheModelDrawnAfresh) {
+  WriteDataFile("model/battle/shadow.mv1", EncodeKitModel(MakeKitShadowDisc()));
+  const int kept = LoadModelFile(L".\\model\\battle\\shadow.mv1");
+  ASSERT_NE(kept, -1);
+  const int canvas = MakeScreenImage(640, 480, 0);
+  struct Step {
+    float x, scale, angle;
+  } steps[] = {{350.0f, 100.0f, kPi / 2.0f}, {350.0f, 100.0f, kPi / 2.0f}, {200.0f, 100.0f, kPi / 2.0f},
+               {200.0f, 80.0f, kPi / 2.0f},  {200.0f, 80.0f, kPi / 2.2f},  {200.0f, 80.0f, kPi / 2.2f}};
+  auto draw = [&](int model, const Step& step) {
+    SelectDrawTarget(canvas);
+    SetClearColor(200, 200, 200);
+    ClearDrawTarget();
+    LookFrom(kPi / 12.0f, 3000.0f, step.angle, 500.0f, {0.0f, 100.0f, 0.0f});
+    EXPECT_EQ(SetModelPosition(model, {step.x, 0.0f, 0.0f}), 0);
+    EXPECT_EQ(SetModelScale(model, {step.scale, step.scale, step.scale}), 0);
+    EXPECT_EQ(DrawModel(model), 0);
+    return Read(canvas);
+  };
+  for (const Step& step : steps) {
+    const Picture again = draw(kept, step);
+    const int fresh = LoadModelFile(L".\\model\\battle\\shadow.mv1");
+    const Picture first = draw(fresh, step);
+    EXPECT_TRUE(again.pixels == first.pixels) << "at x " << step.x << ", scale " << step.scale;
+    EXPECT_EQ(ReleaseHandle(fresh), 0);
+  }
+  EXPECT_EQ(ReleaseHandle(kept), 0);
+  FreeGraphic(canvas);
+}
+
 // Any file that is not a whole, well-formed mesh gives no model: every truncation of a good
 // file, and each field of the header or body spoilt in turn.
 TEST_F(Draw3D, BadModelFilesLoadNothing) {
