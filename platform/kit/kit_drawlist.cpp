@@ -746,6 +746,7 @@ bool KitTakeGpuPresent(const std::shared_ptr<KitImage>& back, std::vector<KitPre
     copy->pixels = *c.source.plane;
     copy->pixels.origin = copy->pixels.store.data() + (c.source.plane->origin - c.source.plane->store.data());
     c.source.plane = &copy->pixels;
+    c.sourceImage = nullptr;  // the copy keeps no record of what drew it
     list.keptSources.push_back(std::move(copy));
   }
   list.keptTarget = back;
