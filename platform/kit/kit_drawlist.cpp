@@ -148,6 +148,16 @@ DrawList& List() {
   return list;
 }
 
+// The recorded draws let go of, run or not, with what they kept alive.
+void ForgetRecorded(DrawList& list) {
+  list.commands.clear();
+  list.keep.clear();
+  list.triangles.clear();
+  list.triangleHashes.clear();
+  list.work = 0;
+  list.target.reset();
+}
+
 RasterPool& Pool() {
   static RasterPool pool;
   return pool;
@@ -283,6 +293,12 @@ uint64_t CommandHash(const DrawList& list, const KitDrawCommand& c, bool withCon
   return h.h;
 }
 
+// Whether a map takes each target pixel to one source pixel, a whole number of pixels away.
+bool WholePixelCopy(const KitAffine& m) {
+  return m.a == 1.0 && m.e == 1.0 && m.b == 0.0 && m.d == 0.0 && m.c == std::floor(m.c) &&
+         m.f == std::floor(m.f) && std::fabs(m.c) < 1e6 && std::fabs(m.f) < 1e6;
+}
+
 // The rectangle a draw overwrites whatever lay under it: a solid fill's, an opaque picture's
 // copied pixel for pixel, or for another plain picture CertainCover's (less an edge pixel).
 bool Overwrites(const KitDrawCommand& c, KitPixelRect* r) {
@@ -294,8 +310,7 @@ bool Overwrites(const KitDrawCommand& c, KitPixelRect* r) {
   }
   const KitAffine& m = c.toSource;
   if (c.kind == KIT_DRAW_IMAGE && c.source.opaque && c.paint.plain && c.paint.op == KIT_OP_OVER &&
-      m.a == 1.0 && m.e == 1.0 && m.b == 0.0 && m.d == 0.0 && m.c == std::floor(m.c) &&
-      m.f == std::floor(m.f) && std::fabs(m.c) < 1e6 && std::fabs(m.f) < 1e6) {
+      WholePixelCopy(m)) {
     // Target column x shows source column x + c, for every column the source has.
     const int ox = static_cast<int>(m.c), oy = static_cast<int>(m.f);
     *r = KitPixelRect{std::max(-ox, c.target.clipX1), std::max(-oy, c.target.clipY1),
@@ -311,10 +326,7 @@ bool Overwrites(const KitDrawCommand& c, KitPixelRect* r) {
 // source it shows (a present redraws only the rows of the frame that changed). Null otherwise.
 const KitImage* CopiedByRows(const KitDrawCommand& c) {
   const KitImage* source = c.sourceImage;
-  const KitAffine& m = c.toSource;
-  if (c.kind != KIT_DRAW_IMAGE || !source || m.a != 1.0 || m.e != 1.0 || m.d != 0.0 || m.b != 0.0 ||
-      m.c != std::floor(m.c) || m.f != std::floor(m.f) || std::fabs(m.f) > 1e6)
-    return nullptr;
+  if (c.kind != KIT_DRAW_IMAGE || !source || !WholePixelCopy(c.toSource)) return nullptr;
   const size_t bands = static_cast<size_t>((source->height + kDamageRows - 1) / kDamageRows);
   if (source->drawnContent != source->pixels.content || source->drawnBands.size() != bands) return nullptr;
   return source;
@@ -641,10 +653,7 @@ std::shared_ptr<const KitKeptPlans> KitKeepPlans(const std::shared_ptr<const Kit
 void KitFlushDraws() {
   DrawList& list = List();
   if (list.commands.empty()) {
-    list.keep.clear();
-    list.triangles.clear();
-    list.triangleHashes.clear();
-    list.target.reset();
+    ForgetRecorded(list);
     return;
   }
   KitImage& image = *list.target;
@@ -684,23 +693,13 @@ void KitFlushDraws() {
   }
   if (drawn > 0) image.pixels.content = KitNewContentId();
   image.drawnContent = image.pixels.content;
-  list.commands.clear();
-  list.keep.clear();
-  list.triangles.clear();
-  list.triangleHashes.clear();
-  list.work = 0;
-  list.target.reset();
+  ForgetRecorded(list);
 }
 
 void KitDiscardDraws() {
   DrawList& list = List();
   KitDropKeptBack();
-  list.commands.clear();
-  list.keep.clear();
-  list.triangles.clear();
-  list.triangleHashes.clear();
-  list.work = 0;
-  list.target.reset();
+  ForgetRecorded(list);
 }
 
 void KitFlushFor(const KitImage* image) {
@@ -750,12 +749,7 @@ bool KitTakeGpuPresent(const std::shared_ptr<KitImage>& back, std::vector<KitPre
     list.keptSources.push_back(std::move(copy));
   }
   list.keptTarget = back;
-  list.commands.clear();
-  list.keep.clear();
-  list.triangles.clear();
-  list.triangleHashes.clear();
-  list.work = 0;
-  list.target.reset();
+  ForgetRecorded(list);
   return true;
 }
 
