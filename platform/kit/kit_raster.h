@@ -279,29 +279,39 @@ KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const K
 // texel steps before the texture's move), so that the same triangles over the same clip are
 // drawn again without projecting or planning anything: only the move of the texture, its
 // pixels, the paint and the target may differ from draw to draw.
+// A span keeps only what its shader reads of it with the texels stepped in fixed point (the
+// depth and the colour over it; the texel positions are in its steps): 32 bytes, so the ground
+// of a battle (some 6,600 spans) is read from the caches or memory in 200 KB each frame.
 struct KitKeptSpans {
   uint64_t id = 0;  // KitNewContentId() when they were kept
   struct Span {
-    alignas(16) float start[8];
-    KitFixedSteps fixed;
-    int y, x, n;
+    float w;            // the row's depth
+    float alpha;        // the alpha over w at the first pixel
+    uint32_t first[2];  // KitFixedSteps' (the shift is the triangle's)
+    int32_t step[2];
+    int16_t y, x, n;
   };
   struct Triangle {
-    int first, count;  // its spans
+    int first, count;  // its spans, in rows from top to bottom
     int rowLo, rowHi;  // the rows they lie in
     float step[7];     // along a row
     int colour;        // KitSpanShader's colour and factors
     int32_t factor[4];
+    int shift[2];  // KitFixedSteps' shift of every span
+    // With a colour per pixel, each span's B, G and R over w at its first pixel: three floats a
+    // span in `colours` from this index on.
+    int colourAt;
     // The texels its spans reach before the texture's move: from (u, v) on for (extentU,
     // extentV), in KitFixedSteps' units (a turn in 2^32).
     uint32_t u, v, extentU, extentV;
   };
   std::vector<Triangle> triangles;
   std::vector<Span> spans;
+  std::vector<float> colours;
 };
 // Keeps the spans of `count` planned triangles inside target's clip; false (nothing kept)
-// unless every drawable one is row-sampled and the texture's texels step in fixed point
-// (KitFixedStepsFit).
+// unless every drawable one is row-sampled, the texture's texels step in fixed point
+// (KitFixedStepsFit) and the clip ends before row and column 32768.
 bool KitKeepSpans(const KitTrianglePlan* plans, int count, const KitRasterTarget& target,
                   const KitTextureMode& texture, bool bilinear, KitKeptSpans* kept);
 // Draws kept spans inside target's clip with texture moved by its turns: the pixels

@@ -566,11 +566,12 @@ bool KitKeepSpans(const KitTrianglePlan* plans, int count, const KitRasterTarget
   *kept = KitKeptSpans{};
   kept->id = KitNewContentId();
   const KitSpanShader fit = GroundShader(texture, bilinear);
-  if (!fit.fixedSteps) return false;
+  if (!fit.fixedSteps || target.clipX2 > INT16_MAX || target.clipY2 > INT16_MAX) return false;
   for (int i = 0; i < count; ++i) {
     if (plans[i].drawable && !plans[i].rowSampled) return false;
   }
-  KitKeptSpans::Span span{};
+  alignas(16) float start[8];
+  KitFixedSteps fixed{};
   for (int i = 0; i < count; ++i) {
     const KitTrianglePlan& plan = plans[i];
     if (!KitTriangleMeetsRows(plan, target.clipY1, target.clipY2) ||
@@ -583,24 +584,34 @@ bool KitKeepSpans(const KitTrianglePlan* plans, int count, const KitRasterTarget
     std::copy(plan.step, plan.step + 7, t.step);
     t.colour = plan.colour;
     std::copy(plan.factor, plan.factor + 4, t.factor);
+    const bool colours = plan.colour == KIT_SPAN_COLOUR_PER_PIXEL;
+    t.colourAt = colours ? static_cast<int>(kept->colours.size()) : -1;
     int64_t lo[2] = {0, 0}, hi[2] = {0, 0};
     uint32_t origin[2] = {0, 0};
     ForEachSpan(
-        target, plan, [&] { return span.start; },
+        target, plan, [&] { return start; },
         [&](int y, int x, int n, const float* start) {
-          FixedTexelSteps(fit, start, plan.step, &span.fixed);
-          span.y = y, span.x = x, span.n = n;
+          FixedTexelSteps(fit, start, plan.step, &fixed);
           if (kept->spans.size() == static_cast<size_t>(t.first)) {
-            origin[0] = span.fixed.first[0];
-            origin[1] = span.fixed.first[1];
+            origin[0] = fixed.first[0];
+            origin[1] = fixed.first[1];
+            t.shift[0] = fixed.shift[0];
+            t.shift[1] = fixed.shift[1];
           }
           for (int k = 0; k < 2; ++k) {
-            const int64_t first = static_cast<int32_t>(span.fixed.first[k] - origin[k]);
-            const int64_t last = first + static_cast<int64_t>(n - 1) * span.fixed.step[k];
+            const int64_t first = static_cast<int32_t>(fixed.first[k] - origin[k]);
+            const int64_t last = first + static_cast<int64_t>(n - 1) * fixed.step[k];
             lo[k] = std::min({lo[k], first, last});
             hi[k] = std::max({hi[k], first, last});
           }
-          kept->spans.push_back(span);
+          kept->spans.push_back(KitKeptSpans::Span{start[0],
+                                                   start[6],
+                                                   {fixed.first[0], fixed.first[1]},
+                                                   {fixed.step[0], fixed.step[1]},
+                                                   static_cast<int16_t>(y),
+                                                   static_cast<int16_t>(x),
+                                                   static_cast<int16_t>(n)});
+          if (colours) kept->colours.insert(kept->colours.end(), start + 3, start + 6);
           t.rowLo = std::min(t.rowLo, y);
           t.rowHi = std::max(t.rowHi, y + 1);
         });
@@ -683,16 +694,30 @@ void KitRasterKeptSpans(const KitRasterTarget& target, const KitKeptSpans& kept,
     const KitSpanShader shader = ShaderFor(true, t.colour, t.factor, texture, bilinear);
     if (!shader.fixedSteps) break;
     SpanDrawer drawer(target, shader, texture, t.step, paint);
-    for (int k = t.first; k < t.first + t.count; ++k) {
-      const KitKeptSpans::Span& span = kept.spans[k];
-      if (span.y < target.clipY1 || span.y >= target.clipY2) continue;
-      if (nearCount > 0 && covered(span)) {
+    // The spans lie row after row: the first in this band's rows is found by halving.
+    const KitKeptSpans::Span* spans = kept.spans.data();
+    const KitKeptSpans::Span* end = spans + t.first + t.count;
+    const KitKeptSpans::Span* span =
+        t.rowLo >= target.clipY1
+            ? spans + t.first
+            : std::partition_point(spans + t.first, end,
+                                   [&](const KitKeptSpans::Span& s) { return s.y < target.clipY1; });
+    for (; span < end && span->y < target.clipY2; ++span) {
+      if (nearCount > 0 && covered(*span)) {
         ++left;
         continue;
       }
-      std::copy(span.start, span.start + 8, drawer.Start());
-      *drawer.Fixed() = span.fixed;
-      drawer.Draw(span.y, span.x, span.n);
+      float* start = drawer.Start();
+      std::fill(start, start + 8, 0.0f);
+      start[0] = span->w;
+      start[6] = span->alpha;
+      if (t.colourAt >= 0) {
+        const float* bgr = kept.colours.data() + t.colourAt + 3 * (span - (spans + t.first));
+        std::copy(bgr, bgr + 3, start + 3);
+      }
+      *drawer.Fixed() = KitFixedSteps{
+          {span->first[0], span->first[1]}, {span->step[0], span->step[1]}, {t.shift[0], t.shift[1]}};
+      drawer.Draw(span->y, span->x, span->n);
     }
   }
   if (left > 0) g_keptSpansCovered += left;

@@ -254,11 +254,14 @@ struct Texture {
   __m256i stride;
 };
 
-// Eight texels (or bilinear samples) at eight texel positions (AxisPosition's).
-[[gnu::always_inline]] inline __m256i SampleAt(const KitSpanShader& t, const Texture& texture, __m256i pu,
-                                               __m256i pv) {
+// Eight texels (or bilinear samples) at eight texel positions (AxisPosition's), handed to
+// packed (the eight pixels) or, where the filter leaves them so, to halves (the two vectors of
+// 16-bit channels before BilinearEight's last pack); what either returns is returned.
+template <typename Packed, typename Halves>
+[[gnu::always_inline]] inline auto SampleWith(const KitSpanShader& t, const Texture& texture, __m256i pu,
+                                              __m256i pv, Packed packed, Halves halves) {
   const __m256i stride = texture.stride;
-  if (!t.bilinear) return Gather(t.origin, _mm256_add_epi32(_mm256_mullo_epi32(pv, stride), pu));
+  if (!t.bilinear) return packed(Gather(t.origin, _mm256_add_epi32(_mm256_mullo_epi32(pv, stride), pu)));
   __m256i u0, u1, v0, v1;
   TexelPair(pu, texture.u, &u0, &u1);
   TexelPair(pv, texture.v, &v0, &v1);
@@ -268,25 +271,57 @@ struct Texture {
   // Where no lane wraps from the last column to the first, each row's texel pair lies side by
   // side: the 2D sampler's blend, which gives the same pixels from half the loads.
   if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(across, _mm256_set1_epi32(1))) == -1) {
-    __m256i topWeights, bottomWeights;
+    __m256i topWeights, bottomWeights, first, second;
     TexelWeights(pu, pv, &topWeights, &bottomWeights);
     alignas(32) int32_t topAt[8], bottomAt[8];
     StoreOffsets(topAt, top);
     // Where no lane wraps from the last row to the first either, each bottom pair is the row
     // below its top one: one offset a pixel serves both loads.
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_sub_epi32(v1, v0), _mm256_set1_epi32(1))) == -1)
-      return BilinearEight(t.origin, t.origin + t.stride, topAt, topAt, topWeights, bottomWeights);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_sub_epi32(v1, v0), _mm256_set1_epi32(1))) == -1) {
+      BilinearEightHalves(t.origin, t.origin + t.stride, topAt, topAt, topWeights, bottomWeights, &first,
+                          &second);
+      return halves(first, second);
+    }
     StoreOffsets(bottomAt, bottom);
-    return BilinearEight(t.origin, t.origin, topAt, bottomAt, topWeights, bottomWeights);
+    BilinearEightHalves(t.origin, t.origin, topAt, bottomAt, topWeights, bottomWeights, &first, &second);
+    return halves(first, second);
   }
-  return Bilinear(Gather(t.origin, top), Gather(t.origin, _mm256_add_epi32(top, across)),
-                  Gather(t.origin, bottom), Gather(t.origin, _mm256_add_epi32(bottom, across)),
-                  WeightPairs(pu), WeightPairs(pv));
+  return packed(Bilinear(Gather(t.origin, top), Gather(t.origin, _mm256_add_epi32(top, across)),
+                         Gather(t.origin, bottom), Gather(t.origin, _mm256_add_epi32(bottom, across)),
+                         WeightPairs(pu), WeightPairs(pv)));
+}
+
+[[gnu::always_inline]] inline __m256i SampleAt(const KitSpanShader& t, const Texture& texture, __m256i pu,
+                                               __m256i pv) {
+  return SampleWith(
+      t, texture, pu, pv, [](__m256i pixels) { return pixels; },
+      [](__m256i first, __m256i second) { return _mm256_packus_epi16(first, second); });
+}
+
+// SampleAt's pixels as two halves of 16-bit channels: pixels 0, 1, 4 and 5 in *first, 2, 3, 6
+// and 7 in *second, as unpacking the packed eight gives them.
+[[gnu::always_inline]] inline void SampleAtHalves(const KitSpanShader& t, const Texture& texture, __m256i pu,
+                                                  __m256i pv, __m256i* first, __m256i* second) {
+  SampleWith(
+      t, texture, pu, pv,
+      [&](__m256i pixels) {
+        *first = _mm256_unpacklo_epi8(pixels, _mm256_setzero_si256());
+        *second = _mm256_unpackhi_epi8(pixels, _mm256_setzero_si256());
+      },
+      [&](__m256i a, __m256i b) {
+        *first = a;
+        *second = b;
+      });
 }
 
 [[gnu::always_inline]] inline __m256i Sample(const KitSpanShader& t, const Texture& texture, __m256 u,
                                              __m256 v) {
   return SampleAt(t, texture, AxisPosition(u, texture.u, t.bilinear), AxisPosition(v, texture.v, t.bilinear));
+}
+
+// 16-bit channels times their factors (each at most 256), rounded: (c f + 128) >> 8.
+inline __m256i ScaledChannels(__m256i s16, __m256i mul) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s16, mul), _mm256_set1_epi16(128)), 8);
 }
 
 // Eight premultiplied pixels times their factors (0..256 a channel, one pixel a 32-bit lane of
@@ -296,14 +331,11 @@ inline __m256i Modulate(__m256i pixels, __m256i b, __m256i g, __m256i r, __m256i
   const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi32(g, 16)),
                 ra = _mm256_or_si256(r, _mm256_slli_epi32(a, 16));
   const __m256i zero = _mm256_setzero_si256();
-  auto scale = [](__m256i channels, __m256i factors) {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(channels, factors), _mm256_set1_epi16(128)),
-                             8);
-  };
   // unpacklo takes pixels 0, 1 (4, 5 in the high half) and their factors, unpackhi 2, 3 (6, 7);
   // the pack puts them back in order.
-  return _mm256_packus_epi16(scale(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi32(bg, ra)),
-                             scale(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi32(bg, ra)));
+  return _mm256_packus_epi16(
+      ScaledChannels(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi32(bg, ra)),
+      ScaledChannels(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi32(bg, ra)));
 }
 
 // The colour factors of eight pixels from their straight colour (0..1 each; a lane that is not
@@ -331,7 +363,36 @@ struct ShadeSetup {
   __m256 step8[7];
   __m256i fb, fg, fr, fa;
   Texture texture;
+  __m256i lastU, lastV;  // the last column and row
 };
+
+// SampleAtHalves at positions stepped in fixed point (bilinear, wrapping both ways on sides of
+// powers of two): every position lies inside the texture, so only a right or lower neighbour
+// can wrap, to column or row 0. Where no lane's does, each pixel's four texels are the pair at
+// its offset and the pair a row below; where only rows wrap, the lower pairs have offsets of
+// their own; where a column wraps, SampleAtHalves.
+[[gnu::always_inline]] inline void SampleSteppedHalves(const KitSpanShader& t, const ShadeSetup& setup,
+                                                       __m256i pu, __m256i pv, __m256i* first,
+                                                       __m256i* second) {
+  const __m256i u0 = _mm256_srli_epi32(pu, 16), v0 = _mm256_srli_epi32(pv, 16);
+  const __m256i wrapsU = _mm256_cmpeq_epi32(u0, setup.lastU), wrapsV = _mm256_cmpeq_epi32(v0, setup.lastV);
+  if (!_mm256_testz_si256(wrapsU, wrapsU)) {
+    SampleAtHalves(t, setup.texture, pu, pv, first, second);
+    return;
+  }
+  __m256i topWeights, bottomWeights;
+  TexelWeights(pu, pv, &topWeights, &bottomWeights);
+  alignas(32) int32_t topAt[8], bottomAt[8];
+  StoreOffsets(topAt, _mm256_add_epi32(_mm256_mullo_epi32(v0, setup.texture.stride), u0));
+  if (_mm256_testz_si256(wrapsV, wrapsV)) {
+    BilinearEightHalves(t.origin, t.origin + t.stride, topAt, topAt, topWeights, bottomWeights, first,
+                        second);
+    return;
+  }
+  const __m256i v1 = _mm256_and_si256(_mm256_add_epi32(v0, _mm256_set1_epi32(1)), setup.lastV);
+  StoreOffsets(bottomAt, _mm256_add_epi32(_mm256_mullo_epi32(v1, setup.texture.stride), u0));
+  BilinearEightHalves(t.origin, t.origin, topAt, bottomAt, topWeights, bottomWeights, first, second);
+}
 
 inline ShadeSetup MakeShadeSetup(const KitSpanShader& shader, const float* step) {
   ShadeSetup setup{{},
@@ -340,7 +401,9 @@ inline ShadeSetup MakeShadeSetup(const KitSpanShader& shader, const float* step)
                    _mm256_set1_epi32(shader.factor[2]),
                    _mm256_set1_epi32(shader.factor[3]),
                    Texture{MakeAxis(shader.width, shader.wrapU), MakeAxis(shader.height, shader.wrapV),
-                           _mm256_set1_epi32(shader.stride)}};
+                           _mm256_set1_epi32(shader.stride)},
+                   _mm256_set1_epi32(shader.width - 1),
+                   _mm256_set1_epi32(shader.height - 1)};
 #pragma GCC unroll 7
   for (int k = 0; k < 7; ++k) setup.step8[k] = _mm256_set1_ps(step[k]);
   return setup;
@@ -350,7 +413,10 @@ inline ShadeSetup MakeShadeSetup(const KitSpanShader& shader, const float* step)
 // pixel's attributes times it with no divide, as KitShadeSpanSse2 does then.
 // With fixed steps (one depth a span), the texel positions come from fixed instead
 // (KitFixedTexelSteps), moved on eight steps a group.
-template <bool Textured, int Colour, bool Perspective, typename Group, typename Last>
+// With Halves (a textured shader with the alpha as its colour), each whole group goes to group
+// as the two halves of 16-bit channels that SampleAtHalves leaves, the alpha applied to them,
+// so that a blend that unpacks them again is spared the pack and the unpacks between.
+template <bool Textured, int Colour, bool Perspective, bool Halves = false, typename Group, typename Last>
 [[gnu::always_inline]] inline void ShadeGroups(const KitSpanShader& shader, const ShadeSetup& setup,
                                                const float* start, const KitFixedSteps* fixed, int n,
                                                Group group, Last last) {
@@ -376,8 +442,10 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
     shiftU = _mm_cvtsi32_si128(fixed->shift[0]);
     shiftV = _mm_cvtsi32_si128(fixed->shift[1]);
   }
-  auto shade = [&](int i, auto steppedKind) __attribute__((always_inline)) {
-    constexpr bool Stepped = decltype(steppedKind)::value;
+  // Group i's pixels: packed, or with halvesKind true its first half returned and its second
+  // into *second.
+  auto shade = [&](int i, auto steppedKind, auto halvesKind, __m256i* second) __attribute__((always_inline)) {
+    constexpr bool Stepped = decltype(steppedKind)::value, AsHalves = decltype(halvesKind)::value;
     const __m256 offset = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
     auto attribute = [&](int k) { return _mm256_add_ps(at[k], _mm256_mul_ps(offset, step8[k])); };
     __m256 w = at[0];
@@ -387,9 +455,29 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
                         _mm256_cmp_ps(invW, _mm256_setzero_ps(), _CMP_GT_OQ));
     }
     auto divided = [&](int k) { return _mm256_mul_ps(attribute(k), w); };
+    auto alpha = [&] { return _mm256_cvtps_epi32(_mm256_mul_ps(Unit(divided(6)), _mm256_set1_ps(256.0f))); };
     __m256i pixels = _mm256_set1_epi32(-1);
+    if constexpr (AsHalves) {
+      if constexpr (Stepped) {
+        SampleSteppedHalves(shader, setup, _mm256_srl_epi32(fixedU, shiftU), _mm256_srl_epi32(fixedV, shiftV),
+                            &pixels, second);
+        fixedU = _mm256_add_epi32(fixedU, eightU);
+        fixedV = _mm256_add_epi32(fixedV, eightV);
+      } else {
+        const __m256i packed = Sample(shader, texture, divided(1), divided(2));
+        pixels = _mm256_unpacklo_epi8(packed, _mm256_setzero_si256());
+        *second = _mm256_unpackhi_epi8(packed, _mm256_setzero_si256());
+      }
+      // Modulate's arithmetic on the halves, every factor the alpha's.
+      const __m256i a = alpha(), factors = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+      *second = ScaledChannels(*second, _mm256_unpackhi_epi32(factors, factors));
+      return ScaledChannels(pixels, _mm256_unpacklo_epi32(factors, factors));
+    }
     if constexpr (Stepped) {
-      pixels = SampleAt(shader, texture, _mm256_srl_epi32(fixedU, shiftU), _mm256_srl_epi32(fixedV, shiftV));
+      __m256i high;
+      SampleSteppedHalves(shader, setup, _mm256_srl_epi32(fixedU, shiftU), _mm256_srl_epi32(fixedV, shiftV),
+                          &pixels, &high);
+      pixels = _mm256_packus_epi16(pixels, high);
       fixedU = _mm256_add_epi32(fixedU, eightU);
       fixedV = _mm256_add_epi32(fixedV, eightV);
     } else if (Textured) {
@@ -397,8 +485,8 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
     }
     if (Colour == KIT_SPAN_COLOUR_ALPHA) {
       // ModulateByColour with B, G and R at 1: every factor the alpha's.
-      const __m256i alpha = _mm256_cvtps_epi32(_mm256_mul_ps(Unit(divided(6)), _mm256_set1_ps(256.0f)));
-      pixels = Modulate(pixels, alpha, alpha, alpha, alpha);
+      const __m256i a = alpha();
+      pixels = Modulate(pixels, a, a, a, a);
     } else if (Colour == KIT_SPAN_COLOUR_PER_PIXEL) {
       pixels = ModulateByColour(pixels, divided(3), divided(4), divided(5), divided(6));
     } else if (Colour == KIT_SPAN_COLOUR_FIXED) {
@@ -408,11 +496,19 @@ template <bool Textured, int Colour, bool Perspective, typename Group, typename 
   };
   auto run = [&](auto steppedKind) __attribute__((always_inline)) {
     int i = 0;
-    for (; i + 8 <= n; i += 8) group(i, shade(i, steppedKind));
+    for (; i + 8 <= n; i += 8) {
+      if constexpr (Halves) {
+        __m256i second;
+        const __m256i first = shade(i, steppedKind, std::true_type{}, &second);
+        group(i, first, second);
+      } else {
+        group(i, shade(i, steppedKind, std::false_type{}, nullptr));
+      }
+    }
     if (i < n) {
       const __m256i keep =
           _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-      last(i, _mm256_and_si256(shade(i, steppedKind), keep), keep, n - i);
+      last(i, _mm256_and_si256(shade(i, steppedKind, std::false_type{}, nullptr), keep), keep, n - i);
     }
   };
   if constexpr (!Perspective && Textured) {
@@ -483,10 +579,6 @@ void KitBlendColumnsAvx2(uint16_t* out, const uint32_t* top, const uint32_t* bot
 }
 
 namespace {
-
-inline __m256i ScaledChannels(__m256i s16, __m256i mul) {
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s16, mul), _mm256_set1_epi16(128)), 8);
-}
 
 // Div255's x / 255 rounded from t = x + 128 in 16-bit lanes: (t + (t >> 8)) >> 8 is the high half
 // of t * 257 for every t below 65536 (with t = 256a + b, both are a plus the whole part of
@@ -657,17 +749,23 @@ template <int Op, bool Plain, bool Opaque = false>
                         AddGroup<Plain>(_mm256_packus_epi16(first, second), d, mul));
     return;
   }
-  if (Op != GROUP_OVER || Plain) {
+  if (Op != GROUP_OVER) {
     BlendGroup<Op, Plain>(dst, _mm256_packus_epi16(first, second), mul);
     return;
   }
-  // The alpha lanes of pixels 0 to 3 are bytes 6, 7, 14 and 15 of both halves; of pixels 4 to 7,
-  // the same bytes 16 on.
-  const __m256i zero = _mm256_setzero_si256();
-  const uint32_t clear = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(first, zero))) &
-                         static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(second, zero)));
+  // BlendGroup's tests on the halves. The alpha lanes of pixels 0 to 3 are bytes 6, 7, 14 and 15
+  // of both halves; of pixels 4 to 7, the same bytes 16 on.
+  auto alphasAre = [&](__m256i value) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(first, value))) &
+           static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(second, value)));
+  };
+  const uint32_t clear = alphasAre(_mm256_setzero_si256());
   const bool lowClear = (clear & 0xC0C0u) == 0xC0C0u, highClear = (clear & 0xC0C00000u) == 0xC0C00000u;
   if (lowClear && highClear) return;
+  if (Plain && (alphasAre(_mm256_set1_epi16(255)) & 0xC0C0C0C0u) == 0xC0C0C0C0u) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_packus_epi16(first, second));
+    return;
+  }
   const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
   __m256i out = OverHalves<Plain>(first, second, d, mul);
   if (lowClear) out = _mm256_blend_epi32(out, d, 0x0F);
@@ -733,14 +831,23 @@ template <bool Textured, int Colour, bool Perspective, int Op, bool Plain>
                                      const float* step, const KitPaint& p) {
   const __m256i mul = PaintFactors(p);
   const ShadeSetup setup = MakeShadeSetup(shader, step);
+  // The alpha laid over with a plain paint: the blend takes the shader's halves as they come.
+  constexpr bool Halves = Textured && Colour == KIT_SPAN_COLOUR_ALPHA && Op == GROUP_OVER && Plain;
   for (int r = 0; r < count; ++r) {
     uint32_t* dst = rows[r].out;
-    ShadeGroups<Textured, Colour, Perspective>(
-        shader, setup, rows[r].start, &rows[r].fixed, rows[r].n,
-        [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); },
-        [&](int i, __m256i pixels, __m256i keep, int rest) {
-          BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul);
-        });
+    auto last = [&](int i, __m256i pixels, __m256i keep, int rest) {
+      BlendLast<Op, Plain>(dst + i, pixels, keep, rest, mul);
+    };
+    if constexpr (Halves) {
+      ShadeGroups<Textured, Colour, Perspective, true>(
+          shader, setup, rows[r].start, &rows[r].fixed, rows[r].n,
+          [&](int i, __m256i first, __m256i second) { BlendHalves<Op, Plain>(dst + i, first, second, mul); },
+          last);
+    } else {
+      ShadeGroups<Textured, Colour, Perspective>(
+          shader, setup, rows[r].start, &rows[r].fixed, rows[r].n,
+          [&](int i, __m256i pixels) { BlendGroup<Op, Plain>(dst + i, pixels, mul); }, last);
+    }
   }
 }
 

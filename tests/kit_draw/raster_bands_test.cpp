@@ -411,35 +411,41 @@ TEST_F(RasterBands, SpanShadersAgreeAndFollowTheirArithmetic) {
 // blend and brightness, opaque copies, textures with runs of clear, opaque, soft and
 // colour-carrying clear texels, corners of clear colour, and spans of every length, cut by the
 // clip; with a divide at every pixel and, on every other run, row-sampled ground triangles (one
-// depth a row).
+// depth a row), whose texels step in fixed point where the texture's sides are powers of two and
+// it wraps both ways (every other run's texture is 16 by 8), across its last column and row.
 TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
   if (KitBestSamplerPath() != KIT_SAMPLER_AVX2) GTEST_SKIP() << "no AVX2 here";
   std::mt19937 random(17);
-  const int w = 16, h = 12;
-  KitPlane plane, solid;
-  plane.Allocate(w, h, 0);
-  solid.Allocate(w, h, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint32_t any = random();
-      const int kind = (x / 3 + y / 2) % 4;
-      plane.origin[y * plane.stride + x] = kind == 0   ? 0u
-                                           : kind == 1 ? (any | 0xFF000000u)
-                                           : kind == 2 ? KitPremultiply(any)
-                                                       : (any & 0x00FFFFFFu);
-      solid.origin[y * solid.stride + x] = 0xFF000000u | random();
-    }
-  plane.RefreshBorder(w, h);
-  solid.RefreshBorder(w, h);
+  const int w = 16, heights[2] = {12, 8};
+  KitPlane planes[2], solids[2];
+  for (int k = 0; k < 2; ++k) {
+    const int h = heights[k];
+    KitPlane &plane = planes[k], &solid = solids[k];
+    plane.Allocate(w, h, 0);
+    solid.Allocate(w, h, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t any = random();
+        const int kind = (x / 3 + y / 2) % 4;
+        plane.origin[y * plane.stride + x] = kind == 0   ? 0u
+                                             : kind == 1 ? (any | 0xFF000000u)
+                                             : kind == 2 ? KitPremultiply(any)
+                                                         : (any & 0x00FFFFFFu);
+        solid.origin[y * solid.stride + x] = 0xFF000000u | random();
+      }
+    plane.RefreshBorder(w, h);
+    solid.RefreshBorder(w, h);
+  }
   auto unit = [&]() { return (random() % 1001) / 1000.0; };
-  int grounds = 0, rowSampled = 0;
-  for (int run = 0; run < 1500; ++run) {
+  int grounds = 0, rowSampled = 0, stepped = 0;
+  for (int run = 0; run < 3000; ++run) {
     const int textureKind = run % 3;  // none, soft, opaque
+    const int size = run / 3 % 2;
     KitTextureMode texture;
     if (textureKind) {
-      texture.plane = textureKind == 1 ? &plane : &solid;
+      texture.plane = textureKind == 1 ? &planes[size] : &solids[size];
       texture.width = w;
-      texture.height = h;
+      texture.height = heights[size];
       texture.wrapU = random() % 2;
       texture.wrapV = random() % 2;
       texture.opaque = textureKind == 2;
@@ -480,6 +486,7 @@ TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
     KitTrianglePlan plan;
     KitPlanTriangle(tri, &plan, ground);
     if (plan.drawable && ground) ++grounds, rowSampled += plan.rowSampled;
+    if (plan.drawable && plan.rowSampled && KitTextureStepsFixed(texture, bilinear)) ++stepped;
     std::vector<uint32_t> spans(100 * 72), direct(100 * 72);
     for (auto* out : {&spans, &direct}) {
       std::mt19937 fill(static_cast<uint32_t>(run));
@@ -494,6 +501,7 @@ TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
   KitSetSamplerPath(KitBestSamplerPath());
   // Only slivers whose rounding leaves 1/w visibly changing along a row keep the divide.
   EXPECT_GT(rowSampled, grounds * 9 / 10);
+  EXPECT_GT(stepped, 50);
 }
 
 // The row sampler against the exact perspective, over random ground triangles (1/w the same
