@@ -32,7 +32,7 @@ struct Model {
   KitVector3 position{0.0f, 0.0f, 0.0f};
   KitVector3 scale{1.0f, 1.0f, 1.0f};
   bool depthTest = true, depthWrite = true;
-  std::shared_ptr<const KitKeptPlans> plans;  // of its last draw, drawn again while it stays put
+  KitRecentPlans plans;  // of its last draws, drawn again while it stays put
 };
 
 // The kept spans of the latest ground drawn (a depth-tested DrawTriangles3D whose texels step in
@@ -186,10 +186,10 @@ bool GroundDraw() {
 // moved by offset (in turns; null: DrawTriangles3D's move does not apply). With ground set
 // (a ground whose texels step in fixed point), its spans are kept there, or null where they
 // cannot be. With plans set, the triangles are drawn from the plans it holds where they are
-// the same triangles again, else planned anew into it.
+// the same triangles again, else planned anew and kept in it.
 int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
                 const KitPaint* fixedPaint = nullptr, const float* offset = nullptr,
-                KeptGround* ground = nullptr, std::shared_ptr<const KitKeptPlans>* plans = nullptr) {
+                KeptGround* ground = nullptr, KitRecentPlans* plans = nullptr) {
   PreparedDraw prepared;
   const int ready = PrepareDraw(image, trans, fixedPaint, &prepared);
   if (ready != 1) return ready;
@@ -244,9 +244,8 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
     ground->rowHi = c.rowHi;
   }
   if (!c.keptSpans && plans) {
-    *plans = KitKeepPlans(*plans, triangles.data(), static_cast<int>(triangles.size()), rowSampled,
-                          offset ? &moved : nullptr);
-    c.keptPlans = *plans;
+    c.keptPlans = KitKeepPlans(*plans, triangles.data(), static_cast<int>(triangles.size()), rowSampled,
+                               offset ? &moved : nullptr);
   } else if (!c.keptSpans) {
     c.first = KitRecordTriangles(triangles.data(), static_cast<int>(triangles.size()), rowSampled,
                                  offset ? &moved : nullptr);

@@ -629,16 +629,31 @@ int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSa
   return first;
 }
 
-std::shared_ptr<const KitKeptPlans> KitKeepPlans(const std::shared_ptr<const KitKeptPlans>& last,
-                                                 const KitScreenTriangle* triangles, int count,
-                                                 bool rowSampled, const KitTexelOffset* offset) {
+namespace {
+std::atomic<int> g_keptPlansMade{0};
+}  // namespace
+
+int KitKeptPlansMade() {
+  return g_keptPlansMade.load();
+}
+
+std::shared_ptr<const KitKeptPlans> KitKeepPlans(KitRecentPlans& recent, const KitScreenTriangle* triangles,
+                                                 int count, bool rowSampled, const KitTexelOffset* offset) {
   const size_t n = static_cast<size_t>(std::max(count, 0));
-  const bool sameOffset = last && last->moved == (offset != nullptr) &&
-                          (!offset || (last->offset.u == offset->u && last->offset.v == offset->v &&
-                                       last->offset.fixed == offset->fixed));
-  if (sameOffset && last->rowSampled == rowSampled && last->from.size() == n &&
-      (n == 0 || std::memcmp(last->from.data(), triangles, n * sizeof(KitScreenTriangle)) == 0))
-    return last;
+  auto same = [&](const std::shared_ptr<const KitKeptPlans>& last) {
+    const bool sameOffset = last && last->moved == (offset != nullptr) &&
+                            (!offset || (last->offset.u == offset->u && last->offset.v == offset->v &&
+                                         last->offset.fixed == offset->fixed));
+    return sameOffset && last->rowSampled == rowSampled && last->from.size() == n &&
+           (n == 0 || std::memcmp(last->from.data(), triangles, n * sizeof(KitScreenTriangle)) == 0);
+  };
+  auto* plans = recent.plans;
+  for (int k = 0; k < KitRecentPlans::kKept; ++k) {
+    if (!same(plans[k])) continue;
+    std::rotate(plans, plans + k, plans + k + 1);
+    return plans[0];
+  }
+  ++g_keptPlansMade;
   auto kept = std::make_shared<KitKeptPlans>();
   kept->id = KitNewContentId();
   kept->from.assign(triangles, triangles + n);
@@ -647,6 +662,8 @@ std::shared_ptr<const KitKeptPlans> KitKeepPlans(const std::shared_ptr<const Kit
   if (offset) kept->offset = *offset;
   kept->plans.resize(n);
   for (size_t i = 0; i < n; ++i) KitPlanTriangle(triangles[i], &kept->plans[i].plan, rowSampled, offset);
+  std::rotate(plans, plans + KitRecentPlans::kKept - 1, plans + KitRecentPlans::kKept);
+  plans[0] = kept;
   return kept;
 }
 

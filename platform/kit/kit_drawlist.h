@@ -82,11 +82,19 @@ void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand comma
 // Valid until the flush. rowSampled: KitPlanTriangle's.
 int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSampled = false,
                        const KitTexelOffset* offset = nullptr);
-// The plans of triangles for a KIT_DRAW_TRIANGLES command's keptPlans: `last` where it was
-// planned from the same triangles the same way, else a new planning of them.
-std::shared_ptr<const KitKeptPlans> KitKeepPlans(const std::shared_ptr<const KitKeptPlans>& last,
-                                                 const KitScreenTriangle* triangles, int count,
-                                                 bool rowSampled, const KitTexelOffset* offset);
+// The plans of a model's last few draws, the latest first: a model drawn in several places
+// each frame (the shadow under each side's card is one model) finds each of them again.
+struct KitRecentPlans {
+  static constexpr int kKept = 4;
+  std::shared_ptr<const KitKeptPlans> plans[kKept];
+};
+// The plans of triangles for a KIT_DRAW_TRIANGLES command's keptPlans: one of recent's where it
+// was planned from the same triangles the same way, else a new planning of them; either is put
+// first in recent.
+std::shared_ptr<const KitKeptPlans> KitKeepPlans(KitRecentPlans& recent, const KitScreenTriangle* triangles,
+                                                 int count, bool rowSampled, const KitTexelOffset* offset);
+// How many times KitKeepPlans has planned triangles anew since the start (for the tests).
+int KitKeptPlansMade();
 // Runs every recorded draw. Safe to call at any time; does nothing when the list is empty.
 void KitFlushDraws();
 // Drops the recorded draws without running them (shutdown).

@@ -237,7 +237,8 @@ TEST_F(Draw3D, TheShadowModelDrawsASoftDarkDisc) {
 
 // A model drawn again keeps its planned triangles only while they are the same: placed, scaled or
 // seen from elsewhere it is planned again, and every frame is the picture of a model loaded
-// afresh for it.
+// afresh for it. Drawn in two places a frame (as the shadow under each side's card is), it
+// finds both again: a frame like the one before plans nothing.
 TEST_F(Draw3D, AModelDrawnAgainIsTheModelDrawnAfresh) {
   WriteDataFile("model/battle/shadow.mv1", EncodeKitModel(MakeKitShadowDisc()));
   const int kept = LoadModelFile(L".\\model\\battle\\shadow.mv1");
@@ -252,13 +253,23 @@ TEST_F(Draw3D, AModelDrawnAgainIsTheModelDrawnAfresh) {
     SetClearColor(200, 200, 200);
     ClearDrawTarget();
     LookFrom(kPi / 12.0f, 3000.0f, step.angle, 500.0f, {0.0f, 100.0f, 0.0f});
-    EXPECT_EQ(SetModelPosition(model, {step.x, 0.0f, 0.0f}), 0);
-    EXPECT_EQ(SetModelScale(model, {step.scale, step.scale, step.scale}), 0);
-    EXPECT_EQ(DrawModel(model), 0);
+    for (float x : {step.x, -step.x}) {
+      EXPECT_EQ(SetModelPosition(model, {x, 0.0f, 0.0f}), 0);
+      EXPECT_EQ(SetModelScale(model, {step.scale, step.scale, step.scale}), 0);
+      EXPECT_EQ(DrawModel(model), 0);
+    }
     return Read(canvas);
   };
+  const Step* before = nullptr;
   for (const Step& step : steps) {
+    const int made = KitKeptPlansMade();
     const Picture again = draw(kept, step);
+    const bool same =
+        before && before->x == step.x && before->scale == step.scale && before->angle == step.angle;
+    if (same) {
+      EXPECT_EQ(KitKeptPlansMade(), made) << "at x " << step.x << ", scale " << step.scale;
+    }
+    before = &step;
     const int fresh = LoadModelFile(L".\\model\\battle\\shadow.mv1");
     const Picture first = draw(fresh, step);
     EXPECT_TRUE(again.pixels == first.pixels) << "at x " << step.x << ", scale " << step.scale;
