@@ -246,6 +246,8 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
   if (!c.keptSpans && plans) {
     c.keptPlans = KitKeepPlans(*plans, triangles.data(), static_cast<int>(triangles.size()), rowSampled,
                                offset ? &moved : nullptr);
+    // With no texture the pixels depend on the plans and the clip alone.
+    if (!c.texture.plane) c.shaded = KitShadedFor(*c.keptPlans, c.target);
   } else if (!c.keptSpans) {
     c.first = KitRecordTriangles(triangles.data(), static_cast<int>(triangles.size()), rowSampled,
                                  offset ? &moved : nullptr);

@@ -486,6 +486,10 @@ void RunCommand(const DrawList& list, const KitDrawCommand& c, int bandLo, int b
         KitRasterKeptSpans(t, *c.keptSpans, c.texture, c.bilinear, c.paint, c.covers, c.coverCount);
         break;
       }
+      if (c.shaded) {
+        KitRasterShadedSpans(t, *c.shaded, c.paint);
+        break;
+      }
       if (c.keptPlans) {
         for (const KitPlanSlot& slot : c.keptPlans->plans) {
           if (KitTriangleMeetsRows(slot.plan, t.clipY1, t.clipY2))
@@ -665,6 +669,16 @@ std::shared_ptr<const KitKeptPlans> KitKeepPlans(KitRecentPlans& recent, const K
   std::rotate(plans, plans + KitRecentPlans::kKept - 1, plans + KitRecentPlans::kKept);
   plans[0] = kept;
   return kept;
+}
+
+std::shared_ptr<const KitShadedSpans> KitShadedFor(const KitKeptPlans& kept, const KitRasterTarget& target) {
+  const int clip[4] = {target.clipX1, target.clipY1, target.clipX2, target.clipY2};
+  if (kept.shaded && std::equal(clip, clip + 4, kept.shaded->clip)) return kept.shaded;
+  auto shaded = std::make_shared<KitShadedSpans>();
+  std::copy(clip, clip + 4, shaded->clip);
+  for (const KitPlanSlot& slot : kept.plans) KitShadeSpans(target, slot.plan, shaded.get());
+  kept.shaded = shaded;
+  return shaded;
 }
 
 void KitFlushDraws() {

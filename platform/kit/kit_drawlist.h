@@ -29,6 +29,8 @@ struct KitKeptPlans {
   bool moved = false;  // planned with a texel offset, `offset`
   KitTexelOffset offset;
   std::vector<KitPlanSlot> plans;
+  // With no texture, the pixels they shaded in the clip of their last draw (KitShadedFor).
+  mutable std::shared_ptr<const KitShadedSpans> shaded;
 };
 
 enum KitDrawKind : uint8_t {
@@ -67,6 +69,7 @@ struct KitDrawCommand {
   KitTextureMode texture{};
   std::shared_ptr<const KitKeptSpans> keptSpans;
   std::shared_ptr<const KitKeptPlans> keptPlans;  // where set, the triangles instead of the store's
+  std::shared_ptr<const KitShadedSpans> shaded;   // where set, keptPlans' pixels, blended as they are
   // Kept spans: what later draws of the flush overwrite for certain (found when it runs).
   static constexpr int kMaxCovers = 4;
   KitPixelRect covers[kMaxCovers] = {};
@@ -95,6 +98,9 @@ std::shared_ptr<const KitKeptPlans> KitKeepPlans(KitRecentPlans& recent, const K
                                                  int count, bool rowSampled, const KitTexelOffset* offset);
 // How many times KitKeepPlans has planned triangles anew since the start (for the tests).
 int KitKeptPlansMade();
+// The pixels of kept untextured plans shaded in target's clip: those shaded for the plans'
+// last draw where its clip was the same, else shaded now (and kept with the plans).
+std::shared_ptr<const KitShadedSpans> KitShadedFor(const KitKeptPlans& kept, const KitRasterTarget& target);
 // Runs every recorded draw. Safe to call at any time; does nothing when the list is empty.
 void KitFlushDraws();
 // Drops the recorded draws without running them (shutdown).

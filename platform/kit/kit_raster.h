@@ -212,6 +212,30 @@ int KitKeptSpansMade();
 // perspective-correct texture coordinates and colour.
 void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan,
                            const KitTextureMode& texture, bool bilinear, const KitPaint& paint);
+// The pixels of untextured planned triangles inside a clip, shaded once and kept span by span
+// for blending: a model with no texture that stays put (the shadows under the cards) is drawn
+// again over a changing background by blending what it shaded the first time, the pixels
+// KitRasterTrianglePlan gives.
+struct KitShadedSpans {
+  int clip[4] = {0, 0, 0, 0};  // the clip they were shaded in: x1, y1, x2, y2
+  struct Span {
+    int y, x, n;
+    int at;  // its first pixel in `pixels`
+  };
+  struct Triangle {
+    int first, count;  // its spans, in rows from top to bottom
+  };
+  std::vector<Triangle> triangles;
+  std::vector<Span> spans;
+  std::vector<uint32_t> pixels;
+};
+// Shades an untextured planned triangle's spans inside target's clip onto the end of shaded
+// (one entry in its triangles, empty where it meets no pixel).
+void KitShadeSpans(const KitRasterTarget& target, const KitTrianglePlan& plan, KitShadedSpans* shaded);
+// Blends the kept pixels of the spans inside target's rows with the paint, triangle after
+// triangle: the pixels KitRasterTrianglePlan draws of each, where target's columns are those
+// they were shaded in.
+void KitRasterShadedSpans(const KitRasterTarget& target, const KitShadedSpans& shaded, const KitPaint& paint);
 
 // What the pixels of a triangle's spans are made from: the texture (origin null: none) and the
 // colour, per pixel or fixed. Colour factors are 0..256 for B, G, R (the straight colour times

@@ -561,6 +561,46 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
       });
 }
 
+void KitShadeSpans(const KitRasterTarget& target, const KitTrianglePlan& plan, KitShadedSpans* shaded) {
+  KitShadedSpans::Triangle t{static_cast<int>(shaded->spans.size()), 0};
+  if (KitTriangleMeetsRows(plan, target.clipY1, target.clipY2) &&
+      KitTriangleMeetsColumns(plan, target.clipX1, target.clipX2)) {
+    const KitSpanShader shader =
+        ShaderFor(plan.rowSampled, plan.colour, plan.factor, KitTextureMode{}, false);
+    const bool avx2 = KitSamplerPathInUse() == KIT_SAMPLER_AVX2;
+    alignas(16) float start[8];
+    ForEachSpan(
+        target, plan, [&] { return start; },
+        [&](int y, int x, int n, const float* at) {
+          const int first = static_cast<int>(shaded->pixels.size());
+          // The shaders write whole groups of eight.
+          shaded->pixels.resize(static_cast<size_t>(first) + static_cast<size_t>(n + 7) / 8 * 8);
+          uint32_t* out = shaded->pixels.data() + first;
+          if (avx2) {
+            KitShadeSpanAvx2(shader, at, plan.step, out, n);
+          } else {
+            KitShadeSpanSse2(shader, at, plan.step, out, n);
+          }
+          shaded->spans.push_back(KitShadedSpans::Span{y, x, n, first});
+        });
+  }
+  t.count = static_cast<int>(shaded->spans.size()) - t.first;
+  shaded->triangles.push_back(t);
+}
+
+void KitRasterShadedSpans(const KitRasterTarget& target, const KitShadedSpans& shaded,
+                          const KitPaint& paint) {
+  const KitShadedSpans::Span* spans = shaded.spans.data();
+  for (const KitShadedSpans::Triangle& t : shaded.triangles) {
+    const KitShadedSpans::Span* end = spans + t.first + t.count;
+    const KitShadedSpans::Span* span = std::partition_point(
+        spans + t.first, end, [&](const KitShadedSpans::Span& s) { return s.y < target.clipY1; });
+    for (; span < end && span->y < target.clipY2; ++span)
+      KitCompositeSpan(target.origin + span->y * target.stride + span->x, shaded.pixels.data() + span->at,
+                       span->n, paint, false);
+  }
+}
+
 bool KitKeepSpans(const KitTrianglePlan* plans, int count, const KitRasterTarget& target,
                   const KitTextureMode& texture, bool bilinear, KitKeptSpans* kept) {
   *kept = KitKeptSpans{};

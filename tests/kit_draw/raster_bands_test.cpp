@@ -405,6 +405,28 @@ TEST_F(RasterBands, SpanShadersAgreeAndFollowTheirArithmetic) {
   }
 }
 
+namespace {
+
+// A blend (laid over or added) with a brightness on every fourth run and an alpha on every
+// fifth; false where the paint draws nothing.
+bool RandomPaint(std::mt19937& random, int run, KitPaint* paint) {
+  return KitMakePaint(1 + static_cast<int>(random() % 2), run % 4 ? 255 : static_cast<int>(random() % 256),
+                      255, run % 5 ? 255 : static_cast<int>(random() % 256), 255, paint);
+}
+
+// A target 100 pixels wide (its pixels left to the caller) clipped to within 10 of its edges
+// and of row 72.
+KitRasterTarget RandomClip(std::mt19937& random) {
+  return KitRasterTarget{nullptr,
+                         100,
+                         static_cast<int>(random() % 10),
+                         static_cast<int>(random() % 10),
+                         100 - static_cast<int>(random() % 10),
+                         72 - static_cast<int>(random() % 10)};
+}
+
+}  // namespace
+
 // Triangles whose shaded pixels AVX2 blends into the target as they come give the pixels of the
 // SSE2 path, which shades a span first and blends it after: every texture and colour mode
 // (per pixel, one colour at every corner, none, white corners with their own alphas), every
@@ -473,16 +495,9 @@ TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
       v.a = colour[3] * v.invW;
     }
     KitPaint paint;
-    if (!KitMakePaint(1 + static_cast<int>(random() % 2), run % 4 ? 255 : static_cast<int>(random() % 256),
-                      255, run % 5 ? 255 : static_cast<int>(random() % 256), 255, &paint))
-      continue;
+    if (!RandomPaint(random, run, &paint)) continue;
     const bool bilinear = random() % 3 != 0;
-    const KitRasterTarget target{nullptr,
-                                 100,
-                                 static_cast<int>(random() % 10),
-                                 static_cast<int>(random() % 10),
-                                 100 - static_cast<int>(random() % 10),
-                                 72 - static_cast<int>(random() % 10)};
+    const KitRasterTarget target = RandomClip(random);
     KitTrianglePlan plan;
     KitPlanTriangle(tri, &plan, ground);
     if (plan.drawable && ground) ++grounds, rowSampled += plan.rowSampled;
@@ -502,6 +517,65 @@ TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
   // Only slivers whose rounding leaves 1/w visibly changing along a row keep the divide.
   EXPECT_GT(rowSampled, grounds * 9 / 10);
   EXPECT_GT(stepped, 50);
+}
+
+// Untextured triangles shaded once (KitShadeSpans) and blended from what they shaded, band by
+// band, give the pixels of shading them as they are drawn, on both sampler paths: every colour
+// mode, blend and brightness, with the divide and row-sampled, cut by the clip, in bands that
+// cut triangles.
+TEST_F(RasterBands, ShadedSpansBlendTheShadersPixels) {
+  std::mt19937 random(23);
+  auto unit = [&]() { return (random() % 1001) / 1000.0; };
+  const int best = KitBestSamplerPath();
+  for (int run = 0; run < 400; ++run) {
+    const bool ground = run % 2 == 1;
+    const int colourKind = static_cast<int>(random() % 3);  // per pixel, fixed, white with alphas
+    const double fixed[4] = {unit(), unit(), unit(), unit()};
+    std::vector<KitTrianglePlan> plans(1 + random() % 4);
+    for (KitTrianglePlan& plan : plans) {
+      KitScreenTriangle tri;
+      for (KitScreenVertex& v : tri.v) {
+        v.x = (random() % 1200) / 10.0 - 10;
+        v.y = (random() % 800) / 10.0 - 8;
+        v.invW = ground ? 0.25 : 1.0 / (1.0 + unit() * 6);
+        double colour[4] = {unit(), unit(), unit(), unit()};
+        if (colourKind == 1) std::copy(fixed, fixed + 4, colour);
+        if (colourKind == 2) std::fill(colour, colour + 3, 1.0);
+        v.r = colour[0] * v.invW;
+        v.g = colour[1] * v.invW;
+        v.b = colour[2] * v.invW;
+        v.a = colour[3] * v.invW;
+      }
+      KitPlanTriangle(tri, &plan, ground);
+    }
+    KitPaint paint;
+    if (!RandomPaint(random, run, &paint)) continue;
+    const KitRasterTarget target = RandomClip(random);
+    for (int path = KIT_SAMPLER_SSE2; path <= best; ++path) {
+      KitSetSamplerPath(path);
+      std::vector<uint32_t> drawn(100 * 72), blended(100 * 72);
+      for (auto* out : {&drawn, &blended}) {
+        std::mt19937 fill(static_cast<uint32_t>(run));
+        for (uint32_t& p : *out) p = fill();
+      }
+      KitRasterTarget into = target;
+      into.origin = drawn.data();
+      for (const KitTrianglePlan& plan : plans)
+        KitRasterTrianglePlan(into, plan, KitTextureMode{}, false, paint);
+      KitShadedSpans shaded;
+      for (const KitTrianglePlan& plan : plans) KitShadeSpans(target, plan, &shaded);
+      into.origin = blended.data();
+      const int cut = target.clipY1 + static_cast<int>(random() % 40);
+      for (const auto& [lo, hi] : {std::pair{target.clipY1, cut}, std::pair{cut, target.clipY2}}) {
+        KitRasterTarget band = into;
+        band.clipY1 = lo;
+        band.clipY2 = std::max(lo, hi);
+        KitRasterShadedSpans(band, shaded, paint);
+      }
+      ASSERT_EQ(blended, drawn) << "run " << run << " path " << path;
+    }
+  }
+  KitSetSamplerPath(best);
 }
 
 // The row sampler against the exact perspective, over random ground triangles (1/w the same
