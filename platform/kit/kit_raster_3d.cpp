@@ -561,6 +561,16 @@ void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan&
       });
 }
 
+namespace {
+
+// The first of a triangle's spans (kept row after row) on row `row` or below, found by halving.
+template <typename Span>
+const Span* FirstSpanFrom(const Span* first, const Span* end, int row) {
+  return std::partition_point(first, end, [row](const Span& s) { return s.y < row; });
+}
+
+}  // namespace
+
 void KitShadeSpans(const KitRasterTarget& target, const KitTrianglePlan& plan, KitShadedSpans* shaded) {
   KitShadedSpans::Triangle t{static_cast<int>(shaded->spans.size()), 0};
   if (KitTriangleMeetsRows(plan, target.clipY1, target.clipY2) &&
@@ -593,8 +603,7 @@ void KitRasterShadedSpans(const KitRasterTarget& target, const KitShadedSpans& s
   const KitShadedSpans::Span* spans = shaded.spans.data();
   for (const KitShadedSpans::Triangle& t : shaded.triangles) {
     const KitShadedSpans::Span* end = spans + t.first + t.count;
-    const KitShadedSpans::Span* span = std::partition_point(
-        spans + t.first, end, [&](const KitShadedSpans::Span& s) { return s.y < target.clipY1; });
+    const KitShadedSpans::Span* span = FirstSpanFrom(spans + t.first, end, target.clipY1);
     for (; span < end && span->y < target.clipY2; ++span)
       KitCompositeSpan(target.origin + span->y * target.stride + span->x, shaded.pixels.data() + span->at,
                        span->n, paint, false);
@@ -734,14 +743,9 @@ void KitRasterKeptSpans(const KitRasterTarget& target, const KitKeptSpans& kept,
     const KitSpanShader shader = ShaderFor(true, t.colour, t.factor, texture, bilinear);
     if (!shader.fixedSteps) break;
     SpanDrawer drawer(target, shader, texture, t.step, paint);
-    // The spans lie row after row: the first in this band's rows is found by halving.
     const KitKeptSpans::Span* spans = kept.spans.data();
     const KitKeptSpans::Span* end = spans + t.first + t.count;
-    const KitKeptSpans::Span* span =
-        t.rowLo >= target.clipY1
-            ? spans + t.first
-            : std::partition_point(spans + t.first, end,
-                                   [&](const KitKeptSpans::Span& s) { return s.y < target.clipY1; });
+    const KitKeptSpans::Span* span = FirstSpanFrom(spans + t.first, end, target.clipY1);
     for (; span < end && span->y < target.clipY2; ++span) {
       if (nearCount > 0 && covered(*span)) {
         ++left;
