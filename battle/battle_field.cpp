@@ -50,10 +50,23 @@ void BuildFieldDisc(CFieldDisc* disc) {
   }
 }
 
-void StillFieldDiscTexel(int vertex, float* u, float* v) {
-  const int k = vertex % 6, j = vertex / 6 % FIELD_DISC_SEGMENTS, i = vertex / (6 * FIELD_DISC_SEGMENTS);
-  *u = static_cast<float>(j + kCornerSegment[k]) / static_cast<float>(FIELD_DISC_SEGMENTS);
-  *v = static_cast<float>(i + kCornerRing[k]) / static_cast<float>(FIELD_DISC_RINGS);
+namespace {
+// Worked out once: each update and each draw reads all of them.
+struct StillTexels {
+  CFieldTexel at[FIELD_DISC_VERTICES];
+  StillTexels() {
+    for (int vertex = 0; vertex < FIELD_DISC_VERTICES; ++vertex) {
+      const int k = vertex % 6, j = vertex / 6 % FIELD_DISC_SEGMENTS, i = vertex / (6 * FIELD_DISC_SEGMENTS);
+      at[vertex].u = static_cast<float>(j + kCornerSegment[k]) / static_cast<float>(FIELD_DISC_SEGMENTS);
+      at[vertex].v = static_cast<float>(i + kCornerRing[k]) / static_cast<float>(FIELD_DISC_RINGS);
+    }
+  }
+};
+}  // namespace
+
+const CFieldTexel* StillFieldDiscTexels() {
+  static const StillTexels texels;
+  return texels.at;
 }
 
 // Only the texture offsets change from one update to the next: the positions and colours of
@@ -61,11 +74,10 @@ void StillFieldDiscTexel(int vertex, float* u, float* v) {
 // with MakeFieldDiscVertex's expressions (the same floats as a full rebuild, without its
 // 3,072 sines and cosines).
 void RetextureFieldDisc(CFieldDisc* disc) {
+  const CFieldTexel* still = StillFieldDiscTexels();
   for (int i = 0; i < FIELD_DISC_VERTICES; ++i) {
-    float u = 0.0f, v = 0.0f;
-    StillFieldDiscTexel(i, &u, &v);
-    disc->vertices[i].u = u + disc->textureU;
-    disc->vertices[i].v = v + disc->textureV;
+    disc->vertices[i].u = still[i].u + disc->textureU;
+    disc->vertices[i].v = still[i].v + disc->textureV;
   }
 }
 

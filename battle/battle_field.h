@@ -16,9 +16,12 @@ void BuildFieldDisc(CFieldDisc* disc);
 // Each vertex's u and v from the offsets again, positions and colours left as built (a
 // mesh that BuildFieldDisc made for the disc's radius and centre).
 void RetextureFieldDisc(CFieldDisc* disc);
-// A vertex's u and v (vertex 0..FIELD_DISC_VERTICES - 1, in BuildFieldDisc's order) with both
+// Every vertex's u and v (FIELD_DISC_VERTICES of them, in BuildFieldDisc's order) with both
 // offsets 0: the disc's texture before it has moved.
-void StillFieldDiscTexel(int vertex, float* u, float* v);
+struct CFieldTexel {
+  float u, v;
+};
+const CFieldTexel* StillFieldDiscTexels();
 // One update: v scrolls back by 0.001 and wraps into [0, 1), then the texture coordinates are
 // worked out again (RetextureFieldDisc): the mesh equals a full rebuild's.
 void ScrollFieldDisc(CFieldDisc* disc);

@@ -38,9 +38,11 @@ void ApplyBattleCamera() {
 
 void DrawFieldDisc(const CFieldDisc* disc) {
   static KitVertex3D vertices[FIELD_DISC_VERTICES];
+  const CFieldTexel* still = StillFieldDiscTexels();
   for (int i = 0; i < FIELD_DISC_VERTICES; ++i) {
     vertices[i] = ToKitVertex(disc->vertices[i]);
-    StillFieldDiscTexel(i, &vertices[i].u, &vertices[i].v);
+    vertices[i].u = still[i].u;
+    vertices[i].v = still[i].v;
   }
   SetTextureWrap(KIT_TEXTURE_WRAP, KIT_TEXTURE_WRAP, -1);
   SetTextureOffset(disc->textureU, disc->textureV);

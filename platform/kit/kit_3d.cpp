@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "platform/kit/kit_asset_limits.h"
 #include "platform/kit/kit_drawlist.h"
@@ -27,12 +28,42 @@ struct Camera {
   KitVector3 eye{0.0f, 0.0f, -1000.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
 };
 
+// What a model's projected triangles are made from besides its mesh: where it stands, its
+// scale, the camera and whether its rows are sampled as the ground's are. The floats are
+// compared as bytes: the same bytes project to the same triangles.
+struct ModelPlace {
+  KitVector3 position, scale;
+  Camera camera;
+  bool rowSampled;
+};
+static_assert(sizeof(KitVector3) == 3 * sizeof(float) && sizeof(Camera) == 13 * sizeof(float),
+              "the floats of a place lie side by side");
+
+bool SamePlace(const ModelPlace& a, const ModelPlace& b) {
+  return std::memcmp(&a.position, &b.position, sizeof a.position) == 0 &&
+         std::memcmp(&a.scale, &b.scale, sizeof a.scale) == 0 &&
+         std::memcmp(&a.camera, &b.camera, sizeof a.camera) == 0 && a.rowSampled == b.rowSampled;
+}
+
+// A model's draw from one place: the plans it was drawn from (null: no triangle was in view)
+// and the rows they reach. known: its corners were projected (not where the draw stopped
+// before them, with no target or a paint that draws nothing).
+struct PlacedDraw {
+  ModelPlace place;
+  bool known = false;
+  std::shared_ptr<const KitKeptPlans> plans;
+  int rowLo = 0, rowHi = 0;
+};
+
 struct Model {
   KitModelMesh mesh;
   KitVector3 position{0.0f, 0.0f, 0.0f};
   KitVector3 scale{1.0f, 1.0f, 1.0f};
   bool depthTest = true, depthWrite = true;
   KitRecentPlans plans;  // of its last draws, drawn again while it stays put
+  // Its last few places, the latest first: drawn from one of them again, its corners are not
+  // projected at all (the shadow under each side's card is one model in two places a frame).
+  std::vector<PlacedDraw> places;
 };
 
 // The kept spans of the latest ground drawn (a depth-tested DrawTriangles3D whose texels step in
@@ -57,6 +88,7 @@ struct State3D {
   KeptGround ground;
   bool keepSpans = true;
   int keptMade = 0;
+  int modelsProjected = 0;
 };
 
 State3D& State() {
@@ -186,10 +218,11 @@ bool GroundDraw() {
 // moved by offset (in turns; null: DrawTriangles3D's move does not apply). With ground set
 // (a ground whose texels step in fixed point), its spans are kept there, or null where they
 // cannot be. With plans set, the triangles are drawn from the plans it holds where they are
-// the same triangles again, else planned anew and kept in it.
+// the same triangles again, else planned anew and kept in it; with placed set too, the plans
+// drawn from and their rows go there, for a model's later draws from the same place.
 int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
                 const KitPaint* fixedPaint = nullptr, const float* offset = nullptr,
-                KeptGround* ground = nullptr, KitRecentPlans* plans = nullptr) {
+                KeptGround* ground = nullptr, KitRecentPlans* plans = nullptr, PlacedDraw* placed = nullptr) {
   PreparedDraw prepared;
   const int ready = PrepareDraw(image, trans, fixedPaint, &prepared);
   if (ready != 1) return ready;
@@ -216,6 +249,7 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
     }
     triangles.push_back(t);
   }
+  if (placed) placed->known = true;
   if (triangles.empty()) return 0;
   const bool rowSampled = GroundDraw();
   // A moved texture: in the fixed-point steps where they are taken, else in the corners.
@@ -232,10 +266,11 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
   c.rowLo = static_cast<int>(std::clamp(std::floor(ymin), -1e9, 1e9));
   c.rowHi = static_cast<int>(std::clamp(std::ceil(ymax), -1e9, 1e9)) + 1;
   if (ground) {
-    std::vector<KitTrianglePlan> plans(triangles.size());
+    // Left uninitialised until planned (KitPlanSlot's reason): the disc has a thousand.
+    const std::unique_ptr<KitTrianglePlan[]> plans(new KitTrianglePlan[triangles.size()]);
     for (size_t i = 0; i < triangles.size(); ++i) KitPlanTriangle(triangles[i], &plans[i], true);
     auto spans = std::make_shared<KitKeptSpans>();
-    if (KitKeepSpans(plans.data(), static_cast<int>(plans.size()), c.target, c.texture, c.bilinear,
+    if (KitKeepSpans(plans.get(), static_cast<int>(triangles.size()), c.target, c.texture, c.bilinear,
                      spans.get())) {
       ground->spans = spans;
       c.keptSpans = std::move(spans);
@@ -248,6 +283,11 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
                                offset ? &moved : nullptr);
     // With no texture the pixels depend on the plans and the clip alone.
     if (!c.texture.plane) c.shaded = KitShadedFor(*c.keptPlans, c.target);
+    if (placed) {
+      placed->plans = c.keptPlans;
+      placed->rowLo = c.rowLo;
+      placed->rowHi = c.rowHi;
+    }
   } else if (!c.keptSpans) {
     c.first = KitRecordTriangles(triangles.data(), static_cast<int>(triangles.size()), rowSampled,
                                  offset ? &moved : nullptr);
@@ -382,6 +422,10 @@ void KitSetKeptSpans(bool on) {
 
 int KitKeptSpansMade() {
   return State().keptMade;
+}
+
+int KitModelsProjected() {
+  return State().modelsProjected;
 }
 
 // ---- camera ------------------------------------------------------------------------------
@@ -566,6 +610,30 @@ int SetModelDepthWrite(int model, int on) {
 int DrawModel(int model) {
   Model* m = FindModel(model);
   if (!m) return -1;
+  // A model is blended over by its own vertex alpha, whatever the 2D blend state.
+  KitPaint paint;
+  const KitDrawState& draw = KitDraw();
+  KitMakePaint(1, 255, draw.bright[0], draw.bright[1], draw.bright[2], &paint);
+  const ModelPlace place{m->position, m->scale, State().camera, GroundDraw()};
+  auto& places = m->places;
+  for (size_t k = 0; k < places.size(); ++k) {
+    if (!SamePlace(places[k].place, place)) continue;
+    std::rotate(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(k),
+                places.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+    const PlacedDraw& again = places.front();
+    PreparedDraw prepared;
+    const int ready = PrepareDraw(-1, 1, &paint, &prepared);
+    if (ready != 1) return ready;
+    if (!again.plans) return 0;
+    KitDrawCommand& c = prepared.c;
+    c.rowLo = again.rowLo;
+    c.rowHi = again.rowHi;
+    c.keptPlans = again.plans;
+    c.shaded = KitShadedFor(*c.keptPlans, c.target);
+    RecordPrepared(prepared);
+    return 0;
+  }
+  ++State().modelsProjected;
   std::vector<Corner> corners;
   corners.reserve(m->mesh.indices.size());
   for (uint16_t i : m->mesh.indices) {
@@ -575,9 +643,12 @@ int DrawModel(int model) {
                 m->position.z + static_cast<double>(p.z) * m->scale.z};
     corners.push_back(Corner{w, 0.0, 0.0, p.r / 255.0, p.g / 255.0, p.b / 255.0, p.a / 255.0});
   }
-  // A model is blended over by its own vertex alpha, whatever the 2D blend state.
-  KitPaint paint;
-  const KitDrawState& draw = KitDraw();
-  KitMakePaint(1, 255, draw.bright[0], draw.bright[1], draw.bright[2], &paint);
-  return DrawCorners(corners, -1, 1, &paint, nullptr, nullptr, &m->plans);
+  PlacedDraw placed;
+  placed.place = place;
+  const int drawn = DrawCorners(corners, -1, 1, &paint, nullptr, nullptr, &m->plans, &placed);
+  if (placed.known) {
+    places.insert(places.begin(), std::move(placed));
+    if (places.size() > KitRecentPlans::kKept) places.pop_back();
+  }
+  return drawn;
 }

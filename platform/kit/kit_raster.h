@@ -208,6 +208,9 @@ bool KitRowSamplerOn();
 // how many times spans have been kept since the start: for the tests and benchmarks.
 void KitSetKeptSpans(bool on);
 int KitKeptSpansMade();
+// How many model draws have projected their corners since the start: a model drawn again from
+// one of its last places under the same camera projects none (for the tests).
+int KitModelsProjected();
 // The target pixels whose centres lie inside a planned triangle, each from its own centre's
 // perspective-correct texture coordinates and colour.
 void KitRasterTrianglePlan(const KitRasterTarget& target, const KitTrianglePlan& plan,

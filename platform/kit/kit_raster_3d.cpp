@@ -697,6 +697,20 @@ void FetchTexels(const KitKeptSpans::Triangle& t, const KitTextureMode& texture)
   }
 }
 
+// A texture of up to kFetchedTextureBytes asked for whole, in one sweep, before a band of a
+// ground is drawn from it: the ground walks all of its texture every frame, and the sleep
+// between frames leaves little of it in the caches. Asked for in order, it comes at the
+// memory's full rate rather than a line at a time as the triangles ahead ask for their patches.
+// Where it is still there (the bands after the first), the sweep costs little.
+constexpr size_t kFetchedTextureBytes = 512 * 1024;
+
+void FetchTexture(const KitPlane& plane, int height) {
+  const char* first = reinterpret_cast<const char*>(plane.origin);
+  const size_t bytes = static_cast<size_t>(height) * static_cast<size_t>(plane.stride) * sizeof(uint32_t);
+  if (bytes > kFetchedTextureBytes) return;
+  for (size_t at = 0; at < bytes; at += 64) _mm_prefetch(first + at, _MM_HINT_T0);
+}
+
 }  // namespace
 
 namespace {
@@ -728,6 +742,7 @@ void KitRasterKeptSpans(const KitRasterTarget& target, const KitKeptSpans& kept,
   auto meets = [&](const KitKeptSpans::Triangle& t) {
     return t.rowHi > target.clipY1 && t.rowLo < target.clipY2;
   };
+  FetchTexture(*texture.plane, texture.height);
   // The texels of the next triangle that meets the rows are asked for before this one is drawn.
   const size_t count = kept.triangles.size();
   size_t ahead = 0;

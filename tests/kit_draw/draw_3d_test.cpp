@@ -238,20 +238,25 @@ TEST_F(Draw3D, TheShadowModelDrawsASoftDarkDisc) {
 // A model drawn again keeps its planned triangles only while they are the same: placed, scaled or
 // seen from elsewhere it is planned again, and every frame is the picture of a model loaded
 // afresh for it. Drawn in two places a frame (as the shadow under each side's card is), it
-// finds both again: a frame like the one before plans nothing.
+// finds both again: a frame like the one before plans nothing and projects no corner.
 TEST_F(Draw3D, AModelDrawnAgainIsTheModelDrawnAfresh) {
   WriteDataFile("model/battle/shadow.mv1", EncodeKitModel(MakeKitShadowDisc()));
   const int kept = LoadModelFile(L".\\model\\battle\\shadow.mv1");
   ASSERT_NE(kept, -1);
   const int canvas = MakeScreenImage(640, 480, 0);
+  // depth: the depth test on, under which its rows are sampled as the ground's are.
   struct Step {
     float x, scale, angle;
-  } steps[] = {{350.0f, 100.0f, kPi / 2.0f}, {350.0f, 100.0f, kPi / 2.0f}, {200.0f, 100.0f, kPi / 2.0f},
-               {200.0f, 80.0f, kPi / 2.0f},  {200.0f, 80.0f, kPi / 2.2f},  {200.0f, 80.0f, kPi / 2.2f}};
+    bool depth;
+  } steps[] = {{350.0f, 100.0f, kPi / 2.0f, false}, {350.0f, 100.0f, kPi / 2.0f, false},
+               {200.0f, 100.0f, kPi / 2.0f, false}, {200.0f, 80.0f, kPi / 2.0f, false},
+               {200.0f, 80.0f, kPi / 2.2f, false},  {200.0f, 80.0f, kPi / 2.2f, false},
+               {200.0f, 80.0f, kPi / 2.2f, true},   {200.0f, 80.0f, kPi / 2.2f, true}};
   auto draw = [&](int model, const Step& step) {
     SelectDrawTarget(canvas);
     SetClearColor(200, 200, 200);
     ClearDrawTarget();
+    SetDepthTest(step.depth ? 1 : 0);
     LookFrom(kPi / 12.0f, 3000.0f, step.angle, 500.0f, {0.0f, 100.0f, 0.0f});
     for (float x : {step.x, -step.x}) {
       EXPECT_EQ(SetModelPosition(model, {x, 0.0f, 0.0f}), 0);
@@ -262,10 +267,12 @@ TEST_F(Draw3D, AModelDrawnAgainIsTheModelDrawnAfresh) {
   };
   const Step* before = nullptr;
   for (const Step& step : steps) {
-    const int made = KitKeptPlansMade();
+    const int made = KitKeptPlansMade(), projected = KitModelsProjected();
     const Picture again = draw(kept, step);
-    const bool same =
-        before && before->x == step.x && before->scale == step.scale && before->angle == step.angle;
+    const bool same = before && before->x == step.x && before->scale == step.scale &&
+                      before->angle == step.angle && before->depth == step.depth;
+    EXPECT_EQ(KitModelsProjected() - projected, same ? 0 : 2)
+        << "at x " << step.x << ", scale " << step.scale;
     if (same) {
       EXPECT_EQ(KitKeptPlansMade(), made) << "at x " << step.x << ", scale " << step.scale;
     }
