@@ -380,6 +380,11 @@ enum KitSamplerPath { KIT_SAMPLER_SCALAR = 0, KIT_SAMPLER_SSE2 = 1, KIT_SAMPLER_
 int KitBestSamplerPath();
 void KitSetSamplerPath(int path);  // clamped to what the processor has
 int KitSamplerPathInUse();
+// Whether the AVX2 path shades a ground (a texture modulated by its alpha, laid over with a plain
+// paint) with the loop compiled for AVX-512's 32 registers, where the processor has them (on
+// unless turned off). The same pixels either way; for the tests that compare the two.
+void KitSetWideShader(bool on);  // held off where the processor has no AVX-512
+bool KitWideShaderInUse();
 void KitSampleBilinearAffine(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v,
                              int32_t du, int32_t dv, int n);
 void KitSampleBilinearScalar(uint32_t* out, const uint32_t* origin, int stride, int32_t u, int32_t v,

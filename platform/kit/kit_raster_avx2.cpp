@@ -8,6 +8,8 @@
 // operation for operation, and its fixed-point texel steps the same integers.
 #include <immintrin.h>
 
+#include <atomic>
+
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
@@ -827,8 +829,9 @@ namespace {
 // KitCompositeSpan makes of an opaque source with a plain paint), for all the rows of a
 // triangle with one set-up.
 template <bool Textured, int Colour, bool Perspective, int Op, bool Plain>
-[[gnu::flatten]] void ShadeBlendSpan(const KitShadeRow* rows, int count, const KitSpanShader& shader,
-                                     const float* step, const KitPaint& p) {
+[[gnu::always_inline]] inline void ShadeBlendRows(const KitShadeRow* rows, int count,
+                                                  const KitSpanShader& shader, const float* step,
+                                                  const KitPaint& p) {
   const __m256i mul = PaintFactors(p);
   const ShadeSetup setup = MakeShadeSetup(shader, step);
   // The alpha laid over with a plain paint: the blend takes the shader's halves as they come.
@@ -851,11 +854,38 @@ template <bool Textured, int Colour, bool Perspective, int Op, bool Plain>
   }
 }
 
+template <bool Textured, int Colour, bool Perspective, int Op, bool Plain>
+[[gnu::flatten]] void ShadeBlendSpan(const KitShadeRow* rows, int count, const KitSpanShader& shader,
+                                     const float* step, const KitPaint& p) {
+  ShadeBlendRows<Textured, Colour, Perspective, Op, Plain>(rows, count, shader, step, p);
+}
+
+// The same loop compiled for a processor with AVX-512: the same AVX2 instructions, with its 32
+// vector registers, so that the ground's shader (ShadeGroups with halves) keeps in registers
+// what it otherwise spills. Only this function is compiled so: what it does not inline keeps
+// the file's own instructions.
+template <bool Textured, int Colour, bool Perspective, int Op, bool Plain>
+[[gnu::flatten]] __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq"))) void ShadeBlendSpanWide(
+    const KitShadeRow* rows, int count, const KitSpanShader& shader, const float* step, const KitPaint& p) {
+  ShadeBlendRows<Textured, Colour, Perspective, Op, Plain>(rows, count, shader, step, p);
+}
+
+bool WideSupported() {
+  static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+  return supported;
+}
+
+std::atomic<int> g_wide{-1};  // -1: not chosen yet
+
 // The blend for a paint (and whether the source is opaque) as KitCompositeSpan chooses it.
 template <bool Textured, int Colour, bool Perspective>
 KitShadeBlendFunction ShadeBlendFor(const KitPaint& paint, bool srcOpaque) {
   return WithBlend(paint, srcOpaque, [](auto b) -> KitShadeBlendFunction {
     using B = decltype(b);
+    if constexpr (Textured && Colour == KIT_SPAN_COLOUR_ALPHA && B::op == GROUP_OVER && B::plain) {
+      if (KitWideShaderInUse()) return ShadeBlendSpanWide<Textured, Colour, Perspective, B::op, B::plain>;
+    }
     return ShadeBlendSpan<Textured, Colour, Perspective, B::op, B::plain>;
   });
 }
@@ -867,6 +897,19 @@ struct PickShadeBlend {
 };
 
 }  // namespace
+
+void KitSetWideShader(bool on) {
+  g_wide.store(on && WideSupported() ? 1 : 0, std::memory_order_relaxed);
+}
+
+bool KitWideShaderInUse() {
+  int wide = g_wide.load(std::memory_order_relaxed);
+  if (wide < 0) {
+    wide = WideSupported() ? 1 : 0;
+    g_wide.store(wide, std::memory_order_relaxed);
+  }
+  return wide == 1;
+}
 
 KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const KitPaint& paint,
                                             bool srcOpaque) {

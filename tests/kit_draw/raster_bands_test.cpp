@@ -502,18 +502,23 @@ TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
     KitPlanTriangle(tri, &plan, ground);
     if (plan.drawable && ground) ++grounds, rowSampled += plan.rowSampled;
     if (plan.drawable && plan.rowSampled && KitTextureStepsFixed(texture, bilinear)) ++stepped;
-    std::vector<uint32_t> spans(100 * 72), direct(100 * 72);
-    for (auto* out : {&spans, &direct}) {
+    // SSE2, then AVX2 with the ground's loop as the file compiles it and with AVX-512's
+    // registers (the second as the first where the processor has none).
+    std::vector<uint32_t> spans(100 * 72), direct(100 * 72), wide(100 * 72);
+    for (auto* out : {&spans, &direct, &wide}) {
       std::mt19937 fill(static_cast<uint32_t>(run));
       for (uint32_t& p : *out) p = fill();
       KitSetSamplerPath(out == &spans ? KIT_SAMPLER_SSE2 : KIT_SAMPLER_AVX2);
+      KitSetWideShader(out == &wide);
       KitRasterTarget into = target;
       into.origin = out->data();
       KitRasterTrianglePlan(into, plan, texture, bilinear, paint);
     }
     ASSERT_EQ(direct, spans) << "run " << run;
+    ASSERT_EQ(wide, spans) << "run " << run << " (AVX-512 registers)";
   }
   KitSetSamplerPath(KitBestSamplerPath());
+  KitSetWideShader(true);
   // Only slivers whose rounding leaves 1/w visibly changing along a row keep the divide.
   EXPECT_GT(rowSampled, grounds * 9 / 10);
   EXPECT_GT(stepped, 50);
