@@ -8,9 +8,8 @@
 // operation for operation, and its fixed-point texel steps the same integers.
 #include <immintrin.h>
 
-#include <atomic>
-
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -828,14 +827,18 @@ namespace {
 // the pixels of KitShadeSpanAvx2 through KitBlendSpanAvx2's arithmetic (or the copy
 // KitCompositeSpan makes of an opaque source with a plain paint), for all the rows of a
 // triangle with one set-up.
+// The alpha laid over with a plain paint (the ground's blend): the blend takes the shader's
+// halves as they come.
+template <bool Textured, int Colour, int Op, bool Plain>
+constexpr bool kBlendsHalves = Textured&& Colour == KIT_SPAN_COLOUR_ALPHA&& Op == GROUP_OVER&& Plain;
+
 template <bool Textured, int Colour, bool Perspective, int Op, bool Plain>
 [[gnu::always_inline]] inline void ShadeBlendRows(const KitShadeRow* rows, int count,
                                                   const KitSpanShader& shader, const float* step,
                                                   const KitPaint& p) {
   const __m256i mul = PaintFactors(p);
   const ShadeSetup setup = MakeShadeSetup(shader, step);
-  // The alpha laid over with a plain paint: the blend takes the shader's halves as they come.
-  constexpr bool Halves = Textured && Colour == KIT_SPAN_COLOUR_ALPHA && Op == GROUP_OVER && Plain;
+  constexpr bool Halves = kBlendsHalves<Textured, Colour, Op, Plain>;
   for (int r = 0; r < count; ++r) {
     uint32_t* dst = rows[r].out;
     auto last = [&](int i, __m256i pixels, __m256i keep, int rest) {
@@ -876,14 +879,14 @@ bool WideSupported() {
   return supported;
 }
 
-std::atomic<int> g_wide{-1};  // -1: not chosen yet
+std::atomic<int> g_wide{-1};  // -1: not set, on where the processor has it
 
 // The blend for a paint (and whether the source is opaque) as KitCompositeSpan chooses it.
 template <bool Textured, int Colour, bool Perspective>
 KitShadeBlendFunction ShadeBlendFor(const KitPaint& paint, bool srcOpaque) {
   return WithBlend(paint, srcOpaque, [](auto b) -> KitShadeBlendFunction {
     using B = decltype(b);
-    if constexpr (Textured && Colour == KIT_SPAN_COLOUR_ALPHA && B::op == GROUP_OVER && B::plain) {
+    if constexpr (kBlendsHalves<Textured, Colour, B::op, B::plain>) {
       if (KitWideShaderInUse()) return ShadeBlendSpanWide<Textured, Colour, Perspective, B::op, B::plain>;
     }
     return ShadeBlendSpan<Textured, Colour, Perspective, B::op, B::plain>;
@@ -903,12 +906,8 @@ void KitSetWideShader(bool on) {
 }
 
 bool KitWideShaderInUse() {
-  int wide = g_wide.load(std::memory_order_relaxed);
-  if (wide < 0) {
-    wide = WideSupported() ? 1 : 0;
-    g_wide.store(wide, std::memory_order_relaxed);
-  }
-  return wide == 1;
+  const int wide = g_wide.load(std::memory_order_relaxed);
+  return wide < 0 ? WideSupported() : wide == 1;
 }
 
 KitShadeBlendFunction KitShadeBlendSpanAvx2(const KitSpanShader& shader, const KitPaint& paint,
