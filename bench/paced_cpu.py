@@ -11,6 +11,11 @@ included, from wait4), and the steady part: the process's CPU ticks read from /p
 --skip seconds on until its last sample before it ends (the loading of the start left out).
 The median over --runs runs is printed; nothing is asserted.
 
+Before the scenes and after them it prints how much the host's other tenants take of the
+caches at that moment: the time of a copy of one 640x480 frame (1.2 MB) back to back and after
+a 15 ms sleep. Where the second is several times the first, little of what a frame touched is
+still cached by the next one, and every build's paced figure is higher by much the same share.
+
     bench/paced_cpu.py [--autoplay build/bin/vellamor-autoplay] [--vs OTHER_AUTOPLAY] [--runs 3]
                        [--battle-frames 1200] [--title-frames 600] [--skip 3] [--cpu N]
 
@@ -90,6 +95,31 @@ def run_once(command, skip):
             "cpu": usage.ru_utime + usage.ru_stime, "total": total, "steady": steady}
 
 
+def cache_probe(rounds=60):
+    """Median microseconds of a 1.2 MB copy done back to back, and done after a 15 ms sleep."""
+    source = bytearray(640 * 480 * 4)
+    target = bytearray(len(source))
+
+    def median_us(sleep):
+        times = []
+        for _ in range(rounds):
+            if sleep:
+                time.sleep(0.015)
+            start = time.perf_counter_ns()
+            target[:] = source
+            times.append((time.perf_counter_ns() - start) / 1000)
+        return statistics.median(times)
+
+    median_us(False)
+    return median_us(False), median_us(True)
+
+
+def print_cache_probe(when):
+    warm, slept = cache_probe()
+    print(f"host, {when}: a 1.2 MB copy takes {warm:.0f} us back to back, {slept:.0f} us after a 15 ms sleep "
+          f"({slept / warm:.1f}x)")
+
+
 def run_together(args, battle, folder):
     """The battle of both builds at once, --runs times: each pair's steady figures and ratio."""
     paths = {"A": os.path.abspath(args.autoplay), "B": os.path.abspath(args.vs)}
@@ -162,6 +192,7 @@ def main():
             print(f"{label}: {path}")
         print(f"{len(allowed)} processors, one-core runs on cpu {one_core}, {args.runs} runs each, "
               f"steady part from {args.skip:g} s")
+        print_cache_probe("before")
         print(f"{'scene':8} {'build':6} {'threads':8} {'cpu s':>8} {'wall s':>8} {'cpu/wall':>9} {'steady':>8}  (medians)")
         for name, scene in scenes.items():
             results = {(label, kind): [] for label, _ in builds for kind in ("default", "one")}
@@ -186,6 +217,7 @@ def main():
                     # A run shorter than --skip has no steady part: its figure prints as nan.
                     print(f"{name:8} {label:6} {kind:8} {med('cpu'):8.2f} {med('wall'):8.2f} {med('total'):9.3f} "
                           f"{med('steady'):8.3f}")
+        print_cache_probe("after")
     return 0
 
 

@@ -2,6 +2,8 @@
 // clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "kit_io_fixture.h"
 #include <SDL.h>
 
@@ -172,6 +174,34 @@ TEST_F(KitSound, LongSoundsAreStreamedAndTimedLikeShortOnes) {
   PlaySoundHandle(tune, KIT_PLAY_LOOP);
   EXPECT_EQ(FramesPlaying(tune, 1000), 1000);
   ReleaseHandle(tune);
+}
+
+// A short sound is read from its file once: loaded again (each play loads a handle of its own)
+// it needs no file. A tune is read each time it starts, a file that failed is tried again, and
+// another data tree's file of the same name is its own.
+TEST_F(KitSound, ShortSoundsAreReadOnce) {
+  const int first = LoadSound(L".\\sound\\se\\half.wav");
+  ASSERT_NE(first, -1);
+  ASSERT_NE(LoadSound(L".\\bgm\\long.wav"), -1);
+  EXPECT_EQ(LoadSound(L".\\sound\\se\\late.wav"), -1);
+  std::filesystem::remove(tree_.Root() + "/sound/se/half.wav");
+  std::filesystem::remove(tree_.Root() + "/bgm/long.wav");
+  tree_.Write("sound/se/late.wav", MakeWav(100, 44100));
+
+  const int again = LoadSound(L".\\sound\\se\\half.wav");
+  ASSERT_NE(again, -1);
+  EXPECT_NE(again, first);
+  ASSERT_EQ(PlaySoundHandle(again, KIT_PLAY_BACK), 0);
+  EXPECT_EQ(FramesPlaying(again), 32);
+  EXPECT_EQ(LoadSound(L".\\bgm\\long.wav"), -1);
+  EXPECT_NE(LoadSound(L".\\sound\\se\\late.wav"), -1);
+
+  TempDataTree other;  // the data root while it lives
+  other.Write("sound/se/half.wav", MakeWav(100, 44100));
+  const int theirs = LoadSound(L".\\sound\\se\\half.wav");
+  ASSERT_NE(theirs, -1);
+  ASSERT_EQ(PlaySoundHandle(theirs, KIT_PLAY_BACK), 0);
+  EXPECT_EQ(FramesPlaying(theirs), 7);
 }
 
 TEST_F(KitSound, Mp3SoundsDecodeAndPlayForTheirLength) {
