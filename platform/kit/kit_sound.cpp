@@ -92,12 +92,15 @@ int LoadSound(const wchar_t* path, int /*bufferCount*/, int /*unused*/) {
   if (!IsKitInitialised()) return -1;
   const std::string key = KeptKey(path);
   std::vector<uint8_t> bytes;
+  // Kept bytes were read and their header passed when the sound first loaded.
   const bool wasKept = !key.empty() && FindKept(key, bytes);
-  if (!wasKept && (!ReadDataFile(path, bytes, KIT_MAX_SOUND_FILE_BYTES) || bytes.empty())) return -1;
-  const std::string refused = KitRefuseSoundHeader(bytes);
-  if (!refused.empty()) {
-    OsLog("kit: sound %s refused: %s", NormaliseDataPath(path).c_str(), refused.c_str());
-    return -1;
+  if (!wasKept) {
+    if (!ReadDataFile(path, bytes, KIT_MAX_SOUND_FILE_BYTES) || bytes.empty()) return -1;
+    const std::string refused = KitRefuseSoundHeader(bytes);
+    if (!refused.empty()) {
+      OsLog("kit: sound %s refused: %s", NormaliseDataPath(path).c_str(), refused.c_str());
+      return -1;
+    }
   }
   // The backend may take the bytes over: what is kept is a copy, kept once the sound loads.
   const bool keep = !wasKept && !key.empty() && bytes.size() <= kKeptSoundFileBytes;
