@@ -135,10 +135,13 @@ CLobbyService::Conn* CLobbyService::UserConn(uint64_t user) {
   return c == m_conns.end() ? nullptr : &c->second;
 }
 
-bool CLobbyService::SendToUser(uint64_t user, const std::vector<uint8_t>& frame) {
+bool CLobbyService::SendToUser(uint64_t user, const std::vector<uint8_t>& frame, ConnId from) {
   Conn* c = UserConn(user);
   if (!c) return false;
-  Send(*c, frame);
+  if (from == 0)
+    Send(*c, frame);
+  else
+    m_output.SendFrom(c->id, from, frame);
   return true;
 }
 
@@ -177,7 +180,8 @@ bool CLobbyService::NewAccountAllowed(const std::string& address, uint64_t nowMs
 void CLobbyService::Drop(ConnId conn, const char* why, uint64_t nowMs) {
   auto it = m_conns.find(conn);
   if (it == m_conns.end()) return;
-  LogRefusal("closing connection", std::string("closing connection ") + std::to_string(conn) + ": " + why);
+  LogRefusal("closing connection", it->second,
+             std::string("closing connection ") + std::to_string(conn) + ": " + why);
   OnDisconnect(conn, nowMs);
   m_output.Close(conn);
 }
@@ -246,11 +250,11 @@ void CLobbyService::OnFrame(ConnId conn, const uint8_t* body, size_t size, uint6
       break;
     }
     case C_SET_LOBBY_DATA:
-      OnSetLobbyData(c, r);
+      OnSetLobbyData(c, r, nowMs);
       ok = r.Ok();
       break;
     case C_SET_MEMBER_DATA:
-      OnSetMemberData(c, r);
+      OnSetMemberData(c, r, nowMs);
       ok = r.Ok();
       break;
     case C_SET_JOINABLE:
@@ -346,9 +350,14 @@ void CLobbyService::OnHello(Conn& c, Reader& r, uint64_t nowMs) {
       m_store.TouchUser(hello.user, hello.persona);
     }
   }
-  if (refusal != k_EResultOK) {
-    LogRefusal("logon refused",
+  if (refusal == k_EResultAccessDenied) {
+    // Someone guessing an existing account's secret: never hidden among malformed logons.
+    LogRefusal("wrong secret", c, "logon of user " + U(hello.user) + " refused: wrong secret");
+  } else if (refusal != k_EResultOK) {
+    LogRefusal("logon refused", c,
                "logon of user " + U(hello.user) + " refused (result " + std::to_string(refusal) + ")");
+  }
+  if (refusal != k_EResultOK) {
     Send(c, Welcome(refusal, hello.user));
     Drop(conn, "logon refused", nowMs);
     return;
@@ -406,7 +415,7 @@ void CLobbyService::NotifyPresence(const Conn& c) {
     const std::vector<uint64_t>& of = other->friends;
     if (std::find(of.begin(), of.end(), c.user) == of.end()) continue;
     if (frame.empty()) frame = PresenceFrame(c);
-    Send(*other, frame);
+    m_output.SendFrom(other->id, c.id, frame);
   }
 }
 
@@ -435,9 +444,10 @@ LobbySnapshot CLobbyService::Snapshot(const Lobby& l, bool withMembers) {
   return s;
 }
 
-void CLobbyService::Broadcast(const Lobby& l, const std::vector<uint8_t>& frame, uint64_t except) {
+void CLobbyService::Broadcast(const Lobby& l, const std::vector<uint8_t>& frame, ConnId from,
+                              uint64_t except) {
   for (uint64_t m : l.members)
-    if (m != except) SendToUser(m, frame);
+    if (m != except) SendToUser(m, frame, from);
 }
 
 void CLobbyService::OnCreateLobby(Conn& c, Reader& r) {
@@ -526,7 +536,7 @@ void CLobbyService::OnJoinLobby(Conn& c, Reader& r) {
   entered.Str(c.persona);
   entered.U32(MEMBER_ENTERED);
   entered.U64(c.user);
-  Broadcast(*l, entered.Frame(), c.user);
+  Broadcast(*l, entered.Frame(), c.id, c.user);
   Writer w(S_LOBBY_STATE);
   WriteSnapshot(w, Snapshot(*l, true));
   Send(c, w.Frame());
@@ -561,7 +571,7 @@ void CLobbyService::LeaveLobby(Conn& c, uint32_t change) {
     Writer o(S_LOBBY_OWNER);
     o.U64(lobbyId);
     o.U64(l.owner);
-    Broadcast(l, o.Frame());
+    Broadcast(l, o.Frame(), c.id);
   }
   Writer w(S_LOBBY_MEMBER);
   w.U64(lobbyId);
@@ -569,81 +579,153 @@ void CLobbyService::LeaveLobby(Conn& c, uint32_t change) {
   w.Str(c.persona);
   w.U32(change);
   w.U64(c.user);
-  Broadcast(l, w.Frame());
+  Broadcast(l, w.Frame(), c.id);
 }
 
-void CLobbyService::OnSetLobbyData(Conn& c, Reader& r) {
+void CLobbyService::OnSetLobbyData(Conn& c, Reader& r, uint64_t nowMs) {
   uint64_t lobbyId = r.U64();
   std::string key = r.Str(kMaxLobbyKeyBytes);
   std::string value = r.Str(kMaxLobbyValueBytes);
   if (!r.Done()) return r.Fail();
   auto it = m_lobbies.find(lobbyId);
   if (it == m_lobbies.end() || c.lobby != lobbyId || it->second.owner != c.user) {
-    LogRefusal("lobby-data write refused",
+    LogRefusal("lobby-data write refused", c,
                "lobby-data write refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
     return;
   }
   Lobby& l = it->second;
   if (!IsKey(key) || !IsValue(value)) {
-    LogRefusal("lobby-data write refused",
+    LogRefusal("lobby-data write refused", c,
                "lobby-data write refused: bad key or value from user " + U(c.user));
     return;
   }
+  auto old = l.data.find(key);
+  if (old == l.data.end() ? value.empty() : old->second == value) {
+    AnswerUnchangedWrite(c, lobbyId, lobbyId, key, value);
+    return;
+  }
   if (!value.empty()) {
-    auto old = l.data.find(key);
     size_t bytes = DataBytes(l.data) - (old == l.data.end() ? 0 : old->first.size() + old->second.size()) +
                    key.size() + value.size();
     if ((old == l.data.end() && l.data.size() >= kMaxLobbyKeys) || bytes > kMaxLobbyDataBytes) {
-      LogRefusal("lobby-data write refused",
+      LogRefusal("lobby-data write refused", c,
                  "lobby-data write refused: lobby " + U(lobbyId) + " is full of data");
       return;
     }
     l.data[key] = value;
   } else {
-    l.data.erase(key);
+    l.data.erase(old);
   }
-  Log("lobby-data", "lobby-data lobby=" + U(lobbyId) + " by=" + U(c.user) + " key=" + LogSafe(key) +
-                        " value=\"" + LogSafe(value) + "\" (" + std::to_string(value.size()) + " bytes)");
-  Writer w(S_LOBBY_DATA);
-  w.U64(lobbyId);
-  w.U64(lobbyId);
-  w.Str(key);
-  w.Str(value);
-  Broadcast(l, w.Frame());
+  TellDataWrite(l, 0, key, nowMs);
 }
 
-void CLobbyService::OnSetMemberData(Conn& c, Reader& r) {
+void CLobbyService::OnSetMemberData(Conn& c, Reader& r, uint64_t nowMs) {
   uint64_t lobbyId = r.U64();
   std::string key = r.Str(kMaxLobbyKeyBytes);
   std::string value = r.Str(kMaxLobbyValueBytes);
   if (!r.Done()) return r.Fail();
   auto it = m_lobbies.find(lobbyId);
   if (it == m_lobbies.end() || c.lobby != lobbyId || !IsKey(key) || !IsValue(value)) {
-    LogRefusal("member-data write refused", "member-data write refused for user " + U(c.user));
+    LogRefusal("member-data write refused", c, "member-data write refused for user " + U(c.user));
     return;
   }
   std::map<std::string, std::string>& data = it->second.memberData[c.user];
+  auto old = data.find(key);
+  if (old == data.end() ? value.empty() : old->second == value) {
+    AnswerUnchangedWrite(c, lobbyId, c.user, key, value);
+    return;
+  }
   if (!value.empty()) {
-    auto old = data.find(key);
     size_t bytes = DataBytes(data) - (old == data.end() ? 0 : old->first.size() + old->second.size()) +
                    key.size() + value.size();
     if ((old == data.end() && data.size() >= kMaxMemberKeys) || bytes > kMaxMemberDataBytes) {
-      LogRefusal("member-data write refused",
+      LogRefusal("member-data write refused", c,
                  "member-data write refused: too much data for user " + U(c.user));
       return;
     }
     data[key] = value;
   } else {
-    data.erase(key);
+    data.erase(old);
   }
-  Log("member-data", "member-data lobby=" + U(lobbyId) + " by=" + U(c.user) + " key=" + LogSafe(key) + " (" +
-                         std::to_string(value.size()) + " bytes)");
+  TellDataWrite(it->second, c.user, key, nowMs);
+}
+
+// The writer hears its write as done, as after a change; nobody else hears of it, and the log
+// does not either (a waiting host rewrites the same keys every few seconds).
+void CLobbyService::AnswerUnchangedWrite(Conn& c, uint64_t lobbyId, uint64_t about, const std::string& key,
+                                         const std::string& value) {
   Writer w(S_LOBBY_DATA);
   w.U64(lobbyId);
-  w.U64(c.user);
+  w.U64(about);
   w.Str(key);
   w.Str(value);
-  Broadcast(it->second, w.Frame());
+  Send(c, w.Frame());
+}
+
+void CLobbyService::TellDataWrite(Lobby& l, uint64_t member, const std::string& key, uint64_t nowMs) {
+  const WriteKey wk{l.id, member, key};
+  const uint32_t interval = m_config.dataWriteIntervalMs;
+  if (interval != 0) {
+    if (m_writesWaiting.count(wk)) return;  // told with the value of its time
+    auto told = m_writesTold.find(wk);
+    if (told != m_writesTold.end() && nowMs - told->second < interval) {
+      m_writesWaiting[wk] = told->second + interval;
+      return;
+    }
+    m_writesTold[wk] = nowMs;
+  }
+  BroadcastData(l, member, key);
+}
+
+// The stored value of a key (empty when it was removed), to every member, on behalf of its
+// writer: the member, or the owner for the lobby's own data.
+void CLobbyService::BroadcastData(const Lobby& l, uint64_t member, const std::string& key) {
+  const std::map<std::string, std::string>* data = &l.data;
+  if (member != 0) {
+    auto md = l.memberData.find(member);
+    data = md == l.memberData.end() ? nullptr : &md->second;
+  }
+  std::string value;
+  if (data) {
+    auto v = data->find(key);
+    if (v != data->end()) value = v->second;
+  }
+  const uint64_t writer = member != 0 ? member : l.owner;
+  if (member == 0)
+    Log("lobby-data", "lobby-data lobby=" + U(l.id) + " by=" + U(writer) + " key=" + LogSafe(key) +
+                          " value=\"" + LogSafe(value) + "\" (" + std::to_string(value.size()) + " bytes)");
+  else
+    Log("member-data", "member-data lobby=" + U(l.id) + " by=" + U(writer) + " key=" + LogSafe(key) + " (" +
+                           std::to_string(value.size()) + " bytes)");
+  Writer w(S_LOBBY_DATA);
+  w.U64(l.id);
+  w.U64(member != 0 ? member : l.id);
+  w.Str(key);
+  w.Str(value);
+  Conn* from = UserConn(writer);
+  Broadcast(l, w.Frame(), from ? from->id : 0);
+}
+
+void CLobbyService::TellWaitingWrites(uint64_t nowMs) {
+  for (auto it = m_writesWaiting.begin(); it != m_writesWaiting.end();) {
+    if (nowMs < it->second) {
+      ++it;
+      continue;
+    }
+    const auto& [lobbyId, member, key] = it->first;
+    auto l = m_lobbies.find(lobbyId);
+    // A member who left took its data along; the members heard of its departure.
+    if (l != m_lobbies.end() && (member == 0 || std::find(l->second.members.begin(), l->second.members.end(),
+                                                          member) != l->second.members.end())) {
+      m_writesTold[it->first] = nowMs;
+      BroadcastData(l->second, member, key);
+    }
+    it = m_writesWaiting.erase(it);
+  }
+  const uint32_t interval = m_config.dataWriteIntervalMs;
+  for (auto it = m_writesTold.begin(); it != m_writesTold.end();)
+    it = nowMs - it->second >= interval && !m_writesWaiting.count(it->first) ? m_writesTold.erase(it)
+                                                                             : std::next(it);
 }
 
 void CLobbyService::OnSetJoinable(Conn& c, Reader& r) {
@@ -652,7 +734,7 @@ void CLobbyService::OnSetJoinable(Conn& c, Reader& r) {
   if (!r.Done()) return r.Fail();
   auto it = m_lobbies.find(lobbyId);
   if (it == m_lobbies.end() || it->second.owner != c.user || c.lobby != lobbyId) {
-    LogRefusal("joinable change refused",
+    LogRefusal("joinable change refused", c,
                "joinable change refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
     return;
   }
@@ -660,7 +742,7 @@ void CLobbyService::OnSetJoinable(Conn& c, Reader& r) {
   Writer w(S_LOBBY_JOINABLE);
   w.U64(lobbyId);
   w.U8(joinable ? 1 : 0);
-  Broadcast(it->second, w.Frame());
+  Broadcast(it->second, w.Frame(), c.id);
 }
 
 void CLobbyService::OnSetOwner(Conn& c, Reader& r) {
@@ -669,7 +751,7 @@ void CLobbyService::OnSetOwner(Conn& c, Reader& r) {
   if (!r.Done()) return r.Fail();
   auto it = m_lobbies.find(lobbyId);
   if (it == m_lobbies.end() || it->second.owner != c.user || c.lobby != lobbyId) {
-    LogRefusal("owner change refused",
+    LogRefusal("owner change refused", c,
                "owner change refused: user " + U(c.user) + " does not own lobby " + U(lobbyId));
     return;
   }
@@ -680,7 +762,7 @@ void CLobbyService::OnSetOwner(Conn& c, Reader& r) {
   Writer w(S_LOBBY_OWNER);
   w.U64(lobbyId);
   w.U64(owner);
-  Broadcast(l, w.Frame());
+  Broadcast(l, w.Frame(), c.id);
 }
 
 bool CLobbyService::MayRead(const Conn& c, const Lobby& l) const {
@@ -866,18 +948,18 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
     Send(c, w.Frame());
   };
   if (!IsUserId(to) || to == c.user || channel < 0 || channel > kMaxP2PChannel) {
-    LogRefusal("relay refused", "relay refused: bad target or channel from user " + U(c.user));
+    LogRefusal("relay refused", c, "relay refused: bad target or channel from user " + U(c.user));
     return;
   }
   Conn* target = UserConn(to);
   if (!target) {
-    LogRefusal("relay refused",
+    LogRefusal("relay refused", c,
                "relay refused: user " + U(to) + " is not online (from user " + U(c.user) + ")");
     fail(k_EP2PSessionErrorDestinationNotLoggedIn);
     return;
   }
   if (c.lobby == 0 || target->lobby != c.lobby) {
-    LogRefusal("relay refused", "relay refused: users " + U(c.user) + " and " + U(to) + " share no lobby");
+    LogRefusal("relay refused", c, "relay refused: users " + U(c.user) + " and " + U(to) + " share no lobby");
     fail(k_EP2PSessionErrorNoRightsToApp);
     return;
   }
@@ -899,11 +981,13 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
   m_sessionPeers[to].insert(c.user);
   m_sessionPeers[c.user].insert(to);
   if (s.accepted) {
-    m_output.SendRelayed(target->id, c.id, w.Frame());
+    // A receiver that has a whole share of this sender's messages waiting loses the rest: the
+    // sender hears the session failed rather than believing them delivered.
+    if (!m_output.SendFrom(target->id, c.id, w.Frame())) fail(k_EP2PSessionErrorTimeout);
     return;
   }
   if (s.held.size() >= m_config.maxHeldMessages || s.heldBytes + data.size() > m_config.maxHeldBytes) {
-    LogRefusal("relay dropped",
+    LogRefusal("relay dropped", c,
                "relay dropped: too much waiting for user " + U(to) + " to accept user " + U(c.user));
     return;
   }
@@ -915,7 +999,7 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
     m_requests.insert(key);
     Writer q(S_P2P_SESSION_REQUEST);
     q.U64(c.user);
-    Send(*target, q.Frame());
+    m_output.SendFrom(target->id, c.id, q.Frame());
   }
 }
 
@@ -931,8 +1015,9 @@ void CLobbyService::Accept(uint64_t receiver, uint64_t sender) {
   }
   if (!s.held.empty()) {
     Conn* c = UserConn(receiver);
+    Conn* from = UserConn(sender);
     for (const std::vector<uint8_t>& frame : s.held)
-      if (c) Send(*c, frame);
+      if (c) m_output.SendFrom(c->id, from ? from->id : 0, frame);
     s.held.clear();
     s.heldBytes = 0;
   }
@@ -1056,7 +1141,7 @@ void CLobbyService::SendStats(Conn& c, uint16_t type, uint32_t result,
 
 void CLobbyService::OnStats(Conn& c) {
   if (!EnsureStats(c)) {
-    LogRefusal("stats cannot be read", "stats of user " + U(c.user) + " cannot be read");
+    LogRefusal("stats cannot be read", c, "stats of user " + U(c.user) + " cannot be read");
     SendStats(c, S_STATS, k_EResultFail, nullptr);
     return;
   }
@@ -1089,8 +1174,9 @@ void CLobbyService::OnStoreStats(Conn& c, Reader& r, uint64_t nowMs) {
       const int64_t change = static_cast<int64_t>(v.ivalue) - old;
       if (v.ivalue < s->minValue || v.ivalue > s->maxValue || (s->incrementOnly && v.ivalue < old) ||
           change > s->maxChange || -change > s->maxChange) {
-        LogRefusal("stat refused", "stat " + LogSafe(v.name) + " of user " + U(c.user) + " refused: " +
-                                       std::to_string(v.ivalue) + " after " + std::to_string(old));
+        LogRefusal("stat refused", c,
+                   "stat " + LogSafe(v.name) + " of user " + U(c.user) +
+                       " refused: " + std::to_string(v.ivalue) + " after " + std::to_string(old));
         result = k_EResultInvalidParam;
         continue;
       }
@@ -1132,7 +1218,7 @@ void CLobbyService::OnStoreStats(Conn& c, Reader& r, uint64_t nowMs) {
     if (!c.achievements.count(name)) unlocked[name] = now;
   }
   if ((!changed.empty() || !unlocked.empty()) && !m_store.SaveStats(c.user, changed, unlocked, increments)) {
-    LogRefusal("stats cannot be stored", "stats of user " + U(c.user) + " cannot be stored");
+    LogRefusal("stats cannot be stored", c, "stats of user " + U(c.user) + " cannot be stored");
     SendStats(c, S_STATS_STORED, k_EResultFail, nullptr);
     return;
   }
@@ -1183,7 +1269,9 @@ void CLobbyService::CountHeldStats(uint64_t nowMs, bool all) {
     }
     if (!changed.empty()) {
       if (!m_store.SaveStats(user, changed, {}, increments)) {
-        LogRefusal("stats cannot be stored", "stats of user " + U(user) + " cannot be stored");
+        // The store failed, not the user: no peer to name.
+        Limited("stats cannot be stored", m_config.refusalLinesPerSecond,
+                "stats of user " + U(user) + " cannot be stored");
       } else {
         Conn* c = UserConn(user);
         for (const auto& [name, v] : changed) {
@@ -1248,6 +1336,7 @@ void CLobbyService::Tick(uint64_t nowMs) {
     if (!c.dataWaiting.empty() && c.welcomed) AnswerWaitingData(c, nowMs);
   }
   CountHeldStats(nowMs, false);
+  TellWaitingWrites(nowMs);
   for (auto it = m_statChanges.begin(); it != m_statChanges.end();) {
     std::map<std::string, uint64_t>& stats = it->second;
     for (auto s = stats.begin(); s != stats.end();)

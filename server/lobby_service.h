@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,10 @@ struct ServiceConfig {
   // that asks again for a lobby already waiting joins it. 0: no limit.
   uint32_t dataIntervalMs = 0;
   uint32_t dataReadsPerInterval = 20;
+  // Lobby-data and member-data writes: one key of one writer is told to the lobby's members once
+  // in this many milliseconds; a write that comes sooner is stored at once and told, with the
+  // value of that moment, when the interval has passed. 0: no limit.
+  uint32_t dataWriteIntervalMs = 0;
   // Lines of one kind a second: refusals and errors, and other events.
   unsigned refusalLinesPerSecond = 20;
   unsigned eventLinesPerSecond = 1000;
@@ -67,14 +72,17 @@ struct ServiceConfig {
 class IServiceOutput {
  public:
   virtual ~IServiceOutput() = default;
+  // A frame of the service's own for the connection: an answer to what it asked, or news of the
+  // service itself.
   virtual void Send(ConnId conn, const std::vector<uint8_t>& frame) = 0;
-  // A relayed message from the connection `from`. The socket loop bounds what one sender may
-  // have waiting for one receiver and stops reading that sender until the receiver has read, so
-  // that a member who sends faster than another reads slows only itself: the receiver is not
-  // dropped and other members' messages do not wait behind the flood.
-  virtual void SendRelayed(ConnId conn, ConnId from, const std::vector<uint8_t>& frame) {
+  // A frame sent on behalf of the member on connection `from` (a relayed message, its data, its
+  // entry or departure). The socket loop bounds what one member may have waiting for one
+  // receiver; past that, the member's further frames to that receiver are delayed and then
+  // dropped, never anyone else's: false when this one was dropped.
+  virtual bool SendFrom(ConnId conn, ConnId from, const std::vector<uint8_t>& frame) {
     (void)from;
     Send(conn, frame);
+    return true;
   }
   // The service is done with the connection; it will not name it again.
   virtual void Close(ConnId conn) = 0;
@@ -165,22 +173,28 @@ class CLobbyService {
   // events (logons, lobbies) at eventLinesPerSecond, refusals and errors at
   // refusalLinesPerSecond; what is held back is counted in a later line.
   void Log(const char* kind, const std::string& line) { Limited(kind, m_config.eventLinesPerSecond, line); }
-  void LogRefusal(const char* kind, const std::string& line) {
-    Limited(kind, m_config.refusalLinesPerSecond, line);
+  // A refusal names the peer's address, and is counted by it when held back.
+  void LogRefusal(const char* kind, const Conn& c, const std::string& line) {
+    Limited(kind, m_config.refusalLinesPerSecond,
+            c.address.empty() ? line : line + " [from " + c.address + "]", c.address);
   }
-  void Limited(const char* kind, unsigned perSecond, const std::string& line) {
-    if (m_log && m_logLimit.Admit(kind, perSecond, m_now, m_log)) m_log(line);
+  void Limited(const char* kind, unsigned perSecond, const std::string& line,
+               const std::string& address = std::string()) {
+    if (m_log && m_logLimit.Admit(kind, perSecond, m_now, m_log, address)) m_log(line);
   }
   void Send(const Conn& c, const std::vector<uint8_t>& frame) { m_output.Send(c.id, frame); }
-  bool SendToUser(uint64_t user, const std::vector<uint8_t>& frame);
+  // A frame on behalf of the user on connection `from` (0: the service's own).
+  bool SendToUser(uint64_t user, const std::vector<uint8_t>& frame, ConnId from = 0);
   void Drop(ConnId conn, const char* why, uint64_t nowMs);
   Conn* UserConn(uint64_t user);
 
   void OnHello(Conn& c, Reader& r, uint64_t nowMs);
   void OnCreateLobby(Conn& c, Reader& r);
   void OnJoinLobby(Conn& c, Reader& r);
-  void OnSetLobbyData(Conn& c, Reader& r);
-  void OnSetMemberData(Conn& c, Reader& r);
+  void OnSetLobbyData(Conn& c, Reader& r, uint64_t nowMs);
+  void OnSetMemberData(Conn& c, Reader& r, uint64_t nowMs);
+  void AnswerUnchangedWrite(Conn& c, uint64_t lobbyId, uint64_t about, const std::string& key,
+                            const std::string& value);
   void OnSetJoinable(Conn& c, Reader& r);
   void OnSetOwner(Conn& c, Reader& r);
   void OnLobbyList(Conn& c, Reader& r, uint64_t nowMs);
@@ -201,7 +215,13 @@ class CLobbyService {
   void OnFindLeaderboard(Conn& c, Reader& r);
 
   void LeaveLobby(Conn& c, uint32_t change);
-  void Broadcast(const Lobby& l, const std::vector<uint8_t>& frame, uint64_t except = 0);
+  // To every member but `except`, on behalf of the member on connection `from`.
+  void Broadcast(const Lobby& l, const std::vector<uint8_t>& frame, ConnId from, uint64_t except = 0);
+  // A lobby-data (member 0) or member-data write that changed the stored value: told to the
+  // members now, or once its key's interval has passed.
+  void TellDataWrite(Lobby& l, uint64_t member, const std::string& key, uint64_t nowMs);
+  void BroadcastData(const Lobby& l, uint64_t member, const std::string& key);
+  void TellWaitingWrites(uint64_t nowMs);
   LobbySnapshot Snapshot(const Lobby& l, bool withMembers);
   void SendStats(Conn& c, uint16_t type, uint32_t result, const std::vector<std::string>* unlocked);
   bool EnsureStats(Conn& c);
@@ -237,6 +257,11 @@ class CLobbyService {
   std::map<SessionKey, Session> m_sessions;
   std::unordered_map<uint64_t, std::set<uint64_t>> m_sessionPeers;
   std::set<SessionKey> m_requests;
+  // Data writes by (lobby, member or 0 for the lobby's own data, key): when each was last told,
+  // and the ones waiting to be told, with the time they may be.
+  typedef std::tuple<uint64_t, uint64_t, std::string> WriteKey;
+  std::map<WriteKey, uint64_t> m_writesTold;
+  std::map<WriteKey, uint64_t> m_writesWaiting;
   uint64_t m_lastSweep = 0;
   uint64_t m_now = 0;  // the time of the event being handled, for the log's limits
   CLogLimiter m_logLimit;

@@ -78,13 +78,20 @@ struct Limits {
   size_t maxConnections = 16000;
   size_t maxPerAddress = 32;
   int ipv6Prefix = 64;                        // IPv6 peers are counted by this prefix
-  size_t maxOutputBytes = 4 * 1024 * 1024;    // queued for one connection that does not read
+  size_t maxOutputBytes = 4 * 1024 * 1024;    // of the service's own answers, queued for one connection
   size_t maxOutputTotal = 256 * 1024 * 1024;  // queued for all connections together
-  size_t relayShare = 512 * 1024;             // relayed from one sender, waiting for one connection
-  uint32_t logonFrameBytes = 8 * 1024;        // largest frame before logon
+  size_t share = 512 * 1024;            // of one member's frames queued for one connection, and again waiting
+  uint64_t unreadShareMs = 5000;        // a full share left unread this long drops the reader
+  uint32_t logonFrameBytes = 8 * 1024;  // largest frame before logon
   size_t maxPendingBytes = 64 * 1024 * 1024;  // of unfinished frames, all connections together
   uint64_t partialFrameMs = 10000;            // to finish a frame once it has begun
 };
+
+// Output of this many bytes is written at once rather than at the end of the wake-up, so one
+// wake-up's burst of others' messages does not pile up in front of a reader that keeps up.
+constexpr size_t kEagerWriteBytes = 64 * 1024;
+// A connection that took output this recently is the last to be shed when all are over the cap.
+constexpr uint64_t kRecentReadMs = 1000;
 
 struct Connection {
   int fd = -1;
@@ -95,24 +102,35 @@ struct Connection {
   std::vector<uint8_t> out;
   size_t outPos = 0;
   size_t Queued() const { return out.size() - outPos; }
-  // Relayed messages still queued for it, by sending connection: where each ends in the
-  // stream and its size.
-  struct RelayMark {
+  size_t Held() const { return Queued() + waitingBytes; }
+  // Frames queued for it on behalf of other members, by sending connection: where each ends in
+  // the stream and its size.
+  struct ShareMark {
     uint64_t end;
     lobby::ConnId sender;
     size_t size;
   };
   uint64_t queuedEver = 0;  // bytes ever queued for it
   uint64_t sentEver = 0;    // bytes ever written to it
-  std::deque<RelayMark> relayMarks;
-  std::unordered_map<lobby::ConnId, size_t> relayQueued;
-  // As a sender: the receivers at which it has a whole share waiting; it is not read meanwhile.
-  std::set<lobby::ConnId> heldBy;
-  bool closing = false;   // the service is done with it: flush, then close
-  bool overflow = false;  // the peer does not read: drop it
-  bool writing = false;   // EPOLLOUT armed
+  std::deque<ShareMark> marks;
+  std::unordered_map<lobby::ConnId, size_t> shares;  // bytes of each sender's frames queued
+  size_t sharedQueued = 0;                           // all of them together
+  // A sender's frames that did not fit its share, in order, queued once the share has room.
+  struct Waiting {
+    std::deque<std::vector<uint8_t>> frames;
+    size_t bytes = 0;
+    bool dropping = false;  // frames past them are being dropped (told once)
+  };
+  std::map<lobby::ConnId, Waiting> waiting;
+  size_t waitingBytes = 0;
+  uint64_t lastReadAt = 0;  // when it last took output, or its output began to wait
+  bool closing = false;     // the service is done with it: flush, then close
+  bool overflow = false;    // drop it at the next flush, for the reason below
+  bool failed = false;      // a write to it failed: it is gone
+  bool writing = false;     // EPOLLOUT armed
   uint64_t closingSince = 0;
   std::string peer;
+  std::string overflowWhy;
 };
 
 class CDaemon : public lobby::IServiceOutput {
@@ -177,6 +195,7 @@ class CDaemon : public lobby::IServiceOutput {
         break;
       }
       uint64_t now = NowMs();
+      m_now = now;
       for (int i = 0; i < n; ++i) {
         lobby::ConnId id = events[i].data.u64;
         if (id == kListenTag)
@@ -189,6 +208,10 @@ class CDaemon : public lobby::IServiceOutput {
       FlushAll(now);
       m_service.Tick(now);
       ExpireUnfinishedFrames(now);
+      if (now - m_lastShareSweep >= 100) {
+        m_lastShareSweep = now;
+        DropUnreadShares();
+      }
       FlushAll(now);
       m_logLimit.Sweep(now, LogLine);
       std::fflush(stderr);
@@ -202,36 +225,58 @@ class CDaemon : public lobby::IServiceOutput {
   // IServiceOutput
   void Send(lobby::ConnId id, const std::vector<uint8_t>& frame) override {
     auto it = m_conns.find(id);
-    if (it == m_conns.end() || it->second.overflow) return;
+    if (it == m_conns.end() || it->second.overflow || it->second.failed) return;
     Connection& c = it->second;
-    if (c.Queued() + frame.size() > m_limits.maxOutputBytes) {
-      MarkOverflow(id, c);
-      return;
+    // Only the service's own answers count here: others' frames have shares of their own.
+    if (c.Queued() - c.sharedQueued + frame.size() > m_limits.maxOutputBytes) {
+      WriteOut(id, c);
+      if (c.failed || c.Queued() - c.sharedQueued + frame.size() > m_limits.maxOutputBytes) {
+        MarkOverflow(id, c, "does not read what it is sent");
+        return;
+      }
     }
-    if (c.out.empty()) m_dirty.push_back(id);
-    c.out.insert(c.out.end(), frame.begin(), frame.end());
-    c.queuedEver += frame.size();
-    m_outputTotal += frame.size();
-    if (m_outputTotal > m_limits.maxOutputTotal) ShedOutput();
+    Append(id, c, frame, 0);
   }
 
-  void SendRelayed(lobby::ConnId id, lobby::ConnId from, const std::vector<uint8_t>& frame) override {
-    Send(id, frame);
-    auto it = m_conns.find(id);
-    if (it == m_conns.end() || it->second.overflow) return;  // dropped by its own limits
-    Connection& c = it->second;
-    size_t& share = c.relayQueued[from];
-    share += frame.size();
-    c.relayMarks.push_back({c.queuedEver, from, frame.size()});
-    if (share <= m_limits.relayShare) return;
-    auto sender = m_conns.find(from);
-    if (sender == m_conns.end() || !sender->second.heldBy.insert(id).second) return;
-    if (sender->second.heldBy.size() == 1) {
-      LogRefusal("relay held", "connection " + std::to_string(from) + " (" + sender->second.peer +
-                                   ") sends faster than connection " + std::to_string(id) +
-                                   " reads; it is read again once that one has read");
-      UpdateEvents(from, sender->second);
+  bool SendFrom(lobby::ConnId id, lobby::ConnId from, const std::vector<uint8_t>& frame) override {
+    if (from == 0 || from == id) {
+      Send(id, frame);
+      return true;
     }
+    auto it = m_conns.find(id);
+    // One that is going is no longer a reader to share: its departure is told.
+    if (it == m_conns.end() || it->second.overflow || it->second.failed) return true;
+    Connection& c = it->second;
+    if (!c.waiting.count(from)) {
+      if (!FitsShare(c, from, frame.size())) WriteOut(id, c);
+      if (c.failed) return true;
+      if (FitsShare(c, from, frame.size())) {
+        Append(id, c, frame, from);
+        return true;
+      }
+    }
+    Connection::Waiting& w = c.waiting[from];
+    if (w.bytes != 0 && w.bytes + frame.size() > m_limits.share) {
+      if (!w.dropping) {
+        w.dropping = true;
+        auto sender = m_conns.find(from);
+        LogRefusal("share full",
+                   "connection " + std::to_string(from) + " (" +
+                       (sender == m_conns.end() ? std::string("gone") : sender->second.peer) +
+                       ") sends faster than connection " + std::to_string(id) + " (" + c.peer +
+                       ") reads: its further messages to that one are dropped until it has read",
+                   c.host);
+      }
+      if (w.frames.empty()) c.waiting.erase(from);
+      return false;
+    }
+    if (c.Held() == 0) c.lastReadAt = m_now;
+    w.frames.push_back(frame);
+    w.bytes += frame.size();
+    c.waitingBytes += frame.size();
+    m_outputTotal += frame.size();
+    if (m_outputTotal > m_limits.maxOutputTotal) ShedOutput();
+    return true;
   }
 
   void Close(lobby::ConnId id) override {
@@ -243,6 +288,90 @@ class CDaemon : public lobby::IServiceOutput {
   }
 
  private:
+  // A frame from `from` fits its share of what is queued for the connection, and the queue
+  // itself. A sender with nothing queued there may always queue one frame.
+  bool FitsShare(const Connection& c, lobby::ConnId from, size_t size) const {
+    auto share = c.shares.find(from);
+    const size_t mine = share == c.shares.end() ? 0 : share->second;
+    return (mine == 0 || mine + size <= m_limits.share) &&
+           (c.Queued() == 0 || c.Queued() + size <= m_limits.maxOutputBytes);
+  }
+
+  // Queues a frame for the connection (on behalf of `from`, or the service's own for 0); a large
+  // queue is written at once, and the cap for all is checked as it grows.
+  void Append(lobby::ConnId id, Connection& c, const std::vector<uint8_t>& frame, lobby::ConnId from) {
+    if (c.Held() == 0) c.lastReadAt = m_now;
+    if (c.out.empty()) m_dirty.push_back(id);
+    c.out.insert(c.out.end(), frame.begin(), frame.end());
+    c.queuedEver += frame.size();
+    m_outputTotal += frame.size();
+    if (from != 0) Mark(c, from, frame.size());
+    if (c.Queued() >= kEagerWriteBytes) WriteOut(id, c);
+    if (m_outputTotal > m_limits.maxOutputTotal) ShedOutput();
+  }
+
+  void Mark(Connection& c, lobby::ConnId from, size_t size) {
+    c.shares[from] += size;
+    c.sharedQueued += size;
+    c.marks.push_back({c.queuedEver, from, size});
+  }
+
+  // Writes what the socket takes now, moving waiting frames into the queue as their shares
+  // drain. A failed write marks the connection; the next flush lets it go.
+  void WriteOut(lobby::ConnId id, Connection& c) {
+    for (;;) {
+      while (c.outPos < c.out.size()) {
+        ssize_t n = send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
+        if (n > 0) {
+          c.outPos += static_cast<size_t>(n);
+          m_outputTotal -= static_cast<size_t>(n);
+          c.sentEver += static_cast<uint64_t>(n);
+          c.lastReadAt = m_now;
+          while (!c.marks.empty() && c.marks.front().end <= c.sentEver) {
+            const Connection::ShareMark mark = c.marks.front();
+            c.marks.pop_front();
+            c.sharedQueued -= mark.size;
+            auto share = c.shares.find(mark.sender);
+            if (share != c.shares.end() && (share->second -= mark.size) == 0) c.shares.erase(share);
+          }
+          continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (!c.failed) {
+          c.failed = true;
+          m_dirty.push_back(id);
+        }
+        return;
+      }
+      if (c.outPos == c.out.size()) {
+        c.out.clear();
+        c.outPos = 0;
+      }
+      if (!Refill(c)) return;
+    }
+  }
+
+  // Waiting frames whose shares have room now, each sender's in order; true when any moved.
+  bool Refill(Connection& c) {
+    bool moved = false;
+    for (auto it = c.waiting.begin(); it != c.waiting.end();) {
+      Connection::Waiting& w = it->second;
+      while (!w.frames.empty() && FitsShare(c, it->first, w.frames.front().size())) {
+        std::vector<uint8_t>& frame = w.frames.front();
+        c.out.insert(c.out.end(), frame.begin(), frame.end());
+        c.queuedEver += frame.size();
+        Mark(c, it->first, frame.size());
+        w.bytes -= frame.size();
+        c.waitingBytes -= frame.size();
+        w.frames.pop_front();
+        moved = true;
+      }
+      it = w.frames.empty() ? c.waiting.erase(it) : std::next(it);
+    }
+    return moved;
+  }
+
   static std::string HostOf(const sockaddr_storage& a) {
     char host[INET6_ADDRSTRLEN] = "?";
     if (a.ss_family == AF_INET)
@@ -269,31 +398,85 @@ class CDaemon : public lobby::IServiceOutput {
 
   // The connection is dropped at the next flush, which visits it even when its output was
   // already waiting for the peer (and so not marked for a flush); what it had queued is let go.
-  void MarkOverflow(lobby::ConnId id, Connection& c) {
+  void MarkOverflow(lobby::ConnId id, Connection& c, const std::string& why) {
     c.overflow = true;
-    m_outputTotal -= c.Queued();
+    c.overflowWhy = why;
+    m_outputTotal -= c.Held();
     c.out.clear();
     c.out.shrink_to_fit();
     c.outPos = 0;
-    ReleaseSendersOf(id, c);
+    c.marks.clear();
+    c.shares.clear();
+    c.sharedQueued = 0;
+    c.waiting.clear();
+    c.waitingBytes = 0;
     m_dirty.push_back(id);
   }
 
-  // All connections together hold more output than the limit: those with the most queued go
-  // first, until what is left fits.
+  // All connections together hold more output than the limit. What the sockets take now is
+  // written first; then the connections go that have taken nothing for the longest, those of
+  // the address (or IPv6 prefix) that holds the most of the cap first among them, until what
+  // is left fits. One that took output within the last second goes last.
   void ShedOutput() {
-    std::vector<std::pair<size_t, lobby::ConnId>> largest;
-    for (const auto& [id, c] : m_conns)
-      if (!c.overflow && c.Queued() > 0) largest.emplace_back(c.Queued(), id);
-    std::sort(largest.begin(), largest.end(), std::greater<>());
-    for (const auto& [queued, id] : largest) {
-      if (m_outputTotal <= m_limits.maxOutputTotal) break;
-      Connection& c = m_conns[id];
-      LogRefusal("output shed", "connection " + std::to_string(id) + " (" + c.peer +
-                                    ") dropped: " + std::to_string(queued) + " bytes queued for it, " +
-                                    std::to_string(m_outputTotal) + " for all connections");
-      MarkOverflow(id, c);
+    if (m_shedding) return;
+    m_shedding = true;
+    std::vector<lobby::ConnId> dirty(m_dirty);
+    for (lobby::ConnId id : dirty) {
+      auto it = m_conns.find(id);
+      if (it != m_conns.end() && !it->second.overflow && !it->second.failed) WriteOut(id, it->second);
     }
+    if (m_outputTotal > m_limits.maxOutputTotal) {
+      std::unordered_map<std::string, size_t> byHost;
+      for (const auto& [id, c] : m_conns)
+        if (!c.overflow) byHost[c.host] += c.Held();
+      struct Candidate {
+        bool recent;
+        uint64_t idleSeconds;
+        size_t hostBytes;
+        size_t held;
+        lobby::ConnId id;
+      };
+      std::vector<Candidate> order;
+      for (const auto& [id, c] : m_conns) {
+        if (c.overflow || c.Held() == 0) continue;
+        const uint64_t idle = m_now - std::min(m_now, c.lastReadAt);
+        order.push_back({idle < kRecentReadMs, idle / 1000, byHost[c.host], c.Held(), id});
+      }
+      std::sort(order.begin(), order.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.recent != b.recent) return !a.recent;
+        if (a.idleSeconds != b.idleSeconds) return a.idleSeconds > b.idleSeconds;
+        if (a.hostBytes != b.hostBytes) return a.hostBytes > b.hostBytes;
+        if (a.held != b.held) return a.held > b.held;
+        return a.id < b.id;
+      });
+      for (const Candidate& k : order) {
+        if (m_outputTotal <= m_limits.maxOutputTotal) break;
+        Connection& c = m_conns[k.id];
+        LogRefusal("output shed",
+                   "connection " + std::to_string(k.id) + " (" + c.peer +
+                       ") dropped: " + std::to_string(k.held) + " bytes held for it, nothing taken for " +
+                       std::to_string(m_now - std::min(m_now, c.lastReadAt)) + " ms, " +
+                       std::to_string(k.hostBytes) + " for its address, " + std::to_string(m_outputTotal) +
+                       " for all connections",
+                   c.host);
+        MarkOverflow(k.id, c, "shed with the output of all connections over the cap");
+      }
+    }
+    m_shedding = false;
+  }
+
+  // A connection with frames waiting for their share that has taken nothing for the set time
+  // does not read: it goes, so that no member's messages wait for it any longer.
+  void DropUnreadShares() {
+    std::vector<lobby::ConnId> unread;
+    for (const auto& [id, c] : m_conns)
+      if (!c.overflow && c.waitingBytes > 0 &&
+          m_now - std::min(m_now, c.lastReadAt) >= m_limits.unreadShareMs)
+        unread.push_back(id);
+    for (lobby::ConnId id : unread)
+      MarkOverflow(id, m_conns[id],
+                   "left a full share of others' messages unread for " +
+                       std::to_string(m_limits.unreadShareMs) + " ms");
   }
 
   // The table is full: the connection that has waited longest without logging on goes, so
@@ -304,8 +487,10 @@ class CDaemon : public lobby::IServiceOutput {
     const lobby::ConnId oldest = *m_preLogon.begin();
     auto it = m_conns.find(oldest);
     if (it != m_conns.end())
-      LogRefusal("not logged on", "connection " + std::to_string(oldest) + " (" + it->second.peer +
-                                      ") closed: not logged on and the table is full");
+      LogRefusal("not logged on",
+                 "connection " + std::to_string(oldest) + " (" + it->second.peer +
+                     ") closed: not logged on and the table is full",
+                 it->second.host);
     if (it != m_conns.end() && !it->second.closing) m_service.OnDisconnect(oldest, now);
     Destroy(oldest);
     return true;
@@ -327,12 +512,13 @@ class CDaemon : public lobby::IServiceOutput {
       if (fromHost >= m_limits.maxPerAddress) {
         close(fd);
         LogRefusal("address refused",
-                   "connection from " + host + " refused: " + std::to_string(fromHost) + " already open");
+                   "connection from " + host + " refused: " + std::to_string(fromHost) + " already open",
+                   host);
         continue;
       }
       if (m_conns.size() >= m_limits.maxConnections && !MakeRoom(now)) {
         close(fd);
-        LogRefusal("table full", "connection refused: too many connections");
+        LogRefusal("table full", "connection from " + host + " refused: too many connections", host);
         continue;
       }
       int one = 1;
@@ -371,8 +557,6 @@ class CDaemon : public lobby::IServiceOutput {
   void OnEvent(lobby::ConnId id, uint32_t events, uint64_t now) {
     auto it = m_conns.find(id);
     if (it == m_conns.end()) return;
-    // A held connection is not asked for input, but a hang-up or an error is always told: then
-    // it is read, to find its end.
     if (events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) {
       if (!ReadFrom(id, now)) return;
     }
@@ -391,9 +575,6 @@ class CDaemon : public lobby::IServiceOutput {
       auto it = m_conns.find(id);
       if (it == m_conns.end()) return false;
       Connection& c = it->second;
-      // Held meanwhile (what it sent filled its share at a receiver): the rest waits in the
-      // socket; a hang-up is still found, since reading then gives its end.
-      if (!c.heldBy.empty() && budget < kReadBudget) return true;
       ssize_t n = recv(c.fd, chunk, sizeof chunk, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
@@ -413,8 +594,10 @@ class CDaemon : public lobby::IServiceOutput {
         if (m_service.IsLoggedOn(id)) again->second.decoder.SetMaxBody(lobby::kMaxFrameBody);
         if (!again->second.decoder.Next(body)) {
           if (again->second.decoder.Broken()) {
-            LogRefusal("bad frame", "connection " + std::to_string(id) + " (" + again->second.peer +
-                                        ") sent a bad frame; closed");
+            LogRefusal(
+                "bad frame",
+                "connection " + std::to_string(id) + " (" + again->second.peer + ") sent a bad frame; closed",
+                again->second.host);
             m_service.OnDisconnect(id, now);
             Destroy(id);
             return false;
@@ -445,9 +628,10 @@ class CDaemon : public lobby::IServiceOutput {
       c.partialSince = now;
     }
     if (held > 0 && m_pendingTotal > m_limits.maxPendingBytes) {
-      LogRefusal("unfinished frames", "connection " + std::to_string(id) + " (" + c.peer +
-                                          ") closed: unfinished frames hold " +
-                                          std::to_string(m_pendingTotal) + " bytes");
+      LogRefusal("unfinished frames",
+                 "connection " + std::to_string(id) + " (" + c.peer + ") closed: unfinished frames hold " +
+                     std::to_string(m_pendingTotal) + " bytes",
+                 c.host);
       m_service.OnDisconnect(id, now);
       Destroy(id);
       return false;
@@ -463,47 +647,30 @@ class CDaemon : public lobby::IServiceOutput {
       if (c.partialSince != 0 && !c.closing && now - c.partialSince >= m_limits.partialFrameMs)
         late.push_back(id);
     for (lobby::ConnId id : late) {
-      LogRefusal("late frame", "connection " + std::to_string(id) + " closed: a frame begun " +
-                                   std::to_string(m_limits.partialFrameMs) + " ms ago is still unfinished");
+      const Connection& c = m_conns[id];
+      LogRefusal("late frame",
+                 "connection " + std::to_string(id) + " (" + c.peer + ") closed: a frame begun " +
+                     std::to_string(m_limits.partialFrameMs) + " ms ago is still unfinished",
+                 c.host);
       m_service.OnDisconnect(id, now);
       Destroy(id);
     }
   }
 
   // Refusals come in floods under attack: at most 20 lines of a kind a second, then a count of
-  // the rest.
-  void LogRefusal(const char* kind, const std::string& line) {
-    if (m_logLimit.Admit(kind, 20, NowMs(), LogLine)) LogLine(line);
+  // the rest naming the addresses (host: what the peer's address counts as) held back most.
+  void LogRefusal(const char* kind, const std::string& line, const std::string& host) {
+    if (m_logLimit.Admit(kind, 20, NowMs(), LogLine, host)) LogLine(line);
   }
 
   void Flush(lobby::ConnId id, Connection& c, uint64_t now) {
-    while (c.outPos < c.out.size()) {
-      ssize_t n = send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
-      if (n > 0) {
-        c.outPos += static_cast<size_t>(n);
-        m_outputTotal -= static_cast<size_t>(n);
-        c.sentEver += static_cast<uint64_t>(n);
-        while (!c.relayMarks.empty() && c.relayMarks.front().end <= c.sentEver) {
-          const Connection::RelayMark mark = c.relayMarks.front();
-          c.relayMarks.pop_front();
-          auto share = c.relayQueued.find(mark.sender);
-          if (share == c.relayQueued.end()) continue;
-          share->second -= mark.size;
-          if (share->second <= m_limits.relayShare / 2) Release(mark.sender, id);
-          if (share->second == 0) c.relayQueued.erase(share);
-        }
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (!c.failed) WriteOut(id, c);
+    if (c.failed) {
       if (!c.closing) m_service.OnDisconnect(id, now);
       Destroy(id);
       return;
     }
-    if (c.outPos == c.out.size()) {
-      c.out.clear();
-      c.outPos = 0;
-    } else if (c.outPos > 1024 * 1024) {
+    if (c.outPos > 1024 * 1024) {
       c.out.erase(c.out.begin(), c.out.begin() + static_cast<std::ptrdiff_t>(c.outPos));
       c.outPos = 0;
     }
@@ -518,29 +685,12 @@ class CDaemon : public lobby::IServiceOutput {
     }
   }
 
-  // What the loop waits for on a connection: its input unless it is held, its output while some
-  // is waiting.
+  // What the loop waits for on a connection: always its input, its output while some waits.
   void UpdateEvents(lobby::ConnId id, const Connection& c) {
     epoll_event ev{};
-    ev.events = (c.heldBy.empty() ? static_cast<uint32_t>(EPOLLIN | EPOLLRDHUP) : 0u) |
-                (c.writing ? static_cast<uint32_t>(EPOLLOUT) : 0u);
+    ev.events = EPOLLIN | EPOLLRDHUP | (c.writing ? static_cast<uint32_t>(EPOLLOUT) : 0u);
     ev.data.u64 = id;
     epoll_ctl(m_epoll, EPOLL_CTL_MOD, c.fd, &ev);
-  }
-
-  // The receiver has read enough of what the sender had waiting there (or is gone): the sender
-  // is read again once no receiver holds it.
-  void Release(lobby::ConnId sender, lobby::ConnId receiver) {
-    auto it = m_conns.find(sender);
-    if (it == m_conns.end() || it->second.heldBy.erase(receiver) == 0) return;
-    if (it->second.heldBy.empty()) UpdateEvents(sender, it->second);
-  }
-
-  // Every sender held by a receiver whose queued output is let go.
-  void ReleaseSendersOf(lobby::ConnId receiver, Connection& c) {
-    for (const auto& [sender, bytes] : c.relayQueued) Release(sender, receiver);
-    c.relayQueued.clear();
-    c.relayMarks.clear();
   }
 
   void FlushAll(uint64_t now) {
@@ -550,7 +700,10 @@ class CDaemon : public lobby::IServiceOutput {
       auto it = m_conns.find(id);
       if (it == m_conns.end()) continue;
       if (it->second.overflow) {
-        LogRefusal("not read", "connection " + std::to_string(id) + " does not read what it is sent; closed");
+        LogRefusal("not read",
+                   "connection " + std::to_string(id) + " (" + it->second.peer + ") " +
+                       it->second.overflowWhy + "; closed",
+                   it->second.host);
         if (!it->second.closing) m_service.OnDisconnect(id, now);
         Destroy(id);
         continue;
@@ -576,14 +729,13 @@ class CDaemon : public lobby::IServiceOutput {
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->second.fd, nullptr);
     close(it->second.fd);
     Forget(id, it->second);
-    ReleaseSendersOf(id, it->second);
     m_conns.erase(it);
   }
 
   // The counts a connection takes part in, when it goes.
   void Forget(lobby::ConnId id, const Connection& c) {
     m_pendingTotal -= c.pending;
-    m_outputTotal -= c.Queued();
+    m_outputTotal -= c.Held();
     m_preLogon.erase(id);
     auto h = m_perHost.find(c.host);
     if (h != m_perHost.end() && --h->second == 0) m_perHost.erase(h);
@@ -596,6 +748,9 @@ class CDaemon : public lobby::IServiceOutput {
   std::set<lobby::ConnId> m_preLogon;  // not logged on yet, oldest first (ids grow)
   size_t m_pendingTotal = 0;
   size_t m_outputTotal = 0;
+  uint64_t m_now = 0;  // the time of the wake-up being handled
+  uint64_t m_lastShareSweep = 0;
+  bool m_shedding = false;
   uint64_t m_lastFrameSweep = 0;
   lobby::CLogLimiter m_logLimit;
   int m_listen = -1;
@@ -617,13 +772,19 @@ const LimitOption kLimitOptions[] = {
     {"--max-connections", "connections in all (16000)", 1000000},
     {"--max-per-address", "connections from one address, an IPv6 one by its prefix (32)", 1000000},
     {"--ipv6-prefix", "bits of an IPv6 address that count as one address (64)", 128},
-    {"--max-output", "bytes queued for a client that does not read before it is dropped (4 MiB)", 1ull << 32},
+    {"--max-output", "bytes of answers queued for a client that does not read before it is dropped (4 MiB)",
+     1ull << 32},
     {"--max-output-total",
      "bytes queued for all clients together; past it the most queued go first (256 MiB)", 1ull << 40},
-    {"--relay-share",
-     "bytes relayed from one sender that may wait for one client before the sender is read no more until it "
-     "reads (512 KiB)",
+    {"--share",
+     "bytes of one member's messages that may be queued for one client, and as many again waiting; past them "
+     "that member's further messages to that client are dropped (512 KiB)",
      1ull << 32},
+    {"--unread-share-ms",
+     "time a client may leave a member's messages waiting unread before it is dropped (5000)", 3600000},
+    {"--data-write-interval-ms",
+     "one key of a lobby's or a member's data told to the members once in this time, 0 for no limit (250)",
+     3600000},
     {"--logon-frame", "largest frame before logon, bytes (8192)", lobby::kMaxFrameBody},
     {"--max-pending", "bytes of unfinished frames held for all connections together (64 MiB)", 1ull << 34},
     {"--frame-deadline-ms", "time to finish a frame once it has begun (10000)", 3600000},
@@ -686,8 +847,12 @@ bool SetLimit(const std::string& name, uint64_t v, Limits& limits, lobby::Servic
     limits.maxOutputBytes = v;
   else if (name == "--max-output-total")
     limits.maxOutputTotal = v;
-  else if (name == "--relay-share")
-    limits.relayShare = v;
+  else if (name == "--share")
+    limits.share = v;
+  else if (name == "--unread-share-ms")
+    limits.unreadShareMs = v;
+  else if (name == "--data-write-interval-ms")
+    config.dataWriteIntervalMs = static_cast<uint32_t>(v);
   else if (name == "--logon-frame")
     limits.logonFrameBytes = static_cast<uint32_t>(v);
   else if (name == "--max-pending")
@@ -727,6 +892,7 @@ int main(int argc, char** argv) {
   // What the network faces is paced where the in-process test hub is not.
   config.statIntervalMs = 10000;
   config.dataIntervalMs = 1000;
+  config.dataWriteIntervalMs = 250;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     const LimitOption* limit = nullptr;

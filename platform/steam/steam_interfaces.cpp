@@ -190,6 +190,10 @@ bool ISteamMatchmaking::SetLobbyData(CSteamID lobbyId, const char* key, const ch
   if (!m_client->IsLoggedOn() || !ValidKey(key) || !ValidValue(value)) return false;
   CSteamClient::Lobby* l = m_client->FindMemberLobby(lobbyId);
   if (!l || l->owner != m_client->GetSteamID()) return false;
+  // The value the lobby already holds is not written again: a waiting host refreshes its keys
+  // every few seconds, and each write would go to every member.
+  auto held = l->data.find(key);
+  if (held == l->data.end() ? !*value : held->second == value) return true;
   if (*value) {
     // The service refuses what would pass the lobby's caps: say so here.
     size_t bytes = 0;

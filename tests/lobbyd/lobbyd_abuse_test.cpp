@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -146,6 +148,29 @@ class LobbydAbuse : public ::testing::Test {
       if (name == "GSTAT_ONLINE_GAMES_TOTAL") return v;
     }
     return -1;
+  }
+  // A relayed message for `to` on a channel.
+  static std::vector<uint8_t> Relay(const RawClient& to, int32_t channel, const std::vector<uint8_t>& data) {
+    lobby::Writer w(lobby::C_P2P_SEND);
+    w.U64(to.user);
+    w.I32(channel);
+    w.U8(k_EP2PSendReliable);
+    w.Blob(data.data(), data.size());
+    return w.Frame();
+  }
+  // c takes messages from `from`.
+  static void AcceptFrom(RawClient& c, const RawClient& from) {
+    lobby::Writer accept(lobby::C_P2P_ACCEPT);
+    accept.U64(from.user);
+    c.Send(accept.Frame());
+  }
+  static void SetMemberData(RawClient& c, uint64_t lobbyId, const std::string& key,
+                            const std::string& value) {
+    lobby::Writer w(lobby::C_SET_MEMBER_DATA);
+    w.U64(lobbyId);
+    w.Str(key);
+    w.Str(value);
+    c.Send(w.Frame());
   }
   static bool Join(RawClient& c, uint64_t lobbyId) {
     lobby::Writer join(lobby::C_JOIN_LOBBY);
@@ -550,8 +575,10 @@ TEST_F(LobbydAbuse, LobbyDataRequestsArePaced) {
 }
 
 TEST_F(LobbydAbuse, OutputForAllConnectionsTogetherIsCapped) {
-  // Each connection may queue far more than all together: only the cap for all can act.
-  StartService({"--max-output", "268435456", "--max-output-total", "4194304"});
+  // Each connection, and each member's share at it, may queue far more than all together: only
+  // the cap for all can act.
+  StartService({"--max-output", "268435456", "--max-output-total", "4194304", "--share", "268435456",
+                "--unread-share-ms", "3600000", "--data-write-interval-ms", "0"});
   RawClient& owner = Connect(Address(26, 1));
   ASSERT_EQ(Hello(owner, User(15001)), k_EResultOK);
   const uint64_t id = CreateLobby(owner, k_ELobbyTypePublic, 8);
@@ -595,9 +622,11 @@ TEST_F(LobbydAbuse, OutputForAllConnectionsTogetherIsCapped) {
 }
 
 // A member who sends faster than another reads fills only its own share of what waits for the
-// reader, and is read no more until the reader has read: the reader stays connected, nothing is
-// lost, and another member's messages, sent behind the flood, all arrive in order.
-TEST_F(LobbydAbuse, AFloodingMemberCannotGetTheReaderDroppedNorCrowdOutAnother) {
+// reader: past it, its further messages to that reader are dropped and it is told, while the
+// service goes on reading it, so its messages to everyone else and its own requests go on. The
+// reader stays connected, what it gets of the flood comes in order and once, and another
+// member's messages, sent behind the flood, come behind no more than the flooder's share.
+TEST_F(LobbydAbuse, AFloodingMemberFillsOnlyItsOwnShareAndIsStillRead) {
   StartService({});
   RawClient& reader = Connect(Address(28, 1));
   RawClient& flooder = Connect(Address(28, 2));
@@ -609,71 +638,82 @@ TEST_F(LobbydAbuse, AFloodingMemberCannotGetTheReaderDroppedNorCrowdOutAnother) 
   ASSERT_NE(id, 0u);
   ASSERT_TRUE(Join(flooder, id));
   ASSERT_TRUE(Join(friendly, id));
-  for (RawClient* from : {&flooder, &friendly}) {
-    lobby::Writer accept(lobby::C_P2P_ACCEPT);
-    accept.U64(from->user);
-    reader.Send(accept.Frame());
-  }
+  for (RawClient* from : {&flooder, &friendly}) AcceptFrom(reader, *from);
+  AcceptFrom(friendly, flooder);
   ASSERT_TRUE(Pings(reader));
-  const auto message = [&](const RawClient& to, int32_t channel, const std::vector<uint8_t>& data) {
-    lobby::Writer w(lobby::C_P2P_SEND);
-    w.U64(to.user);
-    w.I32(channel);
-    w.U8(k_EP2PSendReliable);
-    w.Blob(data.data(), data.size());
-    return w.Frame();
-  };
-
-  // About 25 MB, far past what the sockets between hold and the reader's 4 MiB, never read.
-  constexpr int kFlood = 800;
-  const std::vector<uint8_t> flood = message(reader, 77, std::vector<uint8_t>(32000, 0x5A));
-  for (int i = 0; i < kFlood && !flooder.broken; ++i) {
-    flooder.Queue(flood);
-    if (i % 16 != 15) continue;
-    flooder.Flush();
-    pollfd p{flooder.fd, POLLIN, 0};
-    poll(&p, 1, 1);
-    flooder.Read();
-    std::vector<uint8_t> body;
-    while (flooder.decoder.Next(body)) {
-    }
-  }
-  flooder.Flush();
-  // The flooder is held now, the friend is not: its messages and its ping are taken at once.
-  constexpr int kFriendly = 5;
-  for (int i = 0; i < kFriendly; ++i) friendly.Send(message(reader, 0, {static_cast<uint8_t>('0' + i)}));
   ASSERT_TRUE(Pings(friendly));
 
-  // Read now, the flooder sending the rest of its flood meanwhile: everything arrives, and the
-  // friend's messages come behind no more of the flood than the flooder's share.
-  int flooded = 0, floodedBeforeFriend = -1;
-  std::string friendlyText;
+  // About 25 MB, far past what the sockets between hold, the reader's share and its 4 MiB, none
+  // of it read meanwhile; one message to the friend after every 16.
+  constexpr int kFlood = 800;
+  int toFriend = 0, friendGot = 0;
   std::vector<uint8_t> body;
-  for (const uint64_t deadline = NowUs() + 60'000'000;
-       (flooded < kFlood || friendlyText.size() < kFriendly) && NowUs() < deadline;) {
+  for (int i = 0; i < kFlood && !flooder.broken; ++i) {
+    std::vector<uint8_t> data(32000, 0x5A);
+    std::memcpy(data.data(), &i, sizeof i);
+    flooder.Queue(Relay(reader, 77, data));
+    if (i % 16 != 15) continue;
+    flooder.Queue(Relay(friendly, 5, {static_cast<uint8_t>(toFriend++)}));
+    flooder.Flush();
+    for (RawClient* c : {&flooder, &friendly}) {
+      pollfd p{c->fd, POLLIN, 0};
+      poll(&p, 1, 1);
+      c->Read();
+    }
+    while (friendly.decoder.Next(body)) friendGot += (body[0] | (body[1] << 8)) == lobby::S_P2P_MESSAGE;
+  }
+  // The flooder is still read: its ping is answered before the reader has read anything, and it
+  // was told that its messages to the reader fail.
+  const int failures = CountUntilPong(flooder, lobby::S_P2P_CONNECT_FAIL);
+  ASSERT_GE(failures, 0) << "the service stopped reading the flooder";
+  EXPECT_GT(failures, 0);
+  EXPECT_NE(ReadText(dir_ + "/lobbyd.log").find("sends faster than connection"), std::string::npos);
+  // Its messages to the friend, who reads, all came.
+  for (const uint64_t deadline = NowUs() + 10'000'000; friendGot < toFriend && NowUs() < deadline;) {
+    pollfd p{friendly.fd, POLLIN, 0};
+    poll(&p, 1, 5);
+    friendly.Read();
+    while (friendly.decoder.Next(body)) friendGot += (body[0] | (body[1] << 8)) == lobby::S_P2P_MESSAGE;
+  }
+  EXPECT_EQ(friendGot, toFriend) << "the flood at one reader held up the flooder's other messages";
+
+  constexpr int kFriendly = 5;
+  for (int i = 0; i < kFriendly; ++i) friendly.Send(Relay(reader, 0, {static_cast<uint8_t>('0' + i)}));
+  ASSERT_TRUE(Pings(friendly));
+
+  // Read now: the reader is still there; the flood comes in order, each message once, and the
+  // friend's messages behind no more of it than the flooder's share and its waiting frames.
+  int flooded = 0, last = -1, floodedBeforeFriend = -1;
+  bool ordered = true;
+  std::string friendlyText;
+  for (const uint64_t deadline = NowUs() + 20'000'000;
+       friendlyText.size() < kFriendly && NowUs() < deadline;) {
     while (reader.decoder.Next(body)) {
       if ((body[0] | (body[1] << 8)) != lobby::S_P2P_MESSAGE) continue;
       lobby::Reader r(body.data(), body.size());
       const uint64_t from = r.U64();
       r.I32();
       const std::vector<uint8_t> data = r.Blob(lobby::kMaxP2PPayload);
-      if (from == flooder.user) ++flooded;
+      if (from == flooder.user) {
+        int n = -1;
+        std::memcpy(&n, data.data(), sizeof n);
+        ordered = ordered && n > last;
+        last = n;
+        ++flooded;
+      }
       if (from == friendly.user) friendlyText.append(data.begin(), data.end());
       if (friendlyText.size() == kFriendly && floodedBeforeFriend < 0) floodedBeforeFriend = flooded;
     }
-    flooder.Flush();
     pollfd p{reader.fd, POLLIN, 0};
     poll(&p, 1, 5);
     ASSERT_TRUE(reader.Read()) << "the reader was dropped after " << flooded << " flooded messages";
-    flooder.Read();
-    while (flooder.decoder.Next(body)) {
-    }
   }
   EXPECT_EQ(friendlyText, "01234");
-  EXPECT_EQ(flooded, kFlood) << "relayed messages stay reliable";
+  EXPECT_TRUE(ordered) << "the flood came out of order or twice";
+  EXPECT_GT(flooded, 0);
+  EXPECT_LT(flooded, kFlood / 2) << "more of the flood than its share waited for the reader";
   EXPECT_GE(floodedBeforeFriend, 0);
-  EXPECT_LT(floodedBeforeFriend, kFlood / 2) << "the friend's messages waited behind the whole flood";
-  EXPECT_NE(ReadText(dir_ + "/lobbyd.log").find("reads; it is read again"), std::string::npos);
+  EXPECT_TRUE(Pings(reader));
 }
 
 TEST_F(LobbydAbuse, TheLogHoldsEventsButNotRelaysAndIsOpenedAgainOnHangUp) {
@@ -708,6 +748,403 @@ TEST_F(LobbydAbuse, TheLogHoldsEventsButNotRelaysAndIsOpenedAgainOnHangUp) {
   EXPECT_TRUE(FileHolds(log, "user 16003 online"));
   EXPECT_EQ(ReadText(log + ".1").find("16003"), std::string::npos);
   EXPECT_TRUE(Pings(a)) << "the hang-up stopped the service";
+}
+
+// Reads what is there at the game's pace: at most 256 KiB every 16 ms, as the game's frame loop
+// does. False once the connection has ended.
+bool ReadLikeTheGame(RawClient& c, uint64_t& lastReadUs) {
+  if (NowUs() - lastReadUs < 16000) return true;
+  lastReadUs = NowUs();
+  uint8_t chunk[65536];
+  for (size_t taken = 0; taken < 256 * 1024;) {
+    ssize_t n = recv(c.fd, chunk, sizeof chunk, 0);
+    if (n > 0) {
+      c.decoder.Feed(chunk, static_cast<size_t>(n));
+      taken += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    return false;
+  }
+  return true;
+}
+
+// A payload of `size` bytes that starts with its sequence number.
+std::vector<uint8_t> Numbered(int n, size_t size, uint8_t fill = 0) {
+  std::vector<uint8_t> data(size, fill);
+  std::memcpy(data.data(), &n, sizeof n);
+  return data;
+}
+
+// The next battle message of the 872 bytes the game sends, every 20 ms until `count` are sent.
+bool BattleMessageDue(int& sent, int count, uint64_t& lastUs, std::vector<uint8_t>& packet) {
+  if (sent >= count || NowUs() - lastUs < 20000) return false;
+  lastUs = NowUs();
+  packet = Numbered(sent++, 872);
+  return true;
+}
+
+// The sequence numbers of the battle messages from `from` in what the decoder holds; other
+// frames are counted by type.
+void TakeBattleMessages(RawClient& c, uint64_t from, std::vector<int>& got,
+                        std::map<uint16_t, int>* others = nullptr) {
+  std::vector<uint8_t> body;
+  while (c.decoder.Next(body)) {
+    const uint16_t type = static_cast<uint16_t>(body[0] | (body[1] << 8));
+    if (type == lobby::S_P2P_MESSAGE) {
+      lobby::Reader r(body.data(), body.size());
+      const uint64_t sender = r.U64();
+      const int32_t channel = r.I32();
+      const std::vector<uint8_t> data = r.Blob(lobby::kMaxP2PPayload);
+      if (sender == from && channel == 0 && data.size() >= sizeof(int)) {
+        int n = 0;
+        std::memcpy(&n, data.data(), sizeof n);
+        got.push_back(n);
+        continue;
+      }
+    }
+    if (others) ++(*others)[type];
+  }
+}
+
+// Lines of the log that hold both texts.
+size_t LinesWith(const std::string& log, const std::string& a, const std::string& b) {
+  size_t n = 0, start = 0;
+  while (start < log.size()) {
+    size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    n += line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+    start = end + 1;
+  }
+  return n;
+}
+
+bool InOrder(const std::vector<int>& got, int count) {
+  if (static_cast<int>(got.size()) != count) return false;
+  for (int i = 0; i < count; ++i)
+    if (got[i] != i) return false;
+  return true;
+}
+
+// Six members of a host's public lobby write their member data as fast as they can while the
+// opponent sends the host a battle message every 20 ms and the host reads at the game's pace:
+// the host stays, every battle message comes in order, and each writer's data reaches the host
+// paced, its last value among what came.
+TEST_F(LobbydAbuse, AMemberDataFloodLeavesAGamePacedHostAndItsBattleMessagesWhole) {
+  StartService({});
+  RawClient& host = Connect(Address(30, 1));
+  RawClient& opponent = Connect(Address(30, 2));
+  ASSERT_EQ(Hello(host, User(18001)), k_EResultOK);
+  ASSERT_EQ(Hello(opponent, User(18002)), k_EResultOK);
+  const uint64_t id = CreateLobby(host, k_ELobbyTypePublic, 8);
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(Join(opponent, id));
+  std::vector<RawClient*> writers;
+  for (uint32_t i = 0; i < 6; ++i) {
+    writers.push_back(&Connect(Address(30, 10 + i)));
+    ASSERT_EQ(Hello(*writers.back(), User(18010 + i)), k_EResultOK);
+    ASSERT_TRUE(Join(*writers.back(), id));
+  }
+  AcceptFrom(host, opponent);
+  ASSERT_TRUE(Pings(host));
+
+  constexpr int kBattle = 150;
+  std::vector<int> got;
+  std::map<uint16_t, int> others;
+  uint64_t lastRead = 0, lastBattle = 0;
+  int sent = 0, writes = 0;
+  std::vector<uint8_t> body;
+  const uint64_t end = NowUs() + 6'000'000;
+  while (NowUs() < end && (sent < kBattle || static_cast<int>(got.size()) < kBattle)) {
+    for (RawClient* w : writers) {
+      for (int k = 0; k < 32; ++k) {
+        char value[241];
+        std::snprintf(value, sizeof value, "%0240d", writes++);
+        lobby::Writer m(lobby::C_SET_MEMBER_DATA);
+        m.U64(id);
+        m.Str("name");
+        m.Str(value);
+        w->Queue(m.Frame());
+      }
+      w->Flush();
+      w->Read();
+      while (w->decoder.Next(body)) {
+      }
+    }
+    std::vector<uint8_t> packet;
+    if (BattleMessageDue(sent, kBattle, lastBattle, packet)) opponent.Send(Relay(host, 0, packet));
+    opponent.Read();
+    while (opponent.decoder.Next(body)) {
+    }
+    ASSERT_TRUE(ReadLikeTheGame(host, lastRead))
+        << "the host was dropped after " << got.size() << " messages";
+    TakeBattleMessages(host, opponent.user, got, &others);
+  }
+  EXPECT_TRUE(InOrder(got, kBattle)) << got.size() << " of " << kBattle << " battle messages came";
+  // Six writers' one key, once a quarter second each over about three seconds: a few dozen
+  // changes, not the thousands written.
+  EXPECT_GT(others[lobby::S_LOBBY_DATA], 6);
+  EXPECT_LT(others[lobby::S_LOBBY_DATA], writes / 10) << writes << " writes";
+  EXPECT_TRUE(Pings(host));
+}
+
+// A third member that never reads (its receive buffer 2 KiB) keeps asking the host for join
+// replies, and the host answers every one: the host's battle messages to its opponent go on, the
+// host is not closed, and the member that does not read is dropped, named in the log.
+TEST_F(LobbydAbuse, AMemberThatNeverReadsIsDroppedAndHoldsNobodyUp) {
+  StartService({"--share", "65536", "--unread-share-ms", "1500"});
+  RawClient& host = Connect(Address(31, 1));
+  RawClient& opponent = Connect(Address(31, 2));
+  ASSERT_EQ(Hello(host, User(19001)), k_EResultOK);
+  ASSERT_EQ(Hello(opponent, User(19002)), k_EResultOK);
+  clients_.push_back(std::make_unique<RawClient>());
+  RawClient& sink = *clients_.back();
+  sink.fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int small = 2048;
+  setsockopt(sink.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sink.Close();
+  ASSERT_TRUE(sink.Connect(service_.Port(), Address(31, 3)));
+  setsockopt(sink.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  ASSERT_EQ(Hello(sink, User(19003)), k_EResultOK);
+  const uint64_t id = CreateLobby(host, k_ELobbyTypePublic, 8);
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(Join(opponent, id));
+  ASSERT_TRUE(Join(sink, id));
+  AcceptFrom(host, opponent);
+  AcceptFrom(host, sink);
+  AcceptFrom(opponent, host);
+  AcceptFrom(sink, host);
+  ASSERT_TRUE(Pings(host));
+  ASSERT_TRUE(Pings(opponent));
+
+  constexpr int kBattle = 120;
+  std::vector<int> got;
+  std::vector<uint8_t> body;
+  uint64_t lastBattle = 0, lastAsk = 0;
+  int sent = 0;
+  bool sinkClosed = false;
+  const uint64_t end = NowUs() + 8'000'000;
+  while (NowUs() < end && (sent < kBattle || static_cast<int>(got.size()) < kBattle || !sinkClosed)) {
+    // The sink asks; it never reads, so it finds its end only by writing into a closed socket.
+    if (!sinkClosed && NowUs() - lastAsk >= 5000) {
+      lastAsk = NowUs();
+      sink.Send(Relay(host, 100, std::vector<uint8_t>(16, 1)));
+      sinkClosed = sink.broken;
+    }
+    // The host answers every request it reads with a reply, and plays its battle.
+    host.Read();
+    while (host.decoder.Next(body)) {
+      if ((body[0] | (body[1] << 8)) != lobby::S_P2P_MESSAGE) continue;
+      lobby::Reader r(body.data(), body.size());
+      if (r.U64() == sink.user && r.I32() == 100) host.Queue(Relay(sink, 101, std::vector<uint8_t>(8000, 2)));
+    }
+    std::vector<uint8_t> packet;
+    if (BattleMessageDue(sent, kBattle, lastBattle, packet)) host.Queue(Relay(opponent, 0, packet));
+    host.Flush();
+    ASSERT_FALSE(host.broken) << "the host was closed";
+    pollfd p{opponent.fd, POLLIN, 0};
+    poll(&p, 1, 2);
+    ASSERT_TRUE(opponent.Read());
+    TakeBattleMessages(opponent, host.user, got);
+  }
+  EXPECT_TRUE(InOrder(got, kBattle)) << got.size() << " of " << kBattle << " battle messages came";
+  EXPECT_TRUE(sinkClosed || ClosedWithin(sink, 3000)) << "the member that never reads is still there";
+  EXPECT_TRUE(Pings(host));
+  const std::string log = ReadText(dir_ + "/lobbyd.log");
+  EXPECT_NE(log.find("(127.31.0.3:"), std::string::npos) << "the log does not name the member dropped";
+  EXPECT_NE(log.find("unread for 1500 ms; closed"), std::string::npos);
+  EXPECT_EQ(LinesWith(log, "(127.31.0.1:", "closed"), 0u) << "the host was closed";
+}
+
+// With the cap for all connections full of output for fillers who never read (one of them shed
+// already), a burst of 1.1 MB into an honest lobby: the members of the honest lobby, who read,
+// stay and get the whole burst.
+TEST_F(LobbydAbuse, PastTheCapForAllTheFillersGoNotTheReadersOfABurst) {
+  StartService({"--max-output-total", "16777216", "--share", "268435456", "--unread-share-ms", "3600000",
+                "--data-interval-ms", "0", "--data-reads", "1000000", "--max-per-address", "64"});
+  RawClient& bait = Connect(Address(32, 1));
+  ASSERT_EQ(Hello(bait, User(20001)), k_EResultOK);
+  const uint64_t baitLobby = CreateLobby(bait, k_ELobbyTypePublic);
+  ASSERT_NE(baitLobby, 0u);
+  for (char k : {'a', 'b', 'c'}) SetData(bait, baitLobby, std::string("big_") + k, std::string(8000, k));
+  ASSERT_TRUE(Pings(bait));
+  // 28 fillers, each from an address of its own, asking for answers they never read, a round at a
+  // time until the cap is first passed (and a filler shed): then all together hold nearly all of it.
+  lobby::Writer request(lobby::C_REQUEST_LOBBY_DATA);
+  request.U64(baitLobby);
+  const std::vector<uint8_t> ask = request.Frame();
+  std::vector<RawClient*> fillers;
+  const int small = 2048;
+  for (uint32_t i = 0; i < 28; ++i) {
+    clients_.push_back(std::make_unique<RawClient>());
+    RawClient& f = *clients_.back();
+    f.fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    f.Close();
+    ASSERT_TRUE(f.Connect(service_.Port(), Address(33, 1 + i)));
+    setsockopt(f.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ASSERT_EQ(Hello(f, User(20100 + i)), k_EResultOK);
+    fillers.push_back(&f);
+  }
+  const std::string logPath = dir_ + "/lobbyd.log";
+  for (int round = 0; round < 400 && ReadText(logPath).find("for all connections") == std::string::npos;
+       ++round) {
+    for (RawClient* f : fillers) f->Send(ask);
+    ASSERT_TRUE(Pings(bait));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  ASSERT_NE(ReadText(logPath).find("for all connections"), std::string::npos)
+      << "the fillers never filled the cap";
+  // The honest lobby: an owner and two members who read.
+  RawClient& owner = Connect(Address(34, 1));
+  RawClient& a = Connect(Address(34, 2));
+  RawClient& b = Connect(Address(34, 3));
+  ASSERT_EQ(Hello(owner, User(20201)), k_EResultOK);
+  ASSERT_EQ(Hello(a, User(20202)), k_EResultOK);
+  ASSERT_EQ(Hello(b, User(20203)), k_EResultOK);
+  const uint64_t id = CreateLobby(owner, k_ELobbyTypePublic, 8);
+  ASSERT_TRUE(Join(a, id));
+  ASSERT_TRUE(Join(b, id));
+  AcceptFrom(a, owner);
+  AcceptFrom(b, owner);
+  ASSERT_TRUE(Pings(a));
+  ASSERT_TRUE(Pings(b));
+  // The burst: 36 messages of 30 KB to one reader in one write, more than any filler holds.
+  constexpr int kBurst = 36;
+  for (int i = 0; i < kBurst; ++i) owner.Queue(Relay(a, 0, Numbered(i, 30000, 3)));
+  owner.Queue(Relay(b, 0, std::vector<uint8_t>(4, 0)));
+  owner.Flush();
+  std::vector<int> gotA, gotB;
+  std::vector<uint8_t> body;
+  for (const uint64_t deadline = NowUs() + 15'000'000;
+       (static_cast<int>(gotA.size()) < kBurst || gotB.empty()) && NowUs() < deadline;) {
+    owner.Flush();
+    for (RawClient* c : {&a, &b}) {
+      pollfd p{c->fd, POLLIN, 0};
+      poll(&p, 1, 2);
+      ASSERT_TRUE(c->Read()) << "a reader of the burst was shed";
+    }
+    TakeBattleMessages(a, owner.user, gotA);
+    TakeBattleMessages(b, owner.user, gotB);
+    owner.Read();
+    while (owner.decoder.Next(body)) {
+    }
+  }
+  EXPECT_TRUE(InOrder(gotA, kBurst)) << gotA.size();
+  EXPECT_TRUE(InOrder(gotB, 1)) << gotB.size();
+  for (RawClient* c : {&owner, &a, &b, &bait}) EXPECT_TRUE(Pings(*c));
+  // Whether the burst passes the cap again or the readers' sockets take it as it is queued, no
+  // member of the honest lobby goes for it.
+  const std::string log = ReadText(logPath);
+  for (uint32_t host : {1u, 2u, 3u})
+    EXPECT_EQ(log.find("(127.34.0." + std::to_string(host) + ":"), std::string::npos)
+        << "a member of the honest lobby was shed";
+}
+
+// Wrong secrets for an existing account are logged with the peer's address and the account, even
+// under a flood of malformed logons from another address; the summary of what the flood hid
+// names its address.
+TEST_F(LobbydAbuse, AGuessAtASecretIsLoggedWithItsAddressUnderALogonFlood) {
+  StartService({"--max-per-address", "1000"});
+  RawClient& real = Connect(Address(35, 1));
+  ASSERT_EQ(Hello(real, User(21001)), k_EResultOK);
+  real.Close();
+  lobby::HelloMsg bad;
+  bad.appId = k_VellamorAppId + 1;  // not this game: refused
+  bad.user = User(21002);
+  bad.secret = std::string(64, 'f');
+  bad.persona = "flood";
+  const std::vector<uint8_t> badHello = lobby::EncodeHello(bad);
+  constexpr int kGuesses = 12;
+  int guesses = 0;
+  for (int i = 0; i < 3000; ++i) {
+    RawClient f;
+    if (!f.Connect(service_.Port(), Address(36, 1))) continue;
+    f.Send(badHello);
+    f.Close();
+    if (i % 250 == 100 && guesses < kGuesses) {
+      RawClient g;
+      ASSERT_TRUE(g.Connect(service_.Port(), Address(37, 1)));
+      lobby::HelloMsg guess;
+      guess.appId = k_VellamorAppId;
+      guess.user = User(21001);
+      guess.secret = std::string(64, 'e');
+      guess.persona = "guess";
+      g.Send(lobby::EncodeHello(guess));
+      std::vector<uint8_t> body;
+      g.WaitFor(lobby::S_WELCOME, body, 2000);
+      g.Close();
+      ++guesses;
+    }
+  }
+  ASSERT_EQ(guesses, kGuesses);
+  ASSERT_TRUE(FileHolds(dir_ + "/lobbyd.log", "not logged (most from 127.36.0.1: "));
+  const std::string log = ReadText(dir_ + "/lobbyd.log");
+  size_t lines = 0;
+  for (size_t at = log.find("logon of user 21001 refused: wrong secret [from 127.37.0.1]");
+       at != std::string::npos;
+       at = log.find("logon of user 21001 refused: wrong secret [from 127.37.0.1]", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, static_cast<size_t>(kGuesses));
+  EXPECT_NE(log.find("refused (result 8) [from 127.36.0.1]"), std::string::npos)
+      << "a refusal line does not name its address";
+}
+
+// Writing the value a key already holds is answered to the writer as done, but told to nobody
+// and not logged; changes that come faster than the interval are told paced, the last one among
+// them.
+TEST_F(LobbydAbuse, AnUnchangedWriteIsAnsweredButNotToldAndChangesArePaced) {
+  StartService({});
+  RawClient& owner = Connect(Address(38, 1));
+  RawClient& member = Connect(Address(38, 2));
+  ASSERT_EQ(Hello(owner, User(22001)), k_EResultOK);
+  ASSERT_EQ(Hello(member, User(22002)), k_EResultOK);
+  const uint64_t id = CreateLobby(owner, k_ELobbyTypePublic);
+  ASSERT_TRUE(Join(member, id));
+  ASSERT_TRUE(Pings(member));
+  constexpr int kWrites = 100;
+  for (int i = 0; i < kWrites; ++i) {
+    SetData(owner, id, "players", "1");
+    SetMemberData(owner, id, "name", "Tamsin");
+  }
+  EXPECT_EQ(CountUntilPong(owner, lobby::S_LOBBY_DATA), 2 * kWrites) << "every write is answered";
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(CountUntilPong(member, lobby::S_LOBBY_DATA), 2) << "only the first write of each key changed it";
+  const std::string log = ReadText(dir_ + "/lobbyd.log");
+  EXPECT_NE(log.find("key=players"), std::string::npos);
+  EXPECT_EQ(log.find("key=players"), log.rfind("key=players")) << "an unchanged write was logged";
+  EXPECT_EQ(log.find("key=name"), log.rfind("key=name"));
+
+  // A hundred changes in a moment: the first told at once, the last once the interval is over.
+  for (int i = 1; i <= kWrites; ++i) SetData(owner, id, "players", "v" + std::to_string(i));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  std::vector<std::string> told;
+  lobby::Writer ping(lobby::C_PING);
+  ping.U64(9);
+  member.Send(ping.Frame());
+  std::vector<uint8_t> body;
+  bool pong = false;
+  for (const uint64_t deadline = NowUs() + 10'000'000; !pong && NowUs() < deadline;) {
+    while (!pong && member.decoder.Next(body)) {
+      const uint16_t t = static_cast<uint16_t>(body[0] | (body[1] << 8));
+      if (t == lobby::S_PONG) pong = true;
+      if (t != lobby::S_LOBBY_DATA) continue;
+      lobby::Reader r(body.data(), body.size());
+      r.U64();
+      r.U64();
+      r.Str(lobby::kMaxLobbyKeyBytes);
+      told.push_back(r.Str(lobby::kMaxLobbyValueBytes));
+    }
+    pollfd p{member.fd, POLLIN, 0};
+    poll(&p, 1, 10);
+    if (!member.Read()) break;
+  }
+  EXPECT_TRUE(pong);
+  ASSERT_GE(told.size(), 1u);
+  EXPECT_LE(told.size(), 3u);
+  EXPECT_EQ(told.front(), "v1");
+  EXPECT_EQ(told.back(), "v" + std::to_string(kWrites));
 }
 
 }  // namespace

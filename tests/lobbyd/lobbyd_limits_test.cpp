@@ -273,7 +273,7 @@ TEST_F(LobbydLimits, RepeatedLinesAreHeldBackAndCounted) {
   // Once the second is over, what it held back is told.
   now += 1000;
   service->Tick(now);
-  EXPECT_EQ(LinesWith("180 more lines like \"logon refused\" not logged"), 1u);
+  EXPECT_EQ(LinesWith("180 more lines like \"wrong secret\" not logged"), 1u);
   EXPECT_EQ(LogOn(500, 500, 'b'), static_cast<uint32_t>(k_EResultAccessDenied));
   EXPECT_EQ(LinesWith("logon of user 500 refused"), config.refusalLinesPerSecond + 1);
 }

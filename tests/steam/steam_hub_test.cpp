@@ -99,6 +99,14 @@ TEST_F(HubTest, LobbyDataIsWrittenByTheOwnerOnly) {
   EXPECT_EQ(bobData.got[0].m_ulSteamIDMember, lobby.ConvertToUint64());
   hub.Use(ALICE);
   EXPECT_STREQ(SteamMatchmaking()->GetLobbyData(lobby, "lobbyname"), "Alice's room");
+  // The value it holds, or the removal of a key it does not hold, is done without a word to the
+  // service; a new value is written.
+  const uint64_t frames = hub.FramesReceived();
+  EXPECT_TRUE(SteamMatchmaking()->SetLobbyData(lobby, "lobbyname", "Alice's room"));
+  EXPECT_TRUE(SteamMatchmaking()->SetLobbyData(lobby, "players", ""));
+  EXPECT_EQ(hub.FramesReceived(), frames);
+  EXPECT_TRUE(SteamMatchmaking()->SetLobbyData(lobby, "lobbyname", "Alice's den"));
+  EXPECT_EQ(hub.FramesReceived(), frames + 1);
 
   // Keys and values beyond their caps are refused before they leave.
   const std::string longKey(256, 'k'), longValue(8193, 'v');
