@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/os/os.h"
-#include "stderr_of.h"
+#include "support/stderr_of.h"
 
 namespace fs = std::filesystem;
 
