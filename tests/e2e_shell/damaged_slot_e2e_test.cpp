@@ -100,8 +100,8 @@ TEST(DamagedSlot, IsListedAsDamagedAndANewGameOverItKeepsItsBytes) {
     if (!e.is_regular_file()) continue;
     const std::string name = fs::relative(e.path(), saves).string();
     files.push_back(name);
-    EXPECT_EQ(e.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
-        << name;
+    const unsigned mode = static_cast<unsigned>(e.status().permissions() & fs::perms::all);
+    EXPECT_EQ(mode, 0600u) << name << " has mode 0" << std::oct << mode;
   }
   std::sort(files.begin(), files.end());
   for (const char* name : {"slot00.sav", "slot00.sav.damaged", "game.cfg", ".instance.lock"})
