@@ -336,7 +336,11 @@ bool OsWriteFileAtomic(const std::wstring& path, const void* data, size_t size, 
   // The target's folder is opened once, and everything after (the checks, the temporary file,
   // the rename) happens relative to it: a folder on the path swapped for a link meanwhile is
   // never followed, the file lands in the folder that was checked.
-  const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder that may be written but not listed is still written in; only the flush of the
+  // rename needs it readable.
+  if (folder < 0 && errno == EACCES)
+    folder = open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) {
     OsLog("write %s: cannot open its folder: %s", target.c_str(), strerror(errno));
     return false;

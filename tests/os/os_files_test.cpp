@@ -70,6 +70,13 @@ TEST_F(OsFiles, AtomicWriteReplacesAndReadsBack) {
   ASSERT_TRUE(OsWriteFileAtomic(W("empty.sav"), nullptr, 0));
   EXPECT_EQ(Slurp("empty.sav"), "");
   EXPECT_EQ(EntryCount(), 2) << "no temporary file may stay behind";
+
+  // A folder that may be written in but not listed.
+  fs::create_directory(dir_ + "/unlisted");
+  fs::permissions(dir_ + "/unlisted", fs::perms::owner_write | fs::perms::owner_exec);
+  EXPECT_TRUE(OsWriteFileAtomic(W("unlisted/slot00.sav"), "x", 1));
+  fs::permissions(dir_ + "/unlisted", fs::perms::owner_all);
+  EXPECT_EQ(Slurp("unlisted/slot00.sav"), "x");
 }
 
 // A written file is the owner's alone unless the caller names another mode, whatever the file
