@@ -144,7 +144,7 @@ bool SaveNetworkProfile() {
   uint8_t bytes[NETWORK_PROFILE_FILE_SIZE];
   SerializeNetworkProfile(g_NetworkProfile, bytes);
   // The file holds the default lobby password: readable by its owner only.
-  if (!OsWriteFileAtomic(ProfilePath(L"network.sav"), bytes, sizeof bytes, 0600)) {
+  if (!OsWriteFileAtomic(ProfilePath(L"network.sav"), bytes, sizeof bytes)) {
     OsLog("SaveNetworkProfile: network.sav was not saved");
     return false;
   }

@@ -97,11 +97,11 @@ int DrawRectangle(int x1, int y1, int x2, int y2, unsigned colour, int fill);
 int DrawLineSegment(int x1, int y1, int x2, int y2, unsigned colour, int thickness = 1);
 
 int PresentFrame();
-// Saves an area of the current draw target at a file-system path (written atomically): format 0
-// BMP, 2 PNG, anything else -1.
+// Saves an area of the current draw target at a file-system path (written atomically, the
+// owner's alone, as a screenshot in the save folder is): format 0 BMP, 2 PNG, anything else -1.
 int SaveScreenArea(int x1, int y1, int x2, int y2, const wchar_t* path, int format = 0, int quality = 100,
                    int unused1 = 1, int unused2 = -1);
-// Tools: the pixels of an image as 0xRRGGBB, row by row, and a PNG of it.
+// Tools: the pixels of an image as 0xRRGGBB, row by row, and a PNG of it (readable to all).
 bool ReadImagePixels(int handle, std::vector<uint32_t>& pixels, int* width, int* height);
 bool SaveImagePng(int handle, const char* path);
 // A 24-bit BMP file of 0xRRGGBB pixels given row by row from the top.

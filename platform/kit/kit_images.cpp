@@ -360,7 +360,9 @@ bool SaveImagePng(int handle, const char* path) {
   ReadArea(*image, 0, 0, image->width, image->height, argb);
   std::vector<uint8_t> png;
   if (!EncodePng(argb, image->width, image->height, !image->allOpaque, png)) return false;
-  return OsWriteFileAtomic(Utf8ToWide(path), png.data(), png.size());
+  // Captures of tools and tests, to be looked at and passed around (screenshots go through
+  // SaveScreenArea and are private like every file of the save folder).
+  return OsWriteFileAtomic(Utf8ToWide(path), png.data(), png.size(), 0644);
 }
 
 int SaveScreenArea(int x1, int y1, int x2, int y2, const wchar_t* path, int format, int /*quality*/,

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/kit/kit_backend.h"
 #include "platform/os/os.h"
@@ -120,22 +121,26 @@ Sound* FindSound(int handle) {
   return found == Sounds().sounds.end() ? nullptr : &found->second;
 }
 
-bool InitAudio(const char* driver) {
+// Starts SDL's audio on driver (SDL's own choice when null) and opens the mixer's device on it;
+// why not, when it cannot.
+bool OpenDevice(const char* driver, std::string& why) {
   SoundState& s = Sounds();
-  if (SDL_WasInit(SDL_INIT_AUDIO)) return true;
-  if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-  const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-  if (!ok) {
-    OsLog("kit: audio unavailable (%s): %s", driver ? driver : "default", SDL_GetError());
+  if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!ok) {
+      why = SDL_GetError();
+      return false;
+    }
+    s.ownsAudioSubsystem = true;
+  }
+  if (Mix().OpenAudioDevice(kMixRate, AUDIO_S16SYS, kMixChannels, 1024, nullptr, 0) != 0) {
+    why = SDL_GetError();
     return false;
   }
-  s.ownsAudioSubsystem = true;
+  s.open = true;
   return true;
-}
-
-bool OpenMixer() {
-  return Mix().OpenAudioDevice(kMixRate, AUDIO_S16SYS, kMixChannels, 1024, nullptr, 0) == 0;
 }
 
 void CloseAudio() {
@@ -210,21 +215,24 @@ void FreeSound(Sound& sound) {
 void KitWindowSoundOpen() {
   SoundState& s = Sounds();
   if (s.open || !LoadMixer()) return;
-  bool ok = InitAudio(nullptr) && OpenMixer();
-  if (!ok) {
-    // No usable sound device: go on silently rather than losing every sound handle.
+  std::string why;
+  if (!OpenDevice(nullptr, why)) {
+    // No usable sound device: go on silently rather than losing every sound handle, and say so
+    // once, since all a player would see otherwise is a silent game and the sound libraries'
+    // own lines.
     CloseAudio();
-    ok = InitAudio("dummy") && OpenMixer();
-  }
-  if (!ok) {
-    OsLog("kit: sound is off: %s", SDL_GetError());
-    CloseAudio();
-    return;
+    std::string silentWhy;
+    if (!OpenDevice("dummy", silentWhy)) {
+      OsLog("kit: sound is off: no sound device can be opened (%s), nor a silent one (%s)", why.c_str(),
+            silentWhy.c_str());
+      CloseAudio();
+      return;
+    }
+    OsLog("kit: sound is off: no sound device can be opened (%s); the game plays on silent", why.c_str());
   }
   Mix().Init(MIX_INIT_MP3);
   s.channelCount = Mix().AllocateChannels(kFirstChannelCount);
   s.streamOwner = -1;
-  s.open = true;
 }
 
 void KitWindowSoundClose() {

@@ -35,13 +35,18 @@ bool OsReadFile(const std::wstring& path, std::vector<uint8_t>& bytes, size_t ma
 bool OsReadNativeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes = SIZE_MAX);
 // True when anything at all is at the path, even a dangling link or a pipe.
 bool OsPathTaken(const std::wstring& path);
+// The permission of every file the game writes: the owner's alone.
+constexpr unsigned OS_FILE_MODE_PRIVATE = 0600;
 // Writes a temporary file beside the target, checks every byte, flushes and renames it over
-// the target. mode is the permission of a new file. False (and a log line) on any failure.
-// A target that is a symbolic link is written through it: the file it names is replaced, in
-// that file's folder, and the link stays. A link that names anything but a regular file (a
-// device, a pipe, a folder), or a missing file outside the link's own folder, is refused and
-// left as it is, with one log line per path a run.
-bool OsWriteFileAtomic(const std::wstring& path, const void* data, size_t size, unsigned mode = 0644);
+// the target, every step in the target's folder as it was opened once (a folder on the path
+// swapped for a link meanwhile is not followed). The file has mode, whatever the file it
+// replaces had. False (and a log line) on any failure. A target that is a symbolic link is
+// written through it: the file it names is replaced, in that file's folder, and the link
+// stays. A link that names anything but a regular file (a device, a pipe, a folder), or a
+// missing file outside the link's own folder, is refused and left as it is, with one log line
+// per path a run.
+bool OsWriteFileAtomic(const std::wstring& path, const void* data, size_t size,
+                       unsigned mode = OS_FILE_MODE_PRIVATE);
 // Removes the temporary files ("<name>.tmp.<pid>.<n>") that writers which no longer run left
 // in a folder, as a kill during a save does. Answers how many it removed.
 int OsRemoveStaleTempFiles(const std::wstring& folder);

@@ -142,6 +142,99 @@ void TellRefusedOnce(const std::string& path, const std::string& refusal) {
   }
 }
 
+// The name of a path's last part.
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The rule of ResolveWriteTarget again, for what the link at native names (target), looked at in
+// the opened folder the write lands in: a regular file, or nothing in the link's own folder.
+bool LinkTargetStillWritable(int folder, const std::string& native, const std::string& target,
+                             std::string& refusal) {
+  struct stat st;
+  if (fstatat(folder, NameOf(target).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISREG(st.st_mode)) return true;
+    refusal = "it links to " + target + ", now " + KindOf(st.st_mode) + ", not a regular file";
+    return false;
+  }
+  struct stat opened, own;
+  if (errno == ENOENT && fstat(folder, &opened) == 0 && stat(FolderOf(native).c_str(), &own) == 0 &&
+      opened.st_dev == own.st_dev && opened.st_ino == own.st_ino)
+    return true;
+  refusal = "it links to " + target + ", now missing outside the link's own folder";
+  return false;
+}
+
+// The write itself, every step relative to the opened folder of target. native is the path the
+// caller named; when it differs from target, it is a link through which the write goes.
+bool WriteInFolder(int folder, const std::string& native, const std::string& target, const void* data,
+                   size_t size, unsigned mode) {
+  const std::string name = NameOf(target);
+  const bool throughLink = target != native;
+  std::string refusal;
+  if (throughLink && !LinkTargetStillWritable(folder, native, target, refusal)) {
+    TellRefusedOnce(native, refusal);
+    return false;
+  }
+  struct stat old;
+  if (fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(old.st_mode)) {
+    OsLog("write %s: is a folder", target.c_str());
+    return false;
+  }
+
+  // The temporary file lives in the target's folder so that the rename never crosses file
+  // systems, and is a new file: the file gets mode whatever the one it replaces had.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = name + ".tmp." + std::to_string(getpid()) + "." + std::to_string(g_TempCounter++);
+    fd = openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    OsLog("write %s: cannot create a temporary file: %s", target.c_str(), strerror(errno));
+    return false;
+  }
+
+  const char* step = nullptr;
+  if (!WriteAll(fd, static_cast<const uint8_t*>(data), size)) {
+    step = "write";
+  } else if (fchmod(fd, mode) != 0) {
+    step = "chmod";
+  } else if (fsync(fd) != 0) {
+    step = "fsync";
+  }
+  int savedErrno = errno;
+  struct stat written;
+  if (!step && (fstat(fd, &written) != 0 || static_cast<size_t>(written.st_size) != size)) {
+    // Every byte must be on disk before the old file is replaced.
+    step = "size check";
+    savedErrno = EIO;
+  }
+  if (close(fd) != 0 && !step) {
+    step = "close";
+    savedErrno = errno;
+  }
+  if (!step && throughLink && !LinkTargetStillWritable(folder, native, target, refusal)) {
+    // What the link names was swapped while the file was written.
+    unlinkat(folder, temp.c_str(), 0);
+    TellRefusedOnce(native, refusal);
+    return false;
+  }
+  if (!step && renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
+    step = "rename";
+    savedErrno = errno;
+  }
+  if (step) {
+    unlinkat(folder, temp.c_str(), 0);
+    OsLog("write %s: %s failed: %s", target.c_str(), step, strerror(savedErrno));
+    return false;
+  }
+  // Make the rename itself durable; a failure here leaves a complete file either way.
+  fsync(folder);
+  return true;
+}
 }  // namespace
 
 bool OsReadFile(const std::wstring& path, std::vector<uint8_t>& bytes, size_t maxBytes) {
@@ -240,74 +333,19 @@ bool OsWriteFileAtomic(const std::wstring& path, const void* data, size_t size, 
     return false;
   }
 
-  // A file that already exists keeps its permissions; a new one gets mode.
-  unsigned fileMode = mode & 07777;
-  struct stat old;
-  if (stat(target.c_str(), &old) == 0) {
-    if (S_ISDIR(old.st_mode)) {
-      OsLog("write %s: is a folder", target.c_str());
-      return false;
-    }
-    fileMode = old.st_mode & 07777;
-  }
-
-  // The temporary file lives in the target's folder so that rename never crosses file systems.
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(g_TempCounter++);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    OsLog("write %s: cannot create a temporary file: %s", target.c_str(), strerror(errno));
+  // The target's folder is opened once, and everything after (the checks, the temporary file,
+  // the rename) happens relative to it: a folder on the path swapped for a link meanwhile is
+  // never followed, the file lands in the folder that was checked.
+  int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder that may be written but not listed is still written in; only the flush of the
+  // rename needs it readable.
+  if (folder < 0 && errno == EACCES)
+    folder = open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
+    OsLog("write %s: cannot open its folder: %s", target.c_str(), strerror(errno));
     return false;
   }
-
-  const char* step = nullptr;
-  if (!WriteAll(fd, static_cast<const uint8_t*>(data), size)) {
-    step = "write";
-  } else if (fchmod(fd, fileMode) != 0) {
-    step = "chmod";
-  } else if (fsync(fd) != 0) {
-    step = "fsync";
-  }
-  int savedErrno = errno;
-  if (close(fd) != 0 && !step) {
-    step = "close";
-    savedErrno = errno;
-  }
-  if (!step) {
-    // Every byte must be on disk before the old file is replaced.
-    struct stat written;
-    if (stat(temp.c_str(), &written) != 0 || static_cast<size_t>(written.st_size) != size) {
-      step = "size check";
-      savedErrno = EIO;
-    }
-  }
-  struct stat now;
-  if (!step && target != native && lstat(target.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
-    // What the link names was swapped while the file was written.
-    unlink(temp.c_str());
-    TellRefusedOnce(native,
-                    "it links to " + target + ", now " + KindOf(now.st_mode) + ", not a regular file");
-    return false;
-  }
-  if (!step && rename(temp.c_str(), target.c_str()) != 0) {
-    step = "rename";
-    savedErrno = errno;
-  }
-  if (step) {
-    unlink(temp.c_str());
-    OsLog("write %s: %s failed: %s", target.c_str(), step, strerror(savedErrno));
-    return false;
-  }
-
-  // Make the rename itself durable; a failure here leaves a complete file either way.
-  int dir = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return true;
+  const bool written = WriteInFolder(folder, native, target, data, size, mode & 07777);
+  close(folder);
+  return written;
 }

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -35,6 +36,17 @@ void ForgetInheritedLock() {
     g_LockPath.clear();
   }
 }
+// A lock file an earlier program made readable to all becomes the owner's alone, like every
+// file in the save folder. Only the folder's own file: a link there may name a file elsewhere.
+void MakePrivate(int fd, const std::string& path) {
+  struct stat opened, entry;
+  if (fstat(fd, &opened) != 0 || (opened.st_mode & 07777) == OS_FILE_MODE_PRIVATE) return;
+  if (lstat(path.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_dev != opened.st_dev ||
+      entry.st_ino != opened.st_ino)
+    return;
+  if (fchmod(fd, OS_FILE_MODE_PRIVATE) != 0)
+    OsLog("instance lock %s: cannot make it private: %s", path.c_str(), strerror(errno));
+}
 }  // namespace
 
 bool OsAcquireInstanceLock(const std::wstring& folder) {
@@ -51,11 +63,12 @@ bool OsAcquireInstanceLock(const std::wstring& folder) {
     close(g_LockFd);
     g_LockFd = -1;
   }
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, OS_FILE_MODE_PRIVATE);
   if (fd < 0) {
     // Without a usable save folder nothing can be saved anyway; starting is better than refusing.
     return GoOnWithout(path, strerror(errno));
   }
+  MakePrivate(fd, path);
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     int error = errno;

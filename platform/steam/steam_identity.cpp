@@ -220,7 +220,8 @@ bool LoadOrCreateIdentity(CSteamIdentity& identity) {
     struct stat st;
     if (stat(native.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
       // The secret must not be readable by other users.
-      if (chmod(native.c_str(), 0600) != 0) OsLog("steam: cannot make %s private", native.c_str());
+      if (chmod(native.c_str(), OS_FILE_MODE_PRIVATE) != 0)
+        OsLog("steam: cannot make %s private", native.c_str());
     }
     return true;
   }
@@ -231,7 +232,7 @@ bool LoadOrCreateIdentity(CSteamIdentity& identity) {
   }
   OsCreateDirectory(OsGetSaveFolder());
   const std::string text = FormatIdentity(fresh);
-  if (!OsWriteFileAtomic(path, text.data(), text.size(), 0600)) {
+  if (!OsWriteFileAtomic(path, text.data(), text.size())) {
     OsLog("steam: cannot write %s", native.c_str());
     return false;
   }

@@ -45,6 +45,11 @@ TEST(DamagedSlot, IsListedAsDamagedAndANewGameOverItKeepsItsBytes) {
   for (size_t i = 0; i < damaged.size(); ++i) damaged[i] = static_cast<uint8_t>(i * 197 + 11);
   std::ofstream(saves / "slot00.sav", std::ios::binary)
       .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+  // An earlier build left its files readable to all.
+  std::ofstream(saves / ".instance.lock").flush();
+  for (const char* name : {"slot00.sav", ".instance.lock"})
+    fs::permissions(saves / name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                      fs::perms::others_read);
 
   // New Game (the menu starts there: no slot can be loaded), slot 1, "Really overwrite save?": Yes.
   std::string input;
@@ -87,6 +92,20 @@ TEST(DamagedSlot, IsListedAsDamagedAndANewGameOverItKeepsItsBytes) {
   EXPECT_EQ(Int32At(slot, 144036), 1) << "a new game's story stage";
   EXPECT_EQ(ReadAll(saves / "slot00.sav.damaged"), damaged);
   EXPECT_FALSE(fs::exists(saves / "slot01.sav.damaged"));
+
+  // Every file in the save folder is the owner's alone, the ones an earlier build left readable
+  // to all and rewritten since among them, and the copy of the damaged slot.
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(saves)) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = fs::relative(e.path(), saves).string();
+    files.push_back(name);
+    const unsigned mode = static_cast<unsigned>(e.status().permissions() & fs::perms::all);
+    EXPECT_EQ(mode, 0600u) << name << " has mode 0" << std::oct << mode;
+  }
+  std::sort(files.begin(), files.end());
+  for (const char* name : {"slot00.sav", "slot00.sav.damaged", "game.cfg", ".instance.lock"})
+    EXPECT_TRUE(std::binary_search(files.begin(), files.end(), name)) << name;
   fs::remove_all(dir);
 }
 

@@ -67,6 +67,10 @@ TEST_F(PrintScreen, SavesTheFrameOfThePressAfterEarlierShots) {
   EXPECT_EQ(ReadAll(screen_ / "screen001.bmp"), older);
   ASSERT_TRUE(fs::exists(screen_ / "screen002.bmp"));
   EXPECT_FALSE(fs::exists(screen_ / "screen003.bmp"));
+  const unsigned mode =
+      static_cast<unsigned>(fs::status(screen_ / "screen002.bmp").permissions() & fs::perms::all);
+  EXPECT_EQ(mode, 0600u) << "a screenshot is the owner's alone, like every file of the save folder; it has 0"
+                         << std::oct << mode;
   const std::vector<uint8_t> bmp = ReadAll(screen_ / "screen002.bmp");
   ASSERT_GE(bmp.size(), 54u + 640u * 480u * 3u);
   EXPECT_EQ(bmp[0], 'B');

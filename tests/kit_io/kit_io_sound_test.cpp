@@ -2,6 +2,8 @@
 // clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "kit_io_fixture.h"
@@ -9,6 +11,7 @@
 
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
+#include "support/stderr_of.h"
 
 namespace {
 
@@ -265,4 +268,44 @@ TEST_F(KitSoundWindow, TwoTunesAndAnEffectPlayTogether) {
   EXPECT_EQ(IsSoundPlaying(effect), 0);
   EXPECT_EQ(ReleaseHandle(a), 0);
   EXPECT_EQ(IsSoundPlaying(a), 0);
+}
+
+// Without a sound device the window backend plays on silent, and the log says so once, with
+// SDL's reason: a driver that does not exist, and one whose device cannot be opened (the
+// disk-writing driver, given a file in a missing folder).
+TEST(KitSoundOff, NoSoundDeviceIsToldOnceInTheLog) {
+  TempDataTree tree;
+  tree.Write("sound/se/a.wav", MakeWav(100));
+  const struct {
+    const char* name;
+    const char* driver;
+    const char* reason;  // part of SDL's words for it
+  } cases[] = {
+      {"a driver that does not exist", "no-such-driver", "no-such-driver"},
+      {"a device that cannot be opened", "disk", "/no/such/folder/vellamor.raw"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = StderrOf([&] {
+      setenv("SDL_AUDIODRIVER", c.driver, 1);
+      setenv("SDL_DISKAUDIOFILE", "/no/such/folder/vellamor.raw", 1);
+      SetKitBackend(KIT_BACKEND_WINDOW);
+      if (InitKit() != 0) {
+        std::fputs("no window backend here\n", stderr);
+        std::exit(0);
+      }
+      const int a = LoadSound(L"sound\\se\\a.wav");
+      std::fputs(a != -1 && PlaySoundHandle(a, KIT_PLAY_BACK) == 0 ? "the sound plays\n" : "no sound\n",
+                 stderr);
+      ShutdownKit();
+      std::exit(0);
+    });
+    if (out.find("no window backend here") != std::string::npos) GTEST_SKIP() << out;
+    EXPECT_EQ(Count(out, "sound is off"), 1u) << out;
+    const size_t line = out.find("sound is off");
+    const std::string said = line == std::string::npos ? "" : out.substr(line, out.find('\n', line) - line);
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    EXPECT_NE(out.find("the sound plays"), std::string::npos)
+        << "sounds are still given and played, silently";
+  }
 }

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,12 +10,29 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/os/os.h"
-#include "stderr_of.h"
+#include "support/stderr_of.h"
 
 namespace fs = std::filesystem;
+
+// This program's own fsync stands in for the system's, so that a test can act in the moment
+// between a save's checks and its rename: the temporary file is flushed there. An armed action
+// runs once, at the next flush.
+namespace {
+std::function<void()> g_AtNextFsync;
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  if (g_AtNextFsync) {
+    std::function<void()> action = std::move(g_AtNextFsync);
+    g_AtNextFsync = nullptr;
+    action();
+  }
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -52,18 +70,50 @@ TEST_F(OsFiles, AtomicWriteReplacesAndReadsBack) {
   ASSERT_TRUE(OsWriteFileAtomic(W("empty.sav"), nullptr, 0));
   EXPECT_EQ(Slurp("empty.sav"), "");
   EXPECT_EQ(EntryCount(), 2) << "no temporary file may stay behind";
+
+  // A folder that may be written in but not listed.
+  fs::create_directory(dir_ + "/unlisted");
+  fs::permissions(dir_ + "/unlisted", fs::perms::owner_write | fs::perms::owner_exec);
+  EXPECT_TRUE(OsWriteFileAtomic(W("unlisted/slot00.sav"), "x", 1));
+  fs::permissions(dir_ + "/unlisted", fs::perms::owner_all);
+  EXPECT_EQ(Slurp("unlisted/slot00.sav"), "x");
 }
 
-TEST_F(OsFiles, AtomicWriteModes) {
-  ASSERT_TRUE(OsWriteFileAtomic(W("private"), "a", 1, 0600));
-  struct stat st;
-  ASSERT_EQ(stat((dir_ + "/private").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  // An existing file keeps its own permissions.
-  ASSERT_EQ(chmod((dir_ + "/private").c_str(), 0640), 0);
-  ASSERT_TRUE(OsWriteFileAtomic(W("private"), "b", 1, 0600));
-  ASSERT_EQ(stat((dir_ + "/private").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+// A written file is the owner's alone unless the caller names another mode, whatever the file
+// it replaces allowed (one an earlier program left readable to all, say), through a link too.
+TEST_F(OsFiles, AWrittenFileHasItsOwnModeNotTheReplacedOnes) {
+  fs::create_directories(dir_ + "/synced");
+  const struct {
+    const char* name;
+    int before;      // the mode of the file there before, -1 for none
+    unsigned given;  // 0: the default
+    unsigned after;
+  } cases[] = {
+      {"a new file", -1, 0, 0600},
+      {"over a file readable to all", 0644, 0, 0600},
+      {"over a file everyone may write", 0666, 0, 0600},
+      {"a mode named by the caller", 0600, 0644, 0644},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& path : {std::string("file"), std::string("link")}) {
+      if (path == "link" && c.before < 0) continue;  // a link to nothing in another folder is refused
+      SCOPED_TRACE(std::string(c.name) + ", " + path);
+      const std::string file = path == "link" ? "synced/file" : "file";
+      if (path == "link") fs::create_symlink(dir_ + "/synced/file", dir_ + "/link");
+      if (c.before >= 0) {
+        Put(file, "old");
+        ASSERT_EQ(chmod((dir_ + "/" + file).c_str(), static_cast<mode_t>(c.before)), 0);
+      }
+      ASSERT_TRUE(c.given ? OsWriteFileAtomic(W(path), "new", 3, c.given)
+                          : OsWriteFileAtomic(W(path), "new", 3));
+      struct stat st;
+      ASSERT_EQ(lstat((dir_ + "/" + file).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.after);
+      EXPECT_EQ(Slurp(file), "new");
+      fs::remove(dir_ + "/" + file);
+      fs::remove(dir_ + "/link");
+    }
+  }
 }
 
 TEST_F(OsFiles, FailedWriteKeepsTheOldFile) {
@@ -154,6 +204,49 @@ TEST_F(OsFiles, AWriteThroughALinkReplacesOnlyARegularFile) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"deeper.sav", "folder", "hop", "kept.sav", "made.sav",
                                              "other.sav", "pipe"}));
+}
+
+// The folder a save lands in is swapped for a link while the save is under way (as another
+// program could, between the save's checks and its rename). The link leads to a folder that
+// holds a file of the temporary file's name, as one who guessed it would put there. The save
+// must still land in the folder it checked and opened, now under its new name, and nothing may
+// be made or replaced where the link leads.
+TEST_F(OsFiles, AFolderSwappedForALinkDuringASaveIsNotFollowed) {
+  const struct {
+    const char* name;
+    std::string written;  // the path the save is given
+  } cases[] = {
+      {"a file in its folder", "synced/kept.sav"},
+      {"a file a link names", "save/x.sav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(dir_ + "/save");
+    fs::create_directories(dir_ + "/synced");
+    fs::create_directories(dir_ + "/elsewhere");
+    Put("synced/kept.sav", "old");
+    Put("elsewhere/kept.sav", "theirs");
+    fs::create_symlink(dir_ + "/synced/kept.sav", dir_ + "/save/x.sav");
+    g_AtNextFsync = [this] {
+      std::string temp;
+      for (const auto& e : fs::directory_iterator(dir_ + "/synced"))
+        if (e.path().filename().string().rfind("kept.sav.tmp.", 0) == 0) temp = e.path().filename().string();
+      fs::rename(dir_ + "/synced", dir_ + "/moved");
+      fs::create_symlink(dir_ + "/elsewhere", dir_ + "/synced");
+      if (!temp.empty()) Put("elsewhere/" + temp, "bad");  // as long as the save, so that no size check tells
+    };
+    EXPECT_TRUE(OsWriteFileAtomic(W(c.written), "new", 3));
+    EXPECT_FALSE(g_AtNextFsync) << "the save flushed nothing";
+    g_AtNextFsync = nullptr;
+    EXPECT_EQ(Slurp("moved/kept.sav"), "new") << "the save did not land in the folder it opened";
+    EXPECT_EQ(Slurp("elsewhere/kept.sav"), "theirs") << "the save followed the link";
+    std::vector<std::string> moved;
+    for (const auto& e : fs::directory_iterator(dir_ + "/moved"))
+      moved.push_back(e.path().filename().string());
+    EXPECT_EQ(moved, std::vector<std::string>{"kept.sav"}) << "a temporary file stayed behind";
+    EXPECT_TRUE(fs::is_symlink(dir_ + "/save/x.sav"));
+    for (const char* folder : {"/save", "/synced", "/moved", "/elsewhere"}) fs::remove_all(dir_ + folder);
+  }
 }
 
 // The game writes its settings and saves again and again; a refused link is told once a run.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -6,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/os/os.h"
-#include "stderr_of.h"
+#include "support/stderr_of.h"
 
 namespace {
 
@@ -56,6 +57,34 @@ TEST(OsInstanceLock, UnusableFolderDoesNotStopTheGame) {
   EXPECT_EQ(Count(out, "/no/such/save/folder/.instance.lock: No such file or directory; going on without it"),
             1u)
       << out;
+}
+
+// The lock file is the owner's alone, one an earlier build left readable to all too; a lock file
+// that is a link leaves the mode of what it names as it is.
+TEST(OsInstanceLock, TheLockFileIsTheOwnersAlone) {
+  char pattern[] = "/tmp/vellamor-lock-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  const auto modeOf = [](const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+  };
+  ASSERT_TRUE(OsAcquireInstanceLock(Utf8ToWide(folder)));
+  OsReleaseInstanceLock();
+  EXPECT_EQ(modeOf(folder + "/.instance.lock"), 0600u) << "a new lock file";
+  ASSERT_EQ(chmod((folder + "/.instance.lock").c_str(), 0644), 0);
+  ASSERT_TRUE(OsAcquireInstanceLock(Utf8ToWide(folder)));
+  OsReleaseInstanceLock();
+  EXPECT_EQ(modeOf(folder + "/.instance.lock"), 0600u) << "an earlier lock file";
+
+  std::filesystem::create_directory(folder + "/linked");
+  std::filesystem::rename(folder + "/.instance.lock", folder + "/elsewhere");
+  ASSERT_EQ(chmod((folder + "/elsewhere").c_str(), 0644), 0);
+  std::filesystem::create_symlink(folder + "/elsewhere", folder + "/linked/.instance.lock");
+  ASSERT_TRUE(OsAcquireInstanceLock(Utf8ToWide(folder + "/linked")));
+  OsReleaseInstanceLock();
+  EXPECT_EQ(modeOf(folder + "/elsewhere"), 0644u);
+  std::filesystem::remove_all(folder);
 }
 
 // A folder too long to be the save folder keeps nothing, a lock file neither.

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/os/os.h"
-#include "stderr_of.h"
+#include "support/stderr_of.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// What a child process writes to standard error, for tests of what the os layer logs.
+// What a child process writes to standard error, for tests of what the game logs.
 #pragma once
 
 #include <sys/wait.h>
