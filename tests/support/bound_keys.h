@@ -56,10 +56,11 @@ inline constexpr CBindingTable kBindingTables[] = {
 
 // The state of each action in a screen's CActionStates, by action.
 inline constexpr int32_t CActionStates::*kActionFields[ACTION_COUNT] = {
-    &CActionStates::up,        &CActionStates::down,      &CActionStates::left,       &CActionStates::right,
-    &CActionStates::decide,    &CActionStates::cancel,    &CActionStates::pause,      &CActionStates::fastForward,
-    &CActionStates::enter,     &CActionStates::backspace, &CActionStates::deleteChar, &CActionStates::scrollUp,
-    &CActionStates::scrollDown, &CActionStates::scrollTop, &CActionStates::scrollEnd};
+    &CActionStates::up,         &CActionStates::down,        &CActionStates::left,
+    &CActionStates::right,      &CActionStates::decide,      &CActionStates::cancel,
+    &CActionStates::pause,      &CActionStates::fastForward, &CActionStates::enter,
+    &CActionStates::backspace,  &CActionStates::deleteChar,  &CActionStates::scrollUp,
+    &CActionStates::scrollDown, &CActionStates::scrollTop,   &CActionStates::scrollEnd};
 
 // Puts the table's keys on the first player's bindings.
 inline void BindKeys(int32_t bindings[ACTION_COUNT], const CBindingTable& table) {
