@@ -245,8 +245,8 @@ void InitSubsystems() {
 
 }  // namespace
 
-intptr_t CharMessageHook(void* /*window*/, unsigned message, uintptr_t wParam, intptr_t /*lParam*/) {
-  if (message == KIT_WM_CHAR) OnTypedCharacter(wParam);
+intptr_t CharMessageHook(void* /*window*/, unsigned message, uintptr_t wParam, intptr_t lParam) {
+  if (message == KIT_WM_CHAR) OnTypedCharacter(wParam, lParam);
   return 0;  // the game library goes on handling every message as usual
 }
 

@@ -69,9 +69,11 @@ void CopyIntoProfile(wchar_t (&field)[kProfileTextChars], const wchar_t* text) {
   std::fill(field + n, field + kProfileTextChars, L'\0');
 }
 
+// Raised above the talk box on every visit: lower, its Cancel and OK lines would sit on the
+// talk box's text.
 void OpenNameEntry(bool firstVisit) {
   OpenTextEntry(kNameRoom, g_NetworkProfile.playerName, g_NetworkProfile.nameGlyphs, kNameGlyphs, firstVisit,
-                kNameTitle, firstVisit);
+                kNameTitle, true);
 }
 
 void ReadStats() {
@@ -279,9 +281,16 @@ void DrawBackground() {
   DrawImageStretched(320 - w / 2, 240 - h / 2, 320 - w / 2 + w, 240 - h / 2 + h, image, 0);
 }
 
+// The name entry open from the menu stands alone over the talk box, as on the first visit: the
+// menu and the profile would show through its windows and their labels.
+bool NameEntryShown() {
+  return M.subState == MP_SUBSTATE_CHANGE_NAME && IsSceneTextEntryOpen();
+}
+
 bool PanelsShown() {
   const int s = M.subState;
   if (s == MP_SUBSTATE_CHANGE_AVATAR) return !M.avatar.avatarSelectOpen;
+  if (NameEntryShown()) return false;
   return s == MP_SUBSTATE_MENU || s == MP_SUBSTATE_CHANGE_NAME ||
          (s >= MP_SUBSTATE_CREATE_FORM && s <= MP_SUBSTATE_CREATE_FAILED) ||
          s == MP_SUBSTATE_LIST_STEAM_FAILED || s == MP_SUBSTATE_RESET || s == MP_SUBSTATE_LOST;
@@ -519,7 +528,7 @@ void DrawMultiplayerScene() {
   SetClearColor(10, 10, 10);
   ClearDrawTarget();
   DrawBackground();
-  if (s >= MP_SUBSTATE_FIRST_GREETING && s <= MP_SUBSTATE_FIRST_AVATAR) DrawLobbyTalk();
+  if ((s >= MP_SUBSTATE_FIRST_GREETING && s <= MP_SUBSTATE_FIRST_AVATAR) || NameEntryShown()) DrawLobbyTalk();
   if (PanelsShown()) {
     DrawMenuPanel();
     DrawProfilePanel();

@@ -68,9 +68,23 @@ bool AnySlotHasGlyph() {
   return false;
 }
 
+// The actions each state takes from the keys: their keys type nothing there (a letter key on
+// Decide chooses in the menu and the grid, and types nothing into the slots).
+uint16_t ActionsOfState(int32_t state) {
+  switch (state) {
+    case TEXT_ENTRY_GRID:
+      return ActionBits({ACT_UP, ACT_DOWN, ACT_LEFT, ACT_RIGHT, ACT_DECIDE, ACT_CANCEL});
+    case TEXT_ENTRY_TYPING:
+      return ActionBits({ACT_LEFT, ACT_RIGHT, ACT_PAUSE});
+    default:
+      return ActionBits({ACT_UP, ACT_DOWN, ACT_DECIDE, ACT_CANCEL, ACT_PAUSE});
+  }
+}
+
 void SetState(int32_t state) {
   g_TextEntry.state = state;
   g_TextEntry.stateTimer = 0;
+  if (g_KeyBuffer) g_KeyBuffer->SetFieldActions(ActionsOfState(state));
 }
 
 void CursorRight() {
@@ -109,15 +123,11 @@ bool TypeCharacters(const std::wstring& text) {
   return false;
 }
 
-// The menu and the grid take typed characters too. Characters that came with an action's press
-// in the same update are that key's (Z deciding, say), not typing, and are dropped; so is
-// Enter, which may be a deciding key.
+// The menu and the grid take typed characters too (the buffer has already dropped those of
+// their action keys). Enter types nothing here: it ends manual typing only.
 void TypeOutsideTyping() {
   if (!g_KeyBuffer) return;
-  const CActionStates& a = g_TextEntry.actions;
   std::wstring text = g_KeyBuffer->TakeText();
-  for (int32_t s : {a.up, a.down, a.left, a.right, a.decide, a.cancel, a.pause})
-    if (Pressed(s)) return;
   text.erase(std::remove(text.begin(), text.end(), L'\r'), text.end());
   TypeCharacters(text);
 }
@@ -385,7 +395,7 @@ void OpenTextEntry(int32_t textCapacity, wchar_t* textOut, int32_t* codesInOut, 
   // Typing is taken in every state of the entry, the menu and the grid too.
   if (g_KeyBuffer) {
     g_KeyBuffer->Clear();
-    g_KeyBuffer->Enable();
+    g_KeyBuffer->Enable(ActionsOfState(TEXT_ENTRY_MENU));
   }
 }
 

@@ -5,11 +5,6 @@
 #include "platform/os/os.h"
 #include "shell/settings.h"
 
-const uint16_t g_ActionMaskBits[ACTION_COUNT] = {
-    0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0020, 0x0040, 0x4000,
-    0x0080, 0x0100, 0x0200, 0x0400, 0x0800, 0x1000, 0x2000,
-};
-
 const int32_t g_DefaultPadBindings[ACTION_COUNT] = {
     PAD_BIND_STICK_UP,
     PAD_BIND_STICK_DOWN,
@@ -368,6 +363,13 @@ void SetDefaultPadBindings(int32_t bindings[ACTION_COUNT], bool /*xinput: same d
 void SetDefaultKeyBindings(int32_t bindings[ACTION_COUNT]) {
   if (!bindings) return;
   std::memcpy(bindings, g_DefaultKeyBindings, sizeof g_DefaultKeyBindings);
+}
+
+bool IsKeyBoundToActions(const int32_t bindings[ACTION_COUNT], int keyCode, uint16_t actions) {
+  if (!bindings || !IsKeyCodeInRange(keyCode)) return false;
+  for (int a = 0; a < ACTION_COUNT; ++a)
+    if ((actions & g_ActionMaskBits[a]) && bindings[a] == keyCode) return true;
+  return false;
 }
 
 bool RepairKeyBindings(int32_t bindings[ACTION_COUNT]) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "platform/kit/kit.h"
@@ -27,7 +28,17 @@ enum Action {
 };
 
 // Bit of each action in the mask (fast-forward is 0x4000, out of index order).
-extern const uint16_t g_ActionMaskBits[ACTION_COUNT];
+inline constexpr uint16_t g_ActionMaskBits[ACTION_COUNT] = {
+    0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0020, 0x0040, 0x4000,
+    0x0080, 0x0100, 0x0200, 0x0400, 0x0800, 0x1000, 0x2000,
+};
+
+// The mask of these actions.
+constexpr uint16_t ActionBits(std::initializer_list<Action> actions) {
+  uint16_t bits = 0;
+  for (Action a : actions) bits = static_cast<uint16_t>(bits | g_ActionMaskBits[a]);
+  return bits;
+}
 
 enum ActionState {
   AS_UP = 0,
@@ -131,6 +142,8 @@ void SetDefaultKeyBindings(int32_t bindings[ACTION_COUNT]);
 // give it, or a key an earlier action holds) gets its default key back, so Decide, Cancel and
 // every other action always have a key of their own. True when anything was changed.
 bool RepairKeyBindings(int32_t bindings[ACTION_COUNT]);
+// Whether the key is bound to one of the actions of the mask.
+bool IsKeyBoundToActions(const int32_t bindings[ACTION_COUNT], int keyCode, uint16_t actions);
 extern const int32_t g_DefaultPadBindings[ACTION_COUNT];
 extern const int32_t g_DefaultKeyBindings[ACTION_COUNT];
 

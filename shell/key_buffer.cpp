@@ -1,17 +1,36 @@
 #include "shell/key_buffer.h"
 
+#include "platform/kit/kit.h"
 #include "platform/os/os.h"
+#include "shell/settings.h"
 
 CKeyBuffer* g_KeyBuffer;
 CTextConverter* g_TextConverter;
 
 CKeyBuffer::CKeyBuffer()
-    : enabled(0), intervalMs(20), lastAcceptTick(OsGetTickCount()), pendingHighSurrogate(0) {}
+    : enabled(0),
+      intervalMs(20),
+      lastAcceptTick(OsGetTickCount()),
+      pendingHighSurrogate(0),
+      fieldActions(TYPED_LINE_ACTIONS),
+      actionKey(0) {}
 
 // Every character that arrives while the buffer is on is kept, in order: an input method
 // commits several characters in one dispatch, and a character outside the basic plane may
 // arrive as two UTF-16 halves. Dropping by arrival spacing lost such text.
-void CKeyBuffer::OnChar(unsigned character, intptr_t /*lParam*/) {
+// A character is dropped as it arrives when its key is the field's action (Z deciding in the
+// entry's grid, say): taken later it would be typed by whatever the field does next.
+void CKeyBuffer::OnChar(unsigned character, intptr_t lParam) {
+  const int key = CharMessageKeyCode(lParam);
+  if (key != 0) {
+    const bool repeat = CharMessageIsRepeat(lParam);
+    if (!enabled || IsKeyBoundToActions(g_GameConfig.keyBindings[0], key, fieldActions)) {
+      actionKey = key;
+      return;
+    }
+    if (repeat && key == actionKey) return;
+    actionKey = 0;
+  }
   if (!enabled) return;
   if (character >= 0xD800 && character <= 0xDBFF) {
     pendingHighSurrogate = static_cast<wchar_t>(character);
@@ -30,8 +49,14 @@ void CKeyBuffer::OnChar(unsigned character, intptr_t /*lParam*/) {
   lastAcceptTick = OsGetTickCount();
 }
 
+void CKeyBuffer::Enable(uint16_t actions) {
+  enabled = 1;
+  fieldActions = actions;
+}
+
 void CKeyBuffer::Disable() {
   enabled = 0;
+  text.clear();
   pendingHighSurrogate = 0;
 }
 
@@ -50,8 +75,8 @@ void CKeyBuffer::AppendChar(wchar_t ch) {
   text.push_back(ch);
 }
 
-void OnTypedCharacter(uintptr_t character) {
-  if (g_KeyBuffer) g_KeyBuffer->OnChar(static_cast<unsigned>(character), 0);
+void OnTypedCharacter(uintptr_t character, intptr_t lParam) {
+  if (g_KeyBuffer) g_KeyBuffer->OnChar(static_cast<unsigned>(character), lParam);
 }
 
 std::wstring CTextConverter::Utf8ToWide(const std::string& utf8) {

@@ -38,6 +38,13 @@ int PumpMessages();
 constexpr unsigned KIT_WM_CHAR = 0x102;
 using WindowMessageHook = intptr_t (*)(void* window, unsigned message, uintptr_t wParam, intptr_t lParam);
 int SetWindowMessageHook(WindowMessageHook hook);
+// A character message's lParam names the key whose press typed it, as a Windows character
+// message does: the game's key code as a scan code (bits 16..23, bit 24 for the extended keys
+// from 128), bit 30 set when the key was already down (an auto-repeat). A character no single
+// key press typed (an input method's text) carries 0.
+intptr_t CharMessageParam(int keyCode, bool repeat);
+int CharMessageKeyCode(intptr_t lParam);  // 0 when no key is named
+bool CharMessageIsRepeat(intptr_t lParam);
 
 int GetTickMs();           // milliseconds; the virtual clock on the headless backend
 int SleepPrecise(int ms);  // waits, dispatching messages meanwhile

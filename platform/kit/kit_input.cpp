@@ -30,6 +30,9 @@ struct InputState {
   // Keyboard keys that set a pad bit in reads of the pad together with the keyboard.
   std::array<std::array<std::array<int, kKeysPerPadBit>, kPadBitCount>, kPadCount> padKeys{};
   WindowMessageHook hook = nullptr;
+  // The character message parameter of the key whose press was the last keyboard event: the
+  // text that follows it at once is that press's character. 0 once anything else came between.
+  intptr_t typingKey = 0;
   std::vector<KitScriptEvent> script;
   size_t scriptNext = 0;
 };
@@ -167,25 +170,38 @@ int ReadStick(int padId, int* x, int* y, SDL_GameControllerAxis axisX, SDL_GameC
 
 // ---- typed characters --------------------------------------------------------------------
 
+// Typed text: one character right after a key's press is that key's; anything longer (an input
+// method committing its text) names no key.
 void DispatchUtf8(const std::string& utf8) {
-  std::vector<uint16_t> units = WideToUtf16(Utf8ToWide(utf8));
-  for (uint16_t unit : units) KitDispatchMessage(KIT_WM_CHAR, unit, 0);
+  InputState& in = Input();
+  const std::wstring text = Utf8ToWide(utf8);
+  const intptr_t key = text.size() == 1 ? in.typingKey : 0;
+  in.typingKey = 0;
+  std::vector<uint16_t> units = WideToUtf16(text);
+  for (uint16_t unit : units) KitDispatchMessage(KIT_WM_CHAR, unit, key);
 }
 
-// The control characters a key press types, as Windows sends them with the key.
-void DispatchKeyCharacter(SDL_Scancode scancode) {
+// A key going down or up. A press types the control character Windows sends with the key, and
+// the text that follows it at once is the press's own.
+void KeyEvent(SDL_Scancode scancode, bool down, bool repeat) {
+  InputState& in = Input();
+  in.sdlKeys[scancode] = down;
+  in.typingKey = 0;
+  if (!down) return;
+  const intptr_t key = CharMessageParam(in.keyOfScancode[scancode], repeat);
   switch (scancode) {
     case SDL_SCANCODE_BACKSPACE:
-      KitDispatchMessage(KIT_WM_CHAR, 8, 0);
+      KitDispatchMessage(KIT_WM_CHAR, 8, key);
       break;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-      KitDispatchMessage(KIT_WM_CHAR, 13, 0);
+      KitDispatchMessage(KIT_WM_CHAR, 13, key);
       break;
     case SDL_SCANCODE_ESCAPE:
-      KitDispatchMessage(KIT_WM_CHAR, 27, 0);
+      KitDispatchMessage(KIT_WM_CHAR, 27, key);
       break;
     default:
+      in.typingKey = key;
       break;
   }
 }
@@ -195,8 +211,7 @@ void ApplyScriptEvent(const KitScriptEvent& event) {
   switch (event.kind) {
     case KitScriptEvent::KEY:
       if (event.code <= SDL_SCANCODE_UNKNOWN || event.code >= SDL_NUM_SCANCODES) return;
-      in.sdlKeys[event.code] = event.down;
-      if (event.down) DispatchKeyCharacter(static_cast<SDL_Scancode>(event.code));
+      KeyEvent(static_cast<SDL_Scancode>(event.code), event.down, event.down && in.sdlKeys[event.code]);
       break;
     case KitScriptEvent::PAD:
       if (event.code < 0 || event.code >= SDL_CONTROLLER_BUTTON_MAX) return;
@@ -220,6 +235,7 @@ void KitInputInit() {
   in.sdlKeys.fill(false);
   in.virtualPad.fill(false);
   in.scriptNext = 0;
+  in.typingKey = 0;
   ResetPadKeys(in);
   KitBackendNow().inputOpen();
   in.initialised = true;
@@ -240,8 +256,7 @@ void KitInputHandleEvent(const SDL_Event& event) {
     case SDL_KEYUP: {
       const SDL_Scancode sc = event.key.keysym.scancode;
       if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) break;
-      in.sdlKeys[sc] = event.type == SDL_KEYDOWN;
-      if (event.type == SDL_KEYDOWN) DispatchKeyCharacter(sc);
+      KeyEvent(sc, event.type == SDL_KEYDOWN, event.key.repeat != 0);
       break;
     }
     case SDL_TEXTINPUT:
@@ -249,7 +264,10 @@ void KitInputHandleEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       // Keys released while another window has the focus never send their key-up here.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.sdlKeys.fill(false);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        in.sdlKeys.fill(false);
+        in.typingKey = 0;
+      }
       break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -289,6 +307,20 @@ void KitDispatchMessage(unsigned message, uintptr_t wParam, intptr_t lParam) {
 }
 
 // ---- kit.h -------------------------------------------------------------------------------
+
+intptr_t CharMessageParam(int keyCode, bool repeat) {
+  if (keyCode <= 0 || keyCode > 255) return 0;
+  const intptr_t extended = (keyCode & 0x80) ? (intptr_t{1} << 24) : 0;
+  return 1 | (static_cast<intptr_t>(keyCode & 0x7F) << 16) | extended | (repeat ? intptr_t{1} << 30 : 0);
+}
+
+int CharMessageKeyCode(intptr_t lParam) {
+  return static_cast<int>((lParam >> 16) & 0x7F) | (((lParam >> 24) & 1) ? 0x80 : 0);
+}
+
+bool CharMessageIsRepeat(intptr_t lParam) {
+  return ((lParam >> 30) & 1) != 0;
+}
 
 int SetWindowMessageHook(WindowMessageHook hook) {
   Input().hook = hook;

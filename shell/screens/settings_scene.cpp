@@ -396,6 +396,9 @@ void UpdateControlsMenu() {
 }
 
 void DrawSettingsMenu() {
-  DrawSettingsPanel();
-  if (T.state == TITLE_CONTROLS) DrawControlsPage();
+  if (T.state == TITLE_CONTROLS) {
+    DrawControlsPage();  // over the whole screen, the settings page too
+  } else {
+    DrawSettingsPanel();
+  }
 }

@@ -37,5 +37,5 @@ int ControlsRowAction(int row);
 void OpenSettingsPage();
 void UpdateSettingsMenu();
 void UpdateControlsMenu();
-// The settings panel, and in state 350 the controls page over it.
+// The settings panel, or in state 350 the controls page, which fills the screen.
 void DrawSettingsMenu();

@@ -424,6 +424,12 @@ void LeaveTitleScene() {
 void DrawTitleScene() {
   SetClearColor(10, 10, 10);
   ClearDrawTarget();
+  // The controls page fills the screen and names every key itself: nothing of the title is
+  // drawn under it, where the edges of its windows would let the menu and the key help show.
+  if (T.state == TITLE_CONTROLS) {
+    DrawSettingsMenu();
+    return;
+  }
   DrawMenuPanel();
   const bool slotList =
       (T.state >= TITLE_NEW_GAME && T.state <= 199) || T.state == TITLE_LOAD || T.state == TITLE_MULTIPLAYER;
@@ -433,7 +439,7 @@ void DrawTitleScene() {
   } else if ((slotList || T.state == TITLE_MENU) && !T.notice.empty()) {
     DrawNotice();
   }
-  DrawKeyHelp();  // every state; the settings and controls pages are drawn over it
+  DrawKeyHelp();  // the settings page is drawn over it
   if (T.state >= TITLE_SETTINGS && T.state <= 399) DrawSettingsMenu();
 }
 

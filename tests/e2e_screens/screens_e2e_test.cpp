@@ -1,5 +1,6 @@
 // The splash, title and settings screens in the real game on a fresh data home: what a player
 // sees (captures kept in the build's captures folder) and what the game keeps on disk.
+#include <algorithm>
 #include <cwchar>
 #include <filesystem>
 
@@ -291,6 +292,58 @@ TEST_F(ScreensE2e, MultiplayerFromTheTitleStartsWithTheFirstVisitsGreeting) {
   ASSERT_EQ(shot.width, 640);
   EXPECT_GT(shot.CountBrighter(168, 330, 620, 460, 200), 200) << "the greeting's line";
   EXPECT_EQ(shot.CountBrighter(84, 68, 260, 290, 200), 0) << "no menu before the profile exists";
+}
+
+// A profile on disk as the first visit leaves it, named "Tamsin" (with the glyph codes of its
+// letters for the text entry).
+void WriteTamsinsProfile(const fs::path& file) {
+  CNetworkProfile profile{};
+  profile.exists = 1;
+  std::wcscpy(profile.playerName, L"Tamsin");
+  const int32_t codes[8] = {1940, 1400, 1520, 1580, 1480, 1530, -1, -1};
+  std::copy(std::begin(codes), std::end(codes), profile.nameGlyphs);
+  std::wcscpy(profile.lobbyName, L"Tamsin");
+  std::wcscpy(profile.avatarCardId, L"CHR_WIBBO");
+  std::vector<uint8_t> bytes(NETWORK_PROFILE_FILE_SIZE);
+  SerializeNetworkProfile(profile, bytes.data());
+  WriteFileBytes(file, bytes);
+}
+
+// The player's report, in the real game with the keys typing their letters as a window's do:
+// Multiplayer -> Change name, down to "Symbols", Z; X back to the menu; OK with Z. The Decide
+// and Cancel keys choose and type nothing: the name saved is "Tamsin" still. The entry opens
+// above the talk box, as on the first visit.
+TEST_F(ScreensE2e, ChangeNamesDecideAndCancelKeysTypeNothing) {
+  WriteFileBytes(SlotPath(0), MakeSlotFile(6, {L"CHR_ZUBBI", L"CHR_WIBBO", L"CHR_FENNORY"}, 350, 1));
+  WriteTamsinsProfile(SaveFolder() / "network.sav");
+  CInputScript input;
+  int f = ChooseMultiplayer(input) + 60;  // the menu
+  f = input.Taps(f, {"Down", "Down"});
+  input.TapTyping(f, "Z", "z");  // "Change name"
+  f = input.Taps(f + 20, {"Down", "Down"});
+  input.TapTyping(f, "Z", "z");  // "Symbols"
+  const int symbolsFrame = f + 10;
+  input.TapTyping(f + 20, "X", "x");  // back to the menu, on "Symbols"
+  f = input.Taps(f + 30, {"Down", "Down"});
+  const int okFrame = f - 2;     // on "OK", before its press
+  input.TapTyping(f, "Z", "z");  // "OK"
+  const std::string symbols = CapturePath("multiplayer_e2e_change_name_symbols.png");
+  const std::string ok = CapturePath("multiplayer_e2e_change_name_ok.png");
+  const CScreensRun run = Run(f + 30, input, {{symbolsFrame, symbols}, {okFrame, ok}});
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.scene, 5) << run.output;
+  CNetworkProfile saved{};
+  const std::vector<uint8_t> bytes = ReadFileBytes(SaveFolder() / "network.sav");
+  ApplyNetworkProfileBytes(bytes.data(), bytes.size(), saved);
+  EXPECT_STREQ(saved.playerName, L"Tamsin");
+  EXPECT_EQ(saved.nameGlyphs[6], -1);
+
+  const CCapture grid = ReadCapture(symbols);
+  ASSERT_EQ(grid.width, 640);
+  EXPECT_GT(grid.CountBrighter(240, 100, 540, 300, 200), 100) << "the symbols, above the talk box";
+  EXPECT_GT(grid.CountBrighter(168, 330, 620, 460, 150), 200) << "the talk box's line below it";
+  const CCapture menu = ReadCapture(ok);
+  EXPECT_GT(menu.CountBrighter(140, 280, 180, 300, 200), 10) << "OK, lit, above the talk box";
 }
 
 TEST_F(ScreensE2e, MultiplayersExitReturnsToTheTitle) {

@@ -27,6 +27,11 @@ void CInputScript::Tap(int frame, const std::string& name, int hold) {
   Key(frame, name, true);
   Key(frame + hold, name, false);
 }
+void CInputScript::TapTyping(int frame, const std::string& name, const std::string& typed, int hold) {
+  Key(frame, name, true);
+  text += std::to_string(frame) + " text " + typed + "\n";
+  Key(frame + hold, name, false);
+}
 void CInputScript::TapPad(int frame, const std::string& name, int hold) {
   Pad(frame, name, true);
   Pad(frame + hold, name, false);

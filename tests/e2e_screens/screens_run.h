@@ -23,6 +23,9 @@ struct CInputScript {
   void Pad(int frame, const std::string& name, bool down);
   void Tap(int frame, const std::string& name, int hold = 2);
   void TapPad(int frame, const std::string& name, int hold = 2);
+  // A key's press with the character it types, as a window sends them: the key down, then its
+  // text in the same frame, the key up `hold` frames later.
+  void TapTyping(int frame, const std::string& name, const std::string& typed, int hold = 2);
   // Presses one after the other, `gap` frames apart; returns the frame after the last.
   int Taps(int frame, const std::vector<std::string>& names, int gap = 5);
 };

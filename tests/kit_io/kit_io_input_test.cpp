@@ -14,9 +14,13 @@
 namespace {
 
 std::vector<uintptr_t> g_Typed;
+std::vector<intptr_t> g_TypedParams;  // each character message's lParam
 
-intptr_t RecordCharacters(void* /*window*/, unsigned message, uintptr_t wParam, intptr_t /*lParam*/) {
-  if (message == KIT_WM_CHAR) g_Typed.push_back(wParam);
+intptr_t RecordCharacters(void* /*window*/, unsigned message, uintptr_t wParam, intptr_t lParam) {
+  if (message == KIT_WM_CHAR) {
+    g_Typed.push_back(wParam);
+    g_TypedParams.push_back(lParam);
+  }
   return 0;
 }
 
@@ -48,6 +52,7 @@ class KitInput : public HeadlessKit {
   void SetUp() override {
     HeadlessKit::SetUp();
     g_Typed.clear();
+    g_TypedParams.clear();
     SetWindowMessageHook(RecordCharacters);
   }
   void TearDown() override {
@@ -87,6 +92,78 @@ TEST_F(KitInput, TypedCharactersArriveWholeAndOnlyInsideThePump) {
   PushText("x\xC3(\xFFy");
   ASSERT_EQ(PumpMessages(), 0);
   EXPECT_EQ(g_Typed, (std::vector<uintptr_t>{'x', 0xFFFD, '(', 0xFFFD, 'y'}));
+}
+
+// A character message names the key whose press typed it, so that the game can tell a key's
+// own character (Z deciding) from typing: the text that follows a key's press at once is its,
+// from a window's events and from an input script alike; text after anything else names none.
+TEST_F(KitInput, ACharacterNamesTheKeyWhosePressTypedIt) {
+  auto pushRepeat = [](SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = 1;
+    event.key.keysym.scancode = scancode;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  };
+  struct Typed {
+    uintptr_t character;
+    int key;
+    bool repeat;
+  };
+  auto typed = [] {
+    std::vector<Typed> out;
+    for (size_t i = 0; i < g_Typed.size(); ++i)
+      out.push_back(
+          {g_Typed[i], CharMessageKeyCode(g_TypedParams[i]), CharMessageIsRepeat(g_TypedParams[i])});
+    g_Typed.clear();
+    g_TypedParams.clear();
+    return out;
+  };
+  auto expect = [](const std::vector<Typed>& got, const std::vector<Typed>& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i].character, want[i].character) << what << ", character " << i;
+      EXPECT_EQ(got[i].key, want[i].key) << what << ", character " << i;
+      EXPECT_EQ(got[i].repeat, want[i].repeat) << what << ", character " << i;
+    }
+  };
+
+  PushKey(SDL_SCANCODE_Z, true);
+  PushText("z");
+  pushRepeat(SDL_SCANCODE_Z);
+  PushText("z");
+  PushKey(SDL_SCANCODE_Z, false);
+  PushText("q");  // after a release: no press of its own
+  PumpMessages();
+  expect(typed(), {{'z', 44, false}, {'z', 44, true}, {'q', 0, false}}, "a press, its repeat, a release");
+
+  PushKey(SDL_SCANCODE_A, true);
+  PushText("日本");  // an input method's commit is no single key's
+  PushKey(SDL_SCANCODE_KP_ENTER, true);
+  PushKey(SDL_SCANCODE_SPACE, true);
+  PushKey(SDL_SCANCODE_X, true);
+  PushText("x");
+  PumpMessages();
+  expect(typed(), {{0x65E5, 0, false}, {0x672C, 0, false}, {13, 156, false}, {'x', 45, false}},
+         "a commit, an extended key's own character, a press after a press");
+
+  SetKitInputScript({Key("Z", 0, true),
+                     {KitScriptEvent::TEXT, 0, 0, false, "z"},
+                     Key("Z", 1, true),
+                     {KitScriptEvent::TEXT, 1, 0, false, "z"},
+                     Key("Return", 1, true)});
+  PumpMessages();
+  PumpMessages();
+  expect(typed(), {{'z', 44, false}, {'z', 44, true}, {13, 28, false}}, "a script's key and text");
+
+  for (int key = 1; key < 256; ++key) {
+    EXPECT_EQ(CharMessageKeyCode(CharMessageParam(key, false)), key);
+    EXPECT_TRUE(CharMessageIsRepeat(CharMessageParam(key, true)));
+  }
+  EXPECT_EQ(CharMessageParam(0, true), 0);
+  EXPECT_EQ(CharMessageParam(256, false), 0);
+  EXPECT_EQ(CharMessageKeyCode(0), 0);
 }
 
 TEST_F(KitInput, ScriptedKeysMapToTheGamesKeyCodes) {

@@ -13,6 +13,8 @@
 
 #include "online/text_entry.h"
 #include "room_fixture.h"
+#include "shell/settings.h"
+#include "support/bound_keys.h"
 
 namespace {
 
@@ -284,6 +286,100 @@ TEST_F(LobbyRoom, TypingAChatLine) {
   Step(bob, held);
   EXPECT_EQ(SubState(bob), MP_SUBSTATE_ROOM);
   EXPECT_EQ(LastChatLine(bob), L"hell!o?");
+}
+
+// Every bound key pressed while a chat line is typed: a key that performs an action there (the
+// caret keys, Delete, the scroll keys) types nothing; every other key types its character, Z
+// and X among them. Each key is pressed once alone (what does its action do?) and once with the
+// character it types, both from the same line: "hello" with the caret after "hel", among more
+// lines than the panel shows, scrolled up one.
+TEST_F(LobbyRoom, AKeyThatPerformsAnActionInTheChatLineTypesNothing) {
+  const CGameConfig saved = g_GameConfig;
+  On(bob, [] {
+    for (int i = 0; i < 10; ++i) g_LobbySession.chat.AddSystemText(L"line " + std::to_wstring(i));
+  });
+  struct CLineLook {
+    int subState;
+    std::wstring text;
+    int caret, scroll;
+    bool operator==(const CLineLook&) const = default;
+  };
+  auto look = [&] {
+    return Get<CLineLook>(bob, [] {
+      CQMR_P2PChat& chat = g_LobbySession.chat;
+      return CLineLook{g_Multiplayer.subState, chat.GetInput().GetText(), chat.GetInput().GetCaret(),
+                       chat.GetScroll()};
+    });
+  };
+  auto startLine = [&] {
+    SetState(bob, MP_SUBSTATE_ROOM);
+    Press(bob, &CActionStates::enter);
+    ASSERT_EQ(SubState(bob), MP_SUBSTATE_ROOM_CHAT);
+    On(bob, [] {
+      CQMR_ChatInputMessage& input = g_LobbySession.chat.GetInput();
+      input.SetText(L"hello");
+      input.SetCaret(3);
+      g_LobbySession.chat.SetScroll(1);
+    });
+  };
+  // The key's character arrives with its press, before the update that reads the press.
+  auto press = [&](int action, const test_support::CBoundKey& key, bool withItsCharacter) {
+    if (withItsCharacter && key.typed)
+      bob.keys.OnChar(static_cast<unsigned char>(key.typed[0]), CharMessageParam(key.code, false));
+    CActionStates in{};
+    in.*test_support::kActionFields[action] = AS_PRESSED;
+    Step(bob, in);
+    Step(bob);
+  };
+  for (const test_support::CBindingTable& table : test_support::kBindingTables) {
+    test_support::BindKeys(g_GameConfig.keyBindings[0], table);
+    int actions = 0;
+    for (int a = 0; a < ACTION_COUNT; ++a) {
+      const test_support::CBoundKey& key = table.keys[a];
+      SCOPED_TRACE(std::string(table.what) + ", key " + key.name);
+      startLine();
+      const CLineLook before = look();
+      press(a, key, false);
+      const CLineLook alone = look();
+      startLine();
+      press(a, key, true);
+      const CLineLook typed = look();
+      if (alone != before) {
+        ++actions;
+        EXPECT_TRUE(typed == alone) << "the action's key typed its character";
+      } else if (key.typed) {
+        EXPECT_EQ(typed.text, L"hel" + std::wstring(1, static_cast<wchar_t>(key.typed[0])) + L"lo");
+      }
+    }
+    EXPECT_EQ(actions, 7) << table.what << ": the caret keys, Delete and the four scroll keys";
+  }
+  g_GameConfig = saved;
+}
+
+// The player's report: the lobby's name edited and closed with Z on OK, then a chat line typed;
+// the line goes out as it was typed, with no "z" of the Decide key before it.
+TEST_F(LobbyRoom, TheKeyThatClosedTheNameEntryIsNotTypedIntoTheChat) {
+  const CGameConfig saved = g_GameConfig;
+  SetDefaultKeyBindings(g_GameConfig.keyBindings[0]);
+  SetCursor(alice, 3);
+  Press(alice, &CActionStates::decide);
+  ASSERT_EQ(SubState(alice), MP_SUBSTATE_ROOM_NAME);
+  On(alice, [] {
+    for (int i = 0; i < 10; ++i) StepTextEntry();  // the entry takes no keys in its first updates
+    g_TextEntry.menuCursor = TEXT_MENU_OK;
+    g_KeyBuffer->OnChar('z', CharMessageParam(44, false));
+    g_TextEntry.actions = CActionStates{};
+    g_TextEntry.actions.decide = AS_PRESSED;
+    StepTextEntry();
+    ASSERT_FALSE(g_TextEntry.active);
+  });
+  Step(alice);
+  ASSERT_EQ(SubState(alice), MP_SUBSTATE_ROOM);
+  Press(alice, &CActionStates::enter);
+  for (wchar_t ch : std::wstring(L"hi!\r")) alice.keys.OnChar(ch);
+  Step(alice);
+  EXPECT_EQ(LastChatLine(alice), L"hi!");
+  g_GameConfig = saved;
 }
 
 TEST_F(LobbyRoom, ScrollingTheChat) {

@@ -107,6 +107,103 @@ TEST_F(MultiplayerCaptures, TheFirstVisit) {
   EXPECT_TRUE(Has(avatar, kWhite, 340, 72, 620, 120));  // the card rows
 }
 
+// A label of the text entry as it draws it: its text, centred on x or starting at x, at y; or,
+// for a slot, the box of its glyph and its underline.
+struct CEntryLabel {
+  std::wstring text;
+  int x, y;
+  bool centred;
+  int boxWidth = 0, boxHeight = 0;
+};
+
+// Every label the open entry draws in its state: the title, the menu's five, the help lines, the
+// slots with their glyphs, the grid's glyphs and its buttons (where the entry itself puts them).
+std::vector<CEntryLabel> EntryLabels() {
+  const CTextEntryState& t = g_TextEntry;
+  const int Y = t.raised ? 206 : 270, Y2 = t.raised ? 76 : 140;
+  std::vector<CEntryLabel> labels = {{t.title, 160, Y - 138, true}};
+  const wchar_t* menu[5] = {L"Free type", L"Alphabet", L"Symbols", L"Cancel", L"OK"};
+  for (int i = 0; i < 5; ++i) labels.push_back({menu[i], 160, Y + 22 * i - 92 + (i >= 3 ? 86 : 0) - 6, true});
+  if (t.state == TEXT_ENTRY_MENU) {
+    labels.push_back({L"Select symbols.", 380, Y - 24, true});
+    labels.push_back({L"Works with keyboard and controller.", 380, Y, true});
+  }
+  if (t.state == TEXT_ENTRY_TYPING) {
+    labels.push_back({L"Now in manual typing mode.", 380, Y - 28, true});
+    labels.push_back({L"Press Enter to finish, Esc to cancel.", 380, Y, true});
+  }
+  for (int k = 0; k < t.glyphCount; ++k)  // the glyph and its underline, 10 or 12 below the middle
+    labels.push_back({GlyphCodeText(t.codes[k]), TextEntrySlotX(k, t.glyphCount) - 7, Y2 - 6, false, 15, 19});
+  if (t.state == TEXT_ENTRY_GRID) {
+    for (int j = 0; j < GLYPH_PAGE_CELLS; ++j) {
+      const std::wstring& glyph = t.glyphs[t.page * GLYPH_PAGE_CELLS + j].glyphText;
+      if (glyph.empty()) continue;
+      int cx = 0, cy = 0;
+      GlyphCellCentre(j, t.raised, cx, cy);
+      labels.push_back({glyph, cx - 7, cy - 7, false});
+    }
+    const wchar_t* buttons[4] = {L"Left", L"Right", L"Space", L"Erase"};
+    for (int b = 0; b < 4; ++b) labels.push_back({buttons[b], 264 + 64 * b, Y + 80, false});
+  }
+  return labels;
+}
+
+// Multiplayer -> Change name opens where the first visit's entry opens, above the talk box, and
+// stands alone over it: each label of the entry, in each of its states, reads as the entry
+// drawn alone over the same background (every pixel of the label's box, its edge and a pixel
+// around it included, the same), so neither the talk box ("【ZUBBI】" and its line) nor the menu
+// and the profile behind the entry's windows run through them.
+TEST_F(MultiplayerCaptures, ChangeNameOpensAboveTheTalkBoxWithItsLabelsClear) {
+  EnterMenu();
+  TypeOutTalk();
+  ASSERT_TRUE(g_LobbyTalk.visible);
+  MoveCursorTo(2);
+  Step({&CActionStates::decide});
+  ASSERT_EQ(g_Multiplayer.subState, MP_SUBSTATE_CHANGE_NAME);
+  ASSERT_TRUE(g_TextEntry.active);
+  EXPECT_EQ(g_TextEntry.raised, 1);
+  TextToGlyphCodes(g_TextEntry.codes, g_TextEntry.glyphCount, L"Tamsin");
+  g_TextEntry.textCursor = 6;
+
+  const struct {
+    const char* name;
+    int state, page;
+  } states[] = {{"menu", TEXT_ENTRY_MENU, -1},
+                {"alphabet", TEXT_ENTRY_GRID, GLYPH_PAGE_ALPHABET},
+                {"symbols", TEXT_ENTRY_GRID, GLYPH_PAGE_SYMBOLS},
+                {"typing", TEXT_ENTRY_TYPING, -1}};
+  const int font = g_TextEntry.font;
+  for (const auto& st : states) {
+    SCOPED_TRACE(st.name);
+    g_TextEntry.state = st.state;
+    g_TextEntry.page = st.page;
+    g_TextEntry.menuCursor = TEXT_MENU_SYMBOLS;
+    g_TextEntry.cell = GLYPH_BUTTON_LEFT;
+    const std::string file = std::string("multiplayer_change_name_") + st.name;
+    const auto screen = Capture((file + ".png").c_str());
+    // The entry alone: the scene on its first update, the background only, under the same entry.
+    g_Multiplayer.subState = MP_SUBSTATE_ENTRY;
+    const auto alone = Capture((file + "_alone.png").c_str());
+    g_Multiplayer.subState = MP_SUBSTATE_CHANGE_NAME;
+    EXPECT_FALSE(CCaptureKit::Same(screen, alone, 160, 330, 620, 460)) << "the talk box is under the entry";
+
+    for (const CEntryLabel& label : EntryLabels()) {
+      const int w = label.boxWidth
+                        ? label.boxWidth
+                        : MeasureStringWidth(label.text.c_str(), static_cast<int>(label.text.size()), font);
+      const int h = label.boxHeight ? label.boxHeight : GetFontLineHeight(font);
+      const int left = label.centred ? label.x - w / 2 : label.x;
+      const int x0 = left - 2, y0 = label.y - 2;
+      const int x1 = left + w + 2, y1 = label.y + h + 2;
+      ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= 640 && y1 <= 480) << WideToUtf8(label.text);
+      int covered = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) covered += At(screen, x, y) != At(alone, x, y);
+      EXPECT_EQ(covered, 0) << "\"" << WideToUtf8(label.text) << "\" at (" << left << ", " << label.y << ")";
+    }
+  }
+}
+
 TEST_F(MultiplayerCaptures, TheLostConnectionAndTheFailedSearch) {
   EnterMenu();
   TypeOutTalk();

@@ -135,7 +135,7 @@ TEST_F(MultiplayerTest, NameAvatarShopAndCardsOpenTheirWindowsAndComeBack) {
   Step({&A::decide});
   ASSERT_EQ(m.subState, MP_SUBSTATE_CHANGE_NAME);
   EXPECT_EQ(g_TextEntry.cancelAllowed, 1);
-  EXPECT_EQ(g_TextEntry.raised, 0);
+  EXPECT_EQ(g_TextEntry.raised, 1) << "where the first visit opens it, above the talk box";
   CloseEntry(L"Orla");
   Step();
   EXPECT_EQ(m.subState, MP_SUBSTATE_MENU);

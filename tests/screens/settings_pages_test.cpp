@@ -504,3 +504,50 @@ TEST_F(SettingsPages, PadButtonsFourteenAndFifteenAreNotOffered) {
 }
 
 }  // namespace
+
+namespace {
+
+// The controls page fills the screen with its own windows: nothing of the title shows beside
+// them, the title's key help (Decide / Cancel) at the bottom right included. The screen is the
+// page drawn alone, pixel for pixel, with a key being waited for too.
+TEST_F(SettingsPages, TheControlsPageShowsNothingOfTheTitleBesideIt) {
+  OpenControls();
+  const std::filesystem::path captures =
+      std::filesystem::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "screens";
+  std::filesystem::create_directories(captures);
+  auto pixelsOf = [](const std::filesystem::path& png) {
+    EXPECT_TRUE(SaveImagePng(g_RenderTarget, png.string().c_str()));
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    EXPECT_TRUE(ReadImagePixels(g_RenderTarget, pixels, &w, &h));
+    EXPECT_EQ(w * h, 640 * 480);
+    return pixels;
+  };
+  for (const bool waiting : {false, true}) {
+    SCOPED_TRACE(waiting ? "waiting for a key" : "the page");
+    if (waiting) {
+      ControlsRow(4);
+      Tap("Z");
+      ASSERT_EQ(Title().waitingForBinding, 1);
+    }
+    Title().stateTimer = 0;  // the cursor shown in both
+    DrawTitleScene();
+    const auto screen = pixelsOf(captures / (waiting ? "controls_waiting.png" : "controls.png"));
+    SetClearColor(10, 10, 10);
+    ClearDrawTarget();
+    DrawSettingsMenu();
+    const auto alone = pixelsOf(captures / (waiting ? "controls_waiting_alone.png" : "controls_alone.png"));
+    ASSERT_EQ(screen.size(), alone.size());
+    int differ = 0, x0 = 640, y0 = 480, x1 = -1, y1 = -1;
+    for (int i = 0; i < static_cast<int>(screen.size()); ++i) {
+      if ((screen[i] & 0xFFFFFF) == (alone[i] & 0xFFFFFF)) continue;
+      ++differ;
+      x0 = std::min(x0, i % 640), y0 = std::min(y0, i / 640);
+      x1 = std::max(x1, i % 640), y1 = std::max(y1, i / 640);
+    }
+    EXPECT_EQ(differ, 0) << "pixels of the title from (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1
+                         << ")";
+  }
+}
+
+}  // namespace

@@ -383,6 +383,14 @@ TEST_F(FrameLoop, TypedCharactersGoToTheKeyBuffer) {
   } messages[] = {{KIT_WM_CHAR, 'V'}, {0x100 /* key down */, 'x'}, {KIT_WM_CHAR, 0x6226}, {0x101, 'y'}};
   for (const auto& m : messages) EXPECT_EQ(CharMessageHook(nullptr, m.message, m.wParam, 0), 0);
   EXPECT_EQ(buffer.TakeText(), L"V\u6226") << "only character messages are typed text";
+  // The message's key goes along: Decide's own letter, in a field that takes Decide, is none.
+  const CGameConfig saved = g_GameConfig;
+  SetDefaultKeyBindings(g_GameConfig.keyBindings[0]);
+  buffer.Enable(ActionBits({ACT_DECIDE}));
+  EXPECT_EQ(CharMessageHook(nullptr, KIT_WM_CHAR, 'z', CharMessageParam(44, false)), 0);
+  EXPECT_EQ(CharMessageHook(nullptr, KIT_WM_CHAR, 'x', CharMessageParam(45, false)), 0);
+  EXPECT_EQ(buffer.TakeText(), L"x");
+  g_GameConfig = saved;
   g_KeyBuffer = nullptr;
 }
 

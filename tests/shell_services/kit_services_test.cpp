@@ -163,8 +163,8 @@ TEST_F(ScreenshotTest, MissingScreenFolderLosesTheShotQuietly) {
 
 class TypedTextTest : public HeadlessKitTest {};
 
-intptr_t TestCharHook(void*, unsigned message, uintptr_t wParam, intptr_t) {
-  if (message == KIT_WM_CHAR) OnTypedCharacter(wParam);
+intptr_t TestCharHook(void*, unsigned message, uintptr_t wParam, intptr_t lParam) {
+  if (message == KIT_WM_CHAR) OnTypedCharacter(wParam, lParam);
   return 0;
 }
 

@@ -1,5 +1,8 @@
 #include "talk_fixture.h"
 
+#include "shell/settings.h"
+#include "support/bound_keys.h"
+
 namespace {
 
 TEST_F(TalkTest, GlyphCodesAreTheStoredNumbering) {
@@ -188,9 +191,9 @@ TEST_F(TalkTest, EscapeFromTypingRestoresTheCodes) {
 }
 
 // "Use keyboard to type." holds in every state: the menu and the grid take typed characters
-// into the slots, while a character that came with an action's press (a letter key bound to
-// Decide, say) and Enter are that key's and are dropped. Closing stops the typing.
-TEST_F(TalkTest, TypingIsTakenInTheMenuAndTheGridButNotWithAnActionsPress) {
+// into the slots, while Enter types nothing there (the keys of the actions are the key
+// buffer's to drop, below). Closing stops the typing.
+TEST_F(TalkTest, TypingIsTakenInTheMenuAndTheGrid) {
   wchar_t text[256] = L"";
   OpenTextEntry(256, text, nullptr, 8, true, L"Player name", false);
   EXPECT_TRUE(g_KeyBuffer->enabled);
@@ -198,8 +201,7 @@ TEST_F(TalkTest, TypingIsTakenInTheMenuAndTheGridButNotWithAnActionsPress) {
   EXPECT_EQ(g_TextEntry.codes[0], 1400);
   EXPECT_EQ(g_TextEntry.codes[1], 1410);
   Settle();
-  g_KeyBuffer->AppendChar(L'z');
-  Entry({&CActionStates::down});  // the press's own character
+  Entry({&CActionStates::down});
   EXPECT_EQ(g_TextEntry.codes[2], -1);
   EXPECT_EQ(g_TextEntry.menuCursor, TEXT_MENU_ALPHABET);
   Type(L"\r");  // Enter in the menu types nothing and decides nothing
@@ -293,3 +295,161 @@ TEST_F(TalkTest, TextEntryCaptures) {
 }
 
 }  // namespace
+
+// ---- the keys of the actions on every state of the entry ----
+
+using test_support::CBindingTable;
+using test_support::CBoundKey;
+using test_support::kBindingTables;
+
+intptr_t TypedCharacterHook(void* /*window*/, unsigned message, uintptr_t wParam, intptr_t lParam) {
+  if (message == KIT_WM_CHAR) OnTypedCharacter(wParam, lParam);
+  return 0;
+}
+
+// What a key press can change in the entry.
+struct CEntryLook {
+  int32_t active, state, menuCursor, page, cell, textCursor;
+  std::vector<int32_t> codes;
+  bool operator==(const CEntryLook&) const = default;
+};
+CEntryLook LookOfEntry() {
+  const CTextEntryState& t = g_TextEntry;
+  return {t.active,
+          t.state,
+          t.menuCursor,
+          t.page,
+          t.cell,
+          t.textCursor,
+          std::vector<int32_t>(t.codes, t.codes + 8)};
+}
+
+enum EntryPlace { ON_THE_MENU, ON_THE_ALPHABET, ON_THE_SYMBOLS, IN_MANUAL_TYPING };
+
+class TypingKeysTest : public TalkTest {
+ protected:
+  void SetUp() override {
+    TalkTest::SetUp();
+    savedConfig_ = g_GameConfig;
+    SetWindowMessageHook(TypedCharacterHook);
+  }
+  void TearDown() override {
+    SetWindowMessageHook(nullptr);
+    g_GameConfig = savedConfig_;
+    TalkTest::TearDown();
+  }
+  static void Bind(const CBindingTable& table) { test_support::BindKeys(g_GameConfig.keyBindings[0], table); }
+  // "Tamsin" as Multiplayer -> Change name opens it, then moved to the place with the entry's
+  // own keys: each of its cursors has somewhere to go both ways.
+  static void MoveTo(EntryPlace place) {
+    static wchar_t name[256];
+    static int32_t codes[8];
+    if (g_TextEntry.active) {
+      g_TextEntry.cancelled = 1;
+      CloseTextEntry();
+    }
+    std::wcscpy(name, L"Tamsin");
+    TextToGlyphCodes(codes, 8, name);
+    OpenTextEntry(256, name, codes, 8, false, L"Player name", true);
+    Settle();
+    g_TextEntry.menuCursor = TEXT_MENU_SYMBOLS;
+    if (place == ON_THE_MENU) return;
+    if (place == IN_MANUAL_TYPING) {
+      g_TextEntry.menuCursor = TEXT_MENU_FREE_TYPE;
+      Entry({&CActionStates::decide});
+      g_TextEntry.textCursor = 3;
+      return;
+    }
+    g_TextEntry.menuCursor = place == ON_THE_ALPHABET ? TEXT_MENU_ALPHABET : TEXT_MENU_SYMBOLS;
+    Entry({&CActionStates::decide});
+    g_TextEntry.cell = 12;  // a middle cell of both pages
+  }
+  // Opened and moved with every action let go, as the keys of the test find them.
+  static void OpenAt(EntryPlace place) {
+    MoveTo(place);
+    g_TextEntry.actions = CActionStates{};
+  }
+  // A key pressed as a window delivers it: its press, then the character it types (when it types
+  // one), through the kit and the entry's own reading of the bindings; then held for an update
+  // and let go, so a character left for later would be typed too.
+  static void PressKey(const CBoundKey& key, bool withItsCharacter) {
+    const int scancode = KitScancodeFromName(key.name);
+    ASSERT_GE(scancode, 0) << key.name;
+    std::vector<KitScriptEvent> events = {{KitScriptEvent::KEY, 0, scancode, true, ""}};
+    if (withItsCharacter && key.typed) events.push_back({KitScriptEvent::TEXT, 0, 0, false, key.typed});
+    SetKitInputScript(events);
+    for (int update = 0; update < 3; ++update) {
+      if (update == 2) SetKitInputScript({{KitScriptEvent::KEY, 0, scancode, false, ""}});
+      PumpMessages();
+      UpdateTextEntry();
+    }
+  }
+
+  CGameConfig savedConfig_;
+};
+
+// A key that performs an action in a state of the entry types nothing there, now or later; a key
+// that performs none types its character. Every bound key is pressed in every state, once as a
+// key alone (what does its action do?) and once with its character.
+TEST_F(TypingKeysTest, AKeyThatPerformsAnActionNeverAlsoTypesItsCharacter) {
+  const struct {
+    EntryPlace place;
+    const char* what;
+  } places[] = {{ON_THE_MENU, "the menu"},
+                {ON_THE_ALPHABET, "the alphabet"},
+                {ON_THE_SYMBOLS, "the symbols"},
+                {IN_MANUAL_TYPING, "manual typing"}};
+  for (const CBindingTable& table : kBindingTables) {
+    Bind(table);
+    for (const auto& place : places) {
+      int actions = 0, typing = 0;
+      for (int a = 0; a < ACTION_COUNT; ++a) {
+        const CBoundKey& key = table.keys[a];
+        SCOPED_TRACE(std::string(table.what) + ", " + place.what + ", key " + key.name);
+        OpenAt(place.place);
+        const CEntryLook before = LookOfEntry();
+        PressKey(key, false);
+        const CEntryLook alone = LookOfEntry();
+        OpenAt(place.place);
+        PressKey(key, true);
+        const CEntryLook typed = LookOfEntry();
+        if (alone != before) {
+          ++actions;
+          EXPECT_TRUE(typed == alone) << "the action's key typed its character";
+        } else if (key.typed) {
+          ++typing;
+          EXPECT_FALSE(typed == alone) << "a key that does nothing here types";
+          int32_t glyph = -1;
+          ASSERT_TRUE(FindGlyph(key.typed[0], glyph));
+          EXPECT_EQ(typed.codes[before.textCursor], glyph * 10);
+        }
+      }
+      // Each state has keys of both kinds under every table.
+      EXPECT_GT(actions, 1) << table.what << ", " << place.what;
+      if (table.keys[0].typed) {
+        EXPECT_GT(typing, 1) << table.what << ", " << place.what;
+      }
+    }
+  }
+}
+
+// The player's report: Multiplayer -> Change name, to "Symbols", Z; then out with Cancel and
+// back on OK. "Tamsin" stays "Tamsin".
+TEST_F(TypingKeysTest, DecidingOnSymbolsWithZLeavesTheNameAsItWas) {
+  Bind(kBindingTables[0]);
+  OpenAt(ON_THE_MENU);
+  const CBoundKey& z = kBindingTables[0].keys[ACT_DECIDE];
+  const CBoundKey& x = kBindingTables[0].keys[ACT_CANCEL];
+  const CBoundKey& down = kBindingTables[0].keys[ACT_DOWN];
+  PressKey(z, true);
+  ASSERT_EQ(g_TextEntry.state, TEXT_ENTRY_GRID);
+  EXPECT_EQ(g_TextEntry.page, GLYPH_PAGE_SYMBOLS);
+  PressKey(x, true);
+  ASSERT_EQ(g_TextEntry.state, TEXT_ENTRY_MENU);
+  PressKey(down, true);
+  PressKey(down, true);
+  ASSERT_EQ(g_TextEntry.menuCursor, TEXT_MENU_OK);
+  PressKey(z, true);
+  ASSERT_FALSE(g_TextEntry.active);
+  EXPECT_STREQ(g_TextEntry.textOut, L"Tamsin");
+}
