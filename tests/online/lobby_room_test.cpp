@@ -76,8 +76,10 @@ class LobbyRoom : public RoomTest {
     Steps(alice, 128);
     Steps(bob, bobUpdates);
   }
-  void ExchangeParties() {
+  // afterStart: what happens once both selections are open.
+  void ExchangeParties(const std::function<void()>& afterStart = [] {}) {
     StartBoth();
+    afterStart();
     Choose(bob, kBobParty);
     Step(bob);
     Choose(alice, kAliceParty);
@@ -489,14 +491,7 @@ TEST_F(LobbyRoom, AStartGivenUpAsTheEchoCrossesItEndsOnBothMachines) {
 
   // An echo so late that it comes after the next start has begun moves Alice on at her go
   // signal, before Bob has had it; when Bob then gives the start up, Alice goes back too.
-  StartBoth();
-  SendRaw(BOB, ALICE, signal, P2P_START);
-  Choose(bob, kBobParty);
-  Step(bob);
-  Choose(alice, kAliceParty);
-  Step(alice);
-  Step(bob);
-  Step(alice);
+  ExchangeParties([&] { SendRaw(BOB, ALICE, signal, P2P_START); });
   Steps(alice, 130);
   ASSERT_EQ(SubState(alice), MP_SUBSTATE_ROOM_VS);
   Steps(bob, 128);

@@ -311,17 +311,7 @@ TEST_F(MultiplayerTest, TheLobbyRoomsLostConnectionLeavesTheRoom) {
 
 // Alice hosted Bob; the battle was played to its end and both are back in the same room.
 TEST_F(MultiplayerTest, ANormalBattleEndReturnsToTheRoomAndTellsTheStats) {
-  SaveProfile(L"Alice");
-  const CSteamID lobby = AliceCreates();
-  ASSERT_EQ(Joins(BOB, lobby), static_cast<uint32_t>(k_EChatRoomEnterResponseSuccess));
-  Run(ALICE);
-  Accept(BOB, ALICE);
-  AliceHosts(lobby, BOB);
-  g_LobbySession.slots[1].readyStatus = STATUS_READY;
-  ASSERT_TRUE(g_Network->SetLobbyJoinable(lobby, false));
-  g_AppState.previousScene = SCENE_BATTLE;
-  g_AppState.battleExitKind = 0;
-  EnterAndZoom();
+  const CSteamID lobby = EnterAfterABattle(0);
 
   CMultiplayerState& m = g_Multiplayer;
   EXPECT_EQ(m.subState, MP_SUBSTATE_ROOM);
@@ -352,18 +342,8 @@ TEST_F(MultiplayerTest, ANormalBattleEndReturnsToTheRoomAndTellsTheStats) {
 // The other player called the start off before it came into the battle: the room again, with
 // the text and the sound of a start that failed.
 TEST_F(MultiplayerTest, ABattleWhoseStartWasCalledOffReturnsToTheRoomWithTheFailureText) {
-  SaveProfile(L"Alice");
-  const CSteamID lobby = AliceCreates();
-  ASSERT_EQ(Joins(BOB, lobby), static_cast<uint32_t>(k_EChatRoomEnterResponseSuccess));
-  Run(ALICE);
-  Accept(BOB, ALICE);
-  AliceHosts(lobby, BOB);
-  g_LobbySession.slots[1].readyStatus = STATUS_READY;
-  ASSERT_TRUE(g_Network->SetLobbyJoinable(lobby, false));
-  g_AppState.previousScene = SCENE_BATTLE;
-  g_AppState.battleExitKind = 3;
   g_PlayingSounds.clear();
-  EnterAndZoom();
+  const CSteamID lobby = EnterAfterABattle(3);
   EXPECT_EQ(g_Multiplayer.subState, MP_SUBSTATE_ROOM);
   EXPECT_EQ(g_AppState.battleExitKind, 0);
   EXPECT_EQ(g_LobbySession.slots[1].readyStatus, STATUS_NOT_READY);
