@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+enum BattleStartStatus { BATTLE_START_OPEN = 0, BATTLE_START_CALLED_OFF = 1, BATTLE_START_JOINED = 2 };
+
 // What the online layer lends the battle for the supervision. Null entries do nothing.
 struct CBattleSupervisionLink {
   // Sends the 4-byte quit message (or its echo) reliably to the other machine.
@@ -26,8 +28,6 @@ struct CBattleSupervisionLink {
   // before either. Null: joined.
   int (*startStatus)();
 };
-
-enum BattleStartStatus { BATTLE_START_OPEN = 0, BATTLE_START_CALLED_OFF = 1, BATTLE_START_JOINED = 2 };
 extern CBattleSupervisionLink g_BattleSupervisionLink;
 
 constexpr int QUIT_MESSAGE_SIZE = 4;

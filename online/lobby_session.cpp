@@ -22,8 +22,8 @@ constexpr uint64_t KEEP_ALIVE_MS = 2000;
 // Messages looked at on one channel in one call at most, so a flood never holds up an update.
 constexpr int kReadsPerLook = 4096;
 
-// The start the battle still heeds the other player's cancel of, while that player's battle has
-// not shown itself; -1 when none is watched.
+// The start whose cancel the battle still heeds, while the other player's battle has not shown
+// itself.
 int g_WatchedStartSeed = -1;
 bool g_WatchingStartCancel = false;
 
