@@ -661,6 +661,7 @@ struct CEchoDelayingRelay {
         fds.push_back({p->service, POLLIN, 0});
       }
       if (poll(fds.data(), fds.size(), 20) <= 0) continue;
+      const size_t polled = pairs.size();  // a pair accepted now is looked at from the next poll on
       if (fds[0].revents & POLLIN) {
         auto p = std::make_unique<CPair>();
         p->game = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -673,13 +674,13 @@ struct CEchoDelayingRelay {
           close(p->game);
         }
       }
-      for (size_t i = 0; i < pairs.size(); ++i) {
+      for (size_t i = 0; i < polled; ++i) {
         CPair& p = *pairs[i];
         uint8_t chunk[65536];
         if (fds[1 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) {
-          const ssize_t n = recv(p.game, chunk, sizeof chunk, 0);
+          const ssize_t n = recv(p.game, chunk, sizeof chunk, MSG_DONTWAIT);
           if (n <= 0) {
-            p.open = false;
+            p.open = n < 0 && (errno == EAGAIN || errno == EINTR);
           } else {
             p.frames.Feed(chunk, static_cast<size_t>(n));
             std::vector<uint8_t> body;
@@ -688,8 +689,11 @@ struct CEchoDelayingRelay {
           }
         }
         if (p.open && (fds[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR))) {
-          const ssize_t n = recv(p.service, chunk, sizeof chunk, 0);
-          p.open = n > 0 && SendAll(p.game, chunk, static_cast<size_t>(n));
+          const ssize_t n = recv(p.service, chunk, sizeof chunk, MSG_DONTWAIT);
+          if (n > 0)
+            p.open = SendAll(p.game, chunk, static_cast<size_t>(n));
+          else
+            p.open = n < 0 && (errno == EAGAIN || errno == EINTR);
         }
       }
       for (auto it = pairs.begin(); it != pairs.end();) {
