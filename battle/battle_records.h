@@ -376,13 +376,14 @@ struct CBattle {
   uint8_t quitDotsRising;
   int quitDots;
   int64_t lastQuitPollMs;
-  int exitReason;  // 0 none, 1 the local player chose to leave, 2 connection error
+  int exitReason;  // 0 none, 1 the local player chose to leave, 2 connection error, 3 start called off
   uint8_t opponentForfeited;
   std::wstring exitMessage;  // the Steam error text of exit reason 2
   int opponentLeft;
-  uint8_t comebackFlag;  // the local side qualifies for the comeback achievement
-  int comebackTurn;      // turn in which the flag was last set by ApplyDamage
-  int guidePortrait;     // 0 when not loaded
+  uint8_t onlineGameCounted;  // the online game has been counted in the Steam stats
+  uint8_t comebackFlag;       // the local side qualifies for the comeback achievement
+  int comebackTurn;           // turn in which the flag was last set by ApplyDamage
+  int guidePortrait;          // 0 when not loaded
   int onlineExp;
   int onlineLevelBefore;
   int onlineLevelAfter;

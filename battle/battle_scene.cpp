@@ -143,8 +143,9 @@ void BeginBattle() {
   }
   if (g_Battle.mode == BATTLE_MODE_ONLINE) {
     WatchLobbyMembers(true);
-    // An online game counts as played once it begins, however it ends.
-    ReportBattleStat(STAT_INDEX_ONLINE_GAMES, 1);
+    // An online game counts as played once both machines are in it, however it ends.
+    g_Battle.onlineGameCounted = 0;
+    WatchBattleStart();
   }
   g_AppState.sceneInitPending = 0;
 }
@@ -207,6 +208,7 @@ void UpdateBattleScene() {
   // A versus test from the battle-test screen runs over its own direct connection, not over the
   // lobby service, so it does not need the service to stay usable.
   const bool direct = g_AppState.previousScene == SCENE_BATTLE_TEST;
+  if (online) WatchBattleStart();
   if (online && !direct && !g_Battle.quitPending) CheckSteamDuringBattle();
   if (online && !g_Battle.finished) AnswerQuitRequest();
   ReadBattleInput();
@@ -242,7 +244,12 @@ void EndBattle() {
   } else if (from == SCENE_MULTIPLAYER) {
     if (g_Battle.exitReason != 0) g_AppState.battleExitKind = g_Battle.exitReason;
     if (g_Battle.exitReason == 2) g_AppState.battleExitMessage = g_Battle.exitMessage;
-    CountNetworkGame();
+    // A battle whose start the other player called off was no game; any other was, even one
+    // left before the other machine's first message came.
+    if (g_Battle.exitReason != 3) {
+      CountOnlineGame();
+      CountNetworkGame();
+    }
     LeaveScene(SCENE_BATTLE, SCENE_MULTIPLAYER);
   } else {
     LeaveScene(SCENE_BATTLE, SCENE_BATTLE_TEST);

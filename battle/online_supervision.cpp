@@ -6,6 +6,7 @@
 
 #include "battle/battle_flow.h"
 #include "battle/battle_records.h"
+#include "battle/battle_results.h"
 #include "online/services/steam_manager.h"
 #include "online/services/steam_network.h"
 #include "platform/kit/kit.h"
@@ -13,7 +14,7 @@
 #include "shell/game_sounds.h"
 #include "shell/input_actions.h"
 
-CBattleSupervisionLink g_BattleSupervisionLink = {nullptr, nullptr, nullptr, nullptr};
+CBattleSupervisionLink g_BattleSupervisionLink = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -44,6 +45,28 @@ int LocalSide() {
 }
 
 }  // namespace
+
+void WatchBattleStart() {
+  CBattle& b = g_Battle;
+  if (b.onlineGameCounted || b.finished) return;
+  const int status =
+      g_BattleSupervisionLink.startStatus ? g_BattleSupervisionLink.startStatus() : BATTLE_START_JOINED;
+  if (status == BATTLE_START_JOINED) {
+    CountOnlineGame();
+  } else if (status == BATTLE_START_CALLED_OFF) {
+    // Nobody plays this battle against this machine: it has nothing to quit or to wait for.
+    b.quitPending = 0;
+    b.exitDialogOpen = 0;
+    b.exitReason = 3;
+    b.finished = 1;
+  }
+}
+
+void CountOnlineGame() {
+  if (g_Battle.mode != BATTLE_MODE_ONLINE || g_Battle.onlineGameCounted) return;
+  g_Battle.onlineGameCounted = 1;
+  ReportBattleStat(STAT_INDEX_ONLINE_GAMES, 1);
+}
 
 void CheckSteamDuringBattle() {
   const int64_t now = Now();

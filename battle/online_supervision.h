@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+enum BattleStartStatus { BATTLE_START_OPEN = 0, BATTLE_START_CALLED_OFF = 1, BATTLE_START_JOINED = 2 };
+
 // What the online layer lends the battle for the supervision. Null entries do nothing.
 struct CBattleSupervisionLink {
   // Sends the 4-byte quit message (or its echo) reliably to the other machine.
@@ -19,6 +21,12 @@ struct CBattleSupervisionLink {
   int (*removeDepartedPlayers)(int memberCount);
   // The time of the last Steam check, shared with the lobby room; null: the battle keeps its own.
   int64_t* lastSteamCheck;
+  // How this battle's start stands with the other machine (BattleStartStatus). A machine that
+  // gives the start up after its go signal, before it saw this machine's answer, never comes into
+  // the battle and tells so with its cancel of the start: called off once that cancel is read;
+  // joined once the other machine's battle has shown itself (no cancel can follow then); open
+  // before either. Null: joined.
+  int (*startStatus)();
 };
 extern CBattleSupervisionLink g_BattleSupervisionLink;
 
@@ -27,6 +35,14 @@ constexpr int STEAM_CHECK_INTERVAL_MS = 2000;
 constexpr int QUIT_POLL_INTERVAL_MS = 200;
 constexpr int QUIT_TIMEOUT_MS = 5000;
 
+// From the beginning of an online battle, every update while the start is open: once the other
+// machine is in the battle too, the online game counts as played (once); when it called the start
+// off, the battle ends unplayed with exit reason 3 and counts nothing, and the scene goes back to
+// the lobby room.
+void WatchBattleStart();
+// The online game counted as played, unless it already is: at the other machine's arrival, or at
+// the battle's end for any end but a start called off.
+void CountOnlineGame();
 // Every 2000 ms of an online battle without a pending quit: whether Steam can still be used; when
 // it cannot, the battle ends with exit reason 2 and the check's text.
 void CheckSteamDuringBattle();

@@ -178,7 +178,7 @@ bool IsDirectConnectionLost() {
 void InstallDirectBattleLink() {
   g_BattleLink = CBattleLink{SendLinkBytes, ReceiveLinkBytes};
   g_BattleSupervisionLink =
-      CBattleSupervisionLink{SendQuitLinkBytes, ReadQuitLinkBytes, PartnerDeparted, nullptr};
+      CBattleSupervisionLink{SendQuitLinkBytes, ReadQuitLinkBytes, PartnerDeparted, nullptr, nullptr};
 }
 
 void InstallBattleEndLink() {

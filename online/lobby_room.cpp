@@ -220,6 +220,7 @@ void StartMatch() {
     RefuseWithText(PARTY_CANNOT_FIELD_TEXT);
     return;
   }
+  DropStaleStartMessages();
   PickNewSeed(M.startSeed, kSeedRange);
   CLobbySettingsPacket start{};
   start.kind = LOBBY_SETTINGS_START;
@@ -439,7 +440,8 @@ void UpdatePartiesKnown() {
 
 // The client moves on when the host's signal comes and sends it back; the host when it is back.
 // A peer that stays silent is given up after the join's time-out, and Cancel gives it up at once:
-// both call the start off, which brings the other machine back to the room too.
+// both call the start off, which brings the other machine back to the room too, even when it has
+// already answered and moved on to the VS screen or the battle.
 void GiveUpGoWait() {
   CallOffStart(true);
   // A signal that came unread must not start the next start at once.
@@ -474,11 +476,21 @@ void UpdateGoWait() {
   SetSceneSubState(MP_SUBSTATE_ROOM_VS);
 }
 
+// The other machine may have given the start up (Cancel, or its wait for the go signal's echo
+// timed out) before it saw this machine's answer: its cancel then comes here or, once the battle
+// has begun, to the battle's first turn, and this machine goes back to the room too.
 void UpdateVersusScreen() {
+  if (ReadStartCancel(M.startSeed)) {
+    OsLog("The other player called the start off after the go signal.");
+    CallOffStart(false);
+    RefuseWithText(PEER_TIMEOUT_TEXT);
+    return;
+  }
   if (M.stateTimer < kVsUpdates) return;
   SetSceneSubState(MP_SUBSTATE_LEAVING);
   M.backgroundScale = 1.0f;
   M.leaveKind = MP_LEAVE_BATTLE;
+  WatchStartCancel(M.startSeed);
   if (g_Network && g_Network->GetLobby()) g_Network->GetLobby()->SetMemberCountHandler(nullptr);
 }
 
@@ -626,6 +638,7 @@ void PollClientMessages() {
   if (ReadPeerMessage(P2P_LOBBY_SETTINGS, bytes, sizeof bytes, &sender) &&
       ParseLobbySettingsPacket(bytes, &settings)) {
     if (settings.kind != LOBBY_SETTINGS_UPDATE) {
+      DropStaleStartMessages();
       DisableKeyBuffer();
       S.chat.GetInput().SetActive(false);
       SetSceneSubState(MP_SUBSTATE_ROOM_PARTY);

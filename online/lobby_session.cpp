@@ -19,6 +19,25 @@ CLobbySession g_LobbySession;
 namespace {
 
 constexpr uint64_t KEEP_ALIVE_MS = 2000;
+// Messages looked at on one channel in one call at most, so a flood never holds up an update.
+constexpr int kReadsPerLook = 4096;
+
+// The start whose cancel the battle still heeds, while the other player's battle has not shown
+// itself.
+int g_WatchedStartSeed = -1;
+bool g_WatchingStartCancel = false;
+
+// A battle or quit message from the other player: its battle has begun, so it sent no cancel.
+void PeerBattleShown() {
+  g_WatchingStartCancel = false;
+}
+
+int StartStatusForBattle() {
+  if (!g_WatchingStartCancel) return BATTLE_START_JOINED;
+  if (!ReadStartCancel(g_WatchedStartSeed)) return BATTLE_START_OPEN;
+  g_WatchingStartCancel = false;
+  return BATTLE_START_CALLED_OFF;
+}
 
 template <size_t N>
 void CopyText(wchar_t (&field)[N], const wchar_t* text) {
@@ -65,6 +84,7 @@ bool ReceiveBattleBytes(int type, uint8_t* message) {
     OsLog("Battle message from %u dropped: not a session peer.", sender.GetAccountID());
     return false;
   }
+  PeerBattleShown();
   const int got = GetInt32(message);
   if (got != type) {
     OsLog("Battle message dropped: type %d while waiting for %d.", got, type);
@@ -80,7 +100,10 @@ void SendQuitBytes(const uint8_t* message, int size) {
 bool ReadQuitBytes(uint8_t* message, int capacity) {
   CSteamID sender;
   if (!ReadSessionMessage(P2P_QUIT, message, static_cast<uint32_t>(capacity), &sender)) return false;
-  if (IsSessionPeer(sender)) return true;
+  if (IsSessionPeer(sender)) {
+    PeerBattleShown();
+    return true;
+  }
   OsLog("Quit message from %u dropped: not a session peer.", sender.GetAccountID());
   return false;
 }
@@ -336,7 +359,35 @@ bool ReceiveBattlePacket(int type, CBattlePacket* out) {
 void InstallBattleLink() {
   g_BattleLink = CBattleLink{SendBattleBytes, ReceiveBattleBytes};
   g_BattleSupervisionLink = CBattleSupervisionLink{SendQuitBytes, ReadQuitBytes, RemoveDepartedPlayers,
-                                                   &g_LobbySession.lastSteamCheck};
+                                                   &g_LobbySession.lastSteamCheck, StartStatusForBattle};
+}
+
+bool ReadStartCancel(int seed) {
+  uint8_t bytes[BATTLE_PACKET_SIZE];
+  CSteamID sender;
+  for (int i = 0; i < kReadsPerLook && ReadSessionMessage(P2P_PARTY, bytes, sizeof bytes, &sender); ++i) {
+    CPartyMessage message;
+    if (!IsSessionPeer(sender) || !ParsePartyMessage(bytes, &message)) continue;
+    if (message.cancel && message.seed == seed) return true;
+    OsLog("Party message dropped: the start's parties are known.");
+  }
+  return false;
+}
+
+void WatchStartCancel(int seed) {
+  g_WatchedStartSeed = seed;
+  g_WatchingStartCancel = true;
+}
+
+void DropStaleStartMessages() {
+  uint8_t bytes[BATTLE_PACKET_SIZE];
+  CSteamID sender;
+  for (int channel : {P2P_BATTLE, P2P_START, P2P_QUIT}) {
+    int dropped = 0;
+    while (dropped < kReadsPerLook && ReadSessionMessage(channel, bytes, sizeof bytes, &sender)) ++dropped;
+    if (dropped > 0)
+      OsLog("%d message(s) on channel %d dropped: left from an earlier start.", dropped, channel);
+  }
 }
 
 int FindDepartedPlayerSlot() {

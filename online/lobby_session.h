@@ -94,8 +94,24 @@ bool ReadSessionMessage(int channel, uint8_t* buffer, uint32_t capacity, CSteamI
 // else, or of another type, is consumed and dropped.
 bool ReceiveBattlePacket(int type, CBattlePacket* out);
 // The battle sends and reads its messages through the session, and watches over an online
-// battle through it: the quit messages, the players who left, the time of the last Steam check.
+// battle through it: the quit messages, the players who left, the time of the last Steam check,
+// the other player's cancel of the start.
 void InstallBattleLink();
+
+// Reads the party messages' channel for the other player's cancel of the start of this seed;
+// anything else waiting there (a message of another start, a stranger's) is dropped. True when
+// the cancel came.
+bool ReadStartCancel(int seed);
+// The start of this seed goes into the battle. A machine that gives a start up after its go
+// signal tells the other with the cancel, and one that sent it never goes into the battle; so
+// until the other player's battle shows itself (a battle or quit message from it), the battle
+// asks the link whether that cancel came, and ends unplayed when it did. Without a start watched
+// the link tells the battle the other player is in it.
+void WatchStartCancel(int seed);
+// Drops whatever waits on the battle's, the go signal's and the quit's channels: what a start
+// that was called off left behind (an echo that came late, a battle's first message) must not
+// count in the next start. Nothing of a new start can be there before its parties are sent.
+void DropStaleStartMessages();
 
 // The occupied slot, other than the own one, whose player is no longer a member of the lobby;
 // -1 when every slot player is still there. Asked at every member change, whatever the count,

@@ -131,6 +131,14 @@ void ReturnFromBattle() {
       ShowLostConnection(g_AppState.battleExitMessage);
       g_AppState.battleExitMessage.clear();
       break;
+    case 3:
+      // The other player called the start off and never came into the battle: the room again,
+      // told as a start that failed is told there.
+      g_AppState.battleExitKind = 0;
+      ResumeLobbyRoom();
+      g_LobbySession.chat.AddSystemText(PEER_TIMEOUT_TEXT);
+      PlaySoundEffect(kSoundMixFailure, true, false);
+      break;
     default:
       break;
   }

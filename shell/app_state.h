@@ -14,7 +14,8 @@ struct CAppState {
   int32_t previousScene;                  // the scene that was left last
   uint8_t sceneInitPending;               // 1: the current scene runs its enter function first
   int32_t saveSlot;                       // save slot 0..2 in use
-  int32_t battleExitKind;          // how an online battle ended: 0 normally, 1 other player left, 2 error
+  int32_t battleExitKind;          // how an online battle ended: 0 normally, 1 other player left, 2 error,
+                                   // 3 the other player called the start off
   std::wstring battleExitMessage;  // the error text for battleExitKind 2
   int32_t fastForward;             // 1 while a conversation fast-forwards: five updates a frame
   uint8_t returnToStory;           // 1 when the multiplayer scene was opened from the world map

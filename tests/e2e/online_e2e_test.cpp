@@ -92,13 +92,15 @@ class OnlineE2e : public ::testing::Test {
 
   // A data home with the player's identity on the test's service and a slot of three common
   // characters at the player's level, so the title's Multiplayer entry is open.
-  void Prepare(CPlayer& p) {
+  // servicePort: where the player's game finds the service (0: the service itself).
+  void Prepare(CPlayer& p, uint16_t servicePort = 0) {
     p.home = fs::path(dir_) / p.persona;
     const fs::path save = p.home / "Quillmoor" / "Vellamor!";
     fs::create_directories(save);
     std::ofstream(save / "online_identity.txt")
         << "user_id=" << p.user << "\nsecret=" << std::string(64, p.secretDigit)
-        << "\npersona_name=" << p.persona << "\nservice=127.0.0.1:" << service_.Port() << "\nfriends=\n";
+        << "\npersona_name=" << p.persona
+        << "\nservice=127.0.0.1:" << (servicePort ? servicePort : service_.Port()) << "\nfriends=\n";
     chmod((save / "online_identity.txt").c_str(), 0600);
     std::wcsncpy(g_AppState.saveFolder, Utf8ToWide(save.string()).c_str(), SAVE_FOLDER_CHARS - 1);
     NewGameData(1);
@@ -110,9 +112,9 @@ class OnlineE2e : public ::testing::Test {
 
   // Both players' data homes and their first visits to the multiplayer scene; the frame by which
   // both are at its menu.
-  int PrepareBoth(CPlayer& host, CPlayer& guest) {
+  int PrepareBoth(CPlayer& host, CPlayer& guest, uint16_t guestServicePort = 0) {
     Prepare(host);
-    Prepare(guest);
+    Prepare(guest, guestServicePort);
     return std::max(FirstVisit(host.input, host.persona), FirstVisit(guest.input, guest.persona));
   }
 
@@ -578,6 +580,232 @@ TEST_F(OnlineE2e, AGuestSilentAtTheGoSignalIsGivenUpAndTheHostIsBackInTheRoom) {
   ASSERT_NE(guest.calledOffAtUs, 0u) << guest.failure;
   std::printf("the host called the start off %.1f s after its go signal (at twice the game's pace)\n",
               (guest.calledOffAtUs - guest.goAtUs) / 1e6);
+}
+
+// Between the guest's game and the service: every frame goes on at once, save the guest's first
+// `toHold` echoes of the go signal. Each is kept back until the guest next sends its readiness
+// (which it can only do from the room) and then goes on just before it, so the host gets its
+// answer only after it has given the start up.
+struct CEchoDelayingRelay {
+  int listenFd = -1;
+  uint16_t port = 0;
+  int toHold = 2;
+  std::atomic<bool> stop{false};
+  std::vector<double> heldSeconds;  // how long each held echo was kept back
+  int echoes = 0;
+
+  bool Listen() {
+    listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (listenFd < 0 || bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        listen(listenFd, 8) != 0 || getsockname(listenFd, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+      return false;
+    port = ntohs(a.sin_port);
+    return true;
+  }
+
+  static bool SendAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+      const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  struct CPair {
+    int game = -1, service = -1;
+    lobby::FrameDecoder frames{64u << 20};
+    bool open = true;
+  };
+
+  // One frame from the game: held, or passed on (with what waits before it).
+  bool FromGame(CPair& p, const std::vector<uint8_t>& body,
+                std::vector<std::pair<std::vector<uint8_t>, uint64_t>>& held) {
+    std::vector<uint8_t> frame;
+    frame.reserve(body.size() + 4);
+    for (int i = 0; i < 4; ++i) frame.push_back(static_cast<uint8_t>(body.size() >> (8 * i)));
+    frame.insert(frame.end(), body.begin(), body.end());
+    lobby::Reader r(body.data(), body.size());
+    int channel = -1;
+    if (r.Type() == lobby::C_P2P_SEND) {
+      r.U64();
+      channel = r.I32();
+    }
+    if (channel == P2P_START && echoes++ < toHold) {
+      held.emplace_back(std::move(frame), lobbyd_bench::NowUs());
+      return true;
+    }
+    if (channel == P2P_READY) {
+      for (auto& [bytes, since] : held) {
+        heldSeconds.push_back((lobbyd_bench::NowUs() - since) / 1e6);
+        if (!SendAll(p.service, bytes.data(), bytes.size())) return false;
+      }
+      held.clear();
+    }
+    return SendAll(p.service, frame.data(), frame.size());
+  }
+
+  void Run(uint16_t servicePort) {
+    std::vector<std::unique_ptr<CPair>> pairs;
+    std::vector<std::pair<std::vector<uint8_t>, uint64_t>> held;
+    while (!stop) {
+      std::vector<pollfd> fds = {{listenFd, POLLIN, 0}};
+      for (auto& p : pairs) {
+        fds.push_back({p->game, POLLIN, 0});
+        fds.push_back({p->service, POLLIN, 0});
+      }
+      if (poll(fds.data(), fds.size(), 20) <= 0) continue;
+      const size_t polled = pairs.size();  // a pair accepted now is looked at from the next poll on
+      if (fds[0].revents & POLLIN) {
+        auto p = std::make_unique<CPair>();
+        p->game = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        lobbyd_bench::RawClient upstream;
+        if (p->game >= 0 && upstream.Connect(servicePort)) {
+          p->service = upstream.fd;
+          fcntl(p->service, F_SETFL, fcntl(p->service, F_GETFL) & ~O_NONBLOCK);
+          pairs.push_back(std::move(p));
+        } else if (p->game >= 0) {
+          close(p->game);
+        }
+      }
+      for (size_t i = 0; i < polled; ++i) {
+        CPair& p = *pairs[i];
+        uint8_t chunk[65536];
+        if (fds[1 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) {
+          const ssize_t n = recv(p.game, chunk, sizeof chunk, MSG_DONTWAIT);
+          if (n <= 0) {
+            p.open = n < 0 && (errno == EAGAIN || errno == EINTR);
+          } else {
+            p.frames.Feed(chunk, static_cast<size_t>(n));
+            std::vector<uint8_t> body;
+            while (p.open && p.frames.Next(body)) p.open = FromGame(p, body, held);
+            if (p.frames.Broken()) p.open = false;
+          }
+        }
+        if (p.open && (fds[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR))) {
+          const ssize_t n = recv(p.service, chunk, sizeof chunk, MSG_DONTWAIT);
+          if (n > 0)
+            p.open = SendAll(p.game, chunk, static_cast<size_t>(n));
+          else
+            p.open = n < 0 && (errno == EAGAIN || errno == EINTR);
+        }
+      }
+      for (auto it = pairs.begin(); it != pairs.end();) {
+        if ((*it)->open) {
+          ++it;
+          continue;
+        }
+        close((*it)->game);
+        close((*it)->service);
+        it = pairs.erase(it);
+      }
+    }
+    for (auto& p : pairs) {
+      close(p->game);
+      close(p->service);
+    }
+    close(listenFd);
+  }
+};
+
+// The host gives the start up after its go signal while the guest's echo is still on its way:
+// first with Cancel while the guest shows the VS screen, then by its wait's time-out while the
+// guest's battle waits for the host's first card. Each time the guest comes back to the room
+// with the failure text; the third start, whose echo is not held, is played by both to its end.
+TEST_F(OnlineE2e, AStartGivenUpAsItsEchoIsOnTheWayBringsTheGuestBackToTheRoom) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "too long under the sanitizers";
+#endif
+  CEchoDelayingRelay relay;
+  ASSERT_TRUE(relay.Listen());
+  auto relaying = std::async(std::launch::async, [&] { relay.Run(service_.Port()); });
+  CPlayer host{"Aster", 41001, 'a', 30}, guest{"Bryn", 41002, 'b', 1};
+  const int menu = PrepareBoth(host, guest, relay.port);
+  const int h = host.input.Taps(menu, {"Z", "Z"});  // a public lobby on the form's defaults
+  int g = guest.input.Taps(menu, {"Down"});
+  g = guest.input.Taps(h + 60, {"Z"});  // "Join game": the search
+  g = guest.input.Taps(g + 60, {"Z"});  // the lobby's row
+  const int room = g + 160;
+  guest.input.Tap(room, "Z");  // "Ready"
+  StartGame(host.input, room + 60);
+
+  // The first start: both parties, then 128 updates, then the go signal at about frame 270 of the
+  // section; the host's Cancel comes 130 frames later, while the guest shows the VS screen (256
+  // updates). The guest, back in the room, gets ready again and the host starts again.
+  for (CPlayer* p : {&host, &guest}) p->input.text << "after party\n";
+  ChooseParty(host.input, 30, true);
+  ChooseParty(guest.input, 30, false);
+  host.input.Tap(400, "X");
+  guest.input.Tap(900, "Z");
+  StartGame(host.input, 1000);
+
+  // The second start: nobody cancels. The host's wait for the echo times out after 1000 updates,
+  // long after the guest went into the battle, whose lead card it chooses.
+  for (CPlayer* p : {&host, &guest}) p->input.text << "after party\n";
+  ChooseParty(host.input, 30, true);
+  const int battle = ChooseParty(guest.input, 30, false) + 430;
+  guest.input.text << SteadyAttackingInput(battle, battle + 3000);
+  // The guest's battle ends when the host's cancel comes: ready again from the room. The host,
+  // back in the room since its time-out, starts again once the guest is ready.
+  guest.input.text << "after battle\n";
+  guest.input.Tap(200, "Z");
+  StartGame(host.input, 1700);
+
+  // The third start is played to its end on both machines.
+  for (CPlayer* p : {&host, &guest}) p->input.text << "after party\n";
+  ChooseParty(host.input, 30, true);
+  const int third = ChooseParty(guest.input, 30, false) + 430;
+  host.input.text << SteadyAttackingInput(third, third + 9000);
+  guest.input.text << SteadyAttackingInput(third, third + 9000);
+  for (CPlayer* p : {&host, &guest}) p->input.text << "after battle\n300 close\n";
+
+  const fs::path shots = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "online" / "e2e_start_race";
+  fs::remove_all(shots);
+  Play(host, guest, 14000, shots);
+  relay.stop = true;
+  relaying.get();
+  for (double held : relay.heldSeconds) std::printf("an echo was held back %.1f s\n", held);
+
+  const std::regex handOver("battle winner=(-?\\d+) turns=(\\d+) scene=5 frame=(\\d+)");
+  std::vector<std::string> ends[2];
+  for (int i = 0; i < 2; ++i) {
+    const CPlayer& p = i == 0 ? host : guest;
+    EXPECT_EQ(p.run.status, 0) << p.persona << ": " << p.run.output;
+    for (std::sregex_iterator it(p.run.output.begin(), p.run.output.end(), handOver), e; it != e; ++it) {
+      ends[i].push_back((*it)[1].str() + " " + (*it)[2].str());
+      std::printf("%s: %s\n", p.persona, it->str().c_str());
+    }
+  }
+  EXPECT_EQ(relay.heldSeconds.size(), 2u) << "the guest was ready again after each start given up";
+  // The host played one battle; the guest left the VS screen of the first start, left the battle
+  // of the second before its first turn, and played the third's.
+  ASSERT_EQ(ends[0].size(), 1u) << "the host's battles: " << host.run.output;
+  ASSERT_EQ(ends[1].size(), 2u) << "the guest's battles: " << guest.run.output;
+  EXPECT_EQ(ends[1][0], "-1 0") << "the guest's second start never came to a turn";
+  EXPECT_EQ(ends[1][1], ends[0][0]) << "the third start ends alike on both machines";
+  const std::vector<std::string> calledOff = BattleRecords(guest.home / "battle.jsonl", 0);
+  for (const std::string& record : calledOff)
+    EXPECT_EQ(record.find("\"ev\":\"end\""), std::string::npos) << "the battle given up has no result";
+  const std::vector<std::string> played = BattleRecords(host.home / "battle.jsonl", 0);
+  ASSERT_GT(played.size(), 5u);
+  // The guest's log numbers it after the battle given up.
+  std::vector<std::string> guestPlayed = BattleRecords(guest.home / "battle.jsonl", 1);
+  for (std::string& record : guestPlayed)
+    record = std::regex_replace(record, std::regex("\"battle\":1,"), "\"battle\":0,");
+  EXPECT_EQ(played, guestPlayed) << "the same battle on both machines";
+  // Only the battle played counts, on both machines: the stats were never counted for the battle
+  // given up (the service would refuse a count taken back).
+  std::ifstream serviceLog(dir_ + "/lobbyd.log");
+  for (std::string line; std::getline(serviceLog, line);)
+    EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+  EXPECT_EQ(OnlineCounters(host.home / "Quillmoor" / "Vellamor!", 5), std::make_pair(1, 1));
+  EXPECT_EQ(OnlineCounters(guest.home / "Quillmoor" / "Vellamor!", 5), std::make_pair(1, 0));
 }
 
 }  // namespace

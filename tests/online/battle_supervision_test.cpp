@@ -11,6 +11,8 @@
 #include "support/battle_support.h"
 #include "battle/message_window.h"
 #include "battle/online_supervision.h"
+#include "online/lobby_messages.h"
+#include "online/lobby_session.h"
 #include "online/services/steam_manager.h"
 #include "online_fixture.h"
 #include "platform/kit/kit.h"
@@ -52,7 +54,7 @@ class SupervisionTest : public OnlineTest {
   void TearDown() override {
     WatchLobbyMembers(false);
     g_BattleLink = CBattleLink{nullptr, nullptr};
-    g_BattleSupervisionLink = CBattleSupervisionLink{nullptr, nullptr, nullptr, nullptr};
+    g_BattleSupervisionLink = CBattleSupervisionLink{nullptr, nullptr, nullptr, nullptr, nullptr};
     SetBattlePresentationOff(false);
     SetBattleClock(nullptr);
     OnlineTest::TearDown();
@@ -161,6 +163,64 @@ TEST_F(SupervisionTest, BobsQuitIsAnsweredEvery200MsAndOnlyOnce) {
   Advance(500);
   AnswerQuitRequest();
   EXPECT_TRUE(Received(BOB, P2P_QUIT).empty());  // answered once
+}
+
+// Bob gave the start up after its go signal and never came into the battle: his cancel of the
+// start ends Alice's battle unplayed, but only while nothing of Bob's battle has come, and the
+// game counts once something has; a cancel from anybody else, or of another start, is dropped.
+TEST_F(SupervisionTest, ACancelOfTheStartEndsTheBattleOnlyBeforeBobsBattleShowsItself) {
+  auto cancel = [](int seed) {
+    CPartyMessage m{};
+    m.cancel = true;
+    m.seed = seed;
+    std::vector<uint8_t> bytes(BATTLE_PACKET_SIZE);
+    SerializePartyMessage(m, bytes.data());
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    int firstFromBob;  // what Bob sends before his cancel: -1 nothing, else its channel
+    bool endsTheBattle;
+  } const cases[] = {{"a cancel alone", -1, true},
+                     {"a cancel after Bob's lead card", P2P_BATTLE, false},
+                     {"a cancel after Bob's quit", P2P_QUIT, false}};
+  int seed = 4321;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++seed;  // a cancel left unread by a case belongs to another start in the next
+    g_Battle.finished = 0;
+    g_Battle.exitReason = 0;
+    g_Battle.opponentForfeited = 0;
+    g_Battle.onlineGameCounted = 0;
+    WatchStartCancel(seed);
+    SendRaw(CAROL, ALICE, cancel(seed), P2P_PARTY);
+    SendRaw(BOB, ALICE, cancel(1234), P2P_PARTY);
+    Run(ALICE);
+    WatchBattleStart();
+    EXPECT_FALSE(g_Battle.finished) << "a stranger's cancel, or one of another start";
+    if (c.firstFromBob == P2P_BATTLE) {
+      std::vector<uint8_t> lead(BATTLE_PACKET_SIZE);
+      SerializeBattlePacket(MakeLeadCardPacket(0), lead.data());
+      SendRaw(BOB, ALICE, lead, P2P_BATTLE);
+      Run(ALICE);
+      CBattlePacket packet;
+      ASSERT_TRUE(ReceiveBattleMessage(BP_LEAD_CARD, &packet));
+    } else if (c.firstFromBob == P2P_QUIT) {
+      SendRaw(BOB, ALICE, kQuit, P2P_QUIT);
+      Run(ALICE);
+      Advance(300);
+      AnswerQuitRequest();
+      ASSERT_TRUE(g_Battle.opponentForfeited);
+    }
+    SendRaw(BOB, ALICE, cancel(seed), P2P_PARTY);
+    Run(ALICE);
+    WatchBattleStart();
+    EXPECT_EQ(g_Battle.finished != 0, c.endsTheBattle);
+    EXPECT_EQ(g_Battle.exitReason, c.endsTheBattle ? 3 : 0);
+    EXPECT_EQ(g_Battle.onlineGameCounted != 0, !c.endsTheBattle)
+        << "a game once Bob is in it, none called off";
+    Received(BOB, P2P_QUIT);
+  }
 }
 
 // Both players forfeit at once: Alice's own pending quit takes Bob's message as its echo, and

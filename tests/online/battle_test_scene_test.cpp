@@ -524,7 +524,7 @@ TEST(DirectConnection, ALostConnectionIsADepartureOnlyWhenTheBattleStillNeedsThe
     ShutdownDirectConnection();
   }
   g_Battle = CBattle{};
-  g_BattleSupervisionLink = CBattleSupervisionLink{nullptr, nullptr, nullptr, nullptr};
+  g_BattleSupervisionLink = CBattleSupervisionLink{nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 }  // namespace

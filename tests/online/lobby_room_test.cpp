@@ -78,8 +78,10 @@ class LobbyRoom : public RoomTest {
     Steps(alice, 128);
     Steps(bob, bobUpdates);
   }
-  void ExchangeParties() {
+  // afterStart: what happens once both selections are open.
+  void ExchangeParties(const std::function<void()>& afterStart = [] {}) {
     StartBoth();
+    afterStart();
     Choose(bob, kBobParty);
     Step(bob);
     Choose(alice, kAliceParty);
@@ -548,6 +550,53 @@ TEST_F(LobbyRoom, TheGoWaitEndsWhenThePeerStaysSilentOrOnCancel) {
   EXPECT_EQ(SubState(bob), MP_SUBSTATE_ROOM_VS);
   Step(alice);
   EXPECT_EQ(SubState(alice), MP_SUBSTATE_ROOM_VS);
+}
+
+// The go signal's echo crosses the host's Cancel: the client already shows the VS screen when
+// the host gives the start up. The host's cancel brings it back to the room, and neither the
+// echo that comes late nor a Cancel of the client's own can leave one machine in a battle alone.
+TEST_F(LobbyRoom, AStartGivenUpAsTheEchoCrossesItEndsOnBothMachines) {
+  const std::vector<uint8_t> signal = {0, 0, 0, 0};
+  ExchangePartiesAndWait(130);
+  ASSERT_EQ(SubState(alice), MP_SUBSTATE_ROOM_GO_WAIT);
+  ASSERT_EQ(SubState(bob), MP_SUBSTATE_ROOM_VS);
+  Press(alice, &CActionStates::cancel);  // Bob's echo waits unread
+  EXPECT_EQ(SubState(alice), MP_SUBSTATE_ROOM);
+  SendRaw(BOB, ALICE, signal, P2P_START);  // an echo that comes later still
+  g_PlayingSounds.clear();
+  g_Bgm.requestedPath.clear();
+  Step(bob);
+  EXPECT_EQ(SubState(bob), MP_SUBSTATE_ROOM);
+  EXPECT_EQ(LastChatLine(bob), PEER_TIMEOUT_TEXT);
+  EXPECT_TRUE(SoundPlayed(ROOM_FAILURE_SOUND));
+  EXPECT_EQ(g_Bgm.requestedPath, ROOM_LOBBY_BGM);
+  EXPECT_EQ(Slot(bob, 1).readyStatus, STATUS_NOT_READY);
+  Steps(bob, 300);
+  EXPECT_EQ(SubState(bob), MP_SUBSTATE_ROOM) << "no battle follows";
+
+  // The next start waits for its own answer: the late echo is not it.
+  ExchangePartiesAndWait(0);
+  ASSERT_EQ(SubState(alice), MP_SUBSTATE_ROOM_GO_WAIT);
+  Steps(alice, 5);
+  EXPECT_EQ(SubState(alice), MP_SUBSTATE_ROOM_GO_WAIT);
+  Steps(bob, 130);
+  ASSERT_EQ(SubState(bob), MP_SUBSTATE_ROOM_VS);
+  Press(alice, &CActionStates::cancel);
+  Step(bob);
+  ASSERT_EQ(SubState(bob), MP_SUBSTATE_ROOM);
+
+  // An echo so late that it comes after the next start has begun moves Alice on at her go
+  // signal, before Bob has had it; when Bob then gives the start up, Alice goes back too.
+  ExchangeParties([&] { SendRaw(BOB, ALICE, signal, P2P_START); });
+  Steps(alice, 130);
+  ASSERT_EQ(SubState(alice), MP_SUBSTATE_ROOM_VS);
+  Steps(bob, 128);
+  ASSERT_EQ(SubState(bob), MP_SUBSTATE_ROOM_GO_WAIT);
+  Press(bob, &CActionStates::cancel);
+  EXPECT_EQ(SubState(bob), MP_SUBSTATE_ROOM);
+  Step(alice);
+  EXPECT_EQ(SubState(alice), MP_SUBSTATE_ROOM);
+  EXPECT_EQ(LastChatLine(alice), PEER_TIMEOUT_TEXT);
 }
 
 TEST_F(LobbyRoom, TheExitQuestion) {

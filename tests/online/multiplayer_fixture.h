@@ -157,6 +157,22 @@ class MultiplayerTest : public OnlineTest {
     }
     return updates;
   }
+  // Alice hosted Bob, who was ready, in a lobby closed for the battle; the scene entered after the
+  // battle, which ended as exitKind says. The lobby.
+  CSteamID EnterAfterABattle(int exitKind) {
+    SaveProfile(L"Alice");
+    const CSteamID lobby = AliceCreates();
+    EXPECT_EQ(Joins(BOB, lobby), static_cast<uint32_t>(k_EChatRoomEnterResponseSuccess));
+    Run(ALICE);
+    Accept(BOB, ALICE);
+    AliceHosts(lobby, BOB);
+    g_LobbySession.slots[1].readyStatus = STATUS_READY;
+    EXPECT_TRUE(g_Network->SetLobbyJoinable(lobby, false));
+    g_AppState.previousScene = SCENE_BATTLE;
+    g_AppState.battleExitKind = exitKind;
+    EnterAndZoom();
+    return lobby;
+  }
   // Into the menu of a later visit.
   void EnterMenu() {
     SaveProfile(L"Mira");

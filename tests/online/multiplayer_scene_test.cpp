@@ -311,17 +311,7 @@ TEST_F(MultiplayerTest, TheLobbyRoomsLostConnectionLeavesTheRoom) {
 
 // Alice hosted Bob; the battle was played to its end and both are back in the same room.
 TEST_F(MultiplayerTest, ANormalBattleEndReturnsToTheRoomAndTellsTheStats) {
-  SaveProfile(L"Alice");
-  const CSteamID lobby = AliceCreates();
-  ASSERT_EQ(Joins(BOB, lobby), static_cast<uint32_t>(k_EChatRoomEnterResponseSuccess));
-  Run(ALICE);
-  Accept(BOB, ALICE);
-  AliceHosts(lobby, BOB);
-  g_LobbySession.slots[1].readyStatus = STATUS_READY;
-  ASSERT_TRUE(g_Network->SetLobbyJoinable(lobby, false));
-  g_AppState.previousScene = SCENE_BATTLE;
-  g_AppState.battleExitKind = 0;
-  EnterAndZoom();
+  const CSteamID lobby = EnterAfterABattle(0);
 
   CMultiplayerState& m = g_Multiplayer;
   EXPECT_EQ(m.subState, MP_SUBSTATE_ROOM);
@@ -347,6 +337,24 @@ TEST_F(MultiplayerTest, ANormalBattleEndReturnsToTheRoomAndTellsTheStats) {
   EXPECT_STREQ(info.player.avatarId, L"CHR_ZUBBI");
   EXPECT_EQ(info.player.level, m.statLevel);
   EXPECT_EQ(info.player.onlineGames, m.statGames);
+}
+
+// The other player called the start off before it came into the battle: the room again, with
+// the text and the sound of a start that failed.
+TEST_F(MultiplayerTest, ABattleWhoseStartWasCalledOffReturnsToTheRoomWithTheFailureText) {
+  g_PlayingSounds.clear();
+  const CSteamID lobby = EnterAfterABattle(3);
+  EXPECT_EQ(g_Multiplayer.subState, MP_SUBSTATE_ROOM);
+  EXPECT_EQ(g_AppState.battleExitKind, 0);
+  EXPECT_EQ(g_LobbySession.slots[1].readyStatus, STATUS_NOT_READY);
+  EXPECT_EQ(Joins(CAROL, lobby), static_cast<uint32_t>(k_EChatRoomEnterResponseSuccess));  // joinable again
+  auto& lines = g_LobbySession.chat.GetMessages();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().GetText(), PEER_TIMEOUT_TEXT);
+  bool failure = false;
+  for (const CSoundEntry& e : g_PlayingSounds)
+    failure = failure || std::wcscmp(e.name, L".\\sound\\システム用\\A5_04140（合成失敗）.wav") == 0;
+  EXPECT_TRUE(failure);
 }
 
 TEST_F(MultiplayerTest, TheMatchHandsBothPartiesTheStageAndTheOpponentToTheBattle) {

@@ -4,6 +4,7 @@
 #include "battle/battle_records.h"
 #include "battle/battle_scene.h"
 #include "battle/battle_setup.h"
+#include "battle/online_supervision.h"
 #include "support/battle_support.h"
 #include "multiplayer_fixture.h"
 #include "online/direct_connection.h"
@@ -97,7 +98,7 @@ TEST_F(OnlineResultTest, EveryOnlineBattleClosesTheDirectConnectionAtItsEnd) {
   EXPECT_EQ(closes, 1);
 }
 
-TEST_F(OnlineResultTest, AnOnlineBattleCountsItsGameOnceAsItBegins) {
+TEST_F(OnlineResultTest, AnOnlineBattleCountsItsGameOnceBothMachinesAreInIt) {
   CBattleParty party{};
   party.cardCount = 1;
   CopyCardId(party.characterIds[0], L"CHR_ZUBBI");
@@ -115,6 +116,30 @@ TEST_F(OnlineResultTest, AnOnlineBattleCountsItsGameOnceAsItBegins) {
   g_AppState.previousScene = SCENE_MULTIPLAYER;
   EndBattle();
   EXPECT_EQ(manager.GetStat(STAT_INDEX_ONLINE_GAMES), before + 1) << "counted once, at the beginning";
+
+  // While the other machine may still call the start off, the game waits to be counted: a battle
+  // called off counts nowhere; one left before the other machine came counts at its end.
+  g_BattleSupervisionLink.startStatus = [] { return static_cast<int>(BATTLE_START_OPEN); };
+  const CNetworkProfile saved = ProfileOnDisk();
+  struct Case {
+    int exitReason;
+    int stat;
+    int games;
+  } const cases[] = {{3, before + 1, saved.onlineGames[GAME_TYPE_LV10]},
+                     {1, before + 2, saved.onlineGames[GAME_TYPE_LV10] + 1}};
+  for (const Case& c : cases) {
+    g_AppState.sceneInitPending = 1;
+    BeginBattle();
+    EXPECT_EQ(manager.GetStat(STAT_INDEX_ONLINE_GAMES), c.stat - (c.exitReason == 3 ? 0 : 1));
+    g_Battle.exitReason = c.exitReason;
+    g_AppState.previousScene = SCENE_MULTIPLAYER;
+    g_AppState.battleExitKind = 0;
+    EndBattle();
+    EXPECT_EQ(manager.GetStat(STAT_INDEX_ONLINE_GAMES), c.stat) << c.exitReason;
+    EXPECT_EQ(g_AppState.battleExitKind, c.exitReason);
+    EXPECT_EQ(g_NetworkProfile.onlineGames[GAME_TYPE_LV10], c.games) << c.exitReason;
+  }
+  g_BattleSupervisionLink.startStatus = nullptr;
 }
 
 }  // namespace
