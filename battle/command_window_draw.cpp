@@ -136,5 +136,6 @@ void DrawCommandWindow() {
     if (c.menuState == MENU_SWITCH) DrawSwitchList(c);
     if (c.menuState == MENU_SKILLS) DrawSkillList(c);
   }
-  DrawTutorialGuide();
+  DrawTutorialGuide((c.side == 0 || c.side == 1) && c.menuState == MENU_SKILLS ? TUTORIAL_BOX_ABOVE_SKILL_LIST
+                                                                               : TUTORIAL_BOX_BOTTOM);
 }
