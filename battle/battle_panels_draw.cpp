@@ -128,7 +128,8 @@ void DrawDice() {
   DrawCentredText(320, 92, L"Press a button to stop the die!", g_Battle.mediumFont);
   if (dice.phase == DICE_PHASE_ROLLING) {
     for (int i = 0; i < 2; ++i) {
-      DrawFrameWindow(150 + 180 * i, 160, 160, 160, 192);
+      // 88 pixels square round the die, clear of the resting cards beside it and their badges.
+      DrawFrameWindow(186 + 180 * i, 196, 88, 88, 192);
       const bool hidden = dice.dieState[i] == DIE_STOPPED && (dice.stepTimer[i] / 4) % 2 == 0;
       const int face = dice.face[i];
       if (!hidden && face >= 0 && face < DIE_FACES)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_camera.h"
+#include "battle/battle_field.h"
 #include "battle/battle_panels.h"
 #include "battle/battle_scene.h"
 #include "battle/command_phase.h"
@@ -19,8 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using scene_test::CBox;
 using scene_test::CPixels;
+using scene_test::CRegion;
 using scene_test::ReadPixels;
+
+// The rarity stars in a row ending at the top-right corner of the art (five at most).
+constexpr CRegion kStars{"rarity stars", 160, 16, 244, 36};
 
 class CoveredLabels : public scene_test::DrawingFixture {
  protected:
@@ -55,7 +62,8 @@ class CoveredLabels : public scene_test::DrawingFixture {
     SetClearColor(40, 60, 90);
     ClearDrawTarget();
     for (int y = 0; y < 480; y += 12)
-      for (int x = -(y / 12 % 4) * 23; x < 640; x += 70) DrawPanelText(x, y, L"ZUBBI", g_Battle.mediumFont, false);
+      for (int x = -(y / 12 % 4) * 23; x < 640; x += 70)
+        DrawPanelText(x, y, L"ZUBBI", g_Battle.mediumFont, false);
     draw();
     EXPECT_TRUE(SaveImagePng(canvas_, (out_ / name).string().c_str()));
     return ReadPixels(canvas_);
@@ -81,9 +89,76 @@ class CoveredLabels : public scene_test::DrawingFixture {
     return MeasureStringWidth(text.c_str(), static_cast<int>(text.size()), font);
   }
 
+  // Both resting cards at the camera pose, and the panel over them when one is given.
+  CPixels DrawCards(const CameraPose& pose, const char* name, void (*panel)()) {
+    SelectDrawTarget(canvas_);
+    SetClearColor(255, 0, 255);
+    ClearDrawTarget();
+    InitBattleCamera();
+    g_Battle.camera.targetPose = pose;
+    ApplyBattleCamera();
+    for (int side = 0; side < 2; ++side) {
+      const KitVector3 rest{side == 0 ? -CARD_REST_X : CARD_REST_X, CARD_REST_Y, 0.0f};
+      DrawBattleCard(side, &rest);
+    }
+    if (panel) panel();
+    EXPECT_TRUE(SaveImagePng(canvas_, (out_ / name).string().c_str()));
+    return ReadPixels(canvas_);
+  }
+  // Where a side's resting card lies on the screen at the pose.
+  CBox CardBox(int side, const CameraPose& pose) {
+    CBattleSide other = g_Battle.sides[1 - side];
+    g_Battle.sides[1 - side].activeCard = -1;
+    SelectDrawTarget(canvas_);
+    SetClearColor(255, 0, 255);
+    ClearDrawTarget();
+    InitBattleCamera();
+    g_Battle.camera.targetPose = pose;
+    ApplyBattleCamera();
+    const KitVector3 rest{side == 0 ? -CARD_REST_X : CARD_REST_X, CARD_REST_Y, 0.0f};
+    DrawBattleCard(side, &rest);
+    g_Battle.sides[1 - side] = other;
+    return scene_test::DrawnBox(ReadPixels(canvas_));
+  }
+  // The pixels of a region of the card's picture, laid on its box, that differ between two
+  // drawings.
+  static int DifferingOnCard(const CPixels& a, const CPixels& b, const CBox& box, const CRegion& r) {
+    const double w = box.x1 - box.x0, h = box.y1 - box.y0;
+    const int x0 = box.x0 + static_cast<int>(r.x0 * w / 256), x1 = box.x0 + static_cast<int>(r.x1 * w / 256);
+    const int y0 = box.y0 + static_cast<int>(r.y0 * h / 256), y1 = box.y0 + static_cast<int>(r.y1 * h / 256);
+    return Differing(a, b, std::max(x0, 0), std::max(y0, 0), std::min(x1, 640), std::min(y1, 480));
+  }
+
   int canvas_ = -1;
   fs::path out_;
 };
+
+TEST_F(CoveredLabels, TheDiceBoxesLeaveTheRestingCardsBadgesStarsAndNamePlatesAsDrawnAlone) {
+  g_Battle.flow.state = BATTLE_STATE_DICE;
+  g_Battle.flow.entered = 0;
+  g_Battle.flow.dice = CDiceState{};
+  g_Battle.flow.dice.phase = DICE_PHASE_ROLLING;
+  g_Battle.flow.dice.face[0] = 0, g_Battle.flow.dice.face[1] = 5;
+  for (int i = 0; i < DIE_FACES; ++i)
+    g_Battle.dieImages[i] =
+        LoadImageFile((L".\\texture\\戦闘\\サイコロ目0" + std::to_wstring(i) + L".bmp").c_str());
+  // Rarities of one to five stars, and a long name.
+  for (const auto& [left, right] :
+       {std::pair{L"CHR_FENNORY", L"CHR_ZUBBI"}, std::pair{L"CHR_FENNORY_F", L"CHR_ZUBBI_SG"}}) {
+    SetSide(0, {{left, 20}});
+    SetSide(1, {{right, 20}});
+    const CPixels alone = DrawCards(g_CameraPoseDice, "dice_cards_alone.png", nullptr);
+    const CPixels drawn = DrawCards(g_CameraPoseDice, "dice.png", DrawDice);
+    for (int side = 0; side < 2; ++side) {
+      const CBox box = CardBox(side, g_CameraPoseDice);
+      ASSERT_GT(box.x1 - box.x0, 100);
+      for (const CRegion& r : {scene_test::kBadge, kStars, scene_test::kNamePlate})
+        EXPECT_EQ(DifferingOnCard(drawn, alone, box, r), 0)
+            << r.name << " of side " << side << "'s "
+            << WideToUtf8(g_Battle.sides[side].cards[0].characterId);
+    }
+  }
+}
 
 TEST_F(CoveredLabels, TheLeadCardChoicesFacesKeepInsideTheirRowsAndLeaveTheirLabelsAsDrawnAlone) {
   // A long name, a card knocked out (its face dimmed and hurt) and a three-digit HP.
@@ -106,11 +181,13 @@ TEST_F(CoveredLabels, TheLeadCardChoicesFacesKeepInsideTheirRowsAndLeaveTheirLab
     for (int i = 0; i < g_Battle.sides[s].cardCount; ++i) {
       const CBattleCard& card = g_Battle.sides[s].cards[i];
       const int y = 64 + 128 * i;
-      const std::wstring level = FormatLevelAndHp(card.level, card.hp, GetCharacterHp(card.characterId, card.level));
+      const std::wstring level =
+          FormatLevelAndHp(card.level, card.hp, GetCharacterHp(card.characterId, card.level));
       const std::wstring name = GetCharacterName(card.characterId);
       const int right = x0 + 48 + std::max(Width(level, font), Width(name, font)) + 2;
       const std::string where = "side " + side + ", row " + std::to_string(i);
-      EXPECT_GT(Differing(drawn, alone, x0 + 72, y + 8, x0 + 184, y + 120), 2000) << where << ": the face is drawn";
+      EXPECT_GT(Differing(drawn, alone, x0 + 72, y + 8, x0 + 184, y + 120), 2000)
+          << where << ": the face is drawn";
       EXPECT_EQ(Differing(drawn, alone, x0 + 47, y + 13, right, y + 28 + height + 2), 0)
           << where << ": the level, HP and name are covered";
       // Nothing of the face outside its square inside the row's frame.
@@ -173,6 +250,61 @@ TEST_F(CoveredLabels, TheLessonOnSkillsLeavesTheSkillListAndItsCostBoxInView) {
     ++pages;
   }
   EXPECT_EQ(pages, 12);
+}
+
+// The cost box's last line, the second word of a kind, stands clear of the box's bottom border:
+// rows of the window's own ground lie between its letters and the border's line.
+TEST_F(CoveredLabels, TheCostBoxsLastLineStandsClearOfItsBottomBorder) {
+  SetSide(0, {{L"CHR_FENNORY", 20}});
+  SetSide(1, {{L"CHR_ZUBBI", 20}});
+  g_Battle.flow.state = BATTLE_STATE_COMMAND;
+  g_Battle.flow.entered = 0;
+  CCommandPhase& c = g_Battle.flow.command;
+  c = CCommandPhase{};
+  c.side = -1;
+  for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
+  ASSERT_TRUE(OpenCommandMenu(0));
+  c.menuState = MENU_SKILLS;
+  c.timer = 16;
+  c.skillCursor = -1;
+  for (int k = 0; k < c.skillCount && c.skillCursor < 0; ++k)
+    if (c.skillEntries[k].cost > 0 && c.skillEntries[k].kind >= SKILL_KIND_SINGLE_HIT) c.skillCursor = k;
+  ASSERT_GE(c.skillCursor, 0) << "a skill whose kind takes two words";
+  const auto lowestLit = [](const CPixels& p, int x0, int x1) {
+    for (int y = 479; y >= 0; --y)
+      for (int x = x0; x < x1; ++x)
+        if (p.At(x, y) != 0) return y;
+    return -1;
+  };
+  const auto black = [this] {
+    SelectDrawTarget(canvas_);
+    SetClearColor(0, 0, 0);
+    ClearDrawTarget();
+  };
+  black();
+  DrawCommandWindow();
+  EXPECT_TRUE(SaveImagePng(canvas_, (out_ / "cost_box.png").string().c_str()));
+  const CPixels box = ReadPixels(canvas_);
+  // The border's line: the first row from the screen's bottom up, under the words' columns, where
+  // the window alone is lit, and the first after it where it is not.
+  black();
+  DrawFrameWindow(496, 304, 128, 176, 255);
+  const CPixels frame = ReadPixels(canvas_);
+  int border = -1;
+  for (int y = 479; y > 400 && border < 0; --y) {
+    bool lit = false;
+    for (int x = 520; x < 600; ++x) lit = lit || frame.At(x, y) != frame.At(560, 420);
+    if (!lit && y < lowestLit(frame, 520, 600)) border = y + 1;
+  }
+  ASSERT_GT(border, 400);
+  // The word's lowest row: where the box differs from its frame alone under the words' columns.
+  int letters = -1;
+  for (int y = border - 1; y > 400 && letters < 0; --y)
+    for (int x = 520; x < 600; ++x)
+      if (box.At(x, y) != frame.At(x, y)) letters = y;
+  ASSERT_GT(letters, 420);
+  EXPECT_GE(border - letters - 1, 6) << "rows between the last line and the border (" << letters << ", "
+                                     << border << ")";
 }
 
 }  // namespace
