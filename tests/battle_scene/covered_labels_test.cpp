@@ -129,6 +129,22 @@ class CoveredLabels : public scene_test::DrawingFixture {
     return Differing(a, b, std::max(x0, 0), std::max(y0, 0), std::min(x1, 640), std::min(y1, 480));
   }
 
+  // Side 0's skill list open in the command phase, its cursor hidden by the blink.
+  static CCommandPhase& OpenSkillList() {
+    SetSide(0, {{L"CHR_FENNORY", 20}});
+    SetSide(1, {{L"CHR_ZUBBI", 20}});
+    g_Battle.flow.state = BATTLE_STATE_COMMAND;
+    g_Battle.flow.entered = 0;
+    CCommandPhase& c = g_Battle.flow.command;
+    c = CCommandPhase{};
+    c.side = -1;
+    for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
+    EXPECT_TRUE(OpenCommandMenu(0));
+    c.menuState = MENU_SKILLS;
+    c.timer = 16;
+    return c;
+  }
+
   int canvas_ = -1;
   fs::path out_;
 };
@@ -200,19 +216,9 @@ TEST_F(CoveredLabels, TheLeadCardChoicesFacesKeepInsideTheirRowsAndLeaveTheirLab
 }
 
 TEST_F(CoveredLabels, TheLessonOnSkillsLeavesTheSkillListAndItsCostBoxInView) {
-  SetSide(0, {{L"CHR_FENNORY", 20}});
-  SetSide(1, {{L"CHR_ZUBBI", 20}});
-  g_Battle.flow.state = BATTLE_STATE_COMMAND;
-  g_Battle.flow.entered = 0;
   g_Battle.guidePortrait = LoadImageFile(L".\\texture\\会話\\ナビ.bmp");
   ASSERT_GT(g_Battle.guidePortrait, 0);
-  CCommandPhase& c = g_Battle.flow.command;
-  c = CCommandPhase{};
-  c.side = -1;
-  for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
-  ASSERT_TRUE(OpenCommandMenu(0));
-  c.menuState = MENU_SKILLS;
-  c.timer = 16;
+  CCommandPhase& c = OpenSkillList();
   for (int k = 0; k < c.skillCount; ++k)
     if (c.skillEntries[k].cost > 0) {
       c.skillCursor = k;  // the cost box is open
@@ -255,17 +261,7 @@ TEST_F(CoveredLabels, TheLessonOnSkillsLeavesTheSkillListAndItsCostBoxInView) {
 // The cost box's last line, the second word of a kind, stands clear of the box's bottom border:
 // rows of the window's own ground lie between its letters and the border's line.
 TEST_F(CoveredLabels, TheCostBoxsLastLineStandsClearOfItsBottomBorder) {
-  SetSide(0, {{L"CHR_FENNORY", 20}});
-  SetSide(1, {{L"CHR_ZUBBI", 20}});
-  g_Battle.flow.state = BATTLE_STATE_COMMAND;
-  g_Battle.flow.entered = 0;
-  CCommandPhase& c = g_Battle.flow.command;
-  c = CCommandPhase{};
-  c.side = -1;
-  for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
-  ASSERT_TRUE(OpenCommandMenu(0));
-  c.menuState = MENU_SKILLS;
-  c.timer = 16;
+  CCommandPhase& c = OpenSkillList();
   c.skillCursor = -1;
   for (int k = 0; k < c.skillCount && c.skillCursor < 0; ++k)
     if (c.skillEntries[k].cost > 0 && c.skillEntries[k].kind >= SKILL_KIND_SINGLE_HIT) c.skillCursor = k;
