@@ -1,5 +1,6 @@
 // What the battle's panels draw over, read back from the drawing: the lead-card choice's faces
-// keep inside their rows and leave each row's level, HP and name as drawn alone; the tutorial's
+// keep inside their rows and leave each row's level, HP and name as drawn alone, and their name
+// plates and badges as the faces drawn alone; the tutorial's
 // lesson on skills leaves the skill list and its cost box as they are without the guide (only
 // dimmed). The drawings are kept in build/captures/battle/labels/ to be looked at.
 #include <cwchar>
@@ -25,9 +26,6 @@ using scene_test::CBox;
 using scene_test::CPixels;
 using scene_test::CRegion;
 using scene_test::ReadPixels;
-
-// The rarity stars in a row ending at the top-right corner of the art (five at most).
-constexpr CRegion kStars{"rarity stars", 160, 16, 244, 36};
 
 class CoveredLabels : public scene_test::DrawingFixture {
  protected:
@@ -91,34 +89,14 @@ class CoveredLabels : public scene_test::DrawingFixture {
 
   // Both resting cards at the camera pose, and the panel over them when one is given.
   CPixels DrawCards(const CameraPose& pose, const char* name, void (*panel)()) {
-    SelectDrawTarget(canvas_);
-    SetClearColor(255, 0, 255);
-    ClearDrawTarget();
-    InitBattleCamera();
-    g_Battle.camera.targetPose = pose;
-    ApplyBattleCamera();
-    for (int side = 0; side < 2; ++side) {
-      const KitVector3 rest{side == 0 ? -CARD_REST_X : CARD_REST_X, CARD_REST_Y, 0.0f};
-      DrawBattleCard(side, &rest);
-    }
+    scene_test::DrawRestingCards(canvas_, pose, {0, 1});
     if (panel) panel();
     EXPECT_TRUE(SaveImagePng(canvas_, (out_ / name).string().c_str()));
     return ReadPixels(canvas_);
   }
   // Where a side's resting card lies on the screen at the pose.
   CBox CardBox(int side, const CameraPose& pose) {
-    CBattleSide other = g_Battle.sides[1 - side];
-    g_Battle.sides[1 - side].activeCard = -1;
-    SelectDrawTarget(canvas_);
-    SetClearColor(255, 0, 255);
-    ClearDrawTarget();
-    InitBattleCamera();
-    g_Battle.camera.targetPose = pose;
-    ApplyBattleCamera();
-    const KitVector3 rest{side == 0 ? -CARD_REST_X : CARD_REST_X, CARD_REST_Y, 0.0f};
-    DrawBattleCard(side, &rest);
-    g_Battle.sides[1 - side] = other;
-    return scene_test::DrawnBox(ReadPixels(canvas_));
+    return scene_test::DrawRestingCards(canvas_, pose, {side});
   }
   // The pixels of a region of the card's picture, laid on its box, that differ between two
   // drawings.
@@ -168,7 +146,7 @@ TEST_F(CoveredLabels, TheDiceBoxesLeaveTheRestingCardsBadgesStarsAndNamePlatesAs
     for (int side = 0; side < 2; ++side) {
       const CBox box = CardBox(side, g_CameraPoseDice);
       ASSERT_GT(box.x1 - box.x0, 100);
-      for (const CRegion& r : {scene_test::kBadge, kStars, scene_test::kNamePlate})
+      for (const CRegion& r : {scene_test::kBadge, scene_test::kStars, scene_test::kNamePlate})
         EXPECT_EQ(DifferingOnCard(drawn, alone, box, r), 0)
             << r.name << " of side " << side << "'s "
             << WideToUtf8(g_Battle.sides[side].cards[0].characterId);
@@ -206,6 +184,18 @@ TEST_F(CoveredLabels, TheLeadCardChoicesFacesKeepInsideTheirRowsAndLeaveTheirLab
           << where << ": the face is drawn";
       EXPECT_EQ(Differing(drawn, alone, x0 + 47, y + 13, right, y + 28 + height + 2), 0)
           << where << ": the level, HP and name are covered";
+      // The face's name plate and rarity badge as the face drawn alone.
+      const CPixels face = Capture("lead_choice_face_alone.png", [&] {
+        if (card.hp == 0) SetDrawBrightness(128, 128, 128);
+        DrawImageStretched(x0 + 72, y + 8, x0 + 184, y + 120,
+                           GetCharacterTexture(card.characterId, card.hp == 0 ? 1 : 0), 1);
+        SetDrawBrightness(255, 255, 255);
+      });
+      for (const CRegion& r : {scene_test::kNamePlate, scene_test::kBadge})
+        EXPECT_EQ(Differing(drawn, face, x0 + 72 + r.x0 * 112 / 256, y + 8 + r.y0 * 112 / 256,
+                            x0 + 72 + r.x1 * 112 / 256, y + 8 + r.y1 * 112 / 256),
+                  0)
+            << where << ": its " << r.name << " is covered";
       // Nothing of the face outside its square inside the row's frame.
       const int outside = Differing(drawn, alone, x0, y, x0 + 256, y + 128) -
                           Differing(drawn, alone, x0 + 72, y + 8, x0 + 184, y + 120);
@@ -301,6 +291,30 @@ TEST_F(CoveredLabels, TheCostBoxsLastLineStandsClearOfItsBottomBorder) {
   ASSERT_GT(letters, 420);
   EXPECT_GE(border - letters - 1, 6) << "rows between the last line and the border (" << letters << ", "
                                      << border << ")";
+}
+
+// At each side's pose of the command phase the far card stands behind the skill list's
+// "Choose action!" and SP boxes and under the status panels: its name plate and rarity badge
+// read as the card drawn without them.
+TEST_F(CoveredLabels, TheSkillListLeavesTheFarCardsNamePlateAndBadgeAsDrawnAlone) {
+  for (int side = 0; side < 2; ++side) {
+    CCommandPhase& c = OpenSkillList();
+    for (CBattleSide& s : g_Battle.sides) s.kind = SIDE_KIND_LOCAL;
+    c = CCommandPhase{};
+    c.side = -1;
+    for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
+    ASSERT_TRUE(OpenCommandMenu(side));
+    c.menuState = MENU_SKILLS;
+    c.timer = 16;
+    const CameraPose& pose = g_CameraPoseSide[side];
+    const std::string name = "skill_list_side" + std::to_string(side);
+    const CPixels alone = DrawCards(pose, (name + "_cards_alone.png").c_str(), nullptr);
+    const CPixels drawn = DrawCards(pose, (name + ".png").c_str(), DrawCommandWindow);
+    const CBox box = CardBox(1 - side, pose);
+    for (const CRegion& r : {scene_test::kBadge, scene_test::kNamePlate})
+      EXPECT_EQ(DifferingOnCard(drawn, alone, box, r), 0)
+          << r.name << " of the far card, side " << side << "'s pose";
+  }
 }
 
 }  // namespace

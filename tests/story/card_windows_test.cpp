@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "shell/fades_screenshots.h"
 #include "story/card_windows.h"
 #include "story_fixture.h"
+#include "support/card_layout.h"
 
 namespace {
 
@@ -324,8 +326,9 @@ TEST_F(CardWindows, OddCollectionsOpenEveryModeWithoutLosingACard) {
 }  // namespace
 
 // The party switch window drawn on the baked tree: in either mode each slot's face keeps inside
-// its frame, 8 pixels in from its top and bottom, and leaves the slot's level and name as they
-// are drawn with no picture at all. The drawings are kept in build/captures/story/.
+// its frame, 8 pixels in from its top and bottom, leaves the slot's level and name as they are
+// drawn with no picture at all, and shows its name plate and badge as the face drawn alone. The drawings are
+// kept in build/captures/story/.
 TEST_F(CardWindows, ThePartySwitchsFacesKeepInsideTheirSlotsAndLeaveTheirLabelsAsDrawnAlone) {
   OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
   LoadFrameSheet();
@@ -340,7 +343,7 @@ TEST_F(CardWindows, ThePartySwitchsFacesKeepInsideTheirSlotsAndLeaveTheirLabelsA
   for (int i = 0; i < 3; ++i) g_SaveData.partyKeys[i] = 101 + i;
   OpenPartySwitchWindow();
   const int canvas = MakeScreenImage(640, 480, 0);
-  const auto capture = [&](const std::string& name, bool pictures) {
+  const auto capture = [&](const std::string& name, bool pictures, const std::function<void()>& draw) {
     ReleaseCharacterTextures();
     g_KnownCharacterLookup = pictures ? IsKnownCharacter : [](const wchar_t*) { return false; };
     SelectDrawTarget(canvas);
@@ -350,7 +353,7 @@ TEST_F(CardWindows, ThePartySwitchsFacesKeepInsideTheirSlotsAndLeaveTheirLabelsA
     for (int y = 0; y < 480; y += 14)
       for (int x = -(y / 14 % 3) * 17; x < 640; x += 60)
         DrawTextWithFont(x, y, L"Wibbo", PackScreenColor(255, 255, 255), g_PartySwitchWindow.font, 0);
-    DrawPartySwitchWindow();
+    draw();
     EXPECT_TRUE(SaveImagePng(canvas, (out / name).string().c_str()));
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
@@ -370,8 +373,8 @@ TEST_F(CardWindows, ThePartySwitchsFacesKeepInsideTheirSlotsAndLeaveTheirLabelsA
     g_PartySwitchWindow.slotCursor = 1;
     g_PartySwitchWindow.modeTimer = 16;  // the cursors blinked away
     const std::string name = mode == PSW_SLOT_CHOICE ? "change_members_slots" : "change_members_cards";
-    const auto drawn = capture(name + ".png", true);
-    const auto alone = capture(name + "_labels_alone.png", false);
+    const auto drawn = capture(name + ".png", true, DrawPartySwitchWindow);
+    const auto alone = capture(name + "_labels_alone.png", false, DrawPartySwitchWindow);
     for (int i = 0; i < 3; ++i) {
       const CCard& card = g_SaveData.cards[static_cast<size_t>(i)];
       const std::wstring level = L"LV. " + PadNumber(card.level, 2), label = GetCharacterName(card.id);
@@ -383,6 +386,18 @@ TEST_F(CardWindows, ThePartySwitchsFacesKeepInsideTheirSlotsAndLeaveTheirLabelsA
           << where << ": the face is drawn";
       EXPECT_EQ(differing(drawn, alone, 79, top + 13, 80 + width + 2, top + 28 + height + 2), 0)
           << where << ": the level and name are covered";
+      // The face's name plate and rarity badge as the face drawn alone.
+      const bool chosen = mode == PSW_CARD_CHOICE && i == 1, dimmed = mode == PSW_CARD_CHOICE && i != 1;
+      const auto face = capture(name + "_face_alone.png", true, [&] {
+        if (dimmed) SetDrawBrightness(128, 128, 128);
+        DrawImageStretched(104, top + 8, 216, top + 120, GetCharacterTexture(card.id, chosen ? 1 : 0), 1);
+        SetDrawBrightness(255, 255, 255);
+      });
+      for (const card_layout::CRegion& r : {card_layout::kNamePlate, card_layout::kBadge})
+        EXPECT_EQ(differing(drawn, face, 104 + r.x0 * 112 / 256, top + 8 + r.y0 * 112 / 256,
+                            104 + r.x1 * 112 / 256, top + 8 + r.y1 * 112 / 256),
+                  0)
+            << where << ": its " << r.name << " is covered";
       EXPECT_EQ(differing(drawn, alone, 0, top - 8, 300, top + 136) -
                     differing(drawn, alone, 104, top + 8, 216, top + 120),
                 0)
