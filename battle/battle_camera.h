@@ -9,6 +9,8 @@ constexpr float CAMERA_MOVE_SPEED_FAST = 0.05f;   // 20 updates
 
 extern const CameraPose g_CameraPoseWide;
 extern const CameraPose g_CameraPoseCentre;
+// The wide pose the dice are watched from.
+extern const CameraPose g_CameraPoseDice;
 extern const CameraPose g_CameraPoseSide[2];
 
 void InitBattleCamera();  // the wide pose at once

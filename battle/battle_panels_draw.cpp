@@ -88,16 +88,20 @@ void DrawLeadCardChoice() {
       const int y = 128 * i + 64;
       DrawFrameWindow(x0, y, 256, 128, 192);
       const bool down = card.hp == 0;
+      const std::wstring level =
+          FormatLevelAndHp(card.level, card.hp, GetCharacterHp(card.characterId, card.level));
+      const std::wstring name = GetCharacterName(card.characterId);
       if (down) SetDrawBrightness(128, 128, 128);
-      DrawImageStretched(x0 + 64, y, x0 + 192, y + 128, GetCharacterTexture(card.characterId, down ? 1 : 0),
-                         1);
+      // The face keeps inside the row's frame, 112 pixels square and 8 in from its top and bottom,
+      // and leaves the level, HP and name on the panel.
+      DrawCardFaceBesideLabels(x0 + 72, y + 8, x0 + 184, y + 120,
+                               GetCharacterTexture(card.characterId, down ? 1 : 0), y + 120, x0 + 48, y + 14,
+                               14, {level, name}, g_Battle.smallFont);
       SetDrawBrightness(255, 255, 255);
       const int type = GetCharacterType(card.characterId);
       if (type >= 0 && type < 4) DrawImage(x0 + 12, y + 12, g_AttributeIcons[type], 1);
-      DrawPanelText(x0 + 48, y + 14,
-                    FormatLevelAndHp(card.level, card.hp, GetCharacterHp(card.characterId, card.level)),
-                    g_Battle.smallFont, false);
-      DrawPanelText(x0 + 48, y + 28, GetCharacterName(card.characterId), g_Battle.smallFont, false);
+      DrawPanelText(x0 + 48, y + 14, level, g_Battle.smallFont, false);
+      DrawPanelText(x0 + 48, y + 28, name, g_Battle.smallFont, false);
       if (i == lead.cursor) DrawBlinkingCursor(1, x0 + 32, y + 48, lead.cursorTimer);
     }
   }
@@ -124,7 +128,8 @@ void DrawDice() {
   DrawCentredText(320, 92, L"Press a button to stop the die!", g_Battle.mediumFont);
   if (dice.phase == DICE_PHASE_ROLLING) {
     for (int i = 0; i < 2; ++i) {
-      DrawFrameWindow(150 + 180 * i, 160, 160, 160, 192);
+      // 88 pixels square round the die, clear of the resting cards beside it and their badges.
+      DrawFrameWindow(186 + 180 * i, 196, 88, 88, 192);
       const bool hidden = dice.dieState[i] == DIE_STOPPED && (dice.stepTimer[i] / 4) % 2 == 0;
       const int face = dice.face[i];
       if (!hidden && face >= 0 && face < DIE_FACES)

@@ -113,13 +113,15 @@ void DrawSkillList(const CCommandPhase& c) {
   DrawPanelText(516, 336, L"Cost", g_Battle.mediumFont, false);
   DrawPanelText(556, 360, L"(  )", g_Battle.mediumFont, false);
   DrawPanelText(entry.cost > 9 ? 568 : 574, 360, std::to_wstring(entry.cost), g_Battle.mediumFont, false);
-  DrawPanelText(516, 400, L"Type", g_Battle.mediumFont, false);
+  // The type, its icon and its words stand 8 pixels higher than the cost's rows would have them,
+  // so that the second word ends clear of the box's bottom border at the screen's edge.
+  DrawPanelText(516, 392, L"Type", g_Battle.mediumFont, false);
   const wchar_t *first, *second;
   KindWords(entry.kind, &first, &second);
-  if (*first) DrawPanelText(520, 424, first, g_Battle.mediumFont, false);
-  if (*second) DrawPanelText(520, 446, second, g_Battle.mediumFont, false);
+  if (*first) DrawPanelText(520, 416, first, g_Battle.mediumFont, false);
+  if (*second) DrawPanelText(520, 438, second, g_Battle.mediumFont, false);
   if (entry.kind >= 0 && entry.kind < SKILL_KIND_COUNT && g_SkillKindIcons[entry.kind] != -1) {
-    DrawImage(564, 392, g_SkillKindIcons[entry.kind], 1);
+    DrawImage(564, 384, g_SkillKindIcons[entry.kind], 1);
   }
 }
 
@@ -136,5 +138,6 @@ void DrawCommandWindow() {
     if (c.menuState == MENU_SWITCH) DrawSwitchList(c);
     if (c.menuState == MENU_SKILLS) DrawSkillList(c);
   }
-  DrawTutorialGuide();
+  DrawTutorialGuide((c.side == 0 || c.side == 1) && c.menuState == MENU_SKILLS ? TUTORIAL_BOX_ABOVE_SKILL_LIST
+                                                                               : TUTORIAL_BOX_BOTTOM);
 }

@@ -17,10 +17,6 @@
 
 namespace {
 
-// The wide pose the dice are watched from.
-const CameraPose kDiceCameraPose = {
-    3.14159265f / 12.0f, 3000.0f, 3.14159265f / 2.0f, 500.0f, 0.0f, 100.0f, 0.0f};
-
 int ClockCursor() {
   const int cursor = ReadBattleClock() % 1000;
   return cursor < 0 ? cursor + 1000 : cursor;
@@ -98,7 +94,7 @@ void BeginDicePhase() {
     d.stepsTarget[side] = 0;
     d.spGain[side] = 0;
   }
-  StartCameraMove(&kDiceCameraPose, 0.025f);
+  StartCameraMove(&g_CameraPoseDice, 0.025f);
   if (g_Battle.mode == BATTLE_MODE_STORY && g_SaveData.systemFlags[SYSFLAG_TUTORIAL0_DONE] == 0 &&
       IsFirstTutorialBattle()) {
     StartTutorialLesson(0);

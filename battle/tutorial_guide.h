@@ -32,4 +32,8 @@ void UpdateTutorialGuide();
 bool CanStartTutorialLesson();
 // The enemy side is the lone level-1 card of the first tutorial battle.
 bool IsFirstTutorialBattle();
-void DrawTutorialGuide();
+// Where the guide's box stands: at the bottom of the screen, or over the skill list, which takes
+// the bottom from y 272 down and which the lesson speaks of, in the band between the status
+// panels and the list.
+enum TutorialBoxPlace { TUTORIAL_BOX_BOTTOM, TUTORIAL_BOX_ABOVE_SKILL_LIST };
+void DrawTutorialGuide(TutorialBoxPlace place = TUTORIAL_BOX_BOTTOM);

@@ -16,7 +16,7 @@ void Darken(int alpha) {
 
 }  // namespace
 
-void DrawTutorialGuide() {
+void DrawTutorialGuide(TutorialBoxPlace place) {
   const CTutorialGuide& guide = g_TutorialGuide;
   if (guide.state <= TUTORIAL_STATE_OFF) return;
   if (guide.state == TUTORIAL_STATE_FADE_IN) {
@@ -28,15 +28,24 @@ void DrawTutorialGuide() {
     return;
   }
   Darken(64);
+  // Above the skill list the box is 16 pixels shorter and its lines start 6 higher, clear of its
+  // bottom border: it fills the band from under the status panels (y 112) to over the list's
+  // boxes (y 272).
+  const bool above = place == TUTORIAL_BOX_ABOVE_SKILL_LIST;
+  const int top = above ? 120 : 312;
+  const int height = above ? 144 : 160;
+  const int firstLine = top + (above ? 18 : 24);
   if (g_Battle.guidePortrait > 0) {
-    DrawFrameWindow(12, 328, 144, 144, 192);
-    DrawImageMirrored(20, 336, g_Battle.guidePortrait, 1);
+    const int portraitTop = top + height - 144;
+    DrawFrameWindow(12, portraitTop, 144, 144, 192);
+    DrawImageMirrored(20, portraitTop + 8, g_Battle.guidePortrait, 1);
   }
-  DrawFrameWindow(148, 312, 480, 160, 192);
+  DrawFrameWindow(148, top, 480, height, 192);
   for (int i = 0; i < TUTORIAL_GUIDE_LINES; ++i) {
     if (guide.lines[i].empty()) continue;
-    DrawTextWithFont(168, 336 + 30 * i, guide.lines[i].c_str(), PackScreenColor(255, 255, 255),
+    DrawTextWithFont(168, firstLine + 30 * i, guide.lines[i].c_str(), PackScreenColor(255, 255, 255),
                      g_Battle.largeFont, PackScreenColor(0, 0, 0));
   }
-  if (guide.position >= guide.pageText.size()) DrawBlinkingCursor(3, 580, 432, guide.frameCounter);
+  if (guide.position >= guide.pageText.size())
+    DrawBlinkingCursor(3, 580, top + height - 40, guide.frameCounter);
 }

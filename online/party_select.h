@@ -73,14 +73,6 @@ extern const wchar_t* const PARTY_REFUSED_TEXT;
 void OpenPartySelect(CBattleParty* output, int cardRarityRule, bool reset);
 void UpdatePartySelect();
 void DrawPartySelect();
-// A small card face stretched into (x1, y1)-(x2, y2) under labels written from (labelX, labelY),
-// one line every lineStep in the font: whatever of the face lies behind the labels (their edge and
-// a pixel around them included) is left out, so the labels stand on the panel and nothing of the
-// picture, its rarity badge say, runs through them. Rows from shownBottom down are left out too:
-// a face drawn over that part (the next of a column of faces) would leave this one showing in
-// its label corner.
-void DrawCardFaceBesideLabels(int x1, int y1, int x2, int y2, int texture, int shownBottom, int labelX,
-                              int labelY, int lineStep, const std::vector<std::wstring>& labels, int font);
 // Writes the slots into the output party and closes.
 void FinishPartySelect();
 // True when no slot other than the given one holds a card of the candidate's character; a slot

@@ -139,13 +139,18 @@ void DrawPartySlot(int i) {
   }
   const bool chosen = P.mode == PSW_CARD_CHOICE && P.slotCursor == i;
   const bool dimmed = P.mode == PSW_CARD_CHOICE && !chosen;
+  const std::wstring level = L"LV. " + PadNumber(card->level, 2);
+  const std::wstring name = GetCharacterName(card->id);
   if (dimmed) SetDrawBrightness(128, 128, 128);
-  DrawImageStretched(96, top, 224, top + 128, GetCharacterTexture(card->id, chosen ? 1 : 0), 1);
+  // The face keeps inside the slot's frame, 112 pixels square and 8 in from its top and bottom,
+  // and leaves the level and name on the panel.
+  DrawCardFaceBesideLabels(104, top + 8, 216, top + 120, GetCharacterTexture(card->id, chosen ? 1 : 0),
+                           top + 120, 80, 78 + 128 * i, 14, {level, name}, P.font);
   if (dimmed) SetDrawBrightness(255, 255, 255);
   const int type = GetCharacterType(card->id);
   if (type >= 0 && type < 4) DrawImage(44, 76 + 128 * i, g_AttributeIcons[type], 1);
-  Text(80, 78 + 128 * i, L"LV. " + PadNumber(card->level, 2), White(), P.font);
-  Text(80, 92 + 128 * i, GetCharacterName(card->id), White(), P.font);
+  Text(80, 78 + 128 * i, level, White(), P.font);
+  Text(80, 92 + 128 * i, name, White(), P.font);
 }
 
 // ---- the card list window ----

@@ -396,10 +396,10 @@ TEST_F(GameContent, MirroredCardFacesKeepTheArtAndTurnTheNamePlate) {
     const Bmp face = ReadBmp(bytes), picture = ReadBmp(card->second);
     ASSERT_EQ(face.w, picture.w) << name;
     int artDiffers = 0, plateDiffers = 0;
-    // The middle of the art window (clear of the badge and the stars) and the name plate.
-    for (int y = 48; y < face.h - 56; ++y)
+    // The art window above its badge, and the name plate under it.
+    for (int y = 48; y < face.h - 134; ++y)
       for (int x = 24; x < face.w - 24; ++x) artDiffers += face.at(x, y) != picture.at(x, y) ? 1 : 0;
-    for (int y = face.h - 38; y < face.h - 12; ++y)
+    for (int y = face.h - 89; y < face.h - 63; ++y)
       for (int x = 20; x < face.w - 20; ++x)
         plateDiffers += face.at(x, y) != picture.at(face.w - 1 - x, y) ? 1 : 0;
     EXPECT_EQ(artDiffers, 0) << name;

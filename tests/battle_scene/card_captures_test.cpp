@@ -33,15 +33,7 @@ class CardCaptures : public scene_test::DrawingFixture {
     SetSide(1 - side, {});
     g_Battle.motions[side] = CCardMotion{};
     const int canvas = MakeScreenImage(640, 480, 0);
-    SelectDrawTarget(canvas);
-    SetClearColor(255, 0, 255);
-    ClearDrawTarget();
-    InitBattleCamera();
-    g_Battle.camera.targetPose = pose;
-    ApplyBattleCamera();
-    const KitVector3 rest{side == 0 ? -CARD_REST_X : CARD_REST_X, CARD_REST_Y, 0.0f};
-    DrawBattleCard(side, &rest);
-    const CBox box = scene_test::DrawnBox(ReadPixels(canvas));
+    const CBox box = scene_test::DrawRestingCards(canvas, pose, {side});
     FreeGraphic(canvas);
     return box;
   }

@@ -154,9 +154,9 @@ TEST_F(CommandWindow, LabelsOfEveryMenuShowAsDrawnAlone) {
     for (const CLabel& l : std::vector<CLabel>{{516, 336, L"Cost"},
                                                {556, 360, L"(  )"},
                                                {574, 360, std::to_wstring(entry.cost)},
-                                               {516, 400, L"Type"},
-                                               {520, 424, words.first},
-                                               {520, 446, words.second}}) {
+                                               {516, 392, L"Type"},
+                                               {520, 416, words.first},
+                                               {520, 438, words.second}}) {
       skills.push_back(l);
       grey.push_back(false);
     }

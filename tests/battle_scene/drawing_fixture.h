@@ -3,16 +3,21 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "battle/battle_camera.h"
+#include "battle/battle_field.h"
 #include "battle/card_motions.h"
 #include "data/character_table.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
 #include "scene_fixture.h"
+#include "support/card_layout.h"
 #include "shell/draw_helpers.h"
 
 namespace scene_test {
@@ -57,14 +62,11 @@ inline CPixels ReadPixels(int image) {
 // The colour a card is drawn over, to find where it lies.
 constexpr uint32_t kGround = 0xFF00FF;
 
-// Rectangles of a card picture (256 pixels square), end-exclusive.
-struct CRegion {
-  const char* name;
-  int x0, y0, x1, y1;
-};
-constexpr CRegion kNamePlate{"name plate", 24, 219, 232, 243};
-constexpr CRegion kBadge{"rarity badge", 17, 16, 41, 36};
-constexpr CRegion kFigure{"figure", 40, 40, 216, 200};
+using card_layout::CRegion;
+using card_layout::kBadge;
+using card_layout::kFigure;
+using card_layout::kNamePlate;
+using card_layout::kStars;
 
 struct CBox {
   int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // end-exclusive
@@ -83,26 +85,59 @@ inline CBox DrawnBox(const CPixels& drawn) {
   return box;
 }
 
+// Draws the sides' resting cards (those given) at the camera pose on the ground colour into a
+// canvas; the screen rectangle the last of them covers, when it is drawn alone.
+inline CBox DrawRestingCards(int canvas, const CameraPose& pose, std::initializer_list<int> sides) {
+  SelectDrawTarget(canvas);
+  SetClearColor(255, 0, 255);
+  ClearDrawTarget();
+  InitBattleCamera();
+  g_Battle.camera.targetPose = pose;
+  ApplyBattleCamera();
+  for (int side : sides) {
+    const KitVector3 rest{side == 0 ? -CARD_REST_X : CARD_REST_X, CARD_REST_Y, 0.0f};
+    DrawBattleCard(side, &rest);
+  }
+  return DrawnBox(ReadPixels(canvas));
+}
+
 // How far the drawing is from a region of the picture laid out on the card's rectangle, the
-// right way round or backwards: the mean difference per channel between each texel and the
-// drawn pixel where it would land (with the rectangle moved by dx, dy).
+// right way round or backwards: the mean difference per channel between each drawn pixel over
+// the region (with the rectangle moved by dx, dy) and the picture sampled where that pixel's
+// middle lands, between its four nearest texels as a filtered draw samples it. A card is drawn
+// smaller than its picture, so a texel-for-pixel reading would blur small letters into the
+// ground beside them either way round.
 inline double PictureDistance(const CPixels& drawn, const CBox& box, const CPixels& picture, const CRegion& r,
                               bool backwards, int dx = 0, int dy = 0) {
+  const double w = box.x1 - box.x0, h = box.y1 - box.y0;
+  const auto screenX = [&](double tx) {
+    return backwards ? box.x1 - tx / picture.w * w : box.x0 + tx / picture.w * w;
+  };
+  const int sx0 = static_cast<int>(std::floor(std::min(screenX(r.x0), screenX(r.x1)))) + dx;
+  const int sx1 = static_cast<int>(std::ceil(std::max(screenX(r.x0), screenX(r.x1)))) + dx;
+  const int sy0 = static_cast<int>(std::floor(box.y0 + r.y0 * h / picture.h)) + dy;
+  const int sy1 = static_cast<int>(std::ceil(box.y0 + r.y1 * h / picture.h)) + dy;
+  const auto texel = [&](int x, int y, int shift) {
+    return static_cast<double>(
+        picture.At(std::clamp(x, 0, picture.w - 1), std::clamp(y, 0, picture.h - 1)) >> shift & 255);
+  };
   double sum = 0.0;
   int count = 0;
-  const double w = box.x1 - box.x0, h = box.y1 - box.y0;
-  for (int ty = r.y0; ty < r.y1; ++ty)
-    for (int tx = r.x0; tx < r.x1; ++tx) {
-      const double fx = (tx + 0.5) / picture.w, fy = (ty + 0.5) / picture.h;
-      const int sx = static_cast<int>(backwards ? box.x1 - fx * w : box.x0 + fx * w) + dx;
-      const int sy = static_cast<int>(box.y0 + fy * h) + dy;
+  for (int sy = sy0; sy < sy1; ++sy)
+    for (int sx = sx0; sx < sx1; ++sx) {
+      const double fx = (sx - dx + 0.5 - box.x0) / w, fy = (sy - dy + 0.5 - box.y0) / h;
+      const double tx = (backwards ? 1.0 - fx : fx) * picture.w - 0.5, ty = fy * picture.h - 0.5;
+      const int x0 = static_cast<int>(std::floor(tx)), y0 = static_cast<int>(std::floor(ty));
+      const double ax = tx - x0, ay = ty - y0;
       const uint32_t a = drawn.At(std::clamp(sx, 0, drawn.w - 1), std::clamp(sy, 0, drawn.h - 1));
-      const uint32_t b = picture.At(tx, ty);
-      for (int shift : {0, 8, 16})
-        sum += std::abs(static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255));
+      for (int shift : {0, 8, 16}) {
+        const double b = (texel(x0, y0, shift) * (1 - ax) + texel(x0 + 1, y0, shift) * ax) * (1 - ay) +
+                         (texel(x0, y0 + 1, shift) * (1 - ax) + texel(x0 + 1, y0 + 1, shift) * ax) * ay;
+        sum += std::abs(static_cast<double>(a >> shift & 255) - b);
+      }
       count += 3;
     }
-  return sum / count;
+  return count > 0 ? sum / count : 0.0;
 }
 
 }  // namespace scene_test

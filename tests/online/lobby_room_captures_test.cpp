@@ -9,6 +9,7 @@
 #include <string>
 
 #include "capture_kit.h"
+#include "support/card_layout.h"
 #include "data/network_profile.h"
 #include "message_bytes.h"
 #include "online/lobby_room.h"
@@ -256,6 +257,30 @@ TEST_F(RoomCaptures, APeersLongNameStaysInsideItsPanel) {
   EXPECT_FALSE(Same(plainVs, vs, 110, 60, 286, 100));
   EXPECT_TRUE(Same(plainVs, vs, 0, 60, 108, 100));
   EXPECT_TRUE(Same(plainVs, vs, 286, 60, 640, 100));
+}
+
+// Each member's face on the VS screen shows its name plate and rarity badge as the face drawn
+// alone: neither the labels' corner nor the next member's face below covers them.
+TEST_F(RoomCaptures, TheVsScreensFacesShowTheirNamePlatesAndRarityBadges) {
+  g_Multiplayer.subState = MP_SUBSTATE_ROOM_VS;
+  const auto vs = Capture("room_vs.png");
+  const int rows[3] = {174, 284, 394};
+  for (int panel = 0; panel < 2; ++panel) {
+    const CBattleParty& party = g_LobbySession.slots[panel].party;
+    const int centre = 160 + 320 * panel;
+    for (int i = 0; i < 3; ++i) {
+      const int x = centre - 64, y = rows[i] - 64;
+      const auto alone = CCaptureKit::Capture("room_vs_face_alone.png", [&] {
+        DrawImageStretched(x, y, x + 128, y + 128, GetCharacterTexture(party.characterIds[i], 0), 1);
+      });
+      for (const card_layout::CRegion& r : {card_layout::kNamePlate, card_layout::kBadge}) {
+        int covered = 0;
+        for (int py = y + r.y0 / 2; py < y + r.y1 / 2; ++py)
+          for (int px = x + r.x0 / 2; px < x + r.x1 / 2; ++px) covered += At(vs, px, py) != At(alone, px, py);
+        EXPECT_EQ(covered, 0) << r.name << ", panel " << panel << ", member " << i;
+      }
+    }
+  }
 }
 
 TEST_F(RoomCaptures, TheExitQuestion) {

@@ -1,15 +1,24 @@
 // The card windows: the collection sort, the list's scrolling, rows and cursor keys, the party
-// switch window's choices and the card list window's modes, and odd collections from files.
+// switch window's choices and the card list window's modes, odd collections from files, and the
+// party switch window's faces beside their labels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cwchar>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "data/character_table.h"
 #include "data/save_data.h"
 #include "platform/kit/kit.h"
+#include "platform/os/os.h"
+#include "shell/draw_helpers.h"
+#include "shell/fades_screenshots.h"
 #include "story/card_windows.h"
 #include "story_fixture.h"
+#include "support/card_layout.h"
 
 namespace {
 
@@ -315,3 +324,90 @@ TEST_F(CardWindows, OddCollectionsOpenEveryModeWithoutLosingACard) {
 }
 
 }  // namespace
+
+// The party switch window drawn on the baked tree: in either mode each slot's face keeps inside
+// its frame, 8 pixels in from its top and bottom, leaves the slot's level and name as they are
+// drawn with no picture at all, and shows its name plate and badge as the face drawn alone. The drawings are
+// kept in build/captures/story/.
+TEST_F(CardWindows, ThePartySwitchsFacesKeepInsideTheirSlotsAndLeaveTheirLabelsAsDrawnAlone) {
+  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
+  LoadFrameSheet();
+  LoadSystemImages();
+  const auto lookup = g_KnownCharacterLookup;
+  const std::filesystem::path out =
+      std::filesystem::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "story";
+  std::filesystem::create_directories(out);
+  // A long name, a rare card and a two-digit level.
+  g_SaveData.cards = {TestCard(L"CHR_FENNORY_F", 101, 20), TestCard(L"CHR_ZUBBI_SG", 102, 7),
+                      TestCard(L"CHR_PINDRA_D", 103, 12), TestCard(L"CHR_WIBBO", 104, 3)};
+  for (int i = 0; i < 3; ++i) g_SaveData.partyKeys[i] = 101 + i;
+  OpenPartySwitchWindow();
+  const int canvas = MakeScreenImage(640, 480, 0);
+  const auto capture = [&](const std::string& name, bool pictures, const std::function<void()>& draw) {
+    ReleaseCharacterTextures();
+    g_KnownCharacterLookup = pictures ? IsKnownCharacter : [](const wchar_t*) { return false; };
+    SelectDrawTarget(canvas);
+    SetClearColor(40, 120, 200);
+    ClearDrawTarget();
+    // Words behind the window, which a see-through panel shows.
+    for (int y = 0; y < 480; y += 14)
+      for (int x = -(y / 14 % 3) * 17; x < 640; x += 60)
+        DrawTextWithFont(x, y, L"Wibbo", PackScreenColor(255, 255, 255), g_PartySwitchWindow.font, 0);
+    draw();
+    EXPECT_TRUE(SaveImagePng(canvas, (out / name).string().c_str()));
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    EXPECT_TRUE(ReadImagePixels(canvas, pixels, &w, &h));
+    return pixels;
+  };
+  const auto differing = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0,
+                            int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += (a[y * 640 + x] & 0xFFFFFF) != (b[y * 640 + x] & 0xFFFFFF) ? 1 : 0;
+    return n;
+  };
+  const int font = g_PartySwitchWindow.font, height = GetFontLineHeight(font);
+  for (int32_t mode : {PSW_SLOT_CHOICE, PSW_CARD_CHOICE}) {
+    g_PartySwitchWindow.mode = mode;
+    g_PartySwitchWindow.slotCursor = 1;
+    g_PartySwitchWindow.modeTimer = 16;  // the cursors blinked away
+    const std::string name = mode == PSW_SLOT_CHOICE ? "change_members_slots" : "change_members_cards";
+    const auto drawn = capture(name + ".png", true, DrawPartySwitchWindow);
+    const auto alone = capture(name + "_labels_alone.png", false, DrawPartySwitchWindow);
+    for (int i = 0; i < 3; ++i) {
+      const CCard& card = g_SaveData.cards[static_cast<size_t>(i)];
+      const std::wstring level = L"LV. " + PadNumber(card.level, 2), label = GetCharacterName(card.id);
+      const int width = std::max(MeasureStringWidth(level.c_str(), static_cast<int>(level.size()), font),
+                                 MeasureStringWidth(label.c_str(), static_cast<int>(label.size()), font));
+      const int top = 64 + 128 * i;
+      const std::string where = name + ", slot " + std::to_string(i);
+      EXPECT_GT(differing(drawn, alone, 104, top + 8, 216, top + 120), 2000)
+          << where << ": the face is drawn";
+      EXPECT_EQ(differing(drawn, alone, 79, top + 13, 80 + width + 2, top + 28 + height + 2), 0)
+          << where << ": the level and name are covered";
+      // The face's name plate and rarity badge as the face drawn alone.
+      const bool chosen = mode == PSW_CARD_CHOICE && i == 1, dimmed = mode == PSW_CARD_CHOICE && i != 1;
+      const auto face = capture(name + "_face_alone.png", true, [&] {
+        if (dimmed) SetDrawBrightness(128, 128, 128);
+        DrawImageStretched(104, top + 8, 216, top + 120, GetCharacterTexture(card.id, chosen ? 1 : 0), 1);
+        SetDrawBrightness(255, 255, 255);
+      });
+      for (const card_layout::CRegion& r : {card_layout::kNamePlate, card_layout::kBadge})
+        EXPECT_EQ(differing(drawn, face, 104 + r.x0 * 112 / 256, top + 8 + r.y0 * 112 / 256,
+                            104 + r.x1 * 112 / 256, top + 8 + r.y1 * 112 / 256),
+                  0)
+            << where << ": its " << r.name << " is covered";
+      EXPECT_EQ(differing(drawn, alone, 0, top - 8, 300, top + 136) -
+                    differing(drawn, alone, 104, top + 8, 216, top + 120),
+                0)
+          << where << ": the face runs over its frame";
+    }
+  }
+  FreeGraphic(canvas);
+  ClosePartySwitchWindow();
+  ReleaseCharacterTextures();
+  g_KnownCharacterLookup = lookup;
+  ReleaseSystemImages();
+  ReleaseFrameSheet();
+}

@@ -1,7 +1,7 @@
 // Card pictures: for every card identifier two pictures, the card as it stands and the card
 // taking a blow, and where the recipe asks, the same two as faces to be drawn mirrored. A card
 // is a rounded frame whose material shows the rarity, a background whose palette shows the
-// type, the figure, rarity stars and a name plate.
+// type, the figure with a rarity badge, a name plate and rarity stars.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -222,25 +222,32 @@ struct CardLooks {
   TextLook name, badge;
 };
 
-// Rarity stars in a row ending at the top-right corner of the art.
-void PaintStars(Canvas& cv, int rarity, float right, float cy) {
+// Rarity stars in a row centred on cx.
+void PaintStars(Canvas& cv, int rarity, float cx, float cy) {
   float gap = 14;
   for (int i = 0; i < rarity; ++i) {
     Style st = Toon(rarity == 5 ? Hsv(i * 60.0f + 20, 0.55f, 1.0f) : FromHex(0xFFD84A), 2.0f);
     st.line = FromHex(0x3A2008), st.autoLine = false, st.gloss = 0.6f;
-    cv.Draw(Star({right - gap * (rarity - 1 - i), cy}, 7.5f, 3.3f, 5), st);
+    cv.Draw(Star({cx + gap * (i - (rarity - 1) * 0.5f), cy}, 7.5f, 3.3f, 5), st);
   }
 }
 
-// The art window of a W x H card: its top-left corner, and its size.
-constexpr int kArtLeft = 10, kArtTop = 10, kArtRightMargin = 10, kArtBottomMargin = 44;
+// The art window of a W x H card: its top-left corner, and its size. Under it the name plate
+// and a footer with the stars. The plate and the rarity badge stand in the card's middle rows,
+// which no screen covers: small faces keep their top-left corner for their labels and a column
+// of them hides the lower ones' bottom rows, and in battle the status panels stand over the
+// far card's top and the menus' first boxes over its bottom.
+constexpr int kArtLeft = 10, kArtTop = 10, kArtRightMargin = 10;
+// The art window's bottom, the name plate's middle row and the stars' row, up from the card's
+// bottom edge, as parts of its height (96, 76 and 36 pixels of a 256-pixel card).
+constexpr float kArtBottomPart = 0.375f, kPlateRisePart = 0.296875f, kStarsRisePart = 0.140625f;
 
 // The picture inside the art window: background, figures, the spark of a blow. Badges and text
 // come on top of it in PaintCardFace.
 Image PaintCardArt(const CardRow& row, const std::map<std::string, const CardRow*>& byId, int W, int H,
                    bool hurt) {
   uint64_t seed = HashString(row.id);
-  Canvas art(W - kArtRightMargin - kArtLeft, H - kArtBottomMargin - kArtTop);
+  Canvas art(W - kArtRightMargin - kArtLeft, H - int(H * kArtBottomPart) - kArtTop);
   PaintBackground(art, row.type, row.rarity, hurt, seed);
   float fw = float(art.img.w), fh = float(art.img.h);
   std::vector<const CardRow*> members;
@@ -289,8 +296,8 @@ Image MirroredLeftToRight(const Image& src) {
   return out;
 }
 
-// The card around its art: rarity stars, the window's inner shadow, the frame, the name plate
-// and the rarity badge.
+// The card around its art: the window's inner shadow, the frame, the name plate, the rarity
+// badge in the art's bottom-left corner and the rarity stars.
 Image PaintCardFace(BakeContext& ctx, const CardRow& row, const Image& artImage, int W, int H,
                     const CardLooks& looks) {
   Canvas card(W, H);
@@ -299,7 +306,6 @@ Image PaintCardFace(BakeContext& ctx, const CardRow& row, const Image& artImage,
   Canvas art(artImage.w, artImage.h);
   art.img = artImage;
   const float fw = float(art.img.w), fh = float(art.img.h);
-  PaintStars(art, row.rarity, fw - 14, 16);
   // Inner shadow of the window edge.
   for (int y = 0; y < art.img.h; ++y)
     for (int x = 0; x < art.img.w; ++x) {
@@ -318,19 +324,22 @@ Image PaintCardFace(BakeContext& ctx, const CardRow& row, const Image& artImage,
   Material m = MaterialFor(row.rarity);
   Style np = Toon(Mix(FromHex(0x2A2236), m.base, 0.18f), 2);
   np.line = m.dark, np.autoLine = false, np.shade = 0.2f;
-  card.Draw(Box({W * 0.5f, H - 25.0f}, W * 0.5f - 16, 14, 6), np);
+  card.Draw(Box({W * 0.5f, H - H * kPlateRisePart}, W * 0.5f - 16, 14, 6), np);
   std::string name = row.name.empty() ? row.id : row.name;
   Image text = RenderTextFitting(ctx, looks.name, name, W - 44, 10);
-  card.Paste(text, (W - text.w) / 2, int(H - 25.0f - text.h / 2.0f));
+  card.Paste(text, (W - text.w) / 2, int(H - H * kPlateRisePart - text.h / 2.0f));
   PaintFrame(card, row.rarity, band);
-  // Rarity badge in the top-left corner of the art.
+  PaintStars(card, row.rarity, W * 0.5f, H - H * kStarsRisePart);
+  // Rarity badge in the bottom-left corner of the art.
   static const char* words[] = {"C", "UC", "R", "SR", "UR"};
   Image badge = RenderText(ctx, looks.badge, words[row.rarity - 1]);
-  Style bs = Toon(m.base, 2);
-  bs.line = m.dark, bs.autoLine = false, bs.gloss = 0.5f;
-  float bw = std::max(26.0f, badge.w * 0.5f + 8);
-  card.Draw(Box({ax0 + 6 + bw * 0.5f, ay0 + 16.0f}, bw * 0.5f, 11, 5), bs);
-  card.Paste(badge, int(ax0 + 6 + bw * 0.5f - badge.w / 2.0f), int(ay0 + 16.0f - badge.h / 2.0f));
+  // Dark like the name plate, edged in the rarity's colour: its letters stand out on any art.
+  Style bs = Toon(Mix(FromHex(0x2A2236), m.base, 0.3f), 2);
+  bs.line = m.light, bs.autoLine = false, bs.gloss = 0.3f;
+  float bw = std::max(32.0f, badge.w * 0.5f + 10);
+  const float badgeY = ay0 + fh - 18.0f;
+  card.Draw(Box({ax0 + 6 + bw * 0.5f, badgeY}, bw * 0.5f, 13, 5), bs);
+  card.Paste(badge, int(ax0 + 6 + bw * 0.5f - badge.w / 2.0f), int(badgeY - badge.h / 2.0f));
   // Outside the rounded corners is transparent.
   MaskWith(card.img, Box({W * 0.5f, H * 0.5f}, W * 0.5f, H * 0.5f, 18));
   return card.img;
@@ -354,7 +363,7 @@ void GenerateCardPictures(const Recipe& r, BakeContext& ctx) {
   looks.name.top = FromHex(0xFFFFFF), looks.name.bottom = FromHex(0xFFE7A8);
   looks.name.edge = FromHex(0x140C18), looks.name.edgeWidth = 2.2f;
   looks.badge = looks.name;
-  looks.badge.size = 15, looks.badge.edgeWidth = 1.6f,
+  looks.badge.size = 19, looks.badge.edgeWidth = 2.0f,
   looks.badge.top = looks.badge.bottom = FromHex(0xFFFFFF);
   std::map<std::string, TableRow> table;
   if (r.Has("names_from")) {

@@ -1,0 +1,320 @@
+// What the battle's panels draw over, read back from the drawing: the lead-card choice's faces
+// keep inside their rows and leave each row's level, HP and name as drawn alone, and their name
+// plates and badges as the faces drawn alone; the tutorial's
+// lesson on skills leaves the skill list and its cost box as they are without the guide (only
+// dimmed). The drawings are kept in build/captures/battle/labels/ to be looked at.
+#include <cwchar>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "battle/battle_camera.h"
+#include "battle/battle_field.h"
+#include "battle/battle_panels.h"
+#include "battle/battle_scene.h"
+#include "battle/command_phase.h"
+#include "battle/tutorial_guide.h"
+#include "data/character_table.h"
+#include "drawing_fixture.h"
+#include "shell/fades_screenshots.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using scene_test::CBox;
+using scene_test::CPixels;
+using scene_test::CRegion;
+using scene_test::ReadPixels;
+
+class CoveredLabels : public scene_test::DrawingFixture {
+ protected:
+  void SetUp() override {
+    DrawingFixture::SetUp();
+    LoadFrameSheet();
+    LoadSystemImages();
+    g_Battle.smallFont = MakeFont(L"PixelMplus12 Regular", 12, 2, 1);
+    g_Battle.mediumFont = MakeFont(L"PixelMplus12 Regular", 20, 2, 1);
+    g_Battle.largeFont = MakeFont(L"PixelMplus12 Regular", 24, 2, 1);
+    canvas_ = MakeScreenImage(640, 480, 0);
+    out_ = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "battle" / "labels";
+    fs::create_directories(out_);
+  }
+  void TearDown() override {
+    FreeGraphic(canvas_);
+    if (g_Battle.guidePortrait > 0) FreeGraphic(g_Battle.guidePortrait);
+    g_Battle.guidePortrait = 0;
+    for (int* font : {&g_Battle.smallFont, &g_Battle.mediumFont, &g_Battle.largeFont}) {
+      ReleaseHandle(*font);
+      *font = -1;
+    }
+    ReleaseSystemImages();
+    ReleaseFrameSheet();
+    DrawingFixture::TearDown();
+  }
+
+  // The panel drawn over rows of words, kept as a PNG; its pixels.
+  template <typename Draw>
+  CPixels Capture(const char* name, Draw draw) {
+    SelectDrawTarget(canvas_);
+    SetClearColor(40, 60, 90);
+    ClearDrawTarget();
+    for (int y = 0; y < 480; y += 12)
+      for (int x = -(y / 12 % 4) * 23; x < 640; x += 70)
+        DrawPanelText(x, y, L"ZUBBI", g_Battle.mediumFont, false);
+    draw();
+    EXPECT_TRUE(SaveImagePng(canvas_, (out_ / name).string().c_str()));
+    return ReadPixels(canvas_);
+  }
+  // The same with no card picture: every face left out, the labels drawn alone.
+  template <typename Draw>
+  CPixels CaptureWithoutPictures(const char* name, Draw draw) {
+    ReleaseCharacterTextures();
+    g_KnownCharacterLookup = [](const wchar_t*) { return false; };
+    const CPixels pixels = Capture(name, draw);
+    g_KnownCharacterLookup = IsKnownCharacter;
+    ReleaseCharacterTextures();
+    return pixels;
+  }
+
+  static int Differing(const CPixels& a, const CPixels& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += a.At(x, y) != b.At(x, y) ? 1 : 0;
+    return n;
+  }
+  static int Width(const std::wstring& text, int font) {
+    return MeasureStringWidth(text.c_str(), static_cast<int>(text.size()), font);
+  }
+
+  // Both resting cards at the camera pose, and the panel over them when one is given.
+  CPixels DrawCards(const CameraPose& pose, const char* name, void (*panel)()) {
+    scene_test::DrawRestingCards(canvas_, pose, {0, 1});
+    if (panel) panel();
+    EXPECT_TRUE(SaveImagePng(canvas_, (out_ / name).string().c_str()));
+    return ReadPixels(canvas_);
+  }
+  // Where a side's resting card lies on the screen at the pose.
+  CBox CardBox(int side, const CameraPose& pose) {
+    return scene_test::DrawRestingCards(canvas_, pose, {side});
+  }
+  // The pixels of a region of the card's picture, laid on its box, that differ between two
+  // drawings.
+  static int DifferingOnCard(const CPixels& a, const CPixels& b, const CBox& box, const CRegion& r) {
+    const double w = box.x1 - box.x0, h = box.y1 - box.y0;
+    const int x0 = box.x0 + static_cast<int>(r.x0 * w / 256), x1 = box.x0 + static_cast<int>(r.x1 * w / 256);
+    const int y0 = box.y0 + static_cast<int>(r.y0 * h / 256), y1 = box.y0 + static_cast<int>(r.y1 * h / 256);
+    return Differing(a, b, std::max(x0, 0), std::max(y0, 0), std::min(x1, 640), std::min(y1, 480));
+  }
+
+  // Side 0's skill list open in the command phase, its cursor hidden by the blink.
+  static CCommandPhase& OpenSkillList() {
+    SetSide(0, {{L"CHR_FENNORY", 20}});
+    SetSide(1, {{L"CHR_ZUBBI", 20}});
+    g_Battle.flow.state = BATTLE_STATE_COMMAND;
+    g_Battle.flow.entered = 0;
+    CCommandPhase& c = g_Battle.flow.command;
+    c = CCommandPhase{};
+    c.side = -1;
+    for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
+    EXPECT_TRUE(OpenCommandMenu(0));
+    c.menuState = MENU_SKILLS;
+    c.timer = 16;
+    return c;
+  }
+
+  int canvas_ = -1;
+  fs::path out_;
+};
+
+TEST_F(CoveredLabels, TheDiceBoxesLeaveTheRestingCardsBadgesStarsAndNamePlatesAsDrawnAlone) {
+  g_Battle.flow.state = BATTLE_STATE_DICE;
+  g_Battle.flow.entered = 0;
+  g_Battle.flow.dice = CDiceState{};
+  g_Battle.flow.dice.phase = DICE_PHASE_ROLLING;
+  g_Battle.flow.dice.face[0] = 0, g_Battle.flow.dice.face[1] = 5;
+  for (int i = 0; i < DIE_FACES; ++i)
+    g_Battle.dieImages[i] =
+        LoadImageFile((L".\\texture\\戦闘\\サイコロ目0" + std::to_wstring(i) + L".bmp").c_str());
+  // Rarities of one to five stars, and a long name.
+  for (const auto& [left, right] :
+       {std::pair{L"CHR_FENNORY", L"CHR_ZUBBI"}, std::pair{L"CHR_FENNORY_F", L"CHR_ZUBBI_SG"}}) {
+    SetSide(0, {{left, 20}});
+    SetSide(1, {{right, 20}});
+    const CPixels alone = DrawCards(g_CameraPoseDice, "dice_cards_alone.png", nullptr);
+    const CPixels drawn = DrawCards(g_CameraPoseDice, "dice.png", DrawDice);
+    for (int side = 0; side < 2; ++side) {
+      const CBox box = CardBox(side, g_CameraPoseDice);
+      ASSERT_GT(box.x1 - box.x0, 100);
+      for (const CRegion& r : {scene_test::kBadge, scene_test::kStars, scene_test::kNamePlate})
+        EXPECT_EQ(DifferingOnCard(drawn, alone, box, r), 0)
+            << r.name << " of side " << side << "'s "
+            << WideToUtf8(g_Battle.sides[side].cards[0].characterId);
+    }
+  }
+}
+
+TEST_F(CoveredLabels, TheLeadCardChoicesFacesKeepInsideTheirRowsAndLeaveTheirLabelsAsDrawnAlone) {
+  // A long name, a card knocked out (its face dimmed and hurt) and a three-digit HP.
+  SetSide(0, {{L"CHR_FENNORY_F", 20}, {L"CHR_WIBBO", 20, 0}, {L"CHR_ZUBBI_SG", 30}});
+  SetSide(1, {{L"CHR_ZUBBI", 5}, {L"CHR_UDRIK", 12}, {L"CHR_PINDRA_D", 9}});
+  g_Battle.sides[0].kind = g_Battle.sides[1].kind = SIDE_KIND_LOCAL;
+  g_Battle.flow.state = BATTLE_STATE_LEAD_CHOICE;
+  g_Battle.flow.entered = 0;
+  for (int s = 0; s < 2; ++s) {
+    g_Battle.sides[s].activeCard = -1;
+    g_Battle.flow.leadChoice = CLeadChoiceState{};
+    g_Battle.flow.leadChoice.choosingSide = s;
+    g_Battle.flow.leadChoice.cursorTimer = 16;  // the cursor blinked away
+    const std::string side = std::to_string(s);
+    const CPixels drawn = Capture(("lead_choice_side" + side + ".png").c_str(), DrawLeadCardChoice);
+    const CPixels alone =
+        CaptureWithoutPictures(("lead_choice_side" + side + "_labels_alone.png").c_str(), DrawLeadCardChoice);
+    const int x0 = s == 0 ? 12 : 372;
+    const int font = g_Battle.smallFont, height = GetFontLineHeight(font);
+    for (int i = 0; i < g_Battle.sides[s].cardCount; ++i) {
+      const CBattleCard& card = g_Battle.sides[s].cards[i];
+      const int y = 64 + 128 * i;
+      const std::wstring level =
+          FormatLevelAndHp(card.level, card.hp, GetCharacterHp(card.characterId, card.level));
+      const std::wstring name = GetCharacterName(card.characterId);
+      const int right = x0 + 48 + std::max(Width(level, font), Width(name, font)) + 2;
+      const std::string where = "side " + side + ", row " + std::to_string(i);
+      EXPECT_GT(Differing(drawn, alone, x0 + 72, y + 8, x0 + 184, y + 120), 2000)
+          << where << ": the face is drawn";
+      EXPECT_EQ(Differing(drawn, alone, x0 + 47, y + 13, right, y + 28 + height + 2), 0)
+          << where << ": the level, HP and name are covered";
+      // The face's name plate and rarity badge as the face drawn alone.
+      const CPixels face = Capture("lead_choice_face_alone.png", [&] {
+        if (card.hp == 0) SetDrawBrightness(128, 128, 128);
+        DrawImageStretched(x0 + 72, y + 8, x0 + 184, y + 120,
+                           GetCharacterTexture(card.characterId, card.hp == 0 ? 1 : 0), 1);
+        SetDrawBrightness(255, 255, 255);
+      });
+      for (const CRegion& r : {scene_test::kNamePlate, scene_test::kBadge})
+        EXPECT_EQ(Differing(drawn, face, x0 + 72 + r.x0 * 112 / 256, y + 8 + r.y0 * 112 / 256,
+                            x0 + 72 + r.x1 * 112 / 256, y + 8 + r.y1 * 112 / 256),
+                  0)
+            << where << ": its " << r.name << " is covered";
+      // Nothing of the face outside its square inside the row's frame.
+      const int outside = Differing(drawn, alone, x0, y, x0 + 256, y + 128) -
+                          Differing(drawn, alone, x0 + 72, y + 8, x0 + 184, y + 120);
+      EXPECT_EQ(outside, 0) << where << ": the face runs over its frame";
+    }
+    g_Battle.sides[s].activeCard = 0;
+  }
+}
+
+TEST_F(CoveredLabels, TheLessonOnSkillsLeavesTheSkillListAndItsCostBoxInView) {
+  g_Battle.guidePortrait = LoadImageFile(L".\\texture\\会話\\ナビ.bmp");
+  ASSERT_GT(g_Battle.guidePortrait, 0);
+  CCommandPhase& c = OpenSkillList();
+  for (int k = 0; k < c.skillCount; ++k)
+    if (c.skillEntries[k].cost > 0) {
+      c.skillCursor = k;  // the cost box is open
+      break;
+    }
+  ASSERT_GT(c.skillCursor, 0);
+  // Every page of the lesson, fully typed.
+  StartTutorialLesson(1);
+  g_TutorialGuide.frameCounter = TUTORIAL_FADE_UPDATES;
+  UpdateTutorialGuide();
+  int pages = 0;
+  while (g_TutorialGuide.state >= 21 && g_TutorialGuide.state <= 32) {
+    while (g_TutorialGuide.position < g_TutorialGuide.pageText.size()) UpdateTutorialGuide();
+    g_TutorialGuide.frameCounter = 0;  // its cursor shown
+    const std::string page = std::to_string(g_TutorialGuide.state - 1);
+    const CPixels shown = Capture(("lesson1_page" + page + ".png").c_str(), DrawCommandWindow);
+    const CTutorialGuide guide = g_TutorialGuide;
+    g_TutorialGuide = CTutorialGuide{};
+    const CPixels without = Capture(("lesson1_page" + page + "_without_guide.png").c_str(), [] {
+      DrawCommandWindow();
+      SetBlendState(1, 64);  // the guide's dimming
+      DrawRectangle(0, 0, 640, 480, PackScreenColor(0, 0, 0), 1);
+      SetBlendState(0, 255);
+    });
+    g_TutorialGuide = guide;
+    // The skill list, the "Choose action!" and SP boxes and the cost box, with their borders and
+    // corner studs.
+    EXPECT_EQ(Differing(shown, without, 24, 266, 640, 480), 0) << "page " << page;
+    // And the two status panels above.
+    EXPECT_EQ(Differing(shown, without, 24, 24, 616, 116), 0) << "page " << page;
+    EXPECT_GT(Differing(shown, without, 148, 116, 628, 264), 1000) << "page " << page << ": the box is drawn";
+    Press(0, &CActionStates::decide);
+    UpdateTutorialGuide();
+    Release();
+    ++pages;
+  }
+  EXPECT_EQ(pages, 12);
+}
+
+// The cost box's last line, the second word of a kind, stands clear of the box's bottom border:
+// rows of the window's own ground lie between its letters and the border's line.
+TEST_F(CoveredLabels, TheCostBoxsLastLineStandsClearOfItsBottomBorder) {
+  CCommandPhase& c = OpenSkillList();
+  c.skillCursor = -1;
+  for (int k = 0; k < c.skillCount && c.skillCursor < 0; ++k)
+    if (c.skillEntries[k].cost > 0 && c.skillEntries[k].kind >= SKILL_KIND_SINGLE_HIT) c.skillCursor = k;
+  ASSERT_GE(c.skillCursor, 0) << "a skill whose kind takes two words";
+  const auto lowestLit = [](const CPixels& p, int x0, int x1) {
+    for (int y = 479; y >= 0; --y)
+      for (int x = x0; x < x1; ++x)
+        if (p.At(x, y) != 0) return y;
+    return -1;
+  };
+  const auto black = [this] {
+    SelectDrawTarget(canvas_);
+    SetClearColor(0, 0, 0);
+    ClearDrawTarget();
+  };
+  black();
+  DrawCommandWindow();
+  EXPECT_TRUE(SaveImagePng(canvas_, (out_ / "cost_box.png").string().c_str()));
+  const CPixels box = ReadPixels(canvas_);
+  // The border's line: the first row from the screen's bottom up, under the words' columns, where
+  // the window alone is lit, and the first after it where it is not.
+  black();
+  DrawFrameWindow(496, 304, 128, 176, 255);
+  const CPixels frame = ReadPixels(canvas_);
+  int border = -1;
+  for (int y = 479; y > 400 && border < 0; --y) {
+    bool lit = false;
+    for (int x = 520; x < 600; ++x) lit = lit || frame.At(x, y) != frame.At(560, 420);
+    if (!lit && y < lowestLit(frame, 520, 600)) border = y + 1;
+  }
+  ASSERT_GT(border, 400);
+  // The word's lowest row: where the box differs from its frame alone under the words' columns.
+  int letters = -1;
+  for (int y = border - 1; y > 400 && letters < 0; --y)
+    for (int x = 520; x < 600; ++x)
+      if (box.At(x, y) != frame.At(x, y)) letters = y;
+  ASSERT_GT(letters, 420);
+  EXPECT_GE(border - letters - 1, 6) << "rows between the last line and the border (" << letters << ", "
+                                     << border << ")";
+}
+
+// At each side's pose of the command phase the far card stands behind the skill list's
+// "Choose action!" and SP boxes and under the status panels: its name plate and rarity badge
+// read as the card drawn without them.
+TEST_F(CoveredLabels, TheSkillListLeavesTheFarCardsNamePlateAndBadgeAsDrawnAlone) {
+  for (int side = 0; side < 2; ++side) {
+    CCommandPhase& c = OpenSkillList();
+    for (CBattleSide& s : g_Battle.sides) s.kind = SIDE_KIND_LOCAL;
+    c = CCommandPhase{};
+    c.side = -1;
+    for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
+    ASSERT_TRUE(OpenCommandMenu(side));
+    c.menuState = MENU_SKILLS;
+    c.timer = 16;
+    const CameraPose& pose = g_CameraPoseSide[side];
+    const std::string name = "skill_list_side" + std::to_string(side);
+    const CPixels alone = DrawCards(pose, (name + "_cards_alone.png").c_str(), nullptr);
+    const CPixels drawn = DrawCards(pose, (name + ".png").c_str(), DrawCommandWindow);
+    const CBox box = CardBox(1 - side, pose);
+    for (const CRegion& r : {scene_test::kBadge, scene_test::kNamePlate})
+      EXPECT_EQ(DifferingOnCard(drawn, alone, box, r), 0)
+          << r.name << " of the far card, side " << side << "'s pose";
+  }
+}
+
+}  // namespace
