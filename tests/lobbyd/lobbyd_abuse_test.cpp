@@ -199,6 +199,7 @@ class LobbydAbuse : public ::testing::Test {
         if (t == type) ++n;
         if (t == type && bytes) *bytes += body.size();
       }
+      c.Flush();  // what the socket did not take at once, the ping among it
       pollfd p{c.fd, POLLIN, 0};
       poll(&p, 1, 20);
       if (!c.Read()) return -1;
