@@ -88,7 +88,8 @@ struct Limits {
 };
 
 // Output of this many bytes is written at once rather than at the end of the wake-up, so one
-// wake-up's burst of others' messages does not pile up in front of a reader that keeps up.
+// wake-up's burst of others' messages does not pile up in front of a reader that keeps up; a
+// socket that took none of it is tried again only once as much more has come.
 constexpr size_t kEagerWriteBytes = 64 * 1024;
 // A connection that took output this recently is the last to be shed when all are over the cap.
 constexpr uint64_t kRecentReadMs = 1000;
@@ -123,11 +124,12 @@ struct Connection {
   };
   std::map<lobby::ConnId, Waiting> waiting;
   size_t waitingBytes = 0;
-  uint64_t lastReadAt = 0;  // when it last took output, or its output began to wait
-  bool closing = false;     // the service is done with it: flush, then close
-  bool overflow = false;    // drop it at the next flush, for the reason below
-  bool failed = false;      // a write to it failed: it is gone
-  bool writing = false;     // EPOLLOUT armed
+  uint64_t lastReadAt = 0;                 // when it last took output, or its output began to wait
+  size_t eagerWriteAt = kEagerWriteBytes;  // queued bytes at which output is written at once
+  bool closing = false;                    // the service is done with it: flush, then close
+  bool overflow = false;                   // drop it at the next flush, for the reason below
+  bool failed = false;                     // a write to it failed: it is gone
+  bool writing = false;                    // EPOLLOUT armed
   uint64_t closingSince = 0;
   std::string peer;
   std::string overflowWhy;
@@ -306,7 +308,10 @@ class CDaemon : public lobby::IServiceOutput {
     c.queuedEver += frame.size();
     m_outputTotal += frame.size();
     if (from != 0) Mark(c, from, frame.size());
-    if (c.Queued() >= kEagerWriteBytes) WriteOut(id, c);
+    if (c.Queued() >= c.eagerWriteAt) {
+      WriteOut(id, c);
+      c.eagerWriteAt = c.Queued() + kEagerWriteBytes;
+    }
     if (m_outputTotal > m_limits.maxOutputTotal) ShedOutput();
   }
 
@@ -347,6 +352,7 @@ class CDaemon : public lobby::IServiceOutput {
       if (c.outPos == c.out.size()) {
         c.out.clear();
         c.outPos = 0;
+        c.eagerWriteAt = kEagerWriteBytes;
       }
       if (!Refill(c)) return;
     }
