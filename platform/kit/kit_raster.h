@@ -51,7 +51,9 @@ class KitPlaneWriter {
   ~KitPlaneWriter();
   KitPlaneWriter(const KitPlaneWriter&) = delete;
   KitPlaneWriter& operator=(const KitPlaneWriter&) = delete;
-  uint32_t* Origin() const { return const_cast<uint32_t*>(plane_.origin); }
+  uint32_t* Origin() const {
+    return plane_.store_.empty() ? nullptr : plane_.store_.data() + plane_.stride + 1;
+  }
   int Stride() const { return plane_.stride; }
   uint32_t* Row(int y) const { return Origin() + static_cast<ptrdiff_t>(y) * plane_.stride; }
 
