@@ -60,9 +60,10 @@ struct Model {
   KitVector3 position{0.0f, 0.0f, 0.0f};
   KitVector3 scale{1.0f, 1.0f, 1.0f};
   bool depthTest = true, depthWrite = true;
-  KitRecentPlans plans;  // of its last draws, drawn again while it stays put
-  // Its last few places, the latest first: drawn from one of them again, its corners are not
-  // projected at all (the shadow under each side's card is one model in two places a frame).
+  // Its last few places, the latest first, with the plans drawn from each: drawn from one of
+  // them again, its corners are not projected at all (the shadow under each side's card is one
+  // model in two places a frame).
+  static constexpr size_t kPlacesKept = 4;
   std::vector<PlacedDraw> places;
 };
 
@@ -204,7 +205,6 @@ int PrepareDraw(int image, int trans, const KitPaint* fixedPaint, PreparedDraw* 
 
 void RecordPrepared(PreparedDraw& p) {
   KitRecordDraw(KitShareImage(KitDraw().target), p.c, std::move(p.texture));
-  p.targetImage->Touch();
 }
 
 // The depth-tested draw is the ground: where its rows have one depth each (a flat field under a
@@ -217,12 +217,11 @@ bool GroundDraw() {
 // Projects and records triangles of corners (three a triangle) with a texture (-1: none),
 // moved by offset (in turns; null: DrawTriangles3D's move does not apply). With ground set
 // (a ground whose texels step in fixed point), its spans are kept there, or null where they
-// cannot be. With plans set, the triangles are drawn from the plans it holds where they are
-// the same triangles again, else planned anew and kept in it; with placed set too, the plans
-// drawn from and their rows go there, for a model's later draws from the same place.
+// cannot be. With placed set, the triangles are planned into plans of their own, which go there
+// with their rows, for a model's later draws from the same place.
 int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
                 const KitPaint* fixedPaint = nullptr, const float* offset = nullptr,
-                KeptGround* ground = nullptr, KitRecentPlans* plans = nullptr, PlacedDraw* placed = nullptr) {
+                KeptGround* ground = nullptr, PlacedDraw* placed = nullptr) {
   PreparedDraw prepared;
   const int ready = PrepareDraw(image, trans, fixedPaint, &prepared);
   if (ready != 1) return ready;
@@ -278,16 +277,14 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
     ground->rowLo = c.rowLo;
     ground->rowHi = c.rowHi;
   }
-  if (!c.keptSpans && plans) {
-    c.keptPlans = KitKeepPlans(*plans, triangles.data(), static_cast<int>(triangles.size()), rowSampled,
-                               offset ? &moved : nullptr);
+  if (!c.keptSpans && placed) {
+    c.keptPlans = KitPlanKept(triangles.data(), static_cast<int>(triangles.size()), rowSampled,
+                              offset ? &moved : nullptr);
     // With no texture the pixels depend on the plans and the clip alone.
     if (!c.texture.plane) c.shaded = KitShadedFor(*c.keptPlans, c.target);
-    if (placed) {
-      placed->plans = c.keptPlans;
-      placed->rowLo = c.rowLo;
-      placed->rowHi = c.rowHi;
-    }
+    placed->plans = c.keptPlans;
+    placed->rowLo = c.rowLo;
+    placed->rowHi = c.rowHi;
   } else if (!c.keptSpans) {
     c.first = KitRecordTriangles(triangles.data(), static_cast<int>(triangles.size()), rowSampled,
                                  offset ? &moved : nullptr);
@@ -645,10 +642,10 @@ int DrawModel(int model) {
   }
   PlacedDraw placed;
   placed.place = place;
-  const int drawn = DrawCorners(corners, -1, 1, &paint, nullptr, nullptr, &m->plans, &placed);
+  const int drawn = DrawCorners(corners, -1, 1, &paint, nullptr, nullptr, &placed);
   if (placed.known) {
     places.insert(places.begin(), std::move(placed));
-    if (places.size() > KitRecentPlans::kKept) places.pop_back();
+    if (places.size() > Model::kPlacesKept) places.pop_back();
   }
   return drawn;
 }

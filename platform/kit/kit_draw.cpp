@@ -62,7 +62,6 @@ int KitDrawThrough(int handle, int sx, int sy, int sw, int sh, const KitAffine& 
   }
   ReachedRows(toSource, sw, sh, &c.rowLo, &c.rowHi);
   KitRecordDraw(KitShareImage(g_Draw.target), c, std::move(image));
-  targetImage->Touch();
   return 0;
 }
 
@@ -98,7 +97,6 @@ int FillArea(int x1, int y1, int x2, int y2, unsigned colour) {
   c.colour = colour;
   c.rowLo = y1, c.rowHi = y2;
   KitRecordDraw(KitShareImage(g_Draw.target), c);
-  targetImage->Touch();
   return 0;
 }
 
@@ -112,8 +110,9 @@ bool KitCurrentTarget(KitImage** image, KitRasterTarget* target) {
   KitImage* found = KitFindImage(g_Draw.target);
   if (!found || !found->screen) return false;
   *image = found;
-  target->origin = found->pixels.origin;
-  target->stride = found->pixels.stride;
+  // The pixels are the flush's to write (KitPlaneWriter): a recorded draw keeps only its clip.
+  target->origin = nullptr;
+  target->stride = 0;
   target->clipX1 = 0;
   target->clipY1 = 0;
   target->clipX2 = found->width;
@@ -202,7 +201,7 @@ int ClearDrawTarget() {
   // A screen with alpha clears to transparent; the clip does not limit a clear.
   KitDrawCommand c;
   c.kind = KIT_DRAW_FILL;
-  c.target = KitRasterTarget{image->pixels.origin, image->pixels.stride, 0, 0, image->width, image->height};
+  c.target = KitRasterTarget{nullptr, 0, 0, 0, image->width, image->height};
   c.paint.op = KIT_OP_SET;
   c.colour = image->withAlpha
                  ? 0u
@@ -210,7 +209,6 @@ int ClearDrawTarget() {
   c.x1 = 0, c.y1 = 0, c.x2 = image->width, c.y2 = image->height;
   c.rowLo = 0, c.rowHi = image->height;
   KitRecordDraw(KitShareImage(g_Draw.target), c);
-  image->Touch();
   return 0;
 }
 
@@ -322,6 +320,5 @@ int DrawLineSegment(int x1, int y1, int x2, int y2, unsigned colour, int thickne
     c.rowHi = static_cast<int>(std::clamp(std::ceil(hi), -1e9, 1e9)) + 1;
   }
   KitRecordDraw(KitShareImage(g_Draw.target), c);
-  targetImage->Touch();
   return 0;
 }

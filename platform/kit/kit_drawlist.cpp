@@ -252,7 +252,7 @@ uint64_t CommandHash(const DrawList& list, const KitDrawCommand& c, bool withCon
   h.Word(c.colour);
   switch (c.kind) {
     case KIT_DRAW_IMAGE:
-      h.Word(withContent ? c.source.plane->content : 0);
+      h.Word(withContent ? c.source.plane->Content() : 0);
       h.Ints(c.source.x, c.source.y);
       h.Ints(c.source.width, c.source.height);
       h.Word((c.source.opaque ? 1 : 0) | (c.bilinear ? 2 : 0) | (c.extents ? 4 : 0));
@@ -275,7 +275,7 @@ uint64_t CommandHash(const DrawList& list, const KitDrawCommand& c, bool withCon
       }
       break;
     case KIT_DRAW_TRIANGLES:
-      h.Word(c.texture.plane ? c.texture.plane->content : 0);
+      h.Word(c.texture.plane ? c.texture.plane->Content() : 0);
       h.Ints(c.texture.width, c.texture.height);
       h.Word((c.texture.wrapU ? 1 : 0) | (c.texture.wrapV ? 2 : 0) | (c.texture.opaque ? 4 : 0) |
              (c.bilinear ? 8 : 0));
@@ -328,7 +328,7 @@ const KitImage* CopiedByRows(const KitDrawCommand& c) {
   const KitImage* source = c.sourceImage;
   if (c.kind != KIT_DRAW_IMAGE || !source || !WholePixelCopy(c.toSource)) return nullptr;
   const size_t bands = static_cast<size_t>((source->height + kDamageRows - 1) / kDamageRows);
-  if (source->drawnContent != source->pixels.content || source->drawnBands.size() != bands) return nullptr;
+  if (source->drawnContent != source->pixels.Content() || source->drawnBands.size() != bands) return nullptr;
   return source;
 }
 
@@ -367,7 +367,7 @@ void PlanRedraw(DrawList& list, KitImage& image) {
           known = source->drawnBands[k] != 0;
           h.Word(source->drawnBands[k]);
         }
-        if (!known) h.Word(~c.source.plane->content);
+        if (!known) h.Word(~c.source.plane->Content());
       }
       list.bandHashes[b] = h.h;
       if (edgeToEdge && r.y1 <= b * kDamageRows && r.y2 >= std::min(rows, (b + 1) * kDamageRows))
@@ -375,7 +375,7 @@ void PlanRedraw(DrawList& list, KitImage& image) {
     }
   }
   const bool known =
-      image.drawnContent == image.pixels.content && image.drawnBands.size() == static_cast<size_t>(bands);
+      image.drawnContent == image.pixels.Content() && image.drawnBands.size() == static_cast<size_t>(bands);
   for (int b = 0; b < bands; ++b) {
     uint64_t& hash = list.bandHashes[b];
     if (!list.bandCovered[b])
@@ -462,9 +462,13 @@ void TrimCoveredDraws(DrawList& list) {
   list.commands.swap(out);
 }
 
-void RunCommand(const DrawList& list, const KitDrawCommand& c, int bandLo, int bandHi) {
+// Runs a draw's part in rows [bandLo, bandHi) into the pixels of the flush's writer.
+void RunCommand(const DrawList& list, const KitDrawCommand& c, const KitPlaneWriter& into, int bandLo,
+                int bandHi) {
   if (c.rowHi <= bandLo || c.rowLo >= bandHi) return;
   KitRasterTarget t = c.target;
+  t.origin = into.Origin();
+  t.stride = into.Stride();
   t.clipY1 = std::max(t.clipY1, bandLo);
   t.clipY2 = std::min(t.clipY2, bandHi);
   if (t.clipY1 >= t.clipY2 || t.clipX1 >= t.clipX2) return;
@@ -573,8 +577,10 @@ bool CoversAll(const KitDrawCommand& c, const KitImage& target) {
 
 void RunKept(DrawList& list) {
   if (!list.keptTarget) return;
-  for (const KitDrawCommand& c : list.kept) RunCommand(list, c, 0, list.keptTarget->height);
-  list.keptTarget->pixels.content = KitNewContentId();
+  {
+    KitPlaneWriter into(list.keptTarget->pixels);
+    for (const KitDrawCommand& c : list.kept) RunCommand(list, c, into, 0, list.keptTarget->height);
+  }
   list.kept.clear();
   list.keptSources.clear();
   list.keptTarget.reset();
@@ -633,41 +639,12 @@ int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSa
   return first;
 }
 
-namespace {
-std::atomic<int> g_keptPlansMade{0};
-}  // namespace
-
-int KitKeptPlansMade() {
-  return g_keptPlansMade.load();
-}
-
-std::shared_ptr<const KitKeptPlans> KitKeepPlans(KitRecentPlans& recent, const KitScreenTriangle* triangles,
-                                                 int count, bool rowSampled, const KitTexelOffset* offset) {
-  const size_t n = static_cast<size_t>(std::max(count, 0));
-  auto same = [&](const std::shared_ptr<const KitKeptPlans>& last) {
-    const bool sameOffset = last && last->moved == (offset != nullptr) &&
-                            (!offset || (last->offset.u == offset->u && last->offset.v == offset->v &&
-                                         last->offset.fixed == offset->fixed));
-    return sameOffset && last->rowSampled == rowSampled && last->from.size() == n &&
-           (n == 0 || std::memcmp(last->from.data(), triangles, n * sizeof(KitScreenTriangle)) == 0);
-  };
-  auto* plans = recent.plans;
-  for (int k = 0; k < KitRecentPlans::kKept; ++k) {
-    if (!same(plans[k])) continue;
-    std::rotate(plans, plans + k, plans + k + 1);
-    return plans[0];
-  }
-  ++g_keptPlansMade;
+std::shared_ptr<const KitKeptPlans> KitPlanKept(const KitScreenTriangle* triangles, int count,
+                                                bool rowSampled, const KitTexelOffset* offset) {
   auto kept = std::make_shared<KitKeptPlans>();
   kept->id = KitNewContentId();
-  kept->from.assign(triangles, triangles + n);
-  kept->rowSampled = rowSampled;
-  kept->moved = offset != nullptr;
-  if (offset) kept->offset = *offset;
-  kept->plans.resize(n);
-  for (size_t i = 0; i < n; ++i) KitPlanTriangle(triangles[i], &kept->plans[i].plan, rowSampled, offset);
-  std::rotate(plans, plans + KitRecentPlans::kKept - 1, plans + KitRecentPlans::kKept);
-  plans[0] = kept;
+  kept->plans.resize(static_cast<size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) KitPlanTriangle(triangles[i], &kept->plans[i].plan, rowSampled, offset);
   return kept;
 }
 
@@ -697,33 +674,35 @@ void KitFlushDraws() {
   list.work = list.work * drawn / std::max(1, rows);
   const int threads = FlushThreads(list);
   list.lastFlushThreads = threads;
-  auto drawRows = [&list](int lo, int hi) {
-    for (const KitDrawCommand& c : list.commands) RunCommand(list, c, lo, hi);
-  };
-  if (list.work < kThreadedWork) {
-    for (const auto& [lo, hi] : list.runs) drawRows(lo, hi);
-  } else if (threads <= 1) {
-    // One thread still draws band by band: each band's rows stay in the cache through all the
-    // draws over them.
-    for (const auto& [runLo, runHi] : list.runs) {
-      for (int lo = runLo; lo < runHi; lo += kSingleBandRows)
-        drawRows(lo, std::min(runHi, lo + kSingleBandRows));
-    }
-  } else {
-    // The pool is made for the most threads a flush may use; a smaller flush wakes fewer.
-    Pool().Resize(KitRasterThreads() - 1);
-    const int bandRows =
-        std::max(kMinBandRows, (rows + threads * kBandsPerThread - 1) / (threads * kBandsPerThread));
-    const int bands = (rows + bandRows - 1) / bandRows;
-    Pool().Run(bands, threads - 1, [&](int b) {
-      const int lo = b * bandRows, hi = std::min(rows, lo + bandRows);
+  if (drawn > 0) {
+    KitPlaneWriter into(image.pixels);
+    auto drawRows = [&list, &into](int lo, int hi) {
+      for (const KitDrawCommand& c : list.commands) RunCommand(list, c, into, lo, hi);
+    };
+    if (list.work < kThreadedWork) {
+      for (const auto& [lo, hi] : list.runs) drawRows(lo, hi);
+    } else if (threads <= 1) {
+      // One thread still draws band by band: each band's rows stay in the cache through all the
+      // draws over them.
       for (const auto& [runLo, runHi] : list.runs) {
-        if (runLo < hi && runHi > lo) drawRows(std::max(lo, runLo), std::min(hi, runHi));
+        for (int lo = runLo; lo < runHi; lo += kSingleBandRows)
+          drawRows(lo, std::min(runHi, lo + kSingleBandRows));
       }
-    });
+    } else {
+      // The pool is made for the most threads a flush may use; a smaller flush wakes fewer.
+      Pool().Resize(KitRasterThreads() - 1);
+      const int bandRows =
+          std::max(kMinBandRows, (rows + threads * kBandsPerThread - 1) / (threads * kBandsPerThread));
+      const int bands = (rows + bandRows - 1) / bandRows;
+      Pool().Run(bands, threads - 1, [&](int b) {
+        const int lo = b * bandRows, hi = std::min(rows, lo + bandRows);
+        for (const auto& [runLo, runHi] : list.runs) {
+          if (runLo < hi && runHi > lo) drawRows(std::max(lo, runLo), std::min(hi, runHi));
+        }
+      });
+    }
   }
-  if (drawn > 0) image.pixels.content = KitNewContentId();
-  image.drawnContent = image.pixels.content;
+  image.drawnContent = image.pixels.Content();
   ForgetRecorded(list);
 }
 
@@ -774,7 +753,6 @@ bool KitTakeGpuPresent(const std::shared_ptr<KitImage>& back, std::vector<KitPre
     if (c.kind != KIT_DRAW_IMAGE) continue;
     auto copy = std::make_shared<KitImage>();
     copy->pixels = *c.source.plane;
-    copy->pixels.origin = copy->pixels.store.data() + (c.source.plane->origin - c.source.plane->store.data());
     c.source.plane = &copy->pixels;
     c.sourceImage = nullptr;  // the copy keeps no record of what drew it
     list.keptSources.push_back(std::move(copy));

@@ -20,14 +20,11 @@ struct KitPlanSlot {
   KitTrianglePlan plan;
 };
 
-// Triangles planned once and drawn from their plans for as long as they come again the same (a
-// model that does not move under a camera that does not move).
+// Triangles planned once and drawn from their plans for as long as they come again the same: a
+// model's draw from one place (kit_3d.cpp keeps a model's last places), drawn again from there.
+// Never changed once made; `id` stands for its plans in the hash of a draw of them.
 struct KitKeptPlans {
   uint64_t id = 0;  // KitNewContentId() when they were planned
-  std::vector<KitScreenTriangle> from;
-  bool rowSampled = false;
-  bool moved = false;  // planned with a texel offset, `offset`
-  KitTexelOffset offset;
   std::vector<KitPlanSlot> plans;
   // With no texture, the pixels they shaded in the clip of their last draw (KitShadedFor).
   mutable std::shared_ptr<const KitShadedSpans> shaded;
@@ -43,7 +40,8 @@ enum KitDrawKind : uint8_t {
 
 struct KitDrawCommand {
   KitDrawKind kind = KIT_DRAW_FILL;
-  KitRasterTarget target{};  // the target's pixels and the clip of the draw
+  // The clip of the draw; its origin and stride are left null, the flush's writer gives them.
+  KitRasterTarget target{};
   KitPaint paint;
   int rowLo = 0, rowHi = 0;  // the rows the draw can touch
   // KIT_DRAW_IMAGE
@@ -85,19 +83,10 @@ void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand comma
 // Valid until the flush. rowSampled: KitPlanTriangle's.
 int KitRecordTriangles(const KitScreenTriangle* triangles, int count, bool rowSampled = false,
                        const KitTexelOffset* offset = nullptr);
-// The plans of a model's last few draws, the latest first: a model drawn in several places
-// each frame (the shadow under each side's card is one model) finds each of them again.
-struct KitRecentPlans {
-  static constexpr int kKept = 4;
-  std::shared_ptr<const KitKeptPlans> plans[kKept];
-};
-// The plans of triangles for a KIT_DRAW_TRIANGLES command's keptPlans: one of recent's where it
-// was planned from the same triangles the same way, else a new planning of them; either is put
-// first in recent.
-std::shared_ptr<const KitKeptPlans> KitKeepPlans(KitRecentPlans& recent, const KitScreenTriangle* triangles,
-                                                 int count, bool rowSampled, const KitTexelOffset* offset);
-// How many times KitKeepPlans has planned triangles anew since the start (for the tests).
-int KitKeptPlansMade();
+// Triangles planned for a KIT_DRAW_TRIANGLES command's keptPlans. rowSampled, offset:
+// KitPlanTriangle's.
+std::shared_ptr<const KitKeptPlans> KitPlanKept(const KitScreenTriangle* triangles, int count,
+                                                bool rowSampled, const KitTexelOffset* offset);
 // The pixels of kept untextured plans shaded in target's clip: those shaded for the plans'
 // last draw where its clip was the same, else shaded now (and kept with the plans).
 std::shared_ptr<const KitShadedSpans> KitShadedFor(const KitKeptPlans& kept, const KitRasterTarget& target);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/kit/kit_asset_limits.h"
 #include "platform/kit/kit_drawlist.h"
@@ -213,21 +214,28 @@ int KitImageFromPixels(const uint32_t* argb, int width, int height, int pitch, b
   }
   const bool straightNow = !opaque && !exactFromPremultiplied;
   if (straightNow) image->straight.Allocate(width, height, 0xFF000000u);
-  image->straightStale = !opaque && !straightNow;
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* in = argb + static_cast<size_t>(y) * pitch;
-    uint32_t* out = image->pixels.origin + y * image->pixels.stride;
-    if (opaque) {
-      std::memcpy(out, in, sizeof(uint32_t) * width);
-      continue;
-    }
-    uint32_t* plain = straightNow ? image->straight.origin + y * image->straight.stride : nullptr;
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = in[x];
-      if (plain) plain[x] = p | 0xFF000000u;
-      out[x] = colourKey && (p & 0xFFFFFFu) == key ? 0u : KitPremultiply(p);
+  {
+    KitPlaneWriter out(image->pixels);
+    std::optional<KitPlaneWriter> plain;
+    if (straightNow) plain.emplace(image->straight);
+    for (int y = 0; y < height; ++y) {
+      const uint32_t* in = argb + static_cast<size_t>(y) * pitch;
+      uint32_t* row = out.Row(y);
+      if (opaque) {
+        std::memcpy(row, in, sizeof(uint32_t) * width);
+        continue;
+      }
+      uint32_t* plainRow = plain ? plain->Row(y) : nullptr;
+      for (int x = 0; x < width; ++x) {
+        const uint32_t p = in[x];
+        if (plainRow) plainRow[x] = p | 0xFF000000u;
+        row[x] = colourKey && (p & 0xFFFFFFu) == key ? 0u : KitPremultiply(p);
+      }
     }
   }
+  // Straight colours made beside the premultiplied ones are theirs; otherwise they are made
+  // from them when first wanted.
+  if (straightNow) image->straightFrom = image->pixels.Content();
   return AddImage(std::move(image));
 }
 
@@ -319,7 +327,6 @@ int MakeScreenImage(int width, int height, int withAlpha) {
   image->withAlpha = withAlpha != 0;
   image->allOpaque = !image->withAlpha;
   image->pixels.Allocate(width, height, image->withAlpha ? 0u : 0xFF000000u);
-  image->straightStale = image->withAlpha;
   return AddImage(std::move(image));
 }
 

@@ -677,25 +677,53 @@ uint64_t KitNewContentId() {
   return ++last;
 }
 
+KitPlane& KitPlane::operator=(const KitPlane& other) {
+  if (this == &other) return *this;
+  store_ = other.store_;
+  stride = other.stride;
+  origin = other.origin ? store_.data() + (other.origin - other.store_.data()) : nullptr;
+  content_ = other.content_;
+  borderFor_ = other.borderFor_;
+  return *this;
+}
+
+KitPlane& KitPlane::operator=(KitPlane&& other) noexcept {
+  if (this == &other) return *this;
+  store_ = std::move(other.store_);  // the buffer moves with its pixels: origin stays inside it
+  origin = other.origin;
+  stride = other.stride;
+  content_ = other.content_;
+  borderFor_ = other.borderFor_;
+  other.store_.clear();
+  other.origin = nullptr;
+  other.stride = 0;
+  other.content_ = other.borderFor_ = 0;
+  return *this;
+}
+
 void KitPlane::Allocate(int width, int height, uint32_t fill) {
   stride = width + 2;
-  store.assign(static_cast<size_t>(stride) * static_cast<size_t>(height + 2), fill);
-  origin = store.data() + stride + 1;
-  borderDirty = true;
-  content = KitNewContentId();
+  store_.assign(static_cast<size_t>(stride) * static_cast<size_t>(height + 2), fill);
+  origin = store_.data() + stride + 1;
+  content_ = KitNewContentId();
+}
+
+KitPlaneWriter::~KitPlaneWriter() {
+  plane_.content_ = KitNewContentId();
 }
 
 void KitPlane::RefreshBorder(int width, int height) {
-  if (!borderDirty || !origin || width <= 0 || height <= 0) return;
+  if (borderFor_ == content_ || !origin || width <= 0 || height <= 0) return;
+  uint32_t* const pixel0 = store_.data() + stride + 1;
   for (int y = 0; y < height; ++y) {
-    uint32_t* row = origin + y * stride;
+    uint32_t* row = pixel0 + y * stride;
     row[-1] = row[0];
     row[width] = row[width - 1];
   }
-  std::memcpy(origin - stride - 1, origin - 1, sizeof(uint32_t) * (width + 2));
-  std::memcpy(origin + height * stride - 1, origin + (height - 1) * stride - 1,
+  std::memcpy(pixel0 - stride - 1, pixel0 - 1, sizeof(uint32_t) * (width + 2));
+  std::memcpy(pixel0 + height * stride - 1, pixel0 + (height - 1) * stride - 1,
               sizeof(uint32_t) * (width + 2));
-  borderDirty = false;
+  borderFor_ = content_;
 }
 
 const KitPlane& KitImage::SourcePlane(bool trans) {
@@ -703,16 +731,15 @@ const KitPlane& KitImage::SourcePlane(bool trans) {
     pixels.RefreshBorder(width, height);
     return pixels;
   }
-  if (straight.Empty() || straightStale) {
+  if (straightFrom != pixels.Content()) {
     if (straight.Empty()) straight.Allocate(width, height, 0xFF000000u);
+    KitPlaneWriter out(straight);
     for (int y = 0; y < height; ++y) {
       const uint32_t* in = pixels.origin + y * pixels.stride;
-      uint32_t* out = straight.origin + y * straight.stride;
-      for (int x = 0; x < width; ++x) out[x] = KitUnpremultiply(in[x]) | 0xFF000000u;
+      uint32_t* row = out.Row(y);
+      for (int x = 0; x < width; ++x) row[x] = KitUnpremultiply(in[x]) | 0xFF000000u;
     }
-    straight.borderDirty = true;
-    straight.content = KitNewContentId();
-    straightStale = false;
+    straightFrom = pixels.Content();
   }
   straight.RefreshBorder(width, height);
   return straight;
@@ -745,16 +772,16 @@ void KitRowExtents::Build(const KitPlane& plane, int width, int height) {
 
 const KitRowExtents* KitImage::VisibleRows() {
   if (allOpaque) return nullptr;
-  if (extentsStale) {
+  if (extentsFrom != pixels.Content()) {
     extents.Build(pixels, width, height);
-    extentsStale = false;
+    extentsFrom = pixels.Content();
   }
   return &extents;
 }
 
 const KitPixelRect& KitImage::OpaqueInterior() {
-  if (!solidStale) return solid;
-  solidStale = false;
+  if (solidFrom == pixels.Content()) return solid;
+  solidFrom = pixels.Content();
   solid = KitPixelRect{0, 0, 0, 0};
   if (allOpaque) {
     solid = KitPixelRect{0, 0, width, height};

@@ -5,25 +5,65 @@
 // never bleed the colour of transparent pixels into their neighbours.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // A picture with a one-pixel border that repeats its edge: filtered sampling at the edge and
 // rounding at the end of a span may read one pixel outside without any test in the inner loop.
-struct KitPlane {
-  std::vector<uint32_t> store;
-  uint32_t* origin = nullptr;  // pixel (0, 0)
-  int stride = 0;              // pixels from one row to the next
-  bool borderDirty = true;
-  uint64_t content = 0;  // KitNewContentId() when its pixels last changed
+//
+// Every plane carries a content id, a number no other pixels ever had, and every result the kit
+// keeps from a plane's pixels (a band's hash, the draws hashed with a picture, an image's opaque
+// rows, its straight colours, the border) is keyed on it. The pixels are read through `origin`
+// and written only through a KitPlaneWriter, whose end gives the plane a new id: a writer cannot
+// leave a result of the old pixels looking current.
+class KitPlane {
+ public:
+  const uint32_t* origin = nullptr;  // pixel (0, 0); set by Allocate
+  int stride = 0;                    // pixels from one row to the next
 
+  KitPlane() = default;
+  KitPlane(const KitPlane& other) { *this = other; }
+  KitPlane(KitPlane&& other) noexcept { *this = std::move(other); }
+  KitPlane& operator=(const KitPlane& other);
+  KitPlane& operator=(KitPlane&& other) noexcept;
+
+  // width x height pixels of `fill`, with a new content id.
   void Allocate(int width, int height, uint32_t fill);
+  // Copies the edge pixels into the border, once for each content.
   void RefreshBorder(int width, int height);
   bool Empty() const { return origin == nullptr; }
+  uint64_t Content() const { return content_; }
+
+ private:
+  friend class KitPlaneWriter;
+  std::vector<uint32_t> store_;
+  uint64_t content_ = 0;
+  uint64_t borderFor_ = 0;  // the content whose edges the border repeats
 };
 
-// A number no plane's pixels or kept spans had before: a plane takes a new one whenever its
-// pixels change, so the draw list can tell that a picture it drew from is unchanged.
+// Write access to a plane's pixels for as long as it lives; when it ends, the plane takes a new
+// content id. Written pixels are the pixels of its new id only.
+class KitPlaneWriter {
+ public:
+  explicit KitPlaneWriter(KitPlane& plane) : plane_(plane) {}
+  ~KitPlaneWriter();
+  KitPlaneWriter(const KitPlaneWriter&) = delete;
+  KitPlaneWriter& operator=(const KitPlaneWriter&) = delete;
+  uint32_t* Origin() const {
+    return plane_.store_.empty() ? nullptr : plane_.store_.data() + plane_.stride + 1;
+  }
+  int Stride() const { return plane_.stride; }
+  uint32_t* Row(int y) const { return Origin() + static_cast<ptrdiff_t>(y) * plane_.stride; }
+
+ private:
+  KitPlane& plane_;
+};
+
+// A number no plane's pixels and no kept result had before: the id a plane takes with its
+// pixels (KitPlaneWriter), and the identity of a result that never changes once made (kept
+// spans, a model's plans), by which a draw of it is hashed.
 uint64_t KitNewContentId();
 
 // Per row of a plane, the columns [first, last] outside which every pixel is clear (alpha 0);
@@ -48,27 +88,23 @@ struct KitImage {
   bool withAlpha = false;  // a screen that keeps an alpha channel
   bool allOpaque = true;   // every pixel of `pixels` has alpha 255
   KitPlane pixels;         // premultiplied: what a transparent draw shows
+  // What is worked out from `pixels` is kept with the content id it was worked out from, and
+  // worked out again when the pixels have another.
   // Straight colours with alpha 255, what an opaque draw (trans 0) shows: colour-keyed pixels
-  // keep their key colour. Empty while allOpaque; rebuilt from `pixels` when stale.
+  // keep their key colour. Unused while allOpaque; rebuilt from `pixels` when it is not theirs.
   KitPlane straight;
-  bool straightStale = false;
+  uint64_t straightFrom = 0;
   KitRowExtents extents;  // of `pixels`, built on demand
-  bool extentsStale = true;
+  uint64_t extentsFrom = 0;
   // The largest rectangle of `pixels` whose every pixel has alpha 255 (empty when there is
   // none), built on demand: what a draw of the picture overwrites for certain.
   KitPixelRect solid{0, 0, 0, 0};
-  bool solidStale = true;
+  uint64_t solidFrom = 0;
   // What the last flush into it drew, a hash for each band of rows (0: not known), while
-  // pixels.content is drawnContent: the draw list redraws only the bands whose draws change.
+  // pixels.Content() is drawnContent: the draw list redraws only the bands whose draws change.
   std::vector<uint64_t> drawnBands;
   uint64_t drawnContent = 0;
 
-  void Touch() {  // after drawing into it
-    pixels.borderDirty = true;
-    extentsStale = true;
-    solidStale = true;
-    if (!allOpaque) straightStale = true;
-  }
   // The visible runs of the rows of `pixels`; null when every pixel is opaque.
   const KitRowExtents* VisibleRows();
   const KitPixelRect& OpaqueInterior();

@@ -235,51 +235,60 @@ TEST_F(Draw3D, TheShadowModelDrawsASoftDarkDisc) {
   EXPECT_EQ(DrawModel(shadow), -1);
 }
 
-// A model drawn again keeps its planned triangles only while they are the same: placed, scaled or
-// seen from elsewhere it is planned again, and every frame is the picture of a model loaded
-// afresh for it. Drawn in two places a frame (as the shadow under each side's card is), it
-// finds both again: a frame like the one before plans nothing and projects no corner.
+// A model drawn again from one of its last places (the same position, scale, camera and row
+// sampling) projects no corner and blends the pixels it shaded there; every frame is still the
+// picture of a model loaded afresh for it, whatever else changed: the place, the camera, the
+// depth test, the clip (its pixels are shaded again for a clip of another size) or the
+// brightness. Drawn in two places a frame (as the shadow under each side's card is), it finds
+// both again.
 TEST_F(Draw3D, AModelDrawnAgainIsTheModelDrawnAfresh) {
   WriteDataFile("model/battle/shadow.mv1", EncodeKitModel(MakeKitShadowDisc()));
   const int kept = LoadModelFile(L".\\model\\battle\\shadow.mv1");
   ASSERT_NE(kept, -1);
   const int canvas = MakeScreenImage(640, 480, 0);
-  // depth: the depth test on, under which its rows are sampled as the ground's are.
+  // depth: the depth test on, under which its rows are sampled as the ground's are. right: the
+  // clip's right edge (a shadow's pixels kept are those of the columns they were shaded in).
+  // bright: the draw's brightness.
   struct Step {
     float x, scale, angle;
     bool depth;
-  } steps[] = {{350.0f, 100.0f, kPi / 2.0f, false}, {350.0f, 100.0f, kPi / 2.0f, false},
-               {200.0f, 100.0f, kPi / 2.0f, false}, {200.0f, 80.0f, kPi / 2.0f, false},
-               {200.0f, 80.0f, kPi / 2.2f, false},  {200.0f, 80.0f, kPi / 2.2f, false},
-               {200.0f, 80.0f, kPi / 2.2f, true},   {200.0f, 80.0f, kPi / 2.2f, true}};
+    int right, bright;
+  } steps[] = {{350.0f, 100.0f, kPi / 2.0f, false, 640, 255}, {350.0f, 100.0f, kPi / 2.0f, false, 640, 255},
+               {200.0f, 100.0f, kPi / 2.0f, false, 640, 255}, {200.0f, 80.0f, kPi / 2.0f, false, 640, 255},
+               {200.0f, 80.0f, kPi / 2.2f, false, 640, 255},  {200.0f, 80.0f, kPi / 2.2f, false, 640, 255},
+               {200.0f, 80.0f, kPi / 2.2f, true, 640, 255},   {200.0f, 80.0f, kPi / 2.2f, true, 640, 255},
+               {200.0f, 80.0f, kPi / 2.2f, true, 400, 255},   {200.0f, 80.0f, kPi / 2.2f, true, 400, 255},
+               {200.0f, 80.0f, kPi / 2.2f, true, 400, 120},   {200.0f, 80.0f, kPi / 2.2f, true, 640, 120}};
   auto draw = [&](int model, const Step& step) {
     SelectDrawTarget(canvas);
     SetClearColor(200, 200, 200);
     ClearDrawTarget();
     SetDepthTest(step.depth ? 1 : 0);
+    SetClipRect(0, 0, step.right, 480);
+    SetDrawBrightness(step.bright, step.bright, 255);
     LookFrom(kPi / 12.0f, 3000.0f, step.angle, 500.0f, {0.0f, 100.0f, 0.0f});
     for (float x : {step.x, -step.x}) {
       EXPECT_EQ(SetModelPosition(model, {x, 0.0f, 0.0f}), 0);
       EXPECT_EQ(SetModelScale(model, {step.scale, step.scale, step.scale}), 0);
       EXPECT_EQ(DrawModel(model), 0);
     }
+    SetDrawBrightness(255, 255, 255);
+    ResetClipRect();
     return Read(canvas);
   };
   const Step* before = nullptr;
   for (const Step& step : steps) {
-    const int made = KitKeptPlansMade(), projected = KitModelsProjected();
+    const int projected = KitModelsProjected();
     const Picture again = draw(kept, step);
-    const bool same = before && before->x == step.x && before->scale == step.scale &&
-                      before->angle == step.angle && before->depth == step.depth;
-    EXPECT_EQ(KitModelsProjected() - projected, same ? 0 : 2)
+    const bool samePlace = before && before->x == step.x && before->scale == step.scale &&
+                           before->angle == step.angle && before->depth == step.depth;
+    EXPECT_EQ(KitModelsProjected() - projected, samePlace ? 0 : 2)
         << "at x " << step.x << ", scale " << step.scale;
-    if (same) {
-      EXPECT_EQ(KitKeptPlansMade(), made) << "at x " << step.x << ", scale " << step.scale;
-    }
     before = &step;
     const int fresh = LoadModelFile(L".\\model\\battle\\shadow.mv1");
     const Picture first = draw(fresh, step);
-    EXPECT_TRUE(again.pixels == first.pixels) << "at x " << step.x << ", scale " << step.scale;
+    EXPECT_TRUE(again.pixels == first.pixels) << "at x " << step.x << ", scale " << step.scale << ", right "
+                                              << step.right << ", bright " << step.bright;
     EXPECT_EQ(ReleaseHandle(fresh), 0);
   }
   EXPECT_EQ(ReleaseHandle(kept), 0);

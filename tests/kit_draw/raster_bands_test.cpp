@@ -175,8 +175,11 @@ TEST_F(RasterBands, SamplerPathsAgree) {
   KitPlane plane;
   const int w = 37, h = 23;
   plane.Allocate(w, h, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) plane.origin[y * plane.stride + x] = KitPremultiply(random());
+  {
+    KitPlaneWriter out(plane);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) out.Row(y)[x] = KitPremultiply(random());
+  }
   plane.RefreshBorder(w, h);
   const int best = KitBestSamplerPath();
   for (int run = 0; run < 400; ++run) {
@@ -243,20 +246,26 @@ TEST_F(RasterBands, SamplesBlendedAsTheyComeMatchTheSpanPath) {
   const int w = 29, h = 21;
   KitPlane plane;
   plane.Allocate(w, h, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint32_t any = random();
-      const int kind = (x / 5 + y / 4) % 4;  // runs of clear, opaque, soft and colour-carrying clear pixels
-      plane.origin[y * plane.stride + x] = kind == 0   ? 0u
-                                           : kind == 1 ? (any | 0xFF000000u)
-                                           : kind == 2 ? KitPremultiply(any)
-                                                       : (any & 0x00FFFFFFu);
-    }
+  {
+    KitPlaneWriter out(plane);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t any = random();
+        const int kind = (x / 5 + y / 4) % 4;  // runs of clear, opaque, soft and colour-carrying clear pixels
+        out.Row(y)[x] = kind == 0   ? 0u
+                        : kind == 1 ? (any | 0xFF000000u)
+                        : kind == 2 ? KitPremultiply(any)
+                                    : (any & 0x00FFFFFFu);
+      }
+  }
   plane.RefreshBorder(w, h);
   KitPlane solid;
   solid.Allocate(w, h, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) solid.origin[y * solid.stride + x] = 0xFF000000u | random();
+  {
+    KitPlaneWriter out(solid);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) out.Row(y)[x] = 0xFF000000u | random();
+  }
   solid.RefreshBorder(w, h);
   for (int run = 0; run < 600; ++run) {
     const double angle = (random() % 6283) / 1000.0, scale = 0.3 + (random() % 500) / 100.0;
@@ -314,8 +323,11 @@ TEST_F(RasterBands, SpanShadersAgreeAndFollowTheirArithmetic) {
   for (const Size& size : sizes) {
     KitPlane plane;
     plane.Allocate(size.w, size.h, 0);
-    for (int y = 0; y < size.h; ++y)
-      for (int x = 0; x < size.w; ++x) plane.origin[y * plane.stride + x] = KitPremultiply(random());
+    {
+      KitPlaneWriter out(plane);
+      for (int y = 0; y < size.h; ++y)
+        for (int x = 0; x < size.w; ++x) out.Row(y)[x] = KitPremultiply(random());
+    }
     plane.RefreshBorder(size.w, size.h);
     for (int run = 0; run < 600; ++run) {
       KitSpanShader shader;
@@ -445,16 +457,19 @@ TEST_F(RasterBands, TrianglesShadedIntoTheTargetMatchTheSpanPath) {
     KitPlane &plane = planes[k], &solid = solids[k];
     plane.Allocate(w, h, 0);
     solid.Allocate(w, h, 0);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const uint32_t any = random();
-        const int kind = (x / 3 + y / 2) % 4;
-        plane.origin[y * plane.stride + x] = kind == 0   ? 0u
-                                             : kind == 1 ? (any | 0xFF000000u)
-                                             : kind == 2 ? KitPremultiply(any)
-                                                         : (any & 0x00FFFFFFu);
-        solid.origin[y * solid.stride + x] = 0xFF000000u | random();
-      }
+    {
+      KitPlaneWriter out(plane), outSolid(solid);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const uint32_t any = random();
+          const int kind = (x / 3 + y / 2) % 4;
+          out.Row(y)[x] = kind == 0   ? 0u
+                          : kind == 1 ? (any | 0xFF000000u)
+                          : kind == 2 ? KitPremultiply(any)
+                                      : (any & 0x00FFFFFFu);
+          outSolid.Row(y)[x] = 0xFF000000u | random();
+        }
+    }
     plane.RefreshBorder(w, h);
     solid.RefreshBorder(w, h);
   }
@@ -597,12 +612,14 @@ TEST_F(RasterBands, TheRowSamplerKeepsToTheExactPerspective) {
   KitPlane coordinates, picture;
   coordinates.Allocate(tw, th, 0);
   picture.Allocate(tw, th, 0);
-  for (int y = 0; y < th; ++y)
-    for (int x = 0; x < tw; ++x) {
-      coordinates.origin[y * coordinates.stride + x] =
-          0xFF000000u | static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x);
-      picture.origin[y * picture.stride + x] = 0xFF000000u | (random() & 0xFFFFFFu);
-    }
+  {
+    KitPlaneWriter outCoordinates(coordinates), outPicture(picture);
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) {
+        outCoordinates.Row(y)[x] = 0xFF000000u | static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x);
+        outPicture.Row(y)[x] = 0xFF000000u | (random() & 0xFFFFFFu);
+      }
+  }
   coordinates.RefreshBorder(tw, th);
   picture.RefreshBorder(tw, th);
   auto unit = [&]() { return (random() % 10001) / 10000.0; };
@@ -753,7 +770,10 @@ TEST_F(RasterBands, SkippingClearSourcePixelsChangesNothing) {
   for (const std::vector<uint32_t>& shape : shapes) {
     KitPlane plane;
     plane.Allocate(w, h, 0);
-    for (int y = 0; y < h; ++y) std::memcpy(plane.origin + y * plane.stride, shape.data() + y * w, w * 4);
+    {
+      KitPlaneWriter out(plane);
+      for (int y = 0; y < h; ++y) std::memcpy(out.Row(y), shape.data() + y * w, w * 4);
+    }
     plane.RefreshBorder(w, h);
     KitRowExtents extents;
     extents.Build(plane, w, h);

@@ -2,7 +2,8 @@
 // same target: frame after frame the pixels are those of frames drawn whole, whatever changed in
 // between (a sprite moved, a picture's own pixels redrawn under the same draw, a picture freed
 // and another loaded, a texture moved under the ground, rows no draw overwrites where blends
-// pile up), and an unchanged frame draws nothing.
+// pile up), and an unchanged frame draws nothing. What a picture works out from its pixels (its
+// straight colours, its visible rows, its border) follows them when they are drawn again.
 #include <cmath>
 #include <vector>
 
@@ -69,6 +70,7 @@ class RedrawChanged : public KitFixture {
       SetBlendState(0, 255);
       DrawImage(f == 2 || f == 3 ? 100 + 30 * f : 100, 40, sprite, 0);  // moved in frames 2 and 3
       DrawImageRotated(400, 150, 1.5, 0.6, soft, 1, 0);
+      DrawImage(560, 200, soft, 0);  // its straight colours
       // The ground, its texture moved in frames 5 and 7.
       SetCameraAspectScale(1.0f);
       SetCameraClipRange(50.0f, 10000.0f);
@@ -149,4 +151,58 @@ TEST_F(RedrawChanged, AnUnchangedFrameDrawsNothingUnlessTheSettingsChanged) {
   EXPECT_EQ(draw(), 0);
   FreeGraphic(canvas);
   FreeGraphic(backdrop);
+}
+
+// A screen drawn from after its own pixels were drawn again shows the new pixels in every way it
+// can be drawn: what it keeps worked out from the old ones (the straight colours of an opaque
+// draw, the visible runs a rotated draw skips clear pixels by, the border a filtered stretch
+// reads at the edge) is not used for them. Each draw is compared with one from a screen that
+// was only ever drawn the second way.
+TEST_F(RedrawChanged, APictureDrawnAgainIsDrawnFromItsNewPixels) {
+  struct Case {
+    const char* what;
+    void (*draw)(int picture);
+  } cases[] = {
+      {"opaque", [](int p) { DrawImage(100, 100, p, 0); }},
+      {"rotated", [](int p) { DrawImageRotated(300, 200, 2.5, 0.7, p, 1, 0); }},
+      {"stretched, filtered",
+       [](int p) {
+         SetTextureFiltering(1);
+         DrawImageStretched(200, 100, 520, 420, p, 1);
+         SetTextureFiltering(0);
+       }},
+  };
+  // A soft square in one corner, then one reaching the opposite edges in other colours.
+  auto paint = [](int picture, bool second) {
+    SelectDrawTarget(picture);
+    ClearDrawTarget();
+    SetBlendState(1, 160);
+    if (second)
+      DrawRectangle(12, 10, 32, 32, Rgb(30, 60, 230), 1);
+    else
+      DrawRectangle(2, 3, 14, 16, Rgb(40, 200, 90), 1);
+    SetBlendState(0, 255);
+  };
+  const int canvas = MakeScreenImage(640, 480, 0);
+  auto drawOnto = [&](int picture, const Case& c) {
+    SelectDrawTarget(canvas);
+    SetClearColor(90, 90, 90);
+    ClearDrawTarget();
+    c.draw(picture);
+    return Read(canvas);
+  };
+  for (const Case& c : cases) {
+    const int picture = MakeScreenImage(32, 32, 1);
+    paint(picture, false);
+    drawOnto(picture, c);
+    paint(picture, true);
+    const Picture again = drawOnto(picture, c);
+    const int fresh = MakeScreenImage(32, 32, 1);
+    paint(fresh, true);
+    const Picture first = drawOnto(fresh, c);
+    EXPECT_TRUE(again.pixels == first.pixels) << c.what;
+    FreeGraphic(fresh);
+    FreeGraphic(picture);
+  }
+  FreeGraphic(canvas);
 }
