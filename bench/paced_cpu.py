@@ -17,7 +17,13 @@ a 15 ms sleep. Where the second is several times the first, little of what a fra
 still cached by the next one, and every build's paced figure is higher by much the same share.
 
     bench/paced_cpu.py [--autoplay build/bin/vellamor-autoplay] [--vs OTHER_AUTOPLAY] [--runs 3]
-                       [--battle-frames 1200] [--title-frames 600] [--skip 3] [--cpu N]
+                       [--battle-frames 1200] [--title-frames 600] [--skip 3] [--cpu N] [--window]
+
+With --window every scene also runs through the window backend (vellamor-autoplay --window, at
+the default threads) on an X display: an Xvfb the script starts for itself with -displayfd
+(software OpenGL, no hints set), and a third scene, "game", is the title of the game itself
+(build/game/vellamor, as a player starts it, in its own data home) for as long as the title's
+frames last, then closed. Their rows stand beside the headless ones.
 
 With --vs a second build (another tree's vellamor-autoplay) runs in turn with the first, run
 for run, so that the two builds' figures are taken under the same load. On a shared host whose
@@ -28,6 +34,7 @@ median ratio: both builds meet the same neighbours.
 """
 import argparse
 import os
+import signal
 import statistics
 import subprocess
 import sys
@@ -66,15 +73,22 @@ def game_folder(autoplay):
     return None
 
 
-def run_once(command, skip):
+def run_once(command, skip, env=None, limit=None):
+    """One run to its end; with `limit`, closed (SIGTERM: the window is closed) after that many
+    seconds. The steady part ends at the last sample before the close."""
     start = time.monotonic()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     first = last = None
+    closed = False
     while True:
         pid, status, usage = os.wait4(process.pid, os.WNOHANG)
         if pid:
             break
         now = time.monotonic()
+        if limit is not None and now - start >= limit and not closed:
+            process.send_signal(signal.SIGTERM)
+            closed = True
+            continue
         try:
             ticks = cpu_ticks(process.pid)
         except (OSError, IndexError, ValueError):
@@ -91,7 +105,10 @@ def run_once(command, skip):
     steady = None
     if first and last and last[0] - first[0] > 1.0:
         steady = (last[1] - first[1]) / TICK / (last[0] - first[0])
-    return {"status": os.waitstatus_to_exitcode(status), "wall": wall,
+    code = os.waitstatus_to_exitcode(status)
+    if closed and code == -signal.SIGTERM:
+        code = 0
+    return {"status": code, "wall": wall,
             "cpu": usage.ru_utime + usage.ru_stime, "total": total, "steady": steady}
 
 
@@ -118,6 +135,26 @@ def print_cache_probe(when):
     warm, slept = cache_probe()
     print(f"host, {when}: a 1.2 MB copy takes {warm:.0f} us back to back, {slept:.0f} us after a 15 ms sleep "
           f"({slept / warm:.1f}x)")
+
+
+def start_xvfb():
+    """An X server of the script's own on a free display number: (process, display)."""
+    read_end, write_end = os.pipe()
+    process = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip():
+        process.kill()
+        sys.exit("paced_cpu.py: Xvfb did not start (scripts/install-deps installs it)")
+    return process, ":" + number.decode().strip()
 
 
 def run_together(args, battle, folder):
@@ -168,6 +205,8 @@ def main():
     parser.add_argument("--skip", type=float, default=3.0, help="seconds of start-up left out of the steady figure")
     parser.add_argument("--cpu", type=int, default=None, help="the processor of the one-core runs")
     parser.add_argument("--together", action="store_true", help="with --vs: the two builds' battles run at once")
+    parser.add_argument("--window", action="store_true",
+                        help="also through the window backend, on an Xvfb of its own, and the game's own title")
     args = parser.parse_args()
     if args.together and not args.vs:
         parser.error("--together compares two builds: give --vs")
@@ -175,6 +214,22 @@ def main():
         if game_folder(path) is None:
             parser.error(f"{path}: no data tree in its folder or in a game folder beside it")
 
+    xvfb = None
+    window_env = None
+    if args.window:
+        xvfb, display = start_xvfb()
+        window_env = dict(os.environ, DISPLAY=display)
+        for hint in ("SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"):
+            window_env.pop(hint, None)
+    try:
+        return measure(args, window_env)
+    finally:
+        if xvfb:
+            xvfb.terminate()
+            xvfb.wait()
+
+
+def measure(args, window_env):
     allowed = sorted(os.sched_getaffinity(0))
     one_core = str(args.cpu if args.cpu is not None else allowed[-1])
     with tempfile.TemporaryDirectory() as folder:
@@ -185,6 +240,9 @@ def main():
             "battle": ["--local-battle", LOCAL_SPEC, "--input", script, "--frames", str(args.battle_frames)],
             "title": ["--frames", str(args.title_frames)],
         }
+        kinds = ["default", "one"] + (["window"] if window_env else [])
+        if window_env:
+            scenes["game"] = []
         if args.together:
             return run_together(args, scenes["battle"], folder)
         builds = [("A", os.path.abspath(args.autoplay))] + ([("B", os.path.abspath(args.vs))] if args.vs else [])
@@ -195,20 +253,31 @@ def main():
         print_cache_probe("before")
         print(f"{'scene':8} {'build':6} {'threads':8} {'cpu s':>8} {'wall s':>8} {'cpu/wall':>9} {'steady':>8}  (medians)")
         for name, scene in scenes.items():
-            results = {(label, kind): [] for label, _ in builds for kind in ("default", "one")}
+            scene_kinds = ["window"] if name == "game" else kinds
+            results = {(label, kind): [] for label, _ in builds for kind in scene_kinds}
             for run in range(args.runs):
                 for label, path in builds:
-                    for kind in ("default", "one"):
+                    for kind in scene_kinds:
                         home = os.path.join(folder, f"home-{name}-{label}-{kind}-{run}")
+                        env, limit = None, None
                         command = [path, "--data-home", home, "--pace", "16"] + scene
                         if kind == "one":
                             command = ["taskset", "-c", one_core] + command
-                        result = run_once(command, args.skip)
+                        if kind == "window":
+                            command.append("--window")
+                            env = window_env
+                        if name == "game":
+                            # The game itself, as a player starts it: its own data home, its own
+                            # frame limiter, closed once the title's frames would have passed.
+                            command = [os.path.join(game_folder(path), "vellamor")]
+                            env = dict(window_env, XDG_DATA_HOME=home)
+                            limit = args.title_frames * 0.016
+                        result = run_once(command, args.skip, env, limit)
                         if result["status"] != 0:
                             print(f"{name} {label} {kind}: exit {result['status']}", file=sys.stderr)
                         results[(label, kind)].append(result)
             for label, _ in builds:
-                for kind in ("one", "default"):
+                for kind in [k for k in ("one", "default", "window") if k in scene_kinds]:
                     rs = results[(label, kind)]
                     def med(key):
                         values = [r[key] for r in rs if r[key] is not None]

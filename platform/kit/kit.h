@@ -11,7 +11,10 @@
 #include <vector>
 
 // ---- settings recorded before InitKit --------------------------------------------------
-enum KitBackend { KIT_BACKEND_WINDOW = 0, KIT_BACKEND_HEADLESS = 1 };
+// KIT_BACKEND_SCRIPTED_WINDOW (tools): the window and its present, with the headless backend's
+// virtual clock, input script, pad and silent sounds, so a scripted run shows in a real window
+// the frames a headless run of the same script draws.
+enum KitBackend { KIT_BACKEND_WINDOW = 0, KIT_BACKEND_HEADLESS = 1, KIT_BACKEND_SCRIPTED_WINDOW = 2 };
 void SetKitBackend(int backend);  // default: window
 
 int SetWindowCaption(const wchar_t* caption);
@@ -107,8 +110,16 @@ bool SaveImagePng(int handle, const char* path);
 // A 24-bit BMP file of 0xRRGGBB pixels given row by row from the top.
 std::vector<uint8_t> EncodeBmp(const std::vector<uint32_t>& rgb, int width, int height);
 
-// Called at the start of every PresentFrame with the frame number, the frame of the latest
-// PumpMessages (tools and tests).
+// Tools: with keeping on, each present of the window keeps a copy of what it handed to the
+// display, read back from there (the renderer's output or the window's surface); the last one's
+// pixels as 0xRRGGBB row by row, and a PNG of them. False when none was kept (the headless
+// backend presents nothing).
+void SetKitKeepPresented(int on);
+bool ReadPresentedPixels(std::vector<uint32_t>& pixels, int* width, int* height);
+bool SavePresentedPng(const char* path);
+
+// Called at the end of every PresentFrame, once the frame is shown, with the frame number, the
+// frame of the latest PumpMessages (tools and tests).
 using PresentHook = void (*)(int frame);
 void SetPresentHook(PresentHook hook);
 

@@ -76,9 +76,7 @@ void KitHandleEvent(const SDL_Event& event);  // quit and focus, then the input'
 void KitDrainEvents();
 bool KitWindowActive();
 bool KitQuitRequested();
-// kit_window.cpp (tests): whether the window's renderer is accelerated, and what it shows
-// after the last present (ARGB words).
+// kit_window.cpp (tests): whether the window's renderer is accelerated.
 bool KitWindowAccelerated();
-bool KitWindowReadRendered(std::vector<uint32_t>& pixels, int* width, int* height);
 // kit_input.cpp: pad 1 as the input script holds it (the headless backend's one pad).
 const std::array<bool, SDL_CONTROLLER_BUTTON_MAX>& KitScriptPadButtons();

@@ -64,8 +64,40 @@ struct Random {
 };
 Random g_Random;
 
+// The window's picture with the headless run's time, input and sound: what a scripted run draws,
+// presented as a player's window presents it.
+KitBackendCalls ScriptedWindowCalls() {
+  KitBackendCalls calls = kKitHeadlessBackend;
+  const KitBackendCalls& window = kKitWindowBackend;
+  calls.prepareVideo = window.prepareVideo;
+  calls.open = [](const char* caption, int width, int height, bool windowed, int style) {
+    return kKitWindowBackend.open(caption, width, height, windowed, style) &&
+           kKitHeadlessBackend.open(caption, width, height, windowed, style);
+  };
+  calls.close = window.close;
+  calls.displayModes = window.displayModes;
+  calls.desktopSize = window.desktopSize;
+  calls.setOutputSize = window.setOutputSize;
+  calls.setFullScreen = window.setFullScreen;
+  calls.setBordered = window.setBordered;
+  calls.setCaption = window.setCaption;
+  calls.applyIcon = window.applyIcon;
+  calls.window = window.window;
+  calls.show = window.show;
+  calls.showSteps = window.showSteps;
+  return calls;
+}
+
 const KitBackendCalls& Backend() {
-  return g_Settings.backend == KIT_BACKEND_HEADLESS ? kKitHeadlessBackend : kKitWindowBackend;
+  static const KitBackendCalls scriptedWindow = ScriptedWindowCalls();
+  switch (g_Settings.backend) {
+    case KIT_BACKEND_HEADLESS:
+      return kKitHeadlessBackend;
+    case KIT_BACKEND_SCRIPTED_WINDOW:
+      return scriptedWindow;
+    default:
+      return kKitWindowBackend;
+  }
 }
 
 uint32_t KitTicks() {
@@ -162,7 +194,9 @@ int KitCurrentFrame() {
 
 void SetKitBackend(int backend) {
   if (g_Core.initialised) return;  // takes effect only at start-up
-  g_Settings.backend = backend == KIT_BACKEND_HEADLESS ? KIT_BACKEND_HEADLESS : KIT_BACKEND_WINDOW;
+  g_Settings.backend = backend == KIT_BACKEND_HEADLESS || backend == KIT_BACKEND_SCRIPTED_WINDOW
+                           ? backend
+                           : KIT_BACKEND_WINDOW;
 }
 
 int SetWindowCaption(const wchar_t* caption) {

@@ -22,9 +22,10 @@ int PresentFrame() {
   const KitBackendCalls& backend = KitBackendNow();
   const bool gpu = backend.showSteps != nullptr && KitTakeGpuPresent(KitShareImage(KIT_BACK_BUFFER), steps);
   KitFlushDraws();
+  if (!gpu || !backend.showSteps(steps, back->width, back->height)) {
+    KitFlushFor(back);
+    backend.show(*back);
+  }
   if (g_Hook) g_Hook(KitCurrentFrame());
-  if (gpu && backend.showSteps(steps, back->width, back->height)) return 0;
-  KitFlushFor(back);
-  backend.show(*back);
   return 0;
 }

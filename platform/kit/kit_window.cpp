@@ -30,11 +30,30 @@ struct WindowState {
   int pictureWidth = 0;
   int pictureHeight = 0;
   uint64_t startTicks = 0;
+  bool keepPresented = false;  // SetKitKeepPresented
+  std::vector<uint32_t> presented;
+  int presentedWidth = 0;
+  int presentedHeight = 0;
   bool ownsControllerSubsystem = false;
   std::array<PadSlot, kPadCount> pads{};
 };
 
 WindowState g_Window;
+
+// What the renderer is about to show, read back before it is presented (afterwards the buffer
+// shown is undefined).
+void KeepRendered() {
+  int width = 0, height = 0;
+  if (!g_Window.keepPresented || SDL_GetRendererOutputSize(g_Window.renderer, &width, &height) != 0) return;
+  g_Window.presented.resize(static_cast<size_t>(width) * height);
+  if (SDL_RenderReadPixels(g_Window.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, g_Window.presented.data(),
+                           width * 4) != 0) {
+    g_Window.presented.clear();
+    width = height = 0;
+  }
+  g_Window.presentedWidth = width;
+  g_Window.presentedHeight = height;
+}
 
 void DropTexture() {
   if (g_Window.texture) SDL_DestroyTexture(g_Window.texture);
@@ -91,6 +110,8 @@ bool Open(const char* caption, int width, int height, bool windowed, int style) 
 
 void Close() {
   DropTexture();
+  g_Window.presented.clear();
+  g_Window.presentedWidth = g_Window.presentedHeight = 0;
   if (g_Window.renderer) SDL_DestroyRenderer(g_Window.renderer);
   if (g_Window.window) SDL_DestroyWindow(g_Window.window);
   g_Window.renderer = nullptr;
@@ -222,6 +243,7 @@ void Show(const KitImage& back) {
   SDL_RenderClear(g_Window.renderer);
   // The back buffer fills the output; it differs in size only in a desktop-sized full screen.
   SDL_RenderCopy(g_Window.renderer, g_Window.texture, nullptr, nullptr);
+  KeepRendered();
   SDL_RenderPresent(g_Window.renderer);
 }
 
@@ -258,6 +280,7 @@ bool ShowSteps(const std::vector<KitPresentStep>& steps, int width, int height) 
                          static_cast<float>(step.dw) * kx, static_cast<float>(step.dh) * ky};
     SDL_RenderCopyF(g_Window.renderer, g_Window.picture, nullptr, &rect);
   }
+  KeepRendered();
   SDL_RenderPresent(g_Window.renderer);
   return true;
 }
@@ -336,11 +359,22 @@ void DeviceEvent(const SDL_Event& event) {
 
 }  // namespace
 
-bool KitWindowReadRendered(std::vector<uint32_t>& pixels, int* width, int* height) {
-  if (!g_Window.renderer || SDL_GetRendererOutputSize(g_Window.renderer, width, height) != 0) return false;
-  pixels.resize(static_cast<size_t>(*width) * *height);
-  return SDL_RenderReadPixels(g_Window.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                              *width * 4) == 0;
+void SetKitKeepPresented(int on) {
+  g_Window.keepPresented = on != 0;
+  if (!g_Window.keepPresented) {
+    g_Window.presented.clear();
+    g_Window.presentedWidth = g_Window.presentedHeight = 0;
+  }
+}
+
+bool ReadPresentedPixels(std::vector<uint32_t>& pixels, int* width, int* height) {
+  pixels.clear();
+  if (g_Window.presented.empty()) return false;
+  pixels.resize(g_Window.presented.size());
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = g_Window.presented[i] & 0xFFFFFFu;
+  if (width) *width = g_Window.presentedWidth;
+  if (height) *height = g_Window.presentedHeight;
+  return true;
 }
 
 bool KitWindowAccelerated() {

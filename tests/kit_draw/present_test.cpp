@@ -136,9 +136,11 @@ TEST(GpuPresentTest, TheRendererScalesThePictureAndTheBackBufferStaysReadable) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   SetKitBackend(KIT_BACKEND_WINDOW);
   SetDisplayMode(1280, 960, 32, 60);
+  SetKitKeepPresented(1);
   const bool started = InitKit() == 0;
   auto restore = [&] {
     if (started) ShutdownKit();
+    SetKitKeepPresented(0);
     SetKitBackend(KIT_BACKEND_HEADLESS);
     SetDisplayMode(640, 480, 32, 60);
     if (previous) {
@@ -159,7 +161,7 @@ TEST(GpuPresentTest, TheRendererScalesThePictureAndTheBackBufferStaysReadable) {
   PresentLikeTheGame(target);
   std::vector<uint32_t> shown;
   int w = 0, h = 0;
-  ASSERT_TRUE(KitWindowReadRendered(shown, &w, &h));
+  ASSERT_TRUE(ReadPresentedPixels(shown, &w, &h));
   ASSERT_EQ(w, 1280);
   EXPECT_EQ(shown[480 * w + 300] & 0xFFFFFF, red);
   EXPECT_EQ(shown[480 * w + 1000] & 0xFFFFFF, blue);

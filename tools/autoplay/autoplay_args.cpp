@@ -91,6 +91,8 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
         return false;
       }
       options.scene = text == "6" ? 6 : 7;
+    } else if (arg == "--window") {
+      options.window = true;
     } else if (arg == "--report-turns") {
       options.reportTurns = true;
     } else if (arg == "--pace") {

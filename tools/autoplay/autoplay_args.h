@@ -21,6 +21,7 @@ struct CAutoplayOptions {
   std::string battleLog;       // JSON Lines records of every battle played; empty: none
   bool reportTurns = false;    // print when each online turn's local command and resolution came
   int paceMs = 0;              // > 0: frame k is presented no earlier than k * paceMs after the start
+  bool window = false;         // shown in a real window; captures read back from what was presented
 };
 
 struct CAutoplayCard {
