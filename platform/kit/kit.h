@@ -16,6 +16,10 @@
 // the frames a headless run of the same script draws.
 enum KitBackend { KIT_BACKEND_WINDOW = 0, KIT_BACKEND_HEADLESS = 1, KIT_BACKEND_SCRIPTED_WINDOW = 2 };
 void SetKitBackend(int backend);  // default: window
+// How the window backend presents (tools and tests): by what it costs (a real GPU's OpenGL
+// through a renderer, a software one or none through the window's own surface), or one way.
+enum KitWindowPresent { KIT_PRESENT_BY_COST = 0, KIT_PRESENT_RENDERER = 1, KIT_PRESENT_SURFACE = 2 };
+void SetKitWindowPresent(int how);
 
 int SetWindowCaption(const wchar_t* caption);
 int SetWindowIconResource(int resourceId);  // 101: the game's icon, read from the data tree

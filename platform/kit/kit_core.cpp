@@ -84,7 +84,9 @@ KitBackendCalls ScriptedWindowCalls() {
   calls.applyIcon = window.applyIcon;
   calls.window = window.window;
   calls.show = window.show;
+  calls.gpuPresent = window.gpuPresent;
   calls.showSteps = window.showSteps;
+  calls.redraw = window.redraw;
   return calls;
 }
 
@@ -108,15 +110,26 @@ void HandleEvent(const SDL_Event& event) {
   if (event.type == SDL_QUIT) g_Core.quit = true;
   if (event.type == SDL_WINDOWEVENT) {
     switch (event.window.event) {
+      // The window asks to be drawn again.
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_RESIZED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        Backend().redraw();
+        break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        g_Core.active = true;
+        break;
       case SDL_WINDOWEVENT_RESTORED:
         g_Core.active = true;
+        Backend().redraw();
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
       case SDL_WINDOWEVENT_MINIMIZED:
         g_Core.active = false;
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
+        Backend().redraw();
         // A window resized by hand (or by the window manager): the back buffer takes the new
         // size at the start of the next frame, so the game fits its picture into the window it
         // has instead of the picture being stretched over it.

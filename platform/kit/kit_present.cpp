@@ -20,7 +20,7 @@ int PresentFrame() {
   // buffer's draws are then kept back and run only if its pixels are read.
   static std::vector<KitPresentStep> steps;
   const KitBackendCalls& backend = KitBackendNow();
-  const bool gpu = backend.showSteps != nullptr && KitTakeGpuPresent(KitShareImage(KIT_BACK_BUFFER), steps);
+  const bool gpu = backend.gpuPresent() && KitTakeGpuPresent(KitShareImage(KIT_BACK_BUFFER), steps);
   KitFlushDraws();
   if (!gpu || !backend.showSteps(steps, back->width, back->height)) {
     KitFlushFor(back);

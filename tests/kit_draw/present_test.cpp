@@ -137,10 +137,12 @@ TEST(GpuPresentTest, TheRendererScalesThePictureAndTheBackBufferStaysReadable) {
   SetKitBackend(KIT_BACKEND_WINDOW);
   SetDisplayMode(1280, 960, 32, 60);
   SetKitKeepPresented(1);
+  SetKitWindowPresent(KIT_PRESENT_RENDERER);
   const bool started = InitKit() == 0;
   auto restore = [&] {
     if (started) ShutdownKit();
     SetKitKeepPresented(0);
+    SetKitWindowPresent(KIT_PRESENT_BY_COST);
     SetKitBackend(KIT_BACKEND_HEADLESS);
     SetDisplayMode(640, 480, 32, 60);
     if (previous) {

@@ -1,6 +1,7 @@
 // The real game through vellamor-autoplay --window on an X display of the test's own: every
 // capture read back from what the window presented equals the headless run's capture of the same
-// frame, byte for byte, for the title, a busy local battle and a conversation.
+// frame, byte for byte, for the title, a busy local battle and a conversation, whether the window
+// presents by cost (here through its own surface) or through the renderer (on the GPU).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -67,7 +68,8 @@ TEST(WindowCaptures, EqualTheHeadlessCapturesForTheTitleABattleAndAConversation)
   const std::vector<CScene> scenes = {
       {"title", "", "", T0 + 200, {T0 + 5, T0 + 150}},
       {"battle",
-       "--local-battle 'CHR_FENNORY:20,CHR_WIBBO:20,CHR_UDRIK:20 vs CHR_ZUBBI:20,CHR_JUVESSA:20,CHR_YVREK:20'",
+       "--local-battle 'CHR_FENNORY:20,CHR_WIBBO:20,CHR_UDRIK:20 vs "
+       "CHR_ZUBBI:20,CHR_JUVESSA:20,CHR_YVREK:20'",
        SteadyAttackingInput(60, 900),
        900,
        {200, 450, 700, 880}},
@@ -77,22 +79,28 @@ TEST(WindowCaptures, EqualTheHeadlessCapturesForTheTitleABattleAndAConversation)
   for (const CScene& scene : scenes) {
     const fs::path input = dir / (std::string(scene.name) + ".txt");
     std::ofstream(input) << scene.input;
-    for (const char* mode : {"headless", "window"}) {
+    for (const char* mode : {"headless", "window", "renderer"}) {
       std::string args = "--data-home " + (dir / scene.name / mode).string() + " --frames " +
                          std::to_string(scene.frames) + " --input " + input.string() + " " + scene.arguments;
       for (int f : scene.captures)
         args += " --capture " + std::to_string(f) + ":" + (dir / scene.name / mode).string() + "_" +
                 std::to_string(f) + ".png";
-      const bool window = std::string(mode) == "window";
+      const bool window = std::string(mode) != "headless";
       if (window) args += " --window";
+      if (std::string(mode) == "renderer") args += " --present renderer";
       const CRun run = Autoplay(window ? "DISPLAY=" + display.Display() + " SDL_VIDEODRIVER=x11" : "", args);
       ASSERT_EQ(run.status, 0) << scene.name << " " << mode << ": " << run.output;
     }
     for (int f : scene.captures) {
-      const std::string headless = Bytes(dir / (std::string(scene.name) + "/headless_" + std::to_string(f) + ".png"));
-      const std::string window = Bytes(dir / (std::string(scene.name) + "/window_" + std::to_string(f) + ".png"));
+      const std::string headless =
+          Bytes(dir / (std::string(scene.name) + "/headless_" + std::to_string(f) + ".png"));
       ASSERT_GT(headless.size(), 1000u) << scene.name << " frame " << f;
-      EXPECT_TRUE(window == headless) << scene.name << " frame " << f << " differs from the headless capture";
+      for (const char* mode : {"window", "renderer"}) {
+        const std::string shown =
+            Bytes(dir / (std::string(scene.name) + "/" + mode + "_" + std::to_string(f) + ".png"));
+        EXPECT_TRUE(shown == headless)
+            << scene.name << " frame " << f << ": " << mode << " differs from the headless capture";
+      }
     }
   }
   // Kept for a look where the build keeps captures.

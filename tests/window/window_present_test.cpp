@@ -9,6 +9,7 @@
 
 #include "kit_draw/kit_test_support.h"
 #include "platform/kit/kit_backend.h"
+#include "platform/kit/kit_drawlist.h"
 #include "shell/display.h"
 #include "shell/settings.h"
 #include "window/xvfb_display.h"
@@ -27,17 +28,28 @@ void PresentLikeTheGame(int renderTarget) {
 }
 
 // A picture with something in every pixel: no two neighbours alike, so a shifted or filtered
-// copy shows.
+// copy shows. Its blue is odd, so no pixel is the colour key: the picture is opaque.
 std::vector<uint32_t> Pattern() {
   std::vector<uint32_t> pattern(640 * 480);
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) pattern[y * 640 + x] = Rgb(x & 255, y & 255, (x * 7 + y * 3) & 255);
+    for (int x = 0; x < 640; ++x) pattern[y * 640 + x] = Rgb(x & 255, y & 255, ((x * 7 + y * 3) & 255) | 1);
   return pattern;
 }
 
 window_test::CXvfbDisplay* g_Display = nullptr;
 
-class WindowPresent : public KitFixture {
+// Each way the window presents: chosen by cost (on this display's software OpenGL, the window's
+// own surface), and each one forced.
+struct CPath {
+  int how;
+  const char* name;
+  bool surface;  // expected: through the window's own surface; else the renderer, on the GPU
+};
+const CPath kPaths[] = {{KIT_PRESENT_BY_COST, "by cost", true},
+                        {KIT_PRESENT_SURFACE, "surface", true},
+                        {KIT_PRESENT_RENDERER, "renderer", false}};
+
+class WindowPresent : public KitFixture, public ::testing::WithParamInterface<CPath> {
  public:
   static void SetUpTestSuite() {
     g_Display = new window_test::CXvfbDisplay;
@@ -59,15 +71,22 @@ class WindowPresent : public KitFixture {
   void SetUp() override {
     ASSERT_FALSE(g_Display->Display().empty());
     KitFixture::SetUp();
+    ASSERT_EQ(KitWindowOnSurface(), GetParam().surface);
+    // Mesa's OpenGL counts as accelerated to SDL: the renderer path is the one a GPU takes.
+    if (!GetParam().surface) {
+      ASSERT_TRUE(KitWindowAccelerated());
+    }
   }
   void BeforeInit() override {
     SetKitBackend(KIT_BACKEND_WINDOW);
     SetKitKeepPresented(1);
+    SetKitWindowPresent(GetParam().how);
     SetDisplayMode(width_, height_, 32, 60);
   }
   void TearDown() override {
     KitFixture::TearDown();
     SetKitKeepPresented(0);
+    SetKitWindowPresent(KIT_PRESENT_BY_COST);
     SetKitBackend(KIT_BACKEND_HEADLESS);
   }
   // What the window shows after the last present.
@@ -81,22 +100,59 @@ class WindowPresent : public KitFixture {
 };
 
 // The game's own size: what the window shows is the render target, pixel for pixel, frame after
-// frame, as the back buffer holds it when read.
-TEST_F(WindowPresent, AtTheGamesSizeTheWindowShowsTheRenderTargetExactly) {
+// frame; only the rows that changed are handed over, none for a frame like the last, and all of
+// them when the window asks to be drawn again.
+TEST_P(WindowPresent, AtTheGamesSizeTheWindowShowsTheRenderTargetExactly) {
   const int picture = LoadBmp("pattern.bmp", 640, 480, Pattern());
   ASSERT_GE(picture, 0);
   const int target = MakeCanvas(640, 480, 0);
-  for (int frame = 0; frame < 4; ++frame) {
+  struct Frame {
+    int y;        // a box's rows [y, y + 30), or none: the frame before again
+    bool expose;  // the window asks to be drawn again first
+    int rows;     // handed over by the window's own surface
+  };
+  const Frame frames[] = {
+      {40, false, 480}, {200, false, 96}, {-1, false, 0}, {-1, true, 480}, {200, false, 0}};
+  int lastY = -1;
+  bool settled = false;
+  for (const Frame& f : frames) {
+    if (lastY >= 0 && !settled) {
+      // The window system's own news of the new window (shown, exposed) asks for a redraw of
+      // its own: let it come and be answered before the frames that count rows.
+      for (int i = 0; i < 10; ++i) {
+        SDL_Delay(20);
+        ASSERT_EQ(PumpMessages(), 0);
+        SelectDrawTarget(target);
+        DrawImage(0, 0, picture, 0);
+        DrawRectangle(100, lastY, 190, lastY + 30, Rgb(250, 20, 90), 1);
+        PresentLikeTheGame(target);
+      }
+      settled = true;
+    }
+    if (f.expose) {
+      SDL_Event event{};
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = SDL_WINDOWEVENT_EXPOSED;
+      event.window.windowID = SDL_GetWindowID(KitWindow());
+      SDL_PushEvent(&event);
+    }
     ASSERT_EQ(PumpMessages(), 0);
+    const int y = f.y >= 0 ? f.y : lastY;
+    lastY = y;
     SelectDrawTarget(target);
     DrawImage(0, 0, picture, 0);
-    // A different corner each frame: the window follows what changed.
-    DrawRectangle(100 * frame, 40 * frame, 100 * frame + 90, 40 * frame + 30, Rgb(250, 20 * frame, 90), 1);
+    DrawRectangle(100, y, 190, y + 30, Rgb(250, 20, 90), 1);
     PresentLikeTheGame(target);
     const Picture shown = Shown();
     ASSERT_EQ(shown.width, 640);
     ASSERT_EQ(shown.height, 480);
-    EXPECT_TRUE(shown.pixels == Read(target).pixels) << "frame " << frame;
+    EXPECT_TRUE(shown.pixels == Read(target).pixels) << GetParam().name << ", box at " << y;
+    // The box moved from rows 40..70 to 200..230: the bands of 16 rows 32..80 and 192..240.
+    if (GetParam().surface) {
+      EXPECT_EQ(KitWindowShownRows(), f.rows) << "box at " << y;
+    } else {
+      EXPECT_EQ(KitWindowShownRows() > 0, f.rows > 0) << "box at " << y;
+    }
   }
   EXPECT_TRUE(Shown().pixels == Read(KIT_BACK_BUFFER).pixels);
 }
@@ -108,15 +164,15 @@ class WindowPresentLarge : public WindowPresent {
 
 // A window twice the game's size: the window shows the scaled picture; the back buffer read
 // afterwards (the draws a present on the GPU kept back, run then) holds the same frame as the
-// CPU draws it, even once the render target has moved on.
-TEST_F(WindowPresentLarge, TheScaledPictureShowsAndTheBackBufferStaysReadable) {
+// CPU draws it, even once the render target has moved on. Through the surface the window shows
+// exactly that back buffer.
+TEST_P(WindowPresentLarge, TheScaledPictureShowsAndTheBackBufferStaysReadable) {
   const uint32_t red = Rgb(200, 30, 30), blue = Rgb(30, 30, 200);
   const int target = MakeCanvas(640, 480, 0);
   ASSERT_EQ(PumpMessages(), 0);
   DrawRectangle(0, 0, 640, 480, red, 1);
   DrawRectangle(320, 0, 640, 480, blue, 1);
   PresentLikeTheGame(target);
-  EXPECT_TRUE(KitWindowAccelerated()) << "the present on the GPU";
   const Picture shown = Shown();
   ASSERT_EQ(shown.width, 1280);
   ASSERT_EQ(shown.height, 960);
@@ -135,7 +191,21 @@ TEST_F(WindowPresentLarge, TheScaledPictureShowsAndTheBackBufferStaysReadable) {
   SetTextureFiltering(1);
   DrawRectangle(0, 0, 1280, 960, kBar, 1);
   DrawImageStretched(0, 0, 1280, 960, copy, 0);
-  EXPECT_TRUE(Read(reference).pixels == back.pixels);
+  const Picture drawn = Read(reference);
+  EXPECT_TRUE(drawn.pixels == back.pixels);
+  if (GetParam().surface) {
+    EXPECT_TRUE(drawn.pixels == shown.pixels);
+  }
 }
+
+std::string PathName(const ::testing::TestParamInfo<CPath>& info) {
+  std::string name = info.param.name;
+  for (char& c : name)
+    if (c == ' ') c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WindowPresent, ::testing::ValuesIn(kPaths), PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, WindowPresentLarge, ::testing::ValuesIn(kPaths), PathName);
 
 }  // namespace

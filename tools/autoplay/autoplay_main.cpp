@@ -294,7 +294,7 @@ int Usage(const std::string& error) {
       "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n"
       "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6|7]\n"
       "                         [--report-effects | --battle-log FILE] [--report-turns] [--pace MS]\n"
-      "                         [--window]\n",
+      "                         [--window [--present renderer|surface]]\n",
       error.c_str());
   return 2;
 }
@@ -333,6 +333,7 @@ int main(int argc, char** argv) {
 
   OsSetProgramFolder(FindGameFolder());
   SetKitBackend(g_Options.window ? KIT_BACKEND_SCRIPTED_WINDOW : KIT_BACKEND_HEADLESS);
+  SetKitWindowPresent(g_Options.present);
   if (g_Options.window && (!g_Options.captures.empty() || g_Options.captureEvery > 0)) SetKitKeepPresented(1);
   SetKitFrameLimit(g_Options.frames);
   SetKitInputScript(g_InputSections[0].events);
