@@ -46,8 +46,10 @@ constexpr unsigned KIT_WM_CHAR = 0x102;
 using WindowMessageHook = intptr_t (*)(void* window, unsigned message, uintptr_t wParam, intptr_t lParam);
 int SetWindowMessageHook(WindowMessageHook hook);
 
-int GetTickMs();           // milliseconds; the virtual clock on the headless backend
-int SleepPrecise(int ms);  // waits, dispatching messages meanwhile
+int GetTickMs();  // milliseconds; the virtual clock on the headless backend
+// Delivers the messages already queued, then waits in one sleep; what comes meanwhile is read by
+// the next PumpMessages (the window system is read once a frame).
+int SleepPrecise(int ms);
 int IsAppActive();
 
 // ---- display ---------------------------------------------------------------------------

@@ -78,7 +78,6 @@ extern const KitBackendCalls kKitHeadlessBackend;
 const KitBackendCalls& KitBackendNow();
 // kit_core.cpp: what the backends need of the spine.
 void KitHandleEvent(const SDL_Event& event);  // quit and focus, then the input's view of it
-void KitDrainEvents();
 bool KitWindowActive();
 bool KitQuitRequested();
 // kit_window.cpp (tests): whether the window's renderer is accelerated; whether it presents

@@ -145,9 +145,16 @@ void HandleEvent(const SDL_Event& event) {
   KitInputHandleEvent(event);
 }
 
+// Reads the window system's news (once a frame, in PumpMessages) and delivers it.
 void DrainEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+// Delivers what is already queued, without asking the window system for more.
+void DeliverQueuedEvents() {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) HandleEvent(event);
 }
 
 // Between frames, where no draw is pending on the back buffer.
@@ -180,9 +187,6 @@ void KitHandleEvent(const SDL_Event& event) {
 }
 SDL_Window* KitWindow() {
   return static_cast<SDL_Window*>(Backend().window());
-}
-void KitDrainEvents() {
-  DrainEvents();
 }
 bool KitWindowActive() {
   return g_Core.active;
@@ -362,7 +366,7 @@ int GetTickMs() {
 
 int SleepPrecise(int ms) {
   if (!g_Core.initialised) return -1;
-  DrainEvents();
+  DeliverQueuedEvents();
   if (ms > 0) Backend().sleepMs(ms);
   return 0;
 }

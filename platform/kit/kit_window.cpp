@@ -9,8 +9,11 @@
 // own surface (on X11 a shared-memory image) and only the rows that changed since the last
 // present are handed over. Either way a frame identical to the last one presents nothing,
 // unless the window asked to be drawn again.
+#include <time.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -211,16 +214,19 @@ int NowMs() {
   return static_cast<int>(SDL_GetTicks64() - g_Window.startTicks);
 }
 
+// One sleep for the whole wait, to a deadline on the monotonic clock: the process is not woken
+// until the time is up (the timer's slack, tens of microseconds, is all it oversleeps), and the
+// window's messages that come meanwhile wait for the next PumpMessages.
 void SleepMs(int ms) {
-  const uint64_t frequency = SDL_GetPerformanceFrequency();
-  const uint64_t end = SDL_GetPerformanceCounter() + frequency * static_cast<uint64_t>(ms) / 1000u;
-  for (;;) {
-    const uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= end) break;
-    const uint64_t leftUs = (end - now) * 1000000u / frequency;
-    // Whole milliseconds are slept; the last one is waited out in short slices.
-    SDL_Delay(leftUs > 2000 ? 1 : 0);
-    KitDrainEvents();
+  timespec until{};
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_sec += ms / 1000;
+  until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+  if (until.tv_nsec >= 1000000000L) {
+    until.tv_sec += 1;
+    until.tv_nsec -= 1000000000L;
+  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
 }
 
