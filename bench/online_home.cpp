@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
   const fs::path save = fs::path(argv[1]) / "Quillmoor" / "Vellamor!";
   fs::create_directories(save);
   const std::string user = argv[2];
-  std::ofstream(save / "online_identity.txt") << "user_id=" << user << "\nsecret=" << std::string(64, 'a' + user.back() % 6)
-                                              << "\npersona_name=P" << user << "\nservice=127.0.0.1:" << argv[3]
-                                              << "\nfriends=\n";
+  std::ofstream(save / "online_identity.txt")
+      << "user_id=" << user << "\nsecret=" << std::string(64, 'a' + user.back() % 6) << "\npersona_name=P"
+      << user << "\nservice=127.0.0.1:" << argv[3] << "\nfriends=\n";
   chmod((save / "online_identity.txt").c_str(), 0600);
   BuildCharacterTable();
   std::wcsncpy(g_AppState.saveFolder, Utf8ToWide(save.string()).c_str(), SAVE_FOLDER_CHARS - 1);

@@ -59,6 +59,12 @@ struct CScene {
 };
 
 TEST(WindowCaptures, EqualTheHeadlessCapturesForTheTitleABattleAndAConversation) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The X and OpenGL libraries SDL loads and unloads at run time keep allocations past their
+  // unloading, which the leak checker reports from an unknown module; and three runs of the
+  // game each way outrun the test's time there. The plain build runs it.
+  GTEST_SKIP() << "the window system's libraries' own allocations read as leaks under the sanitizer";
+#endif
   window_test::CXvfbDisplay display;
   std::string why;
   ASSERT_TRUE(display.Start(&why)) << why;
