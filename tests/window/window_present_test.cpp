@@ -8,24 +8,14 @@
 #include <vector>
 
 #include "kit_draw/kit_test_support.h"
+#include "kit_draw/present_like_the_game.h"
 #include "platform/kit/kit_backend.h"
 #include "platform/kit/kit_drawlist.h"
-#include "shell/display.h"
-#include "shell/settings.h"
 #include "window/xvfb_display.h"
 
 using namespace kittest;
 
 namespace {
-
-const uint32_t kBar = Rgb(10, 10, 10);
-
-void PresentLikeTheGame(int renderTarget) {
-  int W = 0, H = 0;
-  GetBackBufferSize(&W, &H);
-  PresentRenderTarget(ComputePresentLayout(SCREEN_WINDOWED, 0, W, H, static_cast<double>(W) / H, 1920, 1080),
-                      renderTarget);
-}
 
 // A picture with something in every pixel: no two neighbours alike, so a shifted or filtered
 // copy shows. Its blue is odd, so no pixel is the colour key: the picture is opaque.
@@ -188,15 +178,7 @@ TEST_P(WindowPresentLarge, TheScaledPictureShowsAndTheBackBufferStaysReadable) {
   SelectDrawTarget(target);
   DrawRectangle(0, 0, 640, 480, Rgb(0, 255, 0), 1);
   const Picture back = Read(KIT_BACK_BUFFER);
-  const int reference = MakeScreenImage(1280, 960, 0);
-  const int copy = MakeScreenImage(640, 480, 0);
-  SelectDrawTarget(copy);
-  DrawRectangle(0, 0, 640, 480, red, 1);
-  DrawRectangle(320, 0, 640, 480, blue, 1);
-  SelectDrawTarget(reference);
-  SetTextureFiltering(1);
-  DrawRectangle(0, 0, 1280, 960, kBar, 1);
-  DrawImageStretched(0, 0, 1280, 960, copy, 0);
+  const int reference = HalvesPresentedOnTheCpu(red, blue);
   const Picture drawn = Read(reference);
   EXPECT_TRUE(drawn.pixels == back.pixels);
   if (GetParam().surface) {
