@@ -407,6 +407,8 @@ void Show(const KitImage& back) {
     g_Window.textureHeight = back.height;
     whole = true;
   }
+  // What shows now is not the last present on the GPU: the next one draws whatever it holds.
+  g_Window.shownSteps.clear();
   // The renderer draws the whole output again, so a frame with changes presents all of it; the
   // texture takes only the rows that changed.
   const bool changed = g_Window.redrawWanted || whole || back.pixels.content != g_Window.shownContent;

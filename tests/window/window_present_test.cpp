@@ -96,35 +96,25 @@ class WindowPresent : public KitFixture, public ::testing::WithParamInterface<CP
 };
 
 // The game's own size: what the window shows is the render target, pixel for pixel, frame after
-// frame; only the rows that changed are handed over, none for a frame like the last, and all of
-// them when the window asks to be drawn again.
+// frame, or the back buffer where something is drawn over it there (which no renderer can do
+// alone: the back buffer goes to the window whole); only the rows that changed are handed over,
+// none for a frame like the last, and all of them when the window asks to be drawn again.
 TEST_P(WindowPresent, AtTheGamesSizeTheWindowShowsTheRenderTargetExactly) {
   const int picture = LoadBmp("pattern.bmp", 640, 480, Pattern());
   ASSERT_GE(picture, 0);
   const int target = MakeCanvas(640, 480, 0);
   struct Frame {
-    int y;        // a box's rows [y, y + 30), or none: the frame before again
+    int y;        // a box's rows [y, y + 30) in the render target
+    int overlay;  // a half-transparent band's rows [overlay, overlay + 40) over the back buffer; -1: none
     bool expose;  // the window asks to be drawn again first
     int rows;     // handed over by the window's own surface
   };
-  const Frame frames[] = {
-      {40, false, 480}, {200, false, 96}, {-1, false, 0}, {-1, true, 480}, {200, false, 0}};
-  int lastY = -1;
+  // Bands of 16 rows: the box's 40..70 and 200..230 are those of 32..80 and 192..240.
+  const Frame frames[] = {{40, -1, false, 480}, {200, -1, false, 96}, {200, -1, false, 0},
+                          {200, -1, true, 480}, {200, -1, false, 0},  {200, 300, false, -1},
+                          {200, 300, false, 0}, {200, -1, false, -1}, {40, -1, false, 96}};
   bool settled = false;
   for (const Frame& f : frames) {
-    if (lastY >= 0 && !settled) {
-      // The window system's own news of the new window (shown, exposed) asks for a redraw of
-      // its own: let it come and be answered before the frames that count rows.
-      for (int i = 0; i < 10; ++i) {
-        SDL_Delay(20);
-        ASSERT_EQ(PumpMessages(), 0);
-        SelectDrawTarget(target);
-        DrawImage(0, 0, picture, 0);
-        DrawRectangle(100, lastY, 190, lastY + 30, Rgb(250, 20, 90), 1);
-        PresentLikeTheGame(target);
-      }
-      settled = true;
-    }
     if (f.expose) {
       SDL_Event event{};
       event.type = SDL_WINDOWEVENT;
@@ -132,25 +122,43 @@ TEST_P(WindowPresent, AtTheGamesSizeTheWindowShowsTheRenderTargetExactly) {
       event.window.windowID = SDL_GetWindowID(KitWindow());
       SDL_PushEvent(&event);
     }
-    ASSERT_EQ(PumpMessages(), 0);
-    const int y = f.y >= 0 ? f.y : lastY;
-    lastY = y;
-    SelectDrawTarget(target);
-    DrawImage(0, 0, picture, 0);
-    DrawRectangle(100, y, 190, y + 30, Rgb(250, 20, 90), 1);
-    PresentLikeTheGame(target);
+    // The window system's own news of the new window (shown, exposed) asks for a redraw of its
+    // own: the first frame is presented until that has come and been answered.
+    for (int round = 0; round < (settled ? 1 : 10); ++round) {
+      if (!settled) SDL_Delay(20);
+      ASSERT_EQ(PumpMessages(), 0);
+      SelectDrawTarget(target);
+      DrawImage(0, 0, picture, 0);
+      DrawRectangle(100, f.y, 190, f.y + 30, Rgb(250, 20, 90), 1);
+      if (f.overlay < 0) {
+        PresentLikeTheGame(target);
+        continue;
+      }
+      // The game's present with the band drawn over it before the frame goes to the window.
+      SelectDrawTarget(KIT_BACK_BUFFER);
+      SetTextureFiltering(1);
+      DrawRectangle(0, 0, 640, 480, PackScreenColor(10, 10, 10), 1);
+      DrawImageStretched(0, 0, 640, 480, target, 0);
+      SetBlendState(1, 128);
+      DrawRectangle(0, f.overlay, 640, f.overlay + 40, Rgb(20, 240, 60), 1);
+      SetBlendState(0, 255);
+      PresentFrame();
+      SelectDrawTarget(target);
+    }
     const Picture shown = Shown();
     ASSERT_EQ(shown.width, 640);
     ASSERT_EQ(shown.height, 480);
-    EXPECT_TRUE(shown.pixels == Read(target).pixels) << GetParam().name << ", box at " << y;
-    // The box moved from rows 40..70 to 200..230: the bands of 16 rows 32..80 and 192..240.
-    if (GetParam().surface) {
-      EXPECT_EQ(KitWindowShownRows(), f.rows) << "box at " << y;
-    } else {
-      EXPECT_EQ(KitWindowShownRows() > 0, f.rows > 0) << "box at " << y;
+    EXPECT_TRUE(shown.pixels == Read(KIT_BACK_BUFFER).pixels) << GetParam().name << ", box at " << f.y;
+    if (f.overlay < 0) {
+      EXPECT_TRUE(shown.pixels == Read(target).pixels) << GetParam().name << ", box at " << f.y;
     }
+    if (settled && GetParam().surface && f.rows >= 0) {
+      EXPECT_EQ(KitWindowShownRows(), f.rows) << "box at " << f.y << ", overlay at " << f.overlay;
+    } else if (settled) {
+      EXPECT_EQ(KitWindowShownRows() > 0, f.rows != 0) << "box at " << f.y << ", overlay at " << f.overlay;
+    }
+    settled = true;
   }
-  EXPECT_TRUE(Shown().pixels == Read(KIT_BACK_BUFFER).pixels);
 }
 
 class WindowPresentLarge : public WindowPresent {
