@@ -11,8 +11,15 @@
 #include <vector>
 
 // ---- settings recorded before InitKit --------------------------------------------------
-enum KitBackend { KIT_BACKEND_WINDOW = 0, KIT_BACKEND_HEADLESS = 1 };
+// KIT_BACKEND_SCRIPTED_WINDOW (tools): the window and its present, with the headless backend's
+// virtual clock, input script, pad and silent sounds, so a scripted run shows in a real window
+// the frames a headless run of the same script draws.
+enum KitBackend { KIT_BACKEND_WINDOW = 0, KIT_BACKEND_HEADLESS = 1, KIT_BACKEND_SCRIPTED_WINDOW = 2 };
 void SetKitBackend(int backend);  // default: window
+// How the window backend presents (tools and tests): by what it costs (a real GPU's OpenGL
+// through a renderer, a software one or none through the window's own surface), or one way.
+enum KitWindowPresent { KIT_PRESENT_BY_COST = 0, KIT_PRESENT_RENDERER = 1, KIT_PRESENT_SURFACE = 2 };
+void SetKitWindowPresent(int how);
 
 int SetWindowCaption(const wchar_t* caption);
 int SetWindowIconResource(int resourceId);  // 101: the game's icon, read from the data tree
@@ -46,8 +53,10 @@ intptr_t CharMessageParam(int keyCode, bool repeat);
 int CharMessageKeyCode(intptr_t lParam);  // 0 when no key is named
 bool CharMessageIsRepeat(intptr_t lParam);
 
-int GetTickMs();           // milliseconds; the virtual clock on the headless backend
-int SleepPrecise(int ms);  // waits, dispatching messages meanwhile
+int GetTickMs();  // milliseconds; the virtual clock on the headless backend
+// Delivers the messages already queued, then waits in one sleep; what comes meanwhile is read by
+// the next PumpMessages (the window system is read once a frame).
+int SleepPrecise(int ms);
 int IsAppActive();
 
 // ---- display ---------------------------------------------------------------------------
@@ -114,8 +123,16 @@ bool SaveImagePng(int handle, const char* path);
 // A 24-bit BMP file of 0xRRGGBB pixels given row by row from the top.
 std::vector<uint8_t> EncodeBmp(const std::vector<uint32_t>& rgb, int width, int height);
 
-// Called at the start of every PresentFrame with the frame number, the frame of the latest
-// PumpMessages (tools and tests).
+// Tools: with keeping on, each present of the window keeps a copy of what it handed to the
+// display, read back from there (the renderer's output or the window's surface); the last one's
+// pixels as 0xRRGGBB row by row, and a PNG of them. False when none was kept (the headless
+// backend presents nothing).
+void SetKitKeepPresented(int on);
+bool ReadPresentedPixels(std::vector<uint32_t>& pixels, int* width, int* height);
+bool SavePresentedPng(const char* path);
+
+// Called at the end of every PresentFrame, once the frame is shown, with the frame number, the
+// frame of the latest PumpMessages (tools and tests).
 using PresentHook = void (*)(int frame);
 void SetPresentHook(PresentHook hook);
 

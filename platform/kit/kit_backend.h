@@ -43,8 +43,13 @@ struct KitBackendCalls {
   void (*applyIcon)();  // the game's icon from the data tree
   void* (*window)();    // the window handed to the message hook (null: none)
   void (*show)(const KitImage& backBuffer);
-  // A present the renderer does itself (the scaled picture on the GPU); false: not here.
+  // A present the renderer does itself (the scaled picture on the GPU), where gpuPresent says
+  // there is one; false: not here.
+  bool (*gpuPresent)();
   bool (*showSteps)(const std::vector<KitPresentStep>& steps, int width, int height);
+  // The window asks to be drawn again (shown, exposed, resized): the next present shows all of
+  // the picture, even where nothing changed.
+  void (*redraw)();
 
   // ---- input ----
   void (*inputOpen)();
@@ -73,12 +78,13 @@ extern const KitBackendCalls kKitHeadlessBackend;
 const KitBackendCalls& KitBackendNow();
 // kit_core.cpp: what the backends need of the spine.
 void KitHandleEvent(const SDL_Event& event);  // quit and focus, then the input's view of it
-void KitDrainEvents();
 bool KitWindowActive();
 bool KitQuitRequested();
-// kit_window.cpp (tests): whether the window's renderer is accelerated, and what it shows
-// after the last present (ARGB words).
+// kit_window.cpp (tests): whether the window's renderer is accelerated; whether it presents
+// through its own surface; the rows of the back buffer its last present handed over (0: it
+// presented nothing; a present on the GPU counts the whole height).
 bool KitWindowAccelerated();
-bool KitWindowReadRendered(std::vector<uint32_t>& pixels, int* width, int* height);
+bool KitWindowOnSurface();
+int KitWindowShownRows();
 // kit_input.cpp: pad 1 as the input script holds it (the headless backend's one pad).
 const std::array<bool, SDL_CONTROLLER_BUTTON_MAX>& KitScriptPadButtons();

@@ -64,8 +64,42 @@ struct Random {
 };
 Random g_Random;
 
+// The window's picture with the headless run's time, input and sound: what a scripted run draws,
+// presented as a player's window presents it.
+KitBackendCalls ScriptedWindowCalls() {
+  KitBackendCalls calls = kKitHeadlessBackend;
+  const KitBackendCalls& window = kKitWindowBackend;
+  calls.prepareVideo = window.prepareVideo;
+  calls.open = [](const char* caption, int width, int height, bool windowed, int style) {
+    return kKitWindowBackend.open(caption, width, height, windowed, style) &&
+           kKitHeadlessBackend.open(caption, width, height, windowed, style);
+  };
+  calls.close = window.close;
+  calls.displayModes = window.displayModes;
+  calls.desktopSize = window.desktopSize;
+  calls.setOutputSize = window.setOutputSize;
+  calls.setFullScreen = window.setFullScreen;
+  calls.setBordered = window.setBordered;
+  calls.setCaption = window.setCaption;
+  calls.applyIcon = window.applyIcon;
+  calls.window = window.window;
+  calls.show = window.show;
+  calls.gpuPresent = window.gpuPresent;
+  calls.showSteps = window.showSteps;
+  calls.redraw = window.redraw;
+  return calls;
+}
+
 const KitBackendCalls& Backend() {
-  return g_Settings.backend == KIT_BACKEND_HEADLESS ? kKitHeadlessBackend : kKitWindowBackend;
+  static const KitBackendCalls scriptedWindow = ScriptedWindowCalls();
+  switch (g_Settings.backend) {
+    case KIT_BACKEND_HEADLESS:
+      return kKitHeadlessBackend;
+    case KIT_BACKEND_SCRIPTED_WINDOW:
+      return scriptedWindow;
+    default:
+      return kKitWindowBackend;
+  }
 }
 
 uint32_t KitTicks() {
@@ -76,15 +110,26 @@ void HandleEvent(const SDL_Event& event) {
   if (event.type == SDL_QUIT) g_Core.quit = true;
   if (event.type == SDL_WINDOWEVENT) {
     switch (event.window.event) {
+      // The window asks to be drawn again.
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_RESIZED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        Backend().redraw();
+        break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        g_Core.active = true;
+        break;
       case SDL_WINDOWEVENT_RESTORED:
         g_Core.active = true;
+        Backend().redraw();
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
       case SDL_WINDOWEVENT_MINIMIZED:
         g_Core.active = false;
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
+        Backend().redraw();
         // A window resized by hand (or by the window manager): the back buffer takes the new
         // size at the start of the next frame, so the game fits its picture into the window it
         // has instead of the picture being stretched over it.
@@ -100,9 +145,16 @@ void HandleEvent(const SDL_Event& event) {
   KitInputHandleEvent(event);
 }
 
+// Reads the window system's news (once a frame, in PumpMessages) and delivers it.
 void DrainEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+// Delivers what is already queued, without asking the window system for more.
+void DeliverQueuedEvents() {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) HandleEvent(event);
 }
 
 // Between frames, where no draw is pending on the back buffer.
@@ -136,9 +188,6 @@ void KitHandleEvent(const SDL_Event& event) {
 SDL_Window* KitWindow() {
   return static_cast<SDL_Window*>(Backend().window());
 }
-void KitDrainEvents() {
-  DrainEvents();
-}
 bool KitWindowActive() {
   return g_Core.active;
 }
@@ -162,7 +211,9 @@ int KitCurrentFrame() {
 
 void SetKitBackend(int backend) {
   if (g_Core.initialised) return;  // takes effect only at start-up
-  g_Settings.backend = backend == KIT_BACKEND_HEADLESS ? KIT_BACKEND_HEADLESS : KIT_BACKEND_WINDOW;
+  g_Settings.backend = backend == KIT_BACKEND_HEADLESS || backend == KIT_BACKEND_SCRIPTED_WINDOW
+                           ? backend
+                           : KIT_BACKEND_WINDOW;
 }
 
 int SetWindowCaption(const wchar_t* caption) {
@@ -315,7 +366,7 @@ int GetTickMs() {
 
 int SleepPrecise(int ms) {
   if (!g_Core.initialised) return -1;
-  DrainEvents();
+  DeliverQueuedEvents();
   if (ms > 0) Backend().sleepMs(ms);
   return 0;
 }

@@ -138,6 +138,11 @@ struct DrawList {
   int lastFlushThreads = 0;  // the threads that drew the last flush with draws in it
   bool redrawChangedOnly = true;
   int lastFlushDrawnRows = 0;
+  // The rows the flushes into one target drew since its content was `drawnSince`, up to its
+  // content `drawnUntil` (the present hands only those to the window).
+  const KitImage* drawnImage = nullptr;
+  uint64_t drawnSince = 0, drawnUntil = 0;
+  std::vector<std::pair<int, int>> drawnRuns;
   std::vector<uint64_t> bandHashes;  // working space of the flush
   std::vector<uint8_t> bandCovered;
   std::vector<std::pair<int, int>> runs;
@@ -555,6 +560,28 @@ int FlushThreads(const DrawList& list) {
   return shares <= 1 ? 1 : static_cast<int>(std::min<int64_t>(shares, MachineThreads()));
 }
 
+// The flush's rows, joined to those of the flushes into the same target before it while nothing
+// else wrote the target in between.
+void NoteDrawnRows(DrawList& list, const KitImage& image, uint64_t before) {
+  if (list.drawnImage != &image || list.drawnUntil != before) {
+    list.drawnImage = &image;
+    list.drawnSince = before;
+    list.drawnRuns.clear();
+  }
+  list.drawnUntil = image.pixels.Content();
+  list.drawnRuns.insert(list.drawnRuns.end(), list.runs.begin(), list.runs.end());
+  std::sort(list.drawnRuns.begin(), list.drawnRuns.end());
+  size_t kept = 0;
+  for (const auto& run : list.drawnRuns) {
+    if (kept > 0 && run.first <= list.drawnRuns[kept - 1].second) {
+      list.drawnRuns[kept - 1].second = std::max(list.drawnRuns[kept - 1].second, run.second);
+    } else {
+      list.drawnRuns[kept++] = run;
+    }
+  }
+  list.drawnRuns.resize(kept);
+}
+
 }  // namespace
 
 // Whether a draw overwrites every pixel of the target.
@@ -674,6 +701,8 @@ void KitFlushDraws() {
   list.work = list.work * drawn / std::max(1, rows);
   const int threads = FlushThreads(list);
   list.lastFlushThreads = threads;
+  // The id the pixels had before this flush: the rows it draws are the rows drawn since then.
+  const uint64_t before = image.pixels.Content();
   if (drawn > 0) {
     KitPlaneWriter into(image.pixels);
     auto drawRows = [&list, &into](int lo, int hi) {
@@ -702,8 +731,19 @@ void KitFlushDraws() {
       });
     }
   }
+  if (drawn > 0) NoteDrawnRows(list, image, before);
   image.drawnContent = image.pixels.Content();
   ForgetRecorded(list);
+}
+
+bool KitRowsDrawnSince(const KitImage& image, uint64_t since, std::vector<std::pair<int, int>>& runs) {
+  const DrawList& list = List();
+  runs.clear();
+  if (image.pixels.Content() == since) return true;
+  if (list.drawnImage != &image || list.drawnSince != since || list.drawnUntil != image.pixels.Content())
+    return false;
+  runs = list.drawnRuns;
+  return true;
 }
 
 void KitDiscardDraws() {

@@ -88,6 +88,10 @@ void* Window() {
   return nullptr;
 }
 void Show(const KitImage&) {}
+bool GpuPresent() {
+  return false;
+}
+void Redraw() {}
 
 // ---- input ----
 
@@ -276,9 +280,9 @@ int SoundStop(int handle) {
 }  // namespace
 
 const KitBackendCalls kKitHeadlessBackend = {
-    PrepareVideo, Open,        Close,        RandomSeed,   BeginFrame,    WaitWhileAway, NowMs,
-    SleepMs,      true,        DisplayModes, DesktopSize,  SetOutputSize, SetFullScreen, SetBordered,
-    SetCaption,   ApplyIcon,   Window,       Show,         nullptr,       InputOpen,     InputClose,
-    ReadPad,      PadCount,    DeviceEvent,  SoundOpen,    SoundClose,    SoundTick,     SoundLoad,
-    SoundRelease, SoundVolume, SoundPlay,    SoundPlaying, SoundStop,
+    PrepareVideo, Open,       Close,        RandomSeed,  BeginFrame,    WaitWhileAway, NowMs,
+    SleepMs,      true,       DisplayModes, DesktopSize, SetOutputSize, SetFullScreen, SetBordered,
+    SetCaption,   ApplyIcon,  Window,       Show,        GpuPresent,    nullptr,       Redraw,
+    InputOpen,    InputClose, ReadPad,      PadCount,    DeviceEvent,   SoundOpen,     SoundClose,
+    SoundTick,    SoundLoad,  SoundRelease, SoundVolume, SoundPlay,     SoundPlaying,  SoundStop,
 };

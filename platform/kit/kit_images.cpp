@@ -372,6 +372,15 @@ bool SaveImagePng(int handle, const char* path) {
   return OsWriteFileAtomic(Utf8ToWide(path), png.data(), png.size(), 0644);
 }
 
+bool SavePresentedPng(const char* path) {
+  std::vector<uint32_t> rgb;
+  int width = 0, height = 0;
+  if (!path || !*path || !ReadPresentedPixels(rgb, &width, &height)) return false;
+  std::vector<uint8_t> png;
+  if (!EncodePng(rgb, width, height, false, png)) return false;
+  return OsWriteFileAtomic(Utf8ToWide(path), png.data(), png.size());
+}
+
 int SaveScreenArea(int x1, int y1, int x2, int y2, const wchar_t* path, int format, int /*quality*/,
                    int /*unused1*/, int /*unused2*/) {
   KitImage* image = KitFindImage(KitDraw().target);

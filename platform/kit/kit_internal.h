@@ -10,13 +10,15 @@
 #include "kit.h"
 
 // Who defines what of kit.h:
-//   kit_window.cpp, kit_window_sound.cpp, kit_headless.cpp: the two backends (kit_backend.h).
+//   kit_window.cpp, kit_window_sound.cpp, kit_headless.cpp: the two backends (kit_backend.h);
+//     kit_window.cpp also SetKitKeepPresented and ReadPresentedPixels.
 //   kit_core.cpp, kit_images.cpp, kit_draw.cpp, kit_present.cpp: settings (caption, icon, run in
 //     background, window style, instance rule, display mode, windowed, log file), InitKit,
 //     ShutdownKit, IsKitInitialised, PumpMessages, GetTickMs, SleepPrecise, IsAppActive, display
 //     modes and sizes, every image and draw operation, PresentFrame, SaveScreenArea,
-//     ReadImagePixels, SaveImagePng, SetPresentHook, ReleaseHandle (dispatches to the Kit*Release
-//     functions below), SetKitFrameLimit, GetKitFrameCount, RandomUpTo, SeedRandom, SetKitBackend.
+//     ReadImagePixels, SaveImagePng, SavePresentedPng, SetPresentHook, ReleaseHandle (dispatches to the
+//     Kit*Release functions below), SetKitFrameLimit, GetKitFrameCount, RandomUpTo, SeedRandom,
+//     SetKitBackend.
 //   kit_files.cpp: UseArchiveFiles, SetArchiveKey, SetArchiveExtension and the file operations.
 //     Data paths resolve under OsGetProgramFolder() (tests point it at a temporary folder with
 //     OsSetProgramFolder).

@@ -20,11 +20,12 @@ int PresentFrame() {
   // buffer's draws are then kept back and run only if its pixels are read.
   static std::vector<KitPresentStep> steps;
   const KitBackendCalls& backend = KitBackendNow();
-  const bool gpu = backend.showSteps != nullptr && KitTakeGpuPresent(KitShareImage(KIT_BACK_BUFFER), steps);
+  const bool gpu = backend.gpuPresent() && KitTakeGpuPresent(KitShareImage(KIT_BACK_BUFFER), steps);
   KitFlushDraws();
+  if (!gpu || !backend.showSteps(steps, back->width, back->height)) {
+    KitFlushFor(back);
+    backend.show(*back);
+  }
   if (g_Hook) g_Hook(KitCurrentFrame());
-  if (gpu && backend.showSteps(steps, back->width, back->height)) return 0;
-  KitFlushFor(back);
-  backend.show(*back);
   return 0;
 }

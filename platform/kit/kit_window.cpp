@@ -1,7 +1,21 @@
-// The window backend: SDL video with a real window, a renderer and the one streaming texture
-// that shows the back buffer, the real clock, game controllers and (kit_window_sound.cpp) the
-// sound device.
+// The window backend: SDL video with a real window and its present, the real clock, game
+// controllers and (kit_window_sound.cpp) the sound device.
+//
+// The present is chosen by what it costs. Where OpenGL is a real GPU's, a renderer shows the
+// picture (scaled on the GPU where the present is a plain scaled copy, else one streaming
+// texture of the back buffer). Where it is a software one (llvmpipe, softpipe: told by its
+// renderer string) or there is none, drawing through it would only add a second software
+// rasterizer and its threads to every frame, so the back buffer is copied into the window's
+// own surface (on X11 a shared-memory image) and only the rows that changed since the last
+// present are handed over. Either way a frame identical to the last one presents nothing,
+// unless the window asked to be drawn again.
+#include <time.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/kit/kit_backend.h"
 #include "platform/kit/kit_state.h"
@@ -20,6 +34,16 @@ struct PadSlot {
 };
 
 struct WindowState {
+  int presentChoice = KIT_PRESENT_BY_COST;  // SetKitWindowPresent
+  bool onSurface = false;                   // the present copies into the window's surface
+  SDL_Surface* surface = nullptr;           // the surface the last present copied into
+  uint64_t shownContent = 0;                // the back buffer's content id at the last present
+  bool redrawWanted = true;                 // the window asked to be drawn again
+  std::vector<KitPresentStep> shownSteps;   // the last present on the GPU, and its picture's content
+  uint64_t shownPicture = 0;
+  std::vector<std::pair<int, int>> runs;
+  std::vector<SDL_Rect> rects;
+  int shownRows = 0;  // the rows the last present handed over (tests)
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
@@ -30,11 +54,30 @@ struct WindowState {
   int pictureWidth = 0;
   int pictureHeight = 0;
   uint64_t startTicks = 0;
+  bool keepPresented = false;  // SetKitKeepPresented
+  std::vector<uint32_t> presented;
+  int presentedWidth = 0;
+  int presentedHeight = 0;
   bool ownsControllerSubsystem = false;
   std::array<PadSlot, kPadCount> pads{};
 };
 
 WindowState g_Window;
+
+// What the renderer is about to show, read back before it is presented (afterwards the buffer
+// shown is undefined).
+void KeepRendered() {
+  int width = 0, height = 0;
+  if (!g_Window.keepPresented || SDL_GetRendererOutputSize(g_Window.renderer, &width, &height) != 0) return;
+  g_Window.presented.resize(static_cast<size_t>(width) * height);
+  if (SDL_RenderReadPixels(g_Window.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, g_Window.presented.data(),
+                           width * 4) != 0) {
+    g_Window.presented.clear();
+    width = height = 0;
+  }
+  g_Window.presentedWidth = width;
+  g_Window.presentedHeight = height;
+}
 
 void DropTexture() {
   if (g_Window.texture) SDL_DestroyTexture(g_Window.texture);
@@ -43,6 +86,35 @@ void DropTexture() {
   if (g_Window.picture) SDL_DestroyTexture(g_Window.picture);
   g_Window.picture = nullptr;
   g_Window.pictureWidth = g_Window.pictureHeight = 0;
+}
+
+// The OpenGL renderer string of this display's driver, from a context on a hidden window of its
+// own (the game's window is never made an OpenGL one for the question); empty when there is no
+// OpenGL.
+std::string OpenGlRenderer() {
+  SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!probe) return "";
+  std::string name;
+  if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    if (text) name = reinterpret_cast<const char*>(text);
+    SDL_GL_DeleteContext(context);
+  }
+  SDL_DestroyWindow(probe);
+  return name;
+}
+
+// Mesa's software rasterizers and the like: a CPU doing what a GPU would.
+bool IsSoftwareGl(const std::string& renderer) {
+  std::string lower = renderer;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* soft : {"llvmpipe", "softpipe", "lavapipe", "swrast", "software"})
+    if (lower.find(soft) != std::string::npos) return true;
+  return false;
 }
 
 // ---- start-up, frames and time ----
@@ -69,6 +141,30 @@ bool Open(const char* caption, int width, int height, bool windowed, int style) 
     OsLog("kit: cannot open a window: %s", SDL_GetError());
     return false;
   }
+  g_Window.onSurface = false;
+  g_Window.surface = nullptr;
+  g_Window.shownContent = 0;
+  g_Window.redrawWanted = true;
+  g_Window.shownSteps.clear();
+  g_Window.startTicks = SDL_GetTicks64();
+  bool surface = g_Window.presentChoice == KIT_PRESENT_SURFACE;
+  if (g_Window.presentChoice == KIT_PRESENT_BY_COST) {
+    const std::string gl = OpenGlRenderer();
+    surface = gl.empty() || IsSoftwareGl(gl);
+    OsLog("kit: OpenGL renderer \"%s\": the window presents %s", gl.empty() ? "none" : gl.c_str(),
+          surface ? "through its own surface" : "through the GPU");
+  }
+  if (surface) {
+    // The surface of the window system itself (on X11 a shared-memory image), never SDL's
+    // texture in its place, which would draw through OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(g_Window.window)) {
+      g_Window.onSurface = true;
+      SDL_SetWindowMinimumSize(g_Window.window, kLeastWidth, kLeastHeight);
+      return true;
+    }
+    OsLog("kit: the window has no surface of its own (%s); it presents through a renderer", SDL_GetError());
+  }
   // The frame limiter paces the game; presenting never waits for the display.
   g_Window.renderer = SDL_CreateRenderer(g_Window.window, -1, SDL_RENDERER_ACCELERATED);
   if (!g_Window.renderer) g_Window.renderer = SDL_CreateRenderer(g_Window.window, -1, SDL_RENDERER_SOFTWARE);
@@ -85,16 +181,19 @@ bool Open(const char* caption, int width, int height, bool windowed, int style) 
   SDL_RendererInfo info;
   g_Window.accelerated =
       SDL_GetRendererInfo(g_Window.renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
-  g_Window.startTicks = SDL_GetTicks64();
   return true;
 }
 
 void Close() {
   DropTexture();
+  g_Window.presented.clear();
+  g_Window.presentedWidth = g_Window.presentedHeight = 0;
   if (g_Window.renderer) SDL_DestroyRenderer(g_Window.renderer);
   if (g_Window.window) SDL_DestroyWindow(g_Window.window);
   g_Window.renderer = nullptr;
   g_Window.window = nullptr;
+  g_Window.onSurface = false;
+  g_Window.surface = nullptr;
 }
 
 uint64_t RandomSeed() {
@@ -115,16 +214,19 @@ int NowMs() {
   return static_cast<int>(SDL_GetTicks64() - g_Window.startTicks);
 }
 
+// One sleep for the whole wait, to a deadline on the monotonic clock: the process is not woken
+// until the time is up (the timer's slack, tens of microseconds, is all it oversleeps), and the
+// window's messages that come meanwhile wait for the next PumpMessages.
 void SleepMs(int ms) {
-  const uint64_t frequency = SDL_GetPerformanceFrequency();
-  const uint64_t end = SDL_GetPerformanceCounter() + frequency * static_cast<uint64_t>(ms) / 1000u;
-  for (;;) {
-    const uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= end) break;
-    const uint64_t leftUs = (end - now) * 1000000u / frequency;
-    // Whole milliseconds are slept; the last one is waited out in short slices.
-    SDL_Delay(leftUs > 2000 ? 1 : 0);
-    KitDrainEvents();
+  timespec until{};
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_sec += ms / 1000;
+  until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+  if (until.tv_nsec >= 1000000000L) {
+    until.tv_sec += 1;
+    until.tv_nsec -= 1000000000L;
+  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
 }
 
@@ -157,8 +259,13 @@ void DesktopSize(int* width, int* height) {
   }
 }
 
+void Redraw() {
+  g_Window.redrawWanted = true;
+}
+
 bool SetOutputSize(int width, int height) {
   if (!g_Window.window) return true;
+  Redraw();
   SDL_SetWindowSize(g_Window.window, width, height);
   SDL_SetWindowPosition(g_Window.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   return true;
@@ -166,6 +273,7 @@ bool SetOutputSize(int width, int height) {
 
 bool SetFullScreen(bool fullScreen, int width, int height) {
   if (!g_Window.window) return true;
+  Redraw();
   if (!fullScreen) {
     if (SDL_SetWindowFullscreen(g_Window.window, 0) != 0) return false;
     SetOutputSize(width, height);
@@ -207,8 +315,88 @@ void* Window() {
   return g_Window.window;
 }
 
+// The rows of the back buffer to hand over: those drawn since the last present, or all of it
+// where the window asked to be drawn again or what was drawn is not known. Empty: nothing
+// changed.
+const std::vector<std::pair<int, int>>& RowsToShow(const KitImage& back, bool whole) {
+  if (whole || g_Window.redrawWanted || g_Window.shownContent == 0 ||
+      !KitRowsDrawnSince(back, g_Window.shownContent, g_Window.runs)) {
+    g_Window.runs.assign(1, {0, back.height});
+  }
+  g_Window.redrawWanted = false;
+  g_Window.shownContent = back.pixels.Content();
+  g_Window.shownRows = 0;
+  for (const auto& [lo, hi] : g_Window.runs) g_Window.shownRows += hi - lo;
+  return g_Window.runs;
+}
+
+// What the window's surface holds, as ARGB words, for SetKitKeepPresented.
+void KeepSurface(SDL_Surface* surface) {
+  if (!g_Window.keepPresented) return;
+  g_Window.presented.resize(static_cast<size_t>(surface->w) * surface->h);
+  if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                        SDL_PIXELFORMAT_ARGB8888, g_Window.presented.data(), surface->w * 4) != 0) {
+    g_Window.presented.clear();
+    return;
+  }
+  g_Window.presentedWidth = surface->w;
+  g_Window.presentedHeight = surface->h;
+}
+
+// The present through the window's own surface: the changed rows copied into it and handed to
+// the window system alone. The back buffer has the window's size but in a desktop-sized full
+// screen, where it is stretched over the whole surface.
+void ShowOnSurface(const KitImage& back) {
+  SDL_Surface* surface = SDL_GetWindowSurface(g_Window.window);
+  if (!surface) return;
+  const bool sameSize = surface->w == back.width && surface->h == back.height;
+  const bool whole = surface != g_Window.surface || !sameSize;
+  g_Window.surface = surface;
+  const std::vector<std::pair<int, int>>& runs = RowsToShow(back, whole);
+  if (runs.empty()) return;
+  const uint32_t* origin = back.pixels.origin;
+  const int stride = back.pixels.stride;
+  if (!sameSize) {
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(origin), back.width, back.height, 32, stride * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!source) return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(source, nullptr, surface, nullptr);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(g_Window.window);
+    KeepSurface(surface);
+    return;
+  }
+  // The alpha of the back buffer's words is 255, or nothing the window system reads.
+  const Uint32 format = surface->format->format;
+  const bool sameWords = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+  g_Window.rects.clear();
+  for (const auto& [lo, hi] : runs) {
+    auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(lo) * surface->pitch;
+    const uint32_t* from = origin + static_cast<size_t>(lo) * stride;
+    if (!sameWords) {
+      SDL_ConvertPixels(back.width, hi - lo, SDL_PIXELFORMAT_ARGB8888, from, stride * 4, format, to,
+                        surface->pitch);
+    } else if (surface->pitch == stride * 4) {
+      std::memcpy(to, from, static_cast<size_t>(hi - lo) * surface->pitch);
+    } else {
+      for (int y = lo; y < hi; ++y, to += surface->pitch, from += stride)
+        std::memcpy(to, from, static_cast<size_t>(back.width) * 4);
+    }
+    g_Window.rects.push_back(SDL_Rect{0, lo, back.width, hi - lo});
+  }
+  SDL_UpdateWindowSurfaceRects(g_Window.window, g_Window.rects.data(),
+                               static_cast<int>(g_Window.rects.size()));
+  KeepSurface(surface);
+}
+
 void Show(const KitImage& back) {
+  if (g_Window.onSurface) {
+    ShowOnSurface(back);
+    return;
+  }
   if (!g_Window.renderer) return;
+  bool whole = false;
   if (!g_Window.texture || g_Window.textureWidth != back.width || g_Window.textureHeight != back.height) {
     DropTexture();
     g_Window.texture = SDL_CreateTexture(g_Window.renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -217,21 +405,64 @@ void Show(const KitImage& back) {
     SDL_SetTextureBlendMode(g_Window.texture, SDL_BLENDMODE_NONE);
     g_Window.textureWidth = back.width;
     g_Window.textureHeight = back.height;
+    whole = true;
   }
-  SDL_UpdateTexture(g_Window.texture, nullptr, back.pixels.origin, back.pixels.stride * 4);
+  // What shows now is not the last present on the GPU: the next one draws whatever it holds.
+  g_Window.shownSteps.clear();
+  // The renderer draws the whole output again, so a frame with changes presents all of it; the
+  // texture takes only the rows that changed.
+  const bool changed = g_Window.redrawWanted || whole || back.pixels.Content() != g_Window.shownContent;
+  const std::vector<std::pair<int, int>>& runs = RowsToShow(back, whole);
+  if (!changed) return;
+  for (const auto& [lo, hi] : runs) {
+    const SDL_Rect rect{0, lo, back.width, hi - lo};
+    SDL_UpdateTexture(g_Window.texture, &rect,
+                      back.pixels.origin + static_cast<size_t>(lo) * back.pixels.stride,
+                      back.pixels.stride * 4);
+  }
   SDL_RenderClear(g_Window.renderer);
   // The back buffer fills the output; it differs in size only in a desktop-sized full screen.
   SDL_RenderCopy(g_Window.renderer, g_Window.texture, nullptr, nullptr);
+  KeepRendered();
   SDL_RenderPresent(g_Window.renderer);
+}
+
+bool GpuPresent() {
+  return g_Window.renderer && g_Window.accelerated;
+}
+
+bool SameSteps(const std::vector<KitPresentStep>& a, const std::vector<KitPresentStep>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const KitPresentStep &p = a[i], &q = b[i];
+    if (p.fill != q.fill || p.colour != q.colour || p.x1 != q.x1 || p.y1 != q.y1 || p.x2 != q.x2 ||
+        p.y2 != q.y2 || p.plane != q.plane || p.sx != q.sx || p.sy != q.sy || p.sw != q.sw || p.sh != q.sh ||
+        p.dx != q.dx || p.dy != q.dy || p.dw != q.dw || p.dh != q.dh || p.bilinear != q.bilinear)
+      return false;
+  }
+  return true;
 }
 
 // The present done by the renderer on the GPU: the bars as fills, the picture uploaded at its
 // own size (640x480) and scaled by SDL, not the window-sized back buffer.
 bool ShowSteps(const std::vector<KitPresentStep>& steps, int width, int height) {
-  if (!g_Window.renderer || !g_Window.accelerated) return false;
+  if (!GpuPresent()) return false;
   int outW = 0, outH = 0;
   if (SDL_GetRendererOutputSize(g_Window.renderer, &outW, &outH) != 0 || width <= 0 || height <= 0)
     return false;
+  // The same steps from a picture that has not changed: what the window shows already.
+  uint64_t picture = 0;
+  for (const KitPresentStep& step : steps)
+    if (!step.fill) picture = step.plane->Content();
+  if (!g_Window.redrawWanted && picture == g_Window.shownPicture && SameSteps(steps, g_Window.shownSteps)) {
+    g_Window.shownRows = 0;
+    return true;
+  }
+  g_Window.shownRows = height;
+  g_Window.redrawWanted = false;
+  g_Window.shownSteps = steps;
+  g_Window.shownPicture = picture;
+  g_Window.shownContent = 0;  // the back buffer's own pixels were not shown
   const float kx = static_cast<float>(outW) / width, ky = static_cast<float>(outH) / height;
   SDL_SetRenderDrawBlendMode(g_Window.renderer, SDL_BLENDMODE_NONE);
   for (const KitPresentStep& step : steps) {
@@ -258,6 +489,7 @@ bool ShowSteps(const std::vector<KitPresentStep>& steps, int width, int height) 
                          static_cast<float>(step.dw) * kx, static_cast<float>(step.dh) * ky};
     SDL_RenderCopyF(g_Window.renderer, g_Window.picture, nullptr, &rect);
   }
+  KeepRendered();
   SDL_RenderPresent(g_Window.renderer);
   return true;
 }
@@ -336,15 +568,39 @@ void DeviceEvent(const SDL_Event& event) {
 
 }  // namespace
 
-bool KitWindowReadRendered(std::vector<uint32_t>& pixels, int* width, int* height) {
-  if (!g_Window.renderer || SDL_GetRendererOutputSize(g_Window.renderer, width, height) != 0) return false;
-  pixels.resize(static_cast<size_t>(*width) * *height);
-  return SDL_RenderReadPixels(g_Window.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                              *width * 4) == 0;
+void SetKitKeepPresented(int on) {
+  g_Window.keepPresented = on != 0;
+  if (!g_Window.keepPresented) {
+    g_Window.presented.clear();
+    g_Window.presentedWidth = g_Window.presentedHeight = 0;
+  }
+}
+
+bool ReadPresentedPixels(std::vector<uint32_t>& pixels, int* width, int* height) {
+  pixels.clear();
+  if (g_Window.presented.empty()) return false;
+  pixels.resize(g_Window.presented.size());
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = g_Window.presented[i] & 0xFFFFFFu;
+  if (width) *width = g_Window.presentedWidth;
+  if (height) *height = g_Window.presentedHeight;
+  return true;
 }
 
 bool KitWindowAccelerated() {
   return g_Window.renderer && g_Window.accelerated;
+}
+
+bool KitWindowOnSurface() {
+  return g_Window.onSurface;
+}
+
+int KitWindowShownRows() {
+  return g_Window.shownRows;
+}
+
+void SetKitWindowPresent(int how) {
+  g_Window.presentChoice =
+      how == KIT_PRESENT_RENDERER || how == KIT_PRESENT_SURFACE ? how : KIT_PRESENT_BY_COST;
 }
 
 // kit_window_sound.cpp
@@ -377,7 +633,9 @@ const KitBackendCalls kKitWindowBackend = {
     ApplyIcon,
     Window,
     Show,
+    GpuPresent,
     ShowSteps,
+    Redraw,
     InputOpen,
     InputClose,
     ReadPad,

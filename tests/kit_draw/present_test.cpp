@@ -1,23 +1,14 @@
 // The present as the game does it (bars and the stretched render target on the back buffer),
 // the present hook and draw state that outlives a frame.
 #include "kit_test_support.h"
-#include "shell/display.h"
-#include "shell/settings.h"
 #include "platform/kit/kit_backend.h"
+#include "present_like_the_game.h"
 
 using namespace kittest;
 
 namespace {
 
-const uint32_t kBar = Rgb(10, 10, 10);
-
-// The game's letterboxed present of its 640x480 render target into a W x H window.
-void PresentLikeTheGame(int renderTarget) {
-  int W = 0, H = 0;
-  GetBackBufferSize(&W, &H);
-  PresentRenderTarget(ComputePresentLayout(SCREEN_WINDOWED, 0, W, H, static_cast<double>(W) / H, 1920, 1080),
-                      renderTarget);
-}
+const uint32_t kBar = kPresentBar;
 
 struct WindowSize {
   int width, height;
@@ -136,9 +127,13 @@ TEST(GpuPresentTest, TheRendererScalesThePictureAndTheBackBufferStaysReadable) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   SetKitBackend(KIT_BACKEND_WINDOW);
   SetDisplayMode(1280, 960, 32, 60);
+  SetKitKeepPresented(1);
+  SetKitWindowPresent(KIT_PRESENT_RENDERER);
   const bool started = InitKit() == 0;
   auto restore = [&] {
     if (started) ShutdownKit();
+    SetKitKeepPresented(0);
+    SetKitWindowPresent(KIT_PRESENT_BY_COST);
     SetKitBackend(KIT_BACKEND_HEADLESS);
     SetDisplayMode(640, 480, 32, 60);
     if (previous) {
@@ -159,7 +154,7 @@ TEST(GpuPresentTest, TheRendererScalesThePictureAndTheBackBufferStaysReadable) {
   PresentLikeTheGame(target);
   std::vector<uint32_t> shown;
   int w = 0, h = 0;
-  ASSERT_TRUE(KitWindowReadRendered(shown, &w, &h));
+  ASSERT_TRUE(ReadPresentedPixels(shown, &w, &h));
   ASSERT_EQ(w, 1280);
   EXPECT_EQ(shown[480 * w + 300] & 0xFFFFFF, red);
   EXPECT_EQ(shown[480 * w + 1000] & 0xFFFFFF, blue);
@@ -171,15 +166,7 @@ TEST(GpuPresentTest, TheRendererScalesThePictureAndTheBackBufferStaysReadable) {
   EXPECT_EQ(back.at(300, 480), red);
   EXPECT_EQ(back.at(1000, 480), blue);
   // The same draws on the CPU into a screen of the window's size give the same pixels.
-  const int reference = MakeScreenImage(1280, 960, 0);
-  const int copy = MakeScreenImage(640, 480, 0);
-  SelectDrawTarget(copy);
-  DrawRectangle(0, 0, 640, 480, red, 1);
-  DrawRectangle(320, 0, 640, 480, blue, 1);
-  SelectDrawTarget(reference);
-  SetTextureFiltering(1);
-  DrawRectangle(0, 0, 1280, 960, kBar, 1);
-  DrawImageStretched(0, 0, 1280, 960, copy, 0);
+  const int reference = HalvesPresentedOnTheCpu(red, blue);
   EXPECT_EQ(Read(reference).pixels, back.pixels);
   restore();
 }

@@ -91,6 +91,15 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
         return false;
       }
       options.scene = text == "6" ? 6 : 7;
+    } else if (arg == "--window") {
+      options.window = true;
+    } else if (arg == "--present") {
+      if (!value(text)) return false;
+      if (text != "renderer" && text != "surface") {
+        error = "--present takes renderer or surface, not '" + text + "'";
+        return false;
+      }
+      options.present = text == "renderer" ? KIT_PRESENT_RENDERER : KIT_PRESENT_SURFACE;
     } else if (arg == "--report-turns") {
       options.reportTurns = true;
     } else if (arg == "--pace") {

@@ -1,5 +1,6 @@
-// vellamor-autoplay: runs the real game on the headless backend with its virtual clock,
-// scripted input and frame captures, then prints "frames=N scene=S exit=E".
+// vellamor-autoplay: runs the real game on the headless backend (or, with --window, in a real
+// window) with its virtual clock, scripted input and frame captures, then prints
+// "frames=N scene=S exit=E".
 #include <limits.h>
 #include <unistd.h>
 
@@ -37,8 +38,11 @@ namespace {
 CAutoplayOptions g_Options;
 int g_CaptureFailures = 0;
 
+// Headless, the render target; in a window, what the present handed to the display.
 void Capture(int frame, const std::string& path) {
-  if (!SaveImagePng(g_RenderTarget, path.c_str())) {
+  const bool saved =
+      g_Options.window ? SavePresentedPng(path.c_str()) : SaveImagePng(g_RenderTarget, path.c_str());
+  if (!saved) {
     std::fprintf(stderr, "vellamor-autoplay: frame %d: could not write %s\n", frame, path.c_str());
     ++g_CaptureFailures;
   }
@@ -289,7 +293,8 @@ int Usage(const std::string& error) {
       "usage: vellamor-autoplay [--data-home DIR] [--frames N] [--input FILE]\n"
       "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n"
       "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6|7]\n"
-      "                         [--report-effects | --battle-log FILE] [--report-turns] [--pace MS]\n",
+      "                         [--report-effects | --battle-log FILE] [--report-turns] [--pace MS]\n"
+      "                         [--window [--present renderer|surface]]\n",
       error.c_str());
   return 2;
 }
@@ -327,7 +332,9 @@ int main(int argc, char** argv) {
   for (auto& [frame, path] : g_Options.captures) path = fs::absolute(path, ec).string();
 
   OsSetProgramFolder(FindGameFolder());
-  SetKitBackend(KIT_BACKEND_HEADLESS);
+  SetKitBackend(g_Options.window ? KIT_BACKEND_SCRIPTED_WINDOW : KIT_BACKEND_HEADLESS);
+  SetKitWindowPresent(g_Options.present);
+  if (g_Options.window && (!g_Options.captures.empty() || g_Options.captureEvery > 0)) SetKitKeepPresented(1);
   SetKitFrameLimit(g_Options.frames);
   SetKitInputScript(g_InputSections[0].events);
   SetPresentHook(OnPresent);
