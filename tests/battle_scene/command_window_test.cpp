@@ -30,10 +30,7 @@ class CommandWindow : public scene_test::DrawingFixture {
  protected:
   void SetUp() override {
     DrawingFixture::SetUp();
-    LoadFrameSheet();
-    LoadSystemImages();
-    g_Battle.smallFont = MakeFont(L"PixelMplus12 Regular", 12, 2, 1);
-    g_Battle.mediumFont = MakeFont(L"PixelMplus12 Regular", 20, 2, 1);
+    LoadWindowArt();
     canvas_ = MakeScreenImage(640, 480, 0);
     g_Battle.flow.state = BATTLE_STATE_COMMAND;
     g_Battle.flow.entered = 0;
@@ -46,11 +43,7 @@ class CommandWindow : public scene_test::DrawingFixture {
   }
   void TearDown() override {
     FreeGraphic(canvas_);
-    ReleaseHandle(g_Battle.smallFont);
-    ReleaseHandle(g_Battle.mediumFont);
-    g_Battle.smallFont = g_Battle.mediumFont = -1;
-    ReleaseSystemImages();
-    ReleaseFrameSheet();
+    ReleaseWindowArt();
     DrawingFixture::TearDown();
   }
 

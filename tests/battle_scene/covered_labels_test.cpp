@@ -31,11 +31,7 @@ class CoveredLabels : public scene_test::DrawingFixture {
  protected:
   void SetUp() override {
     DrawingFixture::SetUp();
-    LoadFrameSheet();
-    LoadSystemImages();
-    g_Battle.smallFont = MakeFont(L"PixelMplus12 Regular", 12, 2, 1);
-    g_Battle.mediumFont = MakeFont(L"PixelMplus12 Regular", 20, 2, 1);
-    g_Battle.largeFont = MakeFont(L"PixelMplus12 Regular", 24, 2, 1);
+    LoadWindowArt();
     canvas_ = MakeScreenImage(640, 480, 0);
     out_ = fs::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "battle" / "labels";
     fs::create_directories(out_);
@@ -44,12 +40,7 @@ class CoveredLabels : public scene_test::DrawingFixture {
     FreeGraphic(canvas_);
     if (g_Battle.guidePortrait > 0) FreeGraphic(g_Battle.guidePortrait);
     g_Battle.guidePortrait = 0;
-    for (int* font : {&g_Battle.smallFont, &g_Battle.mediumFont, &g_Battle.largeFont}) {
-      ReleaseHandle(*font);
-      *font = -1;
-    }
-    ReleaseSystemImages();
-    ReleaseFrameSheet();
+    ReleaseWindowArt();
     DrawingFixture::TearDown();
   }
 

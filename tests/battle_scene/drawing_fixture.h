@@ -19,6 +19,7 @@
 #include "scene_fixture.h"
 #include "support/card_layout.h"
 #include "shell/draw_helpers.h"
+#include "shell/fades_screenshots.h"
 
 namespace scene_test {
 
@@ -40,6 +41,24 @@ class DrawingFixture : public SceneFixture {
     ShutdownKit();
     OsSetProgramFolder(folder_);
     SceneFixture::TearDown();
+  }
+
+  // What the battle's windows are drawn with: the frame sheet, the system images and the
+  // panels' three fonts; released again by ReleaseWindowArt.
+  static void LoadWindowArt() {
+    LoadFrameSheet();
+    LoadSystemImages();
+    g_Battle.smallFont = MakeFont(L"PixelMplus12 Regular", 12, 2, 1);
+    g_Battle.mediumFont = MakeFont(L"PixelMplus12 Regular", 20, 2, 1);
+    g_Battle.largeFont = MakeFont(L"PixelMplus12 Regular", 24, 2, 1);
+  }
+  static void ReleaseWindowArt() {
+    for (int* font : {&g_Battle.smallFont, &g_Battle.mediumFont, &g_Battle.largeFont}) {
+      ReleaseHandle(*font);
+      *font = -1;
+    }
+    ReleaseSystemImages();
+    ReleaseFrameSheet();
   }
 
   std::wstring folder_;
