@@ -269,7 +269,6 @@ class CDaemon : public lobby::IServiceOutput {
                        ") reads: its further messages to that one are dropped until it has read",
                    c.host);
       }
-      if (w.frames.empty()) c.waiting.erase(from);
       return false;
     }
     if (c.Held() == 0) c.lastReadAt = m_now;

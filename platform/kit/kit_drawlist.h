@@ -110,6 +110,7 @@ struct KitPresentStep {
   int sx = 0, sy = 0, sw = 0, sh = 0;
   double dx = 0, dy = 0, dw = 0, dh = 0;  // copy: where the source rectangle lands
   bool bilinear = false;
+  bool operator==(const KitPresentStep&) const = default;
 };
 // When every recorded draw into `back` is a plain fill or an opaque axis-aligned copy, and the
 // first covers all of it, the steps of the present; the draws are then kept back (with copies

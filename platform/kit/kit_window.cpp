@@ -431,18 +431,6 @@ bool GpuPresent() {
   return g_Window.renderer && g_Window.accelerated;
 }
 
-bool SameSteps(const std::vector<KitPresentStep>& a, const std::vector<KitPresentStep>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const KitPresentStep &p = a[i], &q = b[i];
-    if (p.fill != q.fill || p.colour != q.colour || p.x1 != q.x1 || p.y1 != q.y1 || p.x2 != q.x2 ||
-        p.y2 != q.y2 || p.plane != q.plane || p.sx != q.sx || p.sy != q.sy || p.sw != q.sw || p.sh != q.sh ||
-        p.dx != q.dx || p.dy != q.dy || p.dw != q.dw || p.dh != q.dh || p.bilinear != q.bilinear)
-      return false;
-  }
-  return true;
-}
-
 // The present done by the renderer on the GPU: the bars as fills, the picture uploaded at its
 // own size (640x480) and scaled by SDL, not the window-sized back buffer.
 bool ShowSteps(const std::vector<KitPresentStep>& steps, int width, int height) {
@@ -454,7 +442,7 @@ bool ShowSteps(const std::vector<KitPresentStep>& steps, int width, int height) 
   uint64_t picture = 0;
   for (const KitPresentStep& step : steps)
     if (!step.fill) picture = step.plane->Content();
-  if (!g_Window.redrawWanted && picture == g_Window.shownPicture && SameSteps(steps, g_Window.shownSteps)) {
+  if (!g_Window.redrawWanted && picture == g_Window.shownPicture && steps == g_Window.shownSteps) {
     g_Window.shownRows = 0;
     return true;
   }

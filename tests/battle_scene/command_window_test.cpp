@@ -61,12 +61,7 @@ class CommandWindow : public scene_test::DrawingFixture {
 
   // The command window over rows of words, or the labels alone on black.
   CPixels DrawOverWords() {
-    SelectDrawTarget(canvas_);
-    SetClearColor(40, 60, 90);
-    ClearDrawTarget();
-    for (int y = 0; y < 480; y += 12)
-      for (int x = -(y / 12 % 4) * 23; x < 640; x += 70)
-        DrawPanelText(x, y, L"ZUBBI", g_Battle.mediumFont, false);
+    CoverWithWords(canvas_);
     DrawCommandWindow();
     return ReadPixels(canvas_);
   }

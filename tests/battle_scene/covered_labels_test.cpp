@@ -47,12 +47,7 @@ class CoveredLabels : public scene_test::DrawingFixture {
   // The panel drawn over rows of words, kept as a PNG; its pixels.
   template <typename Draw>
   CPixels Capture(const char* name, Draw draw) {
-    SelectDrawTarget(canvas_);
-    SetClearColor(40, 60, 90);
-    ClearDrawTarget();
-    for (int y = 0; y < 480; y += 12)
-      for (int x = -(y / 12 % 4) * 23; x < 640; x += 70)
-        DrawPanelText(x, y, L"ZUBBI", g_Battle.mediumFont, false);
+    CoverWithWords(canvas_);
     draw();
     EXPECT_TRUE(SaveImagePng(canvas_, (out_ / name).string().c_str()));
     return ReadPixels(canvas_);

@@ -12,6 +12,7 @@
 
 #include "battle/battle_camera.h"
 #include "battle/battle_field.h"
+#include "battle/battle_panels.h"
 #include "battle/card_motions.h"
 #include "data/character_table.h"
 #include "platform/kit/kit.h"
@@ -59,6 +60,17 @@ class DrawingFixture : public SceneFixture {
     }
     ReleaseSystemImages();
     ReleaseFrameSheet();
+  }
+
+  // Clears the canvas to a blue and covers it with rows of a word, so that a window drawn over
+  // it shows where it hides a label and where it lets one through.
+  static void CoverWithWords(int canvas) {
+    SelectDrawTarget(canvas);
+    SetClearColor(40, 60, 90);
+    ClearDrawTarget();
+    for (int y = 0; y < 480; y += 12)
+      for (int x = -(y / 12 % 4) * 23; x < 640; x += 70)
+        DrawPanelText(x, y, L"ZUBBI", g_Battle.mediumFont, false);
   }
 
   std::wstring folder_;
