@@ -1,4 +1,4 @@
-// The files of online/ form layers of their own, as the folders do. A file
+// The files of online/ and of story/ form layers of their own, as the folders do. A file
 // includes only headers of its own unit and of lower layers, and every file of the folder has its
 // place in the folder's table.
 #include <gtest/gtest.h>
@@ -31,6 +31,18 @@ const CUnitLayers kOnlineLayers = {
 // Files of another file's unit: the room's drawing has no header of its own but the room's.
 const std::map<std::string, std::string> kOnlinePartOf = {{"lobby_room_draw", "lobby_room"}};
 
+// story/: the queue's data, the scene's hooks, the script reader and the notice at the bottom;
+// the overlays, the conversation player and the stages above the data; the dispatcher that
+// starts them above those, and the scenes on top.
+const CUnitLayers kStoryLayers = {
+    {"story_actions", "story_hooks", "conversation_script", "notice_popup"},
+    {"map_background", "card_windows", "credits"},
+    {"card_mixing", "card_shop"},
+    {"story_overlays", "conversation_player", "story_stages"},
+    {"story_queue", "content_check"},
+    {"world_map_scene", "script_test_scene"},
+};
+
 // The source files directly in a folder of the tree, by their relative paths.
 CSourceTree FolderTree(const std::string& folder) {
   const fs::path root = VELLAMOR_SOURCE_DIR;
@@ -55,6 +67,14 @@ TEST(OnlineLayers, EveryFileIncludesOnlyItsOwnUnitAndLowerLayers) {
   const CSourceTree tree = FolderTree("online");
   ASSERT_TRUE(tree.count("online/lobby_room.cpp")) << "online/ was not found under " << VELLAMOR_SOURCE_DIR;
   const std::vector<std::string> found = CheckUnitLayers("online", tree, kOnlineLayers, kOnlinePartOf);
+  EXPECT_TRUE(found.empty()) << Lines(found);
+}
+
+TEST(StoryLayers, EveryFileIncludesOnlyItsOwnUnitAndLowerLayers) {
+  const CSourceTree tree = FolderTree("story");
+  ASSERT_TRUE(tree.count("story/world_map_scene.cpp"))
+      << "story/ was not found under " << VELLAMOR_SOURCE_DIR;
+  const std::vector<std::string> found = CheckUnitLayers("story", tree, kStoryLayers);
   EXPECT_TRUE(found.empty()) << Lines(found);
 }
 
