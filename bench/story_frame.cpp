@@ -20,7 +20,7 @@
 #include "story/conversation_player.h"
 #include "story/conversation_script.h"
 #include "story/map_background.h"
-#include "story/story_queue.h"
+#include "story/story_actions.h"
 #include "story/story_stages.h"
 #include "story/world_map_scene.h"
 

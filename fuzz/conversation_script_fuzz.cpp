@@ -16,7 +16,7 @@
 #include "shell/audio.h"
 #include "story/conversation_player.h"
 #include "story/conversation_script.h"
-#include "story/story_queue.h"
+#include "story/story_actions.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include "shell/fades_screenshots.h"
 #include "shell/game_sounds.h"
 #include "story/card_windows.h"
-#include "story/story_queue.h"
+#include "story/story_actions.h"
 
 CMixScreenState g_MixScreen;
 

@@ -15,7 +15,7 @@
 #include "shell/fades_screenshots.h"
 #include "shell/game_sounds.h"
 #include "story/card_windows.h"
-#include "story/story_queue.h"
+#include "story/story_actions.h"
 
 CCardShopState g_CardShop;
 std::vector<std::wstring> g_ShopCardPool[6];

@@ -10,7 +10,7 @@
 #include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
 #include "shell/game_sounds.h"
-#include "story/story_queue.h"
+#include "story/story_actions.h"
 
 CPartySwitchWindowState g_PartySwitchWindow;
 CCardListWindowState g_CardListWindow;

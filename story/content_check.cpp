@@ -9,7 +9,6 @@
 #include "platform/os/os.h"
 #include "shell/game_sounds.h"
 #include "story/conversation_script.h"
-#include "story/story_queue.h"
 #include "story/story_stages.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "shell/game_sounds.h"
 #include "story/map_background.h"
 #include "story/notice_popup.h"
-#include "story/story_queue.h"
-#include "story/world_map_scene.h"
+#include "story/story_actions.h"
+#include "story/story_hooks.h"
 
 CConversationState g_Conversation;
 
@@ -335,7 +335,7 @@ void EndConversation() {
   C.portraitCache.clear();
   C.commands.clear();
   for (int i = 0; i < CONVERSATION_LINE_SLOTS; ++i) C.upperLines[i].clear(), C.lowerLines[i].clear();
-  if (C.exitChosen == 1) ReturnToTitleFromStory();
+  if (C.exitChosen == 1) RequestReturnToTitle();
 }
 
 int32_t LoadConversationPortrait(const std::wstring& name) {

@@ -5,7 +5,7 @@
 #include "platform/kit/kit.h"
 #include "shell/audio.h"
 #include "shell/game_sounds.h"
-#include "story/story_queue.h"
+#include "story/story_actions.h"
 
 CCreditsState g_Credits;
 

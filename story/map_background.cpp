@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/kit/kit.h"
-#include "story/story_queue.h"
+#include "story/story_actions.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "shell/app_state.h"
 #include "story/conversation_player.h"
 #include "story/notice_popup.h"
-#include "story/story_queue.h"
+#include "story/story_actions.h"
 
 CScriptTestState g_ScriptTest;
 

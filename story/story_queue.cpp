@@ -1,17 +1,13 @@
 #include "story/story_queue.h"
 
-#include <cwchar>
-
 #include "data/save_data.h"
-#include "platform/kit/kit.h"
 #include "shell/audio.h"
 #include "shell/game_sounds.h"
 #include "story/conversation_player.h"
 #include "story/map_background.h"
+#include "story/story_actions.h"
 #include "story/story_overlays.h"
 #include "story/story_stages.h"
-
-CWorldMapState g_WorldMap;
 
 namespace {
 
@@ -23,33 +19,6 @@ struct EpisodeJump {
 const EpisodeJump kEpisodeJumps[] = {{3, 4}, {6, 7}, {9, 10}, {12, 13}, {15, 16}, {17, 21}};
 
 }  // namespace
-
-void ReadStoryInput(CActionStates* states) {
-  uint16_t mask = 0;
-  ReadPlayerInput(0, &mask);
-  UpdateActionStates(&mask, states, true);
-}
-
-void (*g_StoryInput)(CActionStates* states) = ReadStoryInput;
-
-void ReleaseFont(int32_t& font) {
-  if (font != -1) ReleaseHandle(font);
-  font = -1;
-}
-
-void AppendStoryAction(const CStoryAction& action) {
-  M.queue.push_back(action);
-}
-
-CStoryAction MakeStoryAction(int32_t type, const wchar_t* path) {
-  CStoryAction action{};
-  action.type = type;
-  if (path) {
-    std::wcsncpy(action.path, path, 255);
-    action.path[255] = 0;
-  }
-  return action;
-}
 
 void StartStoryAction() {
   if (M.queue.empty()) return;
@@ -109,10 +78,4 @@ bool AdvanceEpisodeStage() {
     }
   }
   return false;
-}
-
-void RefreshMultiplayerUnlock() {
-  int32_t common = 0;
-  ScanCardCollection(&common);
-  M.multiplayerUnlocked = common >= 3 ? 1 : 0;
 }

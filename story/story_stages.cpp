@@ -7,8 +7,8 @@
 #include "platform/os/os.h"
 #include "shell/audio.h"
 #include "shell/game_sounds.h"
-#include "story/story_queue.h"
-#include "story/world_map_scene.h"
+#include "story/story_actions.h"
+#include "story/story_hooks.h"
 
 namespace {
 
@@ -467,7 +467,7 @@ bool StartStoryStage() {
     OsLog("Story: stage %d is not a story stage; nothing is saved and the title comes back", stage);
     return false;
   }
-  StoryAutosave();
+  RequestStoryAutosave();
   StartStage(stage);
   return true;
 }

@@ -5,7 +5,6 @@
 #include "battle/battle_records.h"
 #include "battle/battle_scene.h"
 #include "battle/battle_setup.h"
-#include "data/save_slots.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
 #include "shell/app_state.h"
@@ -16,6 +15,8 @@
 #include "story/conversation_player.h"
 #include "story/map_background.h"
 #include "story/notice_popup.h"
+#include "story/story_actions.h"
+#include "story/story_hooks.h"
 #include "story/story_overlays.h"
 #include "story/story_queue.h"
 #include "story/story_stages.h"
@@ -103,8 +104,7 @@ void DrawCentred(const wchar_t* text, int y) {
 }  // namespace
 
 bool StoryAutosave() {
-  if (SaveSlot(g_AppState.saveSlot)) return true;
-  OsLog("Story: the autosave of slot %d failed", g_AppState.saveSlot);
+  if (SaveStorySlot()) return true;
   ShowNotice(L"The game could not be saved.", 448, 320, 240);
   return false;
 }
@@ -121,6 +121,7 @@ void EnterWorldMapScene() {
   M.hintFont = MakeFont(L"PixelMplus10 Regular", 16, 2, 1);
   InitMapBackground();
   SetReturnToTitleFromStory(ReturnToTitleFromStory);
+  SetStoryHooks(ReturnToTitleFromStory, StoryAutosave);
   if (!StartStoryStage()) M.leaveToTitle = 1;
   StartStoryAction();
   RefreshMultiplayerUnlock();
@@ -132,8 +133,7 @@ void ReturnToTitleFromStory() {
   ReleaseFont(M.hintFont);
   M.queue.clear();
   DeleteMapBackgroundGraphic();
-  FadeOutBgm();
-  LeaveScene(SCENE_STORY, SCENE_TITLE);
+  LeaveStoryForTitle();
 }
 
 void WorldMapScene() {

@@ -11,7 +11,7 @@
 
 #include "message_bytes.h"
 #include "online/lobby_messages.h"
-#include "story/story_queue.h"
+#include "story/story_actions.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "server/lobby_service.h"
 #include "shell/audio.h"
 #include "shell/key_buffer.h"
-#include "story/story_queue.h"
+#include "story/story_actions.h"
 
 // What a machine's g_LobbySession holds while the other machine runs.
 struct CSessionCopy {

@@ -275,3 +275,43 @@ std::vector<std::string> CheckReadmeFiles(const std::string& folder, const std::
   }
   return found;
 }
+
+std::vector<std::string> CheckUnitLayers(const std::string& folder, const CSourceTree& tree,
+                                         const CUnitLayers& layers,
+                                         const std::map<std::string, std::string>& partOf) {
+  auto unitOf = [&](const std::string& path) {
+    std::string stem = path.substr(path.rfind('/') + 1);
+    stem = stem.substr(0, stem.rfind('.'));
+    auto part = partOf.find(stem);
+    return part == partOf.end() ? stem : part->second;
+  };
+  std::map<std::string, int> layerOf;
+  for (size_t i = 0; i < layers.size(); ++i)
+    for (const std::string& unit : layers[i]) layerOf[unit] = static_cast<int>(i) + 1;
+  std::vector<std::string> found;
+  std::set<std::string> unitsSeen;
+  for (const auto& [path, text] : tree) {
+    if (FolderOf(path) != folder || !IsSourceFile(path)) continue;
+    const std::string unit = unitOf(path);
+    unitsSeen.insert(unit);
+    auto own = layerOf.find(unit);
+    if (own == layerOf.end()) {
+      found.push_back(path + " has no place in the table of layers");
+      continue;
+    }
+    for (const CInclude& inc : FindQuotedIncludes(text)) {
+      if (!inc.header.starts_with(folder + "/") || FolderOf(inc.header) != folder) continue;
+      const std::string to = unitOf(inc.header);
+      if (to == unit) continue;
+      auto layer = layerOf.find(to);
+      if (layer != layerOf.end() && layer->second < own->second) continue;
+      found.push_back(path + ":" + std::to_string(inc.line) + ": includes \"" + inc.header + "\" (layer " +
+                      (layer == layerOf.end() ? std::string("unknown") : std::to_string(layer->second)) +
+                      "), not below its own layer " + std::to_string(own->second));
+    }
+  }
+  for (const auto& [unit, layer] : layerOf)
+    if (!unitsSeen.count(unit))
+      found.push_back("the table places " + unit + ", which " + folder + "/ does not hold");
+  return found;
+}

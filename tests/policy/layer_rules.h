@@ -70,3 +70,16 @@ std::vector<std::string> CheckLinks(const std::vector<CLinkTarget>& targets, con
 // the README does not name, and for each file it names that is not there.
 std::vector<std::string> CheckReadmeFiles(const std::string& folder, const std::string& readme,
                                           const std::vector<std::string>& files);
+
+// The files of one folder in layers of their own, as the folders are. `layers` lists the folder's
+// units from the bottom up, one a row; a unit is a file name without .cpp or .h, and `partOf`
+// gives the unit of a file that has no header of its own. A file includes only headers of its own
+// unit and of lower rows, so no two units of the folder depend on each other. Only the files
+// directly in `folder` are read, and only their includes of that folder's own headers
+// (subfolders and other folders are the folder test's). Messages for each include that is not
+// below its file's row, for each file without a row, and for each unit of the table the folder
+// does not hold.
+using CUnitLayers = std::vector<std::vector<std::string>>;
+std::vector<std::string> CheckUnitLayers(const std::string& folder, const CSourceTree& tree,
+                                         const CUnitLayers& layers,
+                                         const std::map<std::string, std::string>& partOf = {});

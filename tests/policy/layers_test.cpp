@@ -168,6 +168,33 @@ TEST(LayerRules, AReadmeNamesEveryFileOfItsFolderAndOnlyFilesThatAreThere) {
             std::vector<std::string>{"f/README.md names c.h, which is not in f/"});
 }
 
+// A folder of units in rows: b and d include each other, so one of the two reaches up; c reaches
+// sideways to b and to a header no row holds.
+TEST(LayerRules, AFoldersFilesIncludeOnlyTheirOwnUnitAndLowerRows) {
+  const CUnitLayers layers = {{"a"}, {"b", "c"}, {"d"}, {"gone"}};
+  const CSourceTree tree = {
+      {"f/a.h", "#pragma once\n#include \"other/x.h\"\n"},
+      {"f/a.cpp", "#include \"f/a.h\"\n#include \"f/sub/deep.h\"\n"},  // a subfolder is not a unit
+      {"f/b.h", "#include \"f/a.h\"\n"},
+      {"f/b.cpp", "#include \"f/b.h\"\n#include \"f/d.h\"\n"},
+      {"f/b_draw.cpp", "#include \"f/b.h\"\n"},  // part of b
+      {"f/c.cpp", "#include \"f/a.h\"\n\n#include \"f/b.h\"\n#include \"f/nowhere.h\"\n"},
+      {"f/d.h", "#include \"f/b.h\"\n"},
+      {"f/loose.cpp", ""},
+      {"f/README.md", "#include \"f/d.h\"\n"},
+      {"f/sub/deep.h", "#include \"f/d.h\"\n"},
+      {"g/g.cpp", "#include \"f/d.h\"\n"},
+  };
+  const std::vector<std::string> expected = {
+      "f/b.cpp:2: includes \"f/d.h\" (layer 3), not below its own layer 2",
+      "f/c.cpp:3: includes \"f/b.h\" (layer 2), not below its own layer 2",
+      "f/c.cpp:4: includes \"f/nowhere.h\" (layer unknown), not below its own layer 2",
+      "f/loose.cpp has no place in the table of layers",
+      "the table places gone, which f/ does not hold",
+  };
+  EXPECT_EQ(CheckUnitLayers("f", tree, layers, {{"b_draw", "b"}}), expected);
+}
+
 // ---- the real tree ----
 
 TEST(Layers, EveryIncludeIsOneItsFoldersMayCallLineAllows) {

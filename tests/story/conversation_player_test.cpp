@@ -13,7 +13,7 @@
 #include "shell/audio.h"
 #include "story/conversation_player.h"
 #include "story/notice_popup.h"
-#include "story/story_queue.h"
+#include "story/story_actions.h"
 #include "story_fixture.h"
 
 namespace {

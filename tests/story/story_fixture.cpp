@@ -19,7 +19,8 @@
 #include "story/conversation_player.h"
 #include "story/notice_popup.h"
 #include "story/story_overlays.h"
-#include "story/story_queue.h"
+#include "story/story_actions.h"
+#include "story/story_hooks.h"
 #include "story/story_stages.h"
 
 namespace fs = std::filesystem;
@@ -125,6 +126,7 @@ void StoryFixture::SetUp() {
 
 void StoryFixture::TearDown() {
   g_StoryInput = ReadStoryInput;
+  SetStoryHooks(nullptr, nullptr);  // the world map scene's, when a test entered it
   g_SoundDevice = g_DeviceBefore;
   g_PlayingSounds.clear();
   ShutdownKit();

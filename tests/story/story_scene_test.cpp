@@ -18,6 +18,7 @@
 #include "story/map_background.h"
 #include "story/notice_popup.h"
 #include "story/story_overlays.h"
+#include "story/story_actions.h"
 #include "story/story_queue.h"
 #include "story/story_stages.h"
 #include "story/world_map_scene.h"
@@ -487,6 +488,35 @@ TEST_F(StoryScene, AFailedAutosaveIsShown) {
   ASSERT_EQ(g_WorldMap.state, WMS_MENU);
   EXPECT_EQ(g_Notice.visible, 1);
   EXPECT_STREQ(g_Notice.text, L"The game could not be saved.");
+}
+
+// The stages and the conversation player reach the scene through the hooks it sets as it enters:
+// the stage's autosave shows its failure, and a conversation's Yes to the exit dialog frees the
+// map's picture and empties the queue as the scene's own return does.
+TEST_F(StoryScene, OnceEnteredTheSceneAnswersTheStagesAutosaveAndTheConversationsExit) {
+  std::wcsncpy(g_AppState.saveFolder, Utf8ToWide((saves_ / "gone" / "deeper").string()).c_str(),
+               SAVE_FOLDER_CHARS - 1);
+  g_SaveData.storyStage = 2;  // the stage's map alone
+  g_AppState.sceneInitPending = 1;
+  Update();
+  ASSERT_EQ(QueueNames(), (Names{L"map 2"}));
+  EXPECT_EQ(g_Notice.visible, 1) << "the stage's autosave failed";
+  EXPECT_STREQ(g_Notice.text, L"The game could not be saved.");
+  ASSERT_NE(g_WorldMap.background, -1);
+
+  HideNotice();
+  Queue({MakeStoryAction(STORY_CONVERSATION, L"1話\\1：会話.txt"), MakeStoryAction(STORY_WORLD_MAP)});
+  ASSERT_EQ(g_Conversation.active, 1);
+  Update();
+  Press(&CActionStates::pause);
+  Update();
+  ASSERT_EQ(g_Conversation.exitDialogOpen, 1);
+  Press(&CActionStates::decide);  // on Yes
+  Update();
+  EXPECT_EQ(g_Conversation.active, 0);
+  EXPECT_EQ(g_AppState.scene, SCENE_TITLE);
+  EXPECT_EQ(g_WorldMap.background, -1) << "the map's picture is freed";
+  EXPECT_TRUE(g_WorldMap.queue.empty());
 }
 
 TEST_F(StoryScene, ReturningToTheTitleFreesOnlyWhatTheStoryHolds) {

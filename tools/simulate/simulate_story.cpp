@@ -11,6 +11,7 @@
 #include "platform/os/os.h"
 #include "story/conversation_player.h"
 #include "story/conversation_script.h"
+#include "story/story_actions.h"
 #include "story/story_queue.h"
 #include "story/story_stages.h"
 
