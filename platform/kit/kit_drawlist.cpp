@@ -499,13 +499,6 @@ void RunCommand(const DrawList& list, const KitDrawCommand& c, const KitPlaneWri
         KitRasterShadedSpans(t, *c.shaded, c.paint);
         break;
       }
-      if (c.keptPlans) {
-        for (const KitPlanSlot& slot : c.keptPlans->plans) {
-          if (KitTriangleMeetsRows(slot.plan, t.clipY1, t.clipY2))
-            KitRasterTrianglePlan(t, slot.plan, c.texture, c.bilinear, c.paint);
-        }
-        break;
-      }
       for (int i = 0; i < c.triangles; ++i) {
         const KitTrianglePlan& plan = list.triangles[c.first + i].plan;
         if (KitTriangleMeetsRows(plan, t.clipY1, t.clipY2))
