@@ -8,7 +8,8 @@
 // rasterizer and its threads to every frame, so the back buffer is copied into the window's
 // own surface (on X11 a shared-memory image) and only the rows that changed since the last
 // present are handed over. Either way a frame identical to the last one presents nothing,
-// unless the window asked to be drawn again.
+// unless the window asked to be drawn again: what each present showed is kept in one
+// PresentMemory, which every path reads and only Forget drops.
 #include <time.h>
 
 #include <algorithm>
