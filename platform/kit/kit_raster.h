@@ -36,7 +36,6 @@ class KitPlane {
   uint64_t Content() const { return content_; }
   const uint32_t* Origin() const { return origin_; }  // pixel (0, 0); null until Allocate
   int Stride() const { return stride_; }              // pixels from one row to the next
-  const uint32_t* Row(int y) const { return origin_ + static_cast<ptrdiff_t>(y) * stride_; }
 
  private:
   friend class KitPlaneWriter;
