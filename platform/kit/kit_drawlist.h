@@ -137,6 +137,7 @@ int KitLastFlushThreads();
 void KitSetRedrawChangedOnly(bool on);
 int KitLastFlushDrawnRows();
 // The rows of `image` that flushes drew since its pixels had the content id `since`, as runs
-// [lo, hi) from the top: false when that is not known (something else wrote its pixels, or
-// another target was flushed in between). No runs: nothing changed.
+// [lo, hi) from the top: false when that is not known (something else wrote its pixels, another
+// target was flushed in between, or more than eight flushes drew it since). No runs: nothing
+// changed.
 bool KitRowsDrawnSince(const KitImage& image, uint64_t since, std::vector<std::pair<int, int>>& runs);
