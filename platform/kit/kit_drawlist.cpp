@@ -577,8 +577,6 @@ void NoteDrawnRows(DrawList& list, const KitImage& image, uint64_t before) {
   list.drawnUntil = image.pixels.Content();
 }
 
-}  // namespace
-
 // Whether a draw overwrites every pixel of the target.
 bool CoversAll(const KitDrawCommand& c, const KitImage& target) {
   const bool fullClip = c.target.clipX1 == 0 && c.target.clipY1 == 0 && c.target.clipX2 == target.width &&
@@ -607,6 +605,8 @@ void RunKept(DrawList& list) {
   list.keptSources.clear();
   list.keptTarget.reset();
 }
+
+}  // namespace
 
 void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand command,
                    std::shared_ptr<KitImage> keep) {
