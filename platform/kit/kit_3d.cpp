@@ -217,8 +217,9 @@ bool GroundDraw() {
 // Projects and records triangles of corners (three a triangle) with a texture (-1: none),
 // moved by offset (in turns; null: DrawTriangles3D's move does not apply). With ground set
 // (a ground whose texels step in fixed point), its spans are kept there, or null where they
-// cannot be. With placed set, the triangles are planned into plans of their own, which go there
-// with their rows, for a model's later draws from the same place.
+// cannot be. With placed set (a model's draw, untextured), the triangles are planned into plans
+// of their own, which go there with their rows and pixels, for the model's later draws from the
+// same place.
 int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
                 const KitPaint* fixedPaint = nullptr, const float* offset = nullptr,
                 KeptGround* ground = nullptr, PlacedDraw* placed = nullptr) {
@@ -280,8 +281,8 @@ int DrawCorners(const std::vector<Corner>& corners, int image, int trans,
   if (!c.keptSpans && placed) {
     c.keptPlans = KitPlanKept(triangles.data(), static_cast<int>(triangles.size()), rowSampled,
                               offset ? &moved : nullptr);
-    // With no texture the pixels depend on the plans and the clip alone.
-    if (!c.texture.plane) c.shaded = KitShadedFor(*c.keptPlans, c.target);
+    // A model has no texture: its pixels depend on the plans and the clip alone.
+    c.shaded = KitShadedFor(*c.keptPlans, c.target);
     placed->plans = c.keptPlans;
     placed->rowLo = c.rowLo;
     placed->rowHi = c.rowHi;

@@ -138,11 +138,20 @@ struct DrawList {
   int lastFlushThreads = 0;  // the threads that drew the last flush with draws in it
   bool redrawChangedOnly = true;
   int lastFlushDrawnRows = 0;
-  // The rows the flushes into one target drew since its content was `drawnSince`, up to its
-  // content `drawnUntil` (the present hands only those to the window).
+  // The latest flushes into one target while nothing else wrote it, up to its content
+  // `drawnUntil`: each with the content its pixels had before it and the rows it drew, so that
+  // the rows drawn since any of those contents are known (the present hands only those to the
+  // window). A ring of the last kDrawnFlushes, `drawnCount` of them in use, the latest at
+  // `drawnLatest`.
   const KitImage* drawnImage = nullptr;
-  uint64_t drawnSince = 0, drawnUntil = 0;
-  std::vector<std::pair<int, int>> drawnRuns;
+  uint64_t drawnUntil = 0;
+  struct DrawnFlush {
+    uint64_t before = 0;
+    std::vector<std::pair<int, int>> runs;
+  };
+  static constexpr int kDrawnFlushes = 8;
+  DrawnFlush drawn[kDrawnFlushes];
+  int drawnCount = 0, drawnLatest = 0;
   std::vector<uint64_t> bandHashes;  // working space of the flush
   std::vector<uint8_t> bandCovered;
   std::vector<std::pair<int, int>> runs;
@@ -499,13 +508,6 @@ void RunCommand(const DrawList& list, const KitDrawCommand& c, const KitPlaneWri
         KitRasterShadedSpans(t, *c.shaded, c.paint);
         break;
       }
-      if (c.keptPlans) {
-        for (const KitPlanSlot& slot : c.keptPlans->plans) {
-          if (KitTriangleMeetsRows(slot.plan, t.clipY1, t.clipY2))
-            KitRasterTrianglePlan(t, slot.plan, c.texture, c.bilinear, c.paint);
-        }
-        break;
-      }
       for (int i = 0; i < c.triangles; ++i) {
         const KitTrianglePlan& plan = list.triangles[c.first + i].plan;
         if (KitTriangleMeetsRows(plan, t.clipY1, t.clipY2))
@@ -560,29 +562,20 @@ int FlushThreads(const DrawList& list) {
   return shares <= 1 ? 1 : static_cast<int>(std::min<int64_t>(shares, MachineThreads()));
 }
 
-// The flush's rows, joined to those of the flushes into the same target before it while nothing
+// The flush's rows, after those of the flushes into the same target before it while nothing
 // else wrote the target in between.
 void NoteDrawnRows(DrawList& list, const KitImage& image, uint64_t before) {
   if (list.drawnImage != &image || list.drawnUntil != before) {
     list.drawnImage = &image;
-    list.drawnSince = before;
-    list.drawnRuns.clear();
+    list.drawnCount = 0;
   }
+  list.drawnLatest = (list.drawnLatest + 1) % DrawList::kDrawnFlushes;
+  list.drawnCount = std::min(list.drawnCount + 1, DrawList::kDrawnFlushes);
+  DrawList::DrawnFlush& flush = list.drawn[list.drawnLatest];
+  flush.before = before;
+  flush.runs.assign(list.runs.begin(), list.runs.end());
   list.drawnUntil = image.pixels.Content();
-  list.drawnRuns.insert(list.drawnRuns.end(), list.runs.begin(), list.runs.end());
-  std::sort(list.drawnRuns.begin(), list.drawnRuns.end());
-  size_t kept = 0;
-  for (const auto& run : list.drawnRuns) {
-    if (kept > 0 && run.first <= list.drawnRuns[kept - 1].second) {
-      list.drawnRuns[kept - 1].second = std::max(list.drawnRuns[kept - 1].second, run.second);
-    } else {
-      list.drawnRuns[kept++] = run;
-    }
-  }
-  list.drawnRuns.resize(kept);
 }
-
-}  // namespace
 
 // Whether a draw overwrites every pixel of the target.
 bool CoversAll(const KitDrawCommand& c, const KitImage& target) {
@@ -612,6 +605,8 @@ void RunKept(DrawList& list) {
   list.keptSources.clear();
   list.keptTarget.reset();
 }
+
+}  // namespace
 
 void KitRecordDraw(const std::shared_ptr<KitImage>& target, KitDrawCommand command,
                    std::shared_ptr<KitImage> keep) {
@@ -740,9 +735,29 @@ bool KitRowsDrawnSince(const KitImage& image, uint64_t since, std::vector<std::p
   const DrawList& list = List();
   runs.clear();
   if (image.pixels.Content() == since) return true;
-  if (list.drawnImage != &image || list.drawnSince != since || list.drawnUntil != image.pixels.Content())
-    return false;
-  runs = list.drawnRuns;
+  if (list.drawnImage != &image || list.drawnUntil != image.pixels.Content()) return false;
+  // The flushes from the one that began at `since` to the latest.
+  int from = -1;
+  for (int k = 0; k < list.drawnCount && from < 0; ++k) {
+    const int at = (list.drawnLatest - k + DrawList::kDrawnFlushes) % DrawList::kDrawnFlushes;
+    if (list.drawn[at].before == since) from = k;
+  }
+  if (from < 0) return false;
+  for (int k = from; k >= 0; --k) {
+    const auto& flushRuns =
+        list.drawn[(list.drawnLatest - k + DrawList::kDrawnFlushes) % DrawList::kDrawnFlushes].runs;
+    runs.insert(runs.end(), flushRuns.begin(), flushRuns.end());
+  }
+  std::sort(runs.begin(), runs.end());
+  size_t kept = 0;
+  for (const auto& run : runs) {
+    if (kept > 0 && run.first <= runs[kept - 1].second) {
+      runs[kept - 1].second = std::max(runs[kept - 1].second, run.second);
+    } else {
+      runs[kept++] = run;
+    }
+  }
+  runs.resize(kept);
   return true;
 }
 

@@ -20,13 +20,15 @@ struct KitPlanSlot {
   KitTrianglePlan plan;
 };
 
-// Triangles planned once and drawn from their plans for as long as they come again the same: a
-// model's draw from one place (kit_3d.cpp keeps a model's last places), drawn again from there.
+// Triangles planned once, and their pixels shaded once for each clip, for as long as they come
+// again the same: a model's draw from one place (kit_3d.cpp keeps a model's last places), drawn
+// again from there.
 // Never changed once made; `id` stands for its plans in the hash of a draw of them.
 struct KitKeptPlans {
   uint64_t id = 0;  // KitNewContentId() when they were planned
   std::vector<KitPlanSlot> plans;
-  // With no texture, the pixels they shaded in the clip of their last draw (KitShadedFor).
+  // The pixels they shaded in the clip of their last draw (KitShadedFor): kept plans are a
+  // model's, which has no texture.
   mutable std::shared_ptr<const KitShadedSpans> shaded;
 };
 
@@ -62,12 +64,14 @@ struct KitDrawCommand {
   double xs[4] = {}, ys[4] = {};
   int count = 0;
   // KIT_DRAW_TRIANGLES: triangles [first, first + triangles) of the list's triangle store, or
-  // where keptSpans is set, its pixels instead
+  // where keptSpans or shaded is set, their pixels instead
   int first = 0, triangles = 0;
   KitTextureMode texture{};
   std::shared_ptr<const KitKeptSpans> keptSpans;
-  std::shared_ptr<const KitKeptPlans> keptPlans;  // where set, the triangles instead of the store's
-  std::shared_ptr<const KitShadedSpans> shaded;   // where set, keptPlans' pixels, blended as they are
+  // A model's draw: the pixels its kept plans shaded in the draw's clip, blended as they are;
+  // the plans' id stands for them in the draw's hash.
+  std::shared_ptr<const KitKeptPlans> keptPlans;
+  std::shared_ptr<const KitShadedSpans> shaded;
   // Kept spans: what later draws of the flush overwrite for certain (found when it runs).
   static constexpr int kMaxCovers = 4;
   KitPixelRect covers[kMaxCovers] = {};
@@ -133,6 +137,7 @@ int KitLastFlushThreads();
 void KitSetRedrawChangedOnly(bool on);
 int KitLastFlushDrawnRows();
 // The rows of `image` that flushes drew since its pixels had the content id `since`, as runs
-// [lo, hi) from the top: false when that is not known (something else wrote its pixels, or
-// another target was flushed in between). No runs: nothing changed.
+// [lo, hi) from the top: false when that is not known (something else wrote its pixels, another
+// target was flushed in between, or more than eight flushes drew it since). No runs: nothing
+// changed.
 bool KitRowsDrawnSince(const KitImage& image, uint64_t since, std::vector<std::pair<int, int>>& runs);

@@ -72,7 +72,7 @@ void ReadArea(KitImage& image, int x1, int y1, int x2, int y2, std::vector<uint3
   out.resize(static_cast<size_t>(x2 - x1) * (y2 - y1));
   size_t i = 0;
   for (int y = y1; y < y2; ++y) {
-    const uint32_t* row = plane.origin + y * plane.stride;
+    const uint32_t* row = plane.Origin() + y * plane.Stride();
     for (int x = x1; x < x2; ++x) out[i++] = image.allOpaque ? row[x] : KitUnpremultiply(row[x]);
   }
 }
@@ -351,7 +351,7 @@ bool ReadImagePixels(int handle, std::vector<uint32_t>& pixels, int* width, int*
   const KitPlane& plane = image->SourcePlane(false);
   pixels.resize(static_cast<size_t>(image->width) * image->height);
   for (int y = 0; y < image->height; ++y) {
-    const uint32_t* row = plane.origin + y * plane.stride;
+    const uint32_t* row = plane.Origin() + y * plane.Stride();
     for (int x = 0; x < image->width; ++x)
       pixels[static_cast<size_t>(y) * image->width + x] = row[x] & 0xFFFFFFu;
   }

@@ -588,8 +588,8 @@ void IntegerStretch(const KitRasterTarget& target, const KitSourceRect& source, 
                     const KitPaint& paint, int x0, int x1, int y0, int y1, int scale) {
   const int sw = source.width, sh = source.height;
   const KitPlane& plane = *source.plane;
-  const uint32_t* base = plane.origin + source.y * plane.stride + source.x;
-  const int stride = plane.stride;
+  const uint32_t* base = plane.Origin() + source.y * plane.Stride() + source.x;
+  const int stride = plane.Stride();
   const int32_t du = 65536 / scale;
   // With AVX2 every scale works from packed columns, without it from 16-bit lanes.
   const bool avx2 = KitSamplerPathInUse() == KIT_SAMPLER_AVX2;
@@ -680,8 +680,8 @@ uint64_t KitNewContentId() {
 KitPlane& KitPlane::operator=(const KitPlane& other) {
   if (this == &other) return *this;
   store_ = other.store_;
-  stride = other.stride;
-  origin = other.origin ? store_.data() + (other.origin - other.store_.data()) : nullptr;
+  stride_ = other.stride_;
+  origin_ = other.origin_ ? store_.data() + (other.origin_ - other.store_.data()) : nullptr;
   content_ = other.content_;
   borderFor_ = other.borderFor_;
   return *this;
@@ -690,21 +690,21 @@ KitPlane& KitPlane::operator=(const KitPlane& other) {
 KitPlane& KitPlane::operator=(KitPlane&& other) noexcept {
   if (this == &other) return *this;
   store_ = std::move(other.store_);  // the buffer moves with its pixels: origin stays inside it
-  origin = other.origin;
-  stride = other.stride;
+  origin_ = other.origin_;
+  stride_ = other.stride_;
   content_ = other.content_;
   borderFor_ = other.borderFor_;
   other.store_.clear();
-  other.origin = nullptr;
-  other.stride = 0;
+  other.origin_ = nullptr;
+  other.stride_ = 0;
   other.content_ = other.borderFor_ = 0;
   return *this;
 }
 
 void KitPlane::Allocate(int width, int height, uint32_t fill) {
-  stride = width + 2;
-  store_.assign(static_cast<size_t>(stride) * static_cast<size_t>(height + 2), fill);
-  origin = store_.data() + stride + 1;
+  stride_ = width + 2;
+  store_.assign(static_cast<size_t>(stride_) * static_cast<size_t>(height + 2), fill);
+  origin_ = store_.data() + stride_ + 1;
   content_ = KitNewContentId();
 }
 
@@ -713,7 +713,8 @@ KitPlaneWriter::~KitPlaneWriter() {
 }
 
 void KitPlane::RefreshBorder(int width, int height) {
-  if (borderFor_ == content_ || !origin || width <= 0 || height <= 0) return;
+  if (borderFor_ == content_ || !origin_ || width <= 0 || height <= 0) return;
+  const int stride = stride_;
   uint32_t* const pixel0 = store_.data() + stride + 1;
   for (int y = 0; y < height; ++y) {
     uint32_t* row = pixel0 + y * stride;
@@ -735,7 +736,7 @@ const KitPlane& KitImage::SourcePlane(bool trans) {
     if (straight.Empty()) straight.Allocate(width, height, 0xFF000000u);
     KitPlaneWriter out(straight);
     for (int y = 0; y < height; ++y) {
-      const uint32_t* in = pixels.origin + y * pixels.stride;
+      const uint32_t* in = pixels.Origin() + y * pixels.Stride();
       uint32_t* row = out.Row(y);
       for (int x = 0; x < width; ++x) row[x] = KitUnpremultiply(in[x]) | 0xFF000000u;
     }
@@ -754,7 +755,7 @@ void KitRowExtents::Build(const KitPlane& plane, int width, int height) {
     hi[k] = INT32_MIN;
   }
   for (int y = 0; y < height; ++y) {
-    const uint32_t* row = plane.origin + y * plane.stride;
+    const uint32_t* row = plane.Origin() + y * plane.Stride();
     int a = 0, b = width - 1;
     while (a < width && (row[a] >> 24) == 0) ++a;
     while (b >= a && (row[b] >> 24) == 0) --b;
@@ -791,7 +792,7 @@ const KitPixelRect& KitImage::OpaqueInterior() {
   std::vector<int> up(static_cast<size_t>(width), 0), stack;
   int64_t best = 0;
   for (int y = 0; y < height; ++y) {
-    const uint32_t* row = pixels.origin + static_cast<ptrdiff_t>(y) * pixels.stride;
+    const uint32_t* row = pixels.Origin() + static_cast<ptrdiff_t>(y) * pixels.Stride();
     for (int x = 0; x < width; ++x) up[x] = (row[x] >> 24) == 255 ? up[x] + 1 : 0;
     stack.clear();
     for (int x = 0; x <= width; ++x) {
@@ -927,8 +928,8 @@ void KitRasterImageVisible(const KitRasterTarget& target, const KitSourceRect& s
   if (std::fabs(m.a) + std::fabs(m.b) > 30000.0 || std::fabs(m.d) + std::fabs(m.e) > 30000.0) return;
 
   const KitPlane& plane = *source.plane;
-  const uint32_t* base = plane.origin + source.y * plane.stride + source.x;
-  const int stride = plane.stride;
+  const uint32_t* base = plane.Origin() + source.y * plane.Stride() + source.x;
+  const int stride = plane.Stride();
   uint32_t buffer[kChunk];
 
   // Rows that the source can reach: the target-space bounding box of its corners.

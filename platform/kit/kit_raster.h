@@ -1,5 +1,7 @@
 // The kit's software rasterizer: images in memory and the span routines every draw goes through.
-// Shared by kit_images.cpp, kit_draw.cpp, kit_present.cpp and kit_raster.cpp only.
+// Defined in kit_raster.cpp, kit_raster_avx2.cpp and kit_raster_3d.cpp; included by those and by
+// kit_state.h, kit_drawlist.h and kit_backend.h, so every kit file that draws, presents or keeps
+// an image reads it (and the kit's tests and benchmarks); never by code outside platform/.
 //
 // Pixels are ARGB8888 words (0xAARRGGBB) with premultiplied alpha, so filtering and blending
 // never bleed the colour of transparent pixels into their neighbours.
@@ -15,14 +17,11 @@
 //
 // Every plane carries a content id, a number no other pixels ever had, and every result the kit
 // keeps from a plane's pixels (a band's hash, the draws hashed with a picture, an image's opaque
-// rows, its straight colours, the border) is keyed on it. The pixels are read through `origin`
+// rows, its straight colours, the border) is keyed on it. The pixels are read through Origin()
 // and written only through a KitPlaneWriter, whose end gives the plane a new id: a writer cannot
 // leave a result of the old pixels looking current.
 class KitPlane {
  public:
-  const uint32_t* origin = nullptr;  // pixel (0, 0); set by Allocate
-  int stride = 0;                    // pixels from one row to the next
-
   KitPlane() = default;
   KitPlane(const KitPlane& other) { *this = other; }
   KitPlane(KitPlane&& other) noexcept { *this = std::move(other); }
@@ -33,11 +32,15 @@ class KitPlane {
   void Allocate(int width, int height, uint32_t fill);
   // Copies the edge pixels into the border, once for each content.
   void RefreshBorder(int width, int height);
-  bool Empty() const { return origin == nullptr; }
+  bool Empty() const { return origin_ == nullptr; }
   uint64_t Content() const { return content_; }
+  const uint32_t* Origin() const { return origin_; }  // pixel (0, 0); null until Allocate
+  int Stride() const { return stride_; }              // pixels from one row to the next
 
  private:
   friend class KitPlaneWriter;
+  const uint32_t* origin_ = nullptr;
+  int stride_ = 0;
   std::vector<uint32_t> store_;
   uint64_t content_ = 0;
   uint64_t borderFor_ = 0;  // the content whose edges the border repeats
@@ -52,10 +55,10 @@ class KitPlaneWriter {
   KitPlaneWriter(const KitPlaneWriter&) = delete;
   KitPlaneWriter& operator=(const KitPlaneWriter&) = delete;
   uint32_t* Origin() const {
-    return plane_.store_.empty() ? nullptr : plane_.store_.data() + plane_.stride + 1;
+    return plane_.store_.empty() ? nullptr : plane_.store_.data() + plane_.stride_ + 1;
   }
-  int Stride() const { return plane_.stride; }
-  uint32_t* Row(int y) const { return Origin() + static_cast<ptrdiff_t>(y) * plane_.stride; }
+  int Stride() const { return plane_.stride_; }
+  uint32_t* Row(int y) const { return Origin() + static_cast<ptrdiff_t>(y) * plane_.stride_; }
 
  private:
   KitPlane& plane_;

@@ -462,8 +462,8 @@ KitSpanShader ShaderFor(bool rowSampled, int colour, const int32_t* factor, cons
   shader.colour = colour;
   std::copy(factor, factor + 4, shader.factor);
   if (texture.plane) {
-    shader.origin = texture.plane->origin;
-    shader.stride = texture.plane->stride;
+    shader.origin = texture.plane->Origin();
+    shader.stride = texture.plane->Stride();
     shader.width = texture.width;
     shader.height = texture.height;
     shader.wrapU = texture.wrapU;
@@ -691,7 +691,7 @@ void FetchTexels(const KitKeptSpans::Triangle& t, const KitTextureMode& texture)
   const KitPlane& plane = *texture.plane;
   for (int r = 0; r < rows; ++r) {
     const uint32_t* line =
-        plane.origin + static_cast<ptrdiff_t>((row + r) & (texture.height - 1)) * plane.stride;
+        plane.Origin() + static_cast<ptrdiff_t>((row + r) & (texture.height - 1)) * plane.Stride();
     for (int c = 0; c < columns; c += 16)
       _mm_prefetch(reinterpret_cast<const char*>(line + ((column + c) & (texture.width - 1))), _MM_HINT_T0);
   }
@@ -705,8 +705,8 @@ void FetchTexels(const KitKeptSpans::Triangle& t, const KitTextureMode& texture)
 constexpr size_t kFetchedTextureBytes = 512 * 1024;
 
 void FetchTexture(const KitPlane& plane, int height) {
-  const char* first = reinterpret_cast<const char*>(plane.origin);
-  const size_t bytes = static_cast<size_t>(height) * static_cast<size_t>(plane.stride) * sizeof(uint32_t);
+  const char* first = reinterpret_cast<const char*>(plane.Origin());
+  const size_t bytes = static_cast<size_t>(height) * static_cast<size_t>(plane.Stride()) * sizeof(uint32_t);
   if (bytes > kFetchedTextureBytes) return;
   for (size_t at = 0; at < bytes; at += 64) _mm_prefetch(first + at, _MM_HINT_T0);
 }

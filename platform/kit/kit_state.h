@@ -1,4 +1,6 @@
-// State shared by the kit's core files (kit_core, kit_images, kit_draw, kit_present) only.
+// The images, the draw state, the 3D state and the frame counter, shared by the kit's files that
+// define them (kit_images, kit_draw, kit_3d, kit_core) and those that use them (kit_present,
+// kit_window); the kit's tests read them too.
 #pragma once
 
 #include <SDL.h>

@@ -8,7 +8,8 @@
 // rasterizer and its threads to every frame, so the back buffer is copied into the window's
 // own surface (on X11 a shared-memory image) and only the rows that changed since the last
 // present are handed over. Either way a frame identical to the last one presents nothing,
-// unless the window asked to be drawn again.
+// unless the window asked to be drawn again: what each present showed is kept in one
+// PresentMemory, which every path reads and only Forget drops.
 #include <time.h>
 
 #include <algorithm>
@@ -33,14 +34,42 @@ struct PadSlot {
   SDL_JoystickID instance = -1;
 };
 
+// What the window shows from its last present, by which a present that would show the same
+// hands over nothing (or only the rows that changed). Each present remembers what it showed in
+// the terms of its path; Forget is the one way to drop it all, and every path then shows its
+// next frame whole: the window asked to be drawn again, it is made anew, or what it presents
+// into (the surface, the texture) is another.
+struct PresentMemory {
+  uint64_t content = 0;               // the back buffer's content id, where its pixels were shown
+  std::vector<KitPresentStep> steps;  // where the GPU drew the steps of a present instead,
+  uint64_t picture = 0;               // and the content id of their picture
+
+  void Forget() {
+    content = 0;
+    steps.clear();
+    picture = 0;
+  }
+  // The back buffer's pixels (the surface and texture paths).
+  void ShowedPixels(uint64_t id) {
+    Forget();
+    content = id;
+  }
+  // A present on the GPU; the back buffer's own pixels were not shown.
+  void ShowedSteps(const std::vector<KitPresentStep>& shownSteps, uint64_t shownPicture) {
+    Forget();
+    steps = shownSteps;
+    picture = shownPicture;
+  }
+  bool ShowsSteps(const std::vector<KitPresentStep>& wanted, uint64_t wantedPicture) const {
+    return !steps.empty() && wantedPicture == picture && wanted == steps;
+  }
+};
+
 struct WindowState {
   int presentChoice = KIT_PRESENT_BY_COST;  // SetKitWindowPresent
   bool onSurface = false;                   // the present copies into the window's surface
   SDL_Surface* surface = nullptr;           // the surface the last present copied into
-  uint64_t shownContent = 0;                // the back buffer's content id at the last present
-  bool redrawWanted = true;                 // the window asked to be drawn again
-  std::vector<KitPresentStep> shownSteps;   // the last present on the GPU, and its picture's content
-  uint64_t shownPicture = 0;
+  PresentMemory shown;
   std::vector<std::pair<int, int>> runs;
   std::vector<SDL_Rect> rects;
   int shownRows = 0;  // the rows the last present handed over (tests)
@@ -143,9 +172,7 @@ bool Open(const char* caption, int width, int height, bool windowed, int style) 
   }
   g_Window.onSurface = false;
   g_Window.surface = nullptr;
-  g_Window.shownContent = 0;
-  g_Window.redrawWanted = true;
-  g_Window.shownSteps.clear();
+  g_Window.shown.Forget();
   g_Window.startTicks = SDL_GetTicks64();
   bool surface = g_Window.presentChoice == KIT_PRESENT_SURFACE;
   if (g_Window.presentChoice == KIT_PRESENT_BY_COST) {
@@ -194,6 +221,7 @@ void Close() {
   g_Window.window = nullptr;
   g_Window.onSurface = false;
   g_Window.surface = nullptr;
+  g_Window.shown.Forget();
 }
 
 uint64_t RandomSeed() {
@@ -260,7 +288,7 @@ void DesktopSize(int* width, int* height) {
 }
 
 void Redraw() {
-  g_Window.redrawWanted = true;
+  g_Window.shown.Forget();
 }
 
 bool SetOutputSize(int width, int height) {
@@ -315,16 +343,13 @@ void* Window() {
   return g_Window.window;
 }
 
-// The rows of the back buffer to hand over: those drawn since the last present, or all of it
-// where the window asked to be drawn again or what was drawn is not known. Empty: nothing
+// The rows of the back buffer to hand over: those drawn since the pixels last shown, or all of
+// it where the window shows none of them or what was drawn is not known. Empty: nothing
 // changed.
-const std::vector<std::pair<int, int>>& RowsToShow(const KitImage& back, bool whole) {
-  if (whole || g_Window.redrawWanted || g_Window.shownContent == 0 ||
-      !KitRowsDrawnSince(back, g_Window.shownContent, g_Window.runs)) {
+const std::vector<std::pair<int, int>>& RowsToShow(const KitImage& back) {
+  if (g_Window.shown.content == 0 || !KitRowsDrawnSince(back, g_Window.shown.content, g_Window.runs))
     g_Window.runs.assign(1, {0, back.height});
-  }
-  g_Window.redrawWanted = false;
-  g_Window.shownContent = back.pixels.Content();
+  g_Window.shown.ShowedPixels(back.pixels.Content());
   g_Window.shownRows = 0;
   for (const auto& [lo, hi] : g_Window.runs) g_Window.shownRows += hi - lo;
   return g_Window.runs;
@@ -350,12 +375,13 @@ void ShowOnSurface(const KitImage& back) {
   SDL_Surface* surface = SDL_GetWindowSurface(g_Window.window);
   if (!surface) return;
   const bool sameSize = surface->w == back.width && surface->h == back.height;
-  const bool whole = surface != g_Window.surface || !sameSize;
+  // Another surface holds nothing of what was shown, and a stretched copy is made whole.
+  if (surface != g_Window.surface || !sameSize) g_Window.shown.Forget();
   g_Window.surface = surface;
-  const std::vector<std::pair<int, int>>& runs = RowsToShow(back, whole);
+  const std::vector<std::pair<int, int>>& runs = RowsToShow(back);
   if (runs.empty()) return;
-  const uint32_t* origin = back.pixels.origin;
-  const int stride = back.pixels.stride;
+  const uint32_t* origin = back.pixels.Origin();
+  const int stride = back.pixels.Stride();
   if (!sameSize) {
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint32_t*>(origin), back.width, back.height, 32, stride * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -396,7 +422,6 @@ void Show(const KitImage& back) {
     return;
   }
   if (!g_Window.renderer) return;
-  bool whole = false;
   if (!g_Window.texture || g_Window.textureWidth != back.width || g_Window.textureHeight != back.height) {
     DropTexture();
     g_Window.texture = SDL_CreateTexture(g_Window.renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -405,20 +430,18 @@ void Show(const KitImage& back) {
     SDL_SetTextureBlendMode(g_Window.texture, SDL_BLENDMODE_NONE);
     g_Window.textureWidth = back.width;
     g_Window.textureHeight = back.height;
-    whole = true;
+    g_Window.shown.Forget();  // a new texture holds none of the pixels shown
   }
-  // What shows now is not the last present on the GPU: the next one draws whatever it holds.
-  g_Window.shownSteps.clear();
   // The renderer draws the whole output again, so a frame with changes presents all of it; the
   // texture takes only the rows that changed.
-  const bool changed = g_Window.redrawWanted || whole || back.pixels.Content() != g_Window.shownContent;
-  const std::vector<std::pair<int, int>>& runs = RowsToShow(back, whole);
+  const bool changed = back.pixels.Content() != g_Window.shown.content;
+  const std::vector<std::pair<int, int>>& runs = RowsToShow(back);
   if (!changed) return;
   for (const auto& [lo, hi] : runs) {
     const SDL_Rect rect{0, lo, back.width, hi - lo};
     SDL_UpdateTexture(g_Window.texture, &rect,
-                      back.pixels.origin + static_cast<size_t>(lo) * back.pixels.stride,
-                      back.pixels.stride * 4);
+                      back.pixels.Origin() + static_cast<size_t>(lo) * back.pixels.Stride(),
+                      back.pixels.Stride() * 4);
   }
   SDL_RenderClear(g_Window.renderer);
   // The back buffer fills the output; it differs in size only in a desktop-sized full screen.
@@ -442,15 +465,12 @@ bool ShowSteps(const std::vector<KitPresentStep>& steps, int width, int height) 
   uint64_t picture = 0;
   for (const KitPresentStep& step : steps)
     if (!step.fill) picture = step.plane->Content();
-  if (!g_Window.redrawWanted && picture == g_Window.shownPicture && steps == g_Window.shownSteps) {
+  if (g_Window.shown.ShowsSteps(steps, picture)) {
     g_Window.shownRows = 0;
     return true;
   }
   g_Window.shownRows = height;
-  g_Window.redrawWanted = false;
-  g_Window.shownSteps = steps;
-  g_Window.shownPicture = picture;
-  g_Window.shownContent = 0;  // the back buffer's own pixels were not shown
+  g_Window.shown.ShowedSteps(steps, picture);
   const float kx = static_cast<float>(outW) / width, ky = static_cast<float>(outH) / height;
   SDL_SetRenderDrawBlendMode(g_Window.renderer, SDL_BLENDMODE_NONE);
   for (const KitPresentStep& step : steps) {
@@ -471,8 +491,8 @@ bool ShowSteps(const std::vector<KitPresentStep>& steps, int width, int height) 
       g_Window.pictureHeight = step.sh;
     }
     SDL_SetTextureScaleMode(g_Window.picture, step.bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    const uint32_t* first = step.plane->origin + step.sy * step.plane->stride + step.sx;
-    SDL_UpdateTexture(g_Window.picture, nullptr, first, step.plane->stride * 4);
+    const uint32_t* first = step.plane->Origin() + step.sy * step.plane->Stride() + step.sx;
+    SDL_UpdateTexture(g_Window.picture, nullptr, first, step.plane->Stride() * 4);
     const SDL_FRect rect{static_cast<float>(step.dx) * kx, static_cast<float>(step.dy) * ky,
                          static_cast<float>(step.dw) * kx, static_cast<float>(step.dh) * ky};
     SDL_RenderCopyF(g_Window.renderer, g_Window.picture, nullptr, &rect);

@@ -192,11 +192,11 @@ TEST_F(RasterBands, SamplerPathsAgree) {
     const int32_t dv = static_cast<int32_t>(random() % 16000) - 8000;
     std::vector<uint32_t> scalar(n), other(n);
     KitSetSamplerPath(KIT_SAMPLER_SCALAR);
-    KitSampleBilinearAffine(scalar.data(), plane.origin, plane.stride, u, v, du, dv, n);
+    KitSampleBilinearAffine(scalar.data(), plane.Origin(), plane.Stride(), u, v, du, dv, n);
     for (int path = KIT_SAMPLER_SSE2; path <= best; ++path) {
       KitSetSamplerPath(path);
       ASSERT_EQ(KitSamplerPathInUse(), path);
-      KitSampleBilinearAffine(other.data(), plane.origin, plane.stride, u, v, du, dv, n);
+      KitSampleBilinearAffine(other.data(), plane.Origin(), plane.Stride(), u, v, du, dv, n);
       for (int i = 0; i < n; ++i)
         ASSERT_EQ(other[i], scalar[i]) << "path " << path << " run " << run << " pixel " << i;
     }
@@ -332,8 +332,8 @@ TEST_F(RasterBands, SpanShadersAgreeAndFollowTheirArithmetic) {
     for (int run = 0; run < 600; ++run) {
       KitSpanShader shader;
       if (run % 7 != 6) {
-        shader.origin = plane.origin;
-        shader.stride = plane.stride;
+        shader.origin = plane.Origin();
+        shader.stride = plane.Stride();
         shader.width = size.w;
         shader.height = size.h;
       }
@@ -390,7 +390,7 @@ TEST_F(RasterBands, SpanShadersAgreeAndFollowTheirArithmetic) {
           axis(value(1), size.w, shader.wrapU, &x0, &x1, &fx);
           axis(value(2), size.h, shader.wrapV, &y0, &y1, &fy);
           auto at = [&](int x, int y, int c) {
-            return (plane.origin[y * plane.stride + x] >> (8 * c)) & 255;
+            return (plane.Origin()[y * plane.Stride() + x] >> (8 * c)) & 255;
           };
           for (int c = 0; c < 4; ++c) {
             texel[c] = shader.bilinear ? (at(x0, y0, c) * (1 - fx) + at(x1, y0, c) * fx) * (1 - fy) +

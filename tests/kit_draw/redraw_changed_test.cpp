@@ -4,13 +4,17 @@
 // and another loaded, a texture moved under the ground, rows no draw overwrites where blends
 // pile up), and an unchanged frame draws nothing. What a picture works out from its pixels (its
 // straight colours, its visible rows, its border) follows them when they are drawn again.
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "kit_test_support.h"
 #include "platform/kit/kit_3d.h"
 #include "platform/kit/kit_drawlist.h"
 #include "platform/kit/kit_raster.h"
+#include "platform/kit/kit_state.h"
 
 using namespace kittest;
 
@@ -203,6 +207,89 @@ TEST_F(RedrawChanged, APictureDrawnAgainIsDrawnFromItsNewPixels) {
     EXPECT_TRUE(again.pixels == first.pixels) << c.what;
     FreeGraphic(fresh);
     FreeGraphic(picture);
+  }
+  FreeGraphic(canvas);
+}
+
+// The rows drawn into the back buffer since it held some earlier pixels (what the window's
+// present hands over) hold every row whose pixels differ from those, after any run of flushes;
+// where something else wrote the pixels in between (the draws a present on the GPU kept back,
+// run under a later draw) they are not known, never known short. Flushes into the back buffer
+// alone are known since each of the pixels they passed through, and only the bands they drew.
+TEST_F(RedrawChanged, TheRowsDrawnSinceEarlierPixelsHoldEveryRowThatChanged) {
+  const int canvas = MakeScreenImage(640, 480, 0);
+  auto frame = [](int box) {
+    SelectDrawTarget(KIT_BACK_BUFFER);
+    DrawRectangle(0, 0, 640, 480, Rgb(60, 60, 60), 1);
+    DrawRectangle(100, box, 190, box + 30, Rgb(250, 20, 90), 1);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> draw;
+    int rows;  // drawn since the step before; -1: not known
+  };
+  const Step steps[] = {
+      {"a frame", [&] { frame(40); }, 480},
+      {"the box moved", [&] { frame(200); }, 96},  // the bands of 32..80 and 192..240
+      {"the same frame", [&] { frame(200); }, 0},
+      {"two flushes",
+       [&] {
+         frame(200);
+         Read(KIT_BACK_BUFFER);
+         frame(300);
+       },
+       96},
+      {"another target flushed between",
+       [&] {
+         SelectDrawTarget(canvas);
+         DrawRectangle(0, 0, 50, 50, Rgb(1, 2, 3), 1);
+         frame(40);
+       },
+       96},
+      {"draws kept back by a present on the GPU, run under a partial draw",
+       [&] {
+         frame(100);
+         std::vector<KitPresentStep> kept;
+         ASSERT_TRUE(KitTakeGpuPresent(KitShareImage(KIT_BACK_BUFFER), kept));
+         DrawRectangle(600, 400, 620, 420, Rgb(0, 255, 0), 1);
+       },
+       -1},
+      {"a frame after them", [&] { frame(100); }, 480},  // what the partial draw left is not known
+  };
+  struct Seen {
+    uint64_t content;
+    Picture pixels;
+  };
+  std::vector<Seen> seen{{KitBackBufferImage()->pixels.Content(), Read(KIT_BACK_BUFFER)}};
+  for (const Step& step : steps) {
+    step.draw();
+    const Picture now = Read(KIT_BACK_BUFFER);
+    const KitImage& back = *KitBackBufferImage();
+    for (size_t k = 0; k < seen.size(); ++k) {
+      std::vector<std::pair<int, int>> runs;
+      if (!KitRowsDrawnSince(back, seen[k].content, runs)) continue;
+      std::vector<bool> drawn(480, false);
+      for (const auto& [lo, hi] : runs)
+        for (int y = lo; y < hi; ++y) drawn[y] = true;
+      for (int y = 0; y < 480; ++y) {
+        const bool same = std::equal(now.pixels.begin() + y * 640, now.pixels.begin() + (y + 1) * 640,
+                                     seen[k].pixels.pixels.begin() + y * 640);
+        ASSERT_TRUE(same || drawn[y]) << step.what << ": row " << y << " changed since step " << k;
+      }
+    }
+    std::vector<std::pair<int, int>> runs;
+    const bool known = KitRowsDrawnSince(back, seen.back().content, runs);
+    EXPECT_EQ(known, step.rows >= 0) << step.what;
+    int rows = 0;
+    for (const auto& [lo, hi] : runs) rows += hi - lo;
+    if (known) {
+      EXPECT_EQ(rows, step.rows) << step.what;
+    }
+    // Known since each earlier step of the same run of flushes into the back buffer.
+    if (std::string(step.what) == "the same frame") {
+      EXPECT_TRUE(KitRowsDrawnSince(back, seen.front().content, runs));
+    }
+    seen.push_back({back.pixels.Content(), now});
   }
   FreeGraphic(canvas);
 }

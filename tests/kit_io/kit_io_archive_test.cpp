@@ -151,3 +151,30 @@ TEST_F(KitArchive, ADamagedArchiveIsRefused) {
   EXPECT_FALSE(ReadDataFile(L".\\texture\\x.bmp", bytes));
   EXPECT_TRUE(bytes.empty());
 }
+
+// An archive stays open from its first read until the kit's end, keyed on its path: another data
+// tree's archive of the same name is its own, and the kit started again reads the archive as it
+// is on disk then.
+TEST_F(KitArchive, AnOpenArchiveIsThatTreesAndGoesWithTheKit) {
+  SetKitBackend(KIT_BACKEND_HEADLESS);
+  ASSERT_EQ(InitKit(), 0);
+  UseArchiveFiles(1);
+  MakeArchive(tree_.Root() + "/csv.dat", {{"t.txt", Bytes("first")}}, "");
+  auto read = [] {
+    std::vector<uint8_t> bytes;
+    ReadDataFile(L".\\csv\\t.txt", bytes);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  EXPECT_EQ(read(), "first");
+  {
+    TempDataTree other;  // the data root while it lives
+    MakeArchive(other.Root() + "/csv.dat", {{"t.txt", Bytes("other")}}, "");
+    EXPECT_EQ(read(), "other");
+  }
+  OsSetProgramFolder(Utf8ToWide(tree_.Root()));
+  MakeArchive(tree_.Root() + "/csv.dat", {{"t.txt", Bytes("second")}}, "");
+  ShutdownKit();
+  ASSERT_EQ(InitKit(), 0);
+  EXPECT_EQ(read(), "second");
+  ShutdownKit();
+}

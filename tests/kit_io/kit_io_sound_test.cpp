@@ -180,8 +180,9 @@ TEST_F(KitSound, LongSoundsAreStreamedAndTimedLikeShortOnes) {
 }
 
 // A short sound is read from its file once: loaded again (each play loads a handle of its own)
-// it needs no file. A tune is read each time it starts, a file that failed is tried again, and
-// another data tree's file of the same name is its own.
+// it needs no file. A tune is read each time it starts, a file that failed is tried again,
+// another data tree's file of the same name is its own, and the kit started again reads every
+// file afresh.
 TEST_F(KitSound, ShortSoundsAreReadOnce) {
   const int first = LoadSound(L".\\sound\\se\\half.wav");
   ASSERT_NE(first, -1);
@@ -205,6 +206,15 @@ TEST_F(KitSound, ShortSoundsAreReadOnce) {
   ASSERT_NE(theirs, -1);
   ASSERT_EQ(PlaySoundHandle(theirs, KIT_PLAY_BACK), 0);
   EXPECT_EQ(FramesPlaying(theirs), 7);
+
+  // Kept, those bytes would play for 7 frames; after the kit's end the file's new ones play.
+  other.Write("sound/se/half.wav", MakeWav(300, 44100));
+  ShutdownKit();
+  ASSERT_EQ(InitKit(), 0);
+  const int afresh = LoadSound(L".\\sound\\se\\half.wav");
+  ASSERT_NE(afresh, -1);
+  ASSERT_EQ(PlaySoundHandle(afresh, KIT_PLAY_BACK), 0);
+  EXPECT_EQ(FramesPlaying(afresh), 19);
 }
 
 TEST_F(KitSound, Mp3SoundsDecodeAndPlayForTheirLength) {

@@ -157,9 +157,13 @@ TEST_F(KitText, TextIsDrawnThroughTheCurrentBrightness) {
   EXPECT_FALSE(colours.count(0xFFFFFF));
 }
 
+// A text drawn again is drawn from its cached image only where the image is the one its font,
+// colours and characters would render: each draw is compared with the same text drawn by a font
+// made afresh (which has no cached image).
 TEST_F(KitText, RedrawingUnchangedTextRendersNoGlyph) {
   const int font = MakeFont(L"PixelMplus12 Regular", 16, 2, 1);
   const int other = MakeFont(L"PixelMplus12 Regular", 16, 2, 1);
+  const int plain = MakeFont(L"PixelMplus12 Regular", 16, 2, 0);
   const unsigned white = PackScreenColor(255, 255, 255);
   int before = GetKitGlyphRenderCount();
   DrawOnCanvas([&] { DrawTextWithFont(0, 0, L"Hello", white, font); });
@@ -179,11 +183,19 @@ TEST_F(KitText, RedrawingUnchangedTextRendersNoGlyph) {
       {L"Hello", other, white, 0, 5},                        // another font
       {L"Hello!", font, white, 0, 6},
       {L"Hello", font, white, 0, 0},
+      {L"Hello", plain, white, 0, 5},
+      {L"Hello", plain, white, PackScreenColor(9, 9, 9), 0},  // a font without edges draws none
   };
   for (const Step& s : steps) {
     before = GetKitGlyphRenderCount();
-    DrawOnCanvas([&] { DrawTextWithFont(0, 0, s.text, s.colour, s.font, s.edge); });
+    const std::vector<uint32_t> drawn =
+        DrawOnCanvas([&] { DrawTextWithFont(0, 0, s.text, s.colour, s.font, s.edge); });
     EXPECT_EQ(GetKitGlyphRenderCount() - before, s.rendered) << WideToUtf8(s.text);
+    const int fresh = MakeFont(L"PixelMplus12 Regular", 16, 2, s.font == plain ? 0 : 1);
+    const std::vector<uint32_t> afresh =
+        DrawOnCanvas([&] { DrawTextWithFont(0, 0, s.text, s.colour, fresh, s.edge); });
+    EXPECT_TRUE(drawn == afresh) << WideToUtf8(s.text) << " in font " << s.font;
+    ReleaseHandle(fresh);
   }
 
   // After every image is deleted the text is rendered again, not drawn from a dead image.

@@ -11,20 +11,12 @@
 #include "kit_draw/present_like_the_game.h"
 #include "platform/kit/kit_backend.h"
 #include "platform/kit/kit_drawlist.h"
+#include "window/window_pattern.h"
 #include "window/xvfb_display.h"
 
 using namespace kittest;
 
 namespace {
-
-// A picture with something in every pixel: no two neighbours alike, so a shifted or filtered
-// copy shows. Its blue is odd, so no pixel is the colour key: the picture is opaque.
-std::vector<uint32_t> Pattern() {
-  std::vector<uint32_t> pattern(640 * 480);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) pattern[y * 640 + x] = Rgb(x & 255, y & 255, ((x * 7 + y * 3) & 255) | 1);
-  return pattern;
-}
 
 window_test::CXvfbDisplay* g_Display = nullptr;
 
@@ -100,7 +92,7 @@ class WindowPresent : public KitFixture, public ::testing::WithParamInterface<CP
 // alone: the back buffer goes to the window whole); only the rows that changed are handed over,
 // none for a frame like the last, and all of them when the window asks to be drawn again.
 TEST_P(WindowPresent, AtTheGamesSizeTheWindowShowsTheRenderTargetExactly) {
-  const int picture = LoadBmp("pattern.bmp", 640, 480, Pattern());
+  const int picture = LoadBmp("pattern.bmp", 640, 480, window_test::Pattern());
   ASSERT_GE(picture, 0);
   const int target = MakeCanvas(640, 480, 0);
   struct Frame {
@@ -110,9 +102,18 @@ TEST_P(WindowPresent, AtTheGamesSizeTheWindowShowsTheRenderTargetExactly) {
     int rows;     // handed over by the window's own surface
   };
   // Bands of 16 rows: the box's 40..70 and 200..230 are those of 32..80 and 192..240.
-  const Frame frames[] = {{40, -1, false, 480}, {200, -1, false, 96}, {200, -1, false, 0},
-                          {200, -1, true, 480}, {200, -1, false, 0},  {200, 300, false, -1},
-                          {200, 300, false, 0}, {200, -1, false, -1}, {40, -1, false, 96}};
+  const Frame frames[] = {{40, -1, false, 480},
+                          {200, -1, false, 96},
+                          {200, -1, false, 0},
+                          {200, -1, true, 480},
+                          {200, -1, false, 0},
+                          {200, 300, false, -1},
+                          {200, 300, false, 0},
+                          {200, -1, false, -1},
+                          {40, -1, false, 96},
+                          // The back buffer of the frames with the band again, its pixels as they
+                          // were when it last showed: presented again, since the GPU showed others.
+                          {200, 300, false, -1}};
   bool settled = false;
   for (const Frame& f : frames) {
     if (f.expose) {
@@ -191,6 +192,76 @@ TEST_P(WindowPresentLarge, TheScaledPictureShowsAndTheBackBufferStaysReadable) {
   EXPECT_TRUE(drawn.pixels == back.pixels);
   if (GetParam().surface) {
     EXPECT_TRUE(drawn.pixels == shown.pixels);
+  }
+}
+
+// After a frame presented on the GPU the back buffer's draws were kept back; the next draws into
+// it land on that frame all the same. A draw over part of it runs the kept draws under it first;
+// one over all of it (a fill, or a picture stretched over it exactly) makes them needless. The
+// frame itself may be the bars and the picture, or the picture alone stretched over the window.
+// What is read back is what the same draws give on the CPU, though the render target the frame
+// was drawn from has been drawn over since.
+TEST_P(WindowPresentLarge, DrawsAfterAPresentLandOnThePresentedFrame) {
+  const uint32_t red = Rgb(200, 30, 30), blue = Rgb(30, 30, 200), green = Rgb(0, 255, 0);
+  const int target = MakeCanvas(640, 480, 0);
+  const int other = MakeCanvas(640, 480, Rgb(240, 220, 20));
+  struct Case {
+    const char* what;
+    bool bars;  // the frame's fill under the picture
+    void (*after)(int other);
+  };
+  const Case cases[] = {
+      {"a box", true, [](int) { DrawRectangle(100, 100, 300, 200, Rgb(250, 250, 250), 1); }},
+      {"a box over the picture alone", false,
+       [](int) { DrawRectangle(100, 100, 300, 200, Rgb(250, 250, 250), 1); }},
+      {"a fill over all, then a box", true,
+       [](int) {
+         DrawRectangle(0, 0, 1280, 960, Rgb(90, 90, 90), 1);
+         DrawRectangle(100, 100, 300, 200, Rgb(250, 250, 250), 1);
+       }},
+      {"another picture over all, then a box", false,
+       [](int other) {
+         DrawImageStretched(0, 0, 1280, 960, other, 0);
+         DrawRectangle(100, 100, 300, 200, Rgb(250, 250, 250), 1);
+       }},
+      {"another picture over all but the last column, then a box", true,
+       [](int other) {
+         DrawImageStretched(0, 0, 1279, 960, other, 0);
+         DrawRectangle(100, 100, 300, 200, Rgb(250, 250, 250), 1);
+       }},
+  };
+  // The frame into `into` (the back buffer: presented), from a picture of two halves.
+  auto frame = [&](int into, bool bars) {
+    SelectDrawTarget(target);
+    DrawRectangle(0, 0, 640, 480, red, 1);
+    DrawRectangle(320, 0, 640, 480, blue, 1);
+    SelectDrawTarget(into);
+    SetTextureFiltering(1);
+    if (bars) DrawRectangle(0, 0, 1280, 960, PackScreenColor(10, 10, 10), 1);
+    DrawImageStretched(0, 0, 1280, 960, target, 0);
+    SetTextureFiltering(0);
+  };
+  const int reference = MakeScreenImage(1280, 960, 0);
+  for (const Case& c : cases) {
+    ASSERT_EQ(PumpMessages(), 0);
+    frame(KIT_BACK_BUFFER, c.bars);
+    PresentFrame();
+    const Picture shown = Shown();
+    ASSERT_EQ(shown.width, 1280);
+    EXPECT_EQ(shown.at(300, 480), red) << c.what;
+    EXPECT_EQ(shown.at(1000, 480), blue) << c.what;
+    SelectDrawTarget(target);
+    DrawRectangle(0, 0, 640, 480, green, 1);
+    SelectDrawTarget(KIT_BACK_BUFFER);
+    c.after(other);
+    const Picture back = Read(KIT_BACK_BUFFER);
+
+    frame(reference, c.bars);
+    SelectDrawTarget(target);
+    DrawRectangle(0, 0, 640, 480, green, 1);
+    SelectDrawTarget(reference);
+    c.after(other);
+    EXPECT_TRUE(Read(reference).pixels == back.pixels) << GetParam().name << ": " << c.what;
   }
 }
 

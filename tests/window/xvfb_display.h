@@ -16,8 +16,8 @@ namespace window_test {
 class CXvfbDisplay {
  public:
   // False with the reason in `why` when no server could be started (Xvfb missing: install-deps
-  // installs it).
-  bool Start(std::string* why) {
+  // installs it). depth: the bits of its screen's pixels.
+  bool Start(std::string* why, int depth = 24) {
     int fds[2];
     if (pipe(fds) != 0) {
       *why = "no pipe";
@@ -27,7 +27,8 @@ class CXvfbDisplay {
     if (pid_ == 0) {
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+      const std::string screen = "1280x1024x" + std::to_string(depth);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
              "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
