@@ -15,9 +15,11 @@ namespace {
 const uint8_t kLoopback[4] = {127, 0, 0, 1};
 
 // A port of its own for each run, so parallel test programs do not meet.
+// The ports tried lie below the kernel's ephemeral range (32768 on), so no client connection of
+// another test running beside this one can hold the port when a test listens on it again.
 int ListenOnSomePort() {
   for (int attempt = 0; attempt < 50; ++attempt) {
-    const int port = 20000 + (static_cast<int>(getpid()) * 7 + attempt * 131) % 30000;
+    const int port = 20000 + (static_cast<int>(getpid()) * 7 + attempt * 131) % 12000;
     if (ListenTcp(port) == 0) return port;
   }
   return -1;
