@@ -216,7 +216,7 @@ TEST_F(AvatarTest, TheTalkBoxDrawsThePortraitMirroredTheLabelTheRowsAndTheNextMa
   Own({{L"CHR_ZUBBI", 1}});
   OpenLobbyTalk(0, L"Alright! First let's set some details!", true);
   for (int i = 0; i < 64; ++i) UpdateLobbyTalk();  // the next mark is lit
-  ASSERT_TRUE(g_LobbyTalk.lines[1].empty() == false) << "the line wraps onto a second row";
+  ASSERT_FALSE(g_LobbyTalk.lines[1].empty()) << "the line wraps onto a second row";
   const std::vector<uint32_t> shown = Capture("talk_box_first_visit", [] { DrawLobbyTalk(); });
   EXPECT_EQ(DrawnOutside(shown, {portraitFrame, box}), 0);
   EXPECT_GT(PortraitShown(shown, g_LobbyTalk.portrait, true), 0.99);
@@ -299,6 +299,19 @@ TEST_F(AvatarTest, TheAvatarSelectionDrawsItsTitleTheCardUnderTheCursorAndTheLis
   EXPECT_GT(pictureChanged, AVATAR_CARD_PICTURE.w * AVATAR_CARD_PICTURE.h / 4);
   EXPECT_GT(cursorLeft, 0);
   EXPECT_GT(cursorCame, 0);
+
+  // Scrolled down the list, the cursor is on its row of the rows shown, not of the whole list.
+  Press(&CActionStates::scrollDown);
+  const int shownRow = fields_.avatarCursor - AvatarListFirstRow(fields_.avatarCursor, 30);
+  ASSERT_GT(AvatarListFirstRow(fields_.avatarCursor, 30), 0);
+  const std::vector<uint32_t> scrolled = Capture("avatar_select_scrolled", [] { DrawAvatarSelect(); });
+  const CBox cursorBox{AVATAR_CURSOR_X, row(shownRow).y0, AVATAR_ROW_X, row(shownRow).y0 + AVATAR_ROW_STEP};
+  int cursorShown = 0;
+  for (int y = cursorBox.y0; y < cursorBox.y1; ++y)
+    for (int x = cursorBox.x0; x < cursorBox.x1; ++x)
+      cursorShown += At(scrolled, x, y) != At(onJuvessa, x, y);
+  EXPECT_GT(cursorShown, 0) << "no cursor on row " << shownRow;
+  EXPECT_EQ(DrawnOutside(scrolled, {title, cardFrame, list}), 0);
 }
 
 }  // namespace
