@@ -22,11 +22,7 @@ void CopyField(wchar_t (&field)[N], const std::wstring& text) {
 
 CQMR_ChatMessage::CQMR_ChatMessage(const std::wstring& t, const std::wstring& s, int textColour,
                                    int nameColour)
-    : text(t), sender(s), time(OsGetTickCount64()), textColor(textColour), nameColor(nameColour) {}
-
-void CQMR_ChatMessage::StampTime() {
-  time = OsGetTickCount64();
-}
+    : text(t), sender(s), textColor(textColour), nameColor(nameColour) {}
 
 // ---- CQMR_ChatInputMessage ----
 

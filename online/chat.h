@@ -23,19 +23,14 @@ class CQMR_ChatMessage {
   virtual void SetText(const std::wstring& t) { text = t; }
   virtual void ClearText() { text.clear(); }
   virtual const std::wstring& GetSender() { return sender; }
-  virtual void SetSender(const std::wstring& s) { sender = s; }
   virtual int GetTextColor() { return textColor; }
   virtual void SetTextColor(int c) { textColor = c; }
   virtual int GetNameColor() { return nameColor; }
   virtual void SetNameColor(int c) { nameColor = c; }
-  virtual uint64_t GetTime() { return time; }
-  virtual void SetTime(uint64_t t) { time = t; }
-  virtual void StampTime();
 
  protected:
   std::wstring text;
   std::wstring sender;  // empty for system lines
-  uint64_t time;
   int textColor;
   int nameColor;  // the sender's name and the ": " after it
 };
@@ -89,7 +84,6 @@ class CQMR_Chat {
   // The typed line as a sent message; the line is then emptied and typing ends.
   virtual bool SubmitInput();
   virtual void ClearMessages() { messages.clear(); }
-  virtual int GetMaxMessages() { return maxMessages; }
   virtual void SetMaxMessages(int max) { maxMessages = max; }
   virtual int GetMessageCount() { return static_cast<int>(messages.size()); }
   virtual const std::wstring& GetName() { return name; }
@@ -132,9 +126,7 @@ class CQMR_P2PChat : public CQMR_Chat {
   virtual void AddPeer(CSteamID peer) { peers.push_back(peer); }
   virtual bool RemovePeer(CSteamID peer);
   virtual void ClearPeers() { peers.clear(); }
-  virtual uint64_t GetPollInterval() { return pollInterval; }
   virtual void SetPollInterval(uint64_t ms) { pollInterval = ms; }
-  virtual int GetChannel() { return channel; }
   virtual void SetChannel(int c) { channel = c; }
   void SetSenderNameSource(ChatSenderNameSource source) { senderNameSource = source; }
 

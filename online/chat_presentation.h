@@ -17,8 +17,6 @@ class CQMRUIWindow {
   virtual ~CQMRUIWindow() = default;
   virtual bool IsVisible() { return visible; }
   virtual void Show() { visible = true; }
-  virtual void Hide() { visible = false; }
-  virtual CUIPoint GetPosition() { return {rect.left, rect.top}; }
   // Moves the window keeping its size.
   virtual void SetPosition(CUIPoint p);
   virtual int GetWidth() { return rect.right - rect.left; }
@@ -28,7 +26,6 @@ class CQMRUIWindow {
   virtual void SetRect(CUIRect r) { rect = r; }
   virtual CUIRect& GetPadding() { return padding; }  // left, top, right, bottom
   virtual void SetPaddingAll(int v) { padding = {v, v, v, v}; }
-  virtual void SetPadding(CUIRect p) { padding = p; }
 
  protected:
   bool visible = false;

@@ -147,16 +147,20 @@ void DrawLobbyTalk() {
   const unsigned white = PackScreenColor(255, 255, 255);
   const unsigned black = PackScreenColor(0, 0, 0);
   if (t.portrait != 0) {
-    DrawFrameWindow(12, 328, 144, 144, 192);
-    DrawImageMirrored(20, 336, t.portrait, 1);
+    const COverlayBox& f = TALK_PORTRAIT_FRAME;
+    DrawFrameWindow(f.x, f.y, f.w, f.h, 192);
+    DrawImageMirrored(TALK_PORTRAIT_X, TALK_PORTRAIT_Y, t.portrait, 1);
   }
-  DrawFrameWindow(148, 312, 480, 160, 192);
-  DrawTextWithFont(168, 336, t.speakerLabel.c_str(), white, t.font, black);
-  for (int32_t row = 0; row < 3; ++row) {
+  const COverlayBox& box = TALK_BOX_FRAME;
+  DrawFrameWindow(box.x, box.y, box.w, box.h, 192);
+  DrawTextWithFont(TALK_TEXT_X, TALK_LABEL_Y, t.speakerLabel.c_str(), white, t.font, black);
+  for (int32_t row = 0; row < TALK_ROWS; ++row) {
     if (!t.lines[row].empty())
-      DrawTextWithFont(168, 366 + 30 * row, t.lines[row].c_str(), white, t.font, black);
+      DrawTextWithFont(TALK_TEXT_X, TALK_FIRST_ROW_Y + TALK_ROW_STEP * row, t.lines[row].c_str(), white,
+                       t.font, black);
   }
-  if (t.showNextMark && t.typingPos >= t.fullText.size()) DrawBlinkingCursor(3, 580, 432, t.frames);
+  if (t.showNextMark && t.typingPos >= t.fullText.size())
+    DrawBlinkingCursor(3, TALK_NEXT_MARK_X, TALK_NEXT_MARK_Y, t.frames);
 }
 
 void CloseLobbyTalk() {
@@ -266,7 +270,7 @@ void UpdateAvatarSelect() {
 
 int32_t AvatarListFirstRow(int32_t cursor, int32_t n) {
   int32_t f = std::max(cursor - 12, 0);
-  if (f + 24 >= n) f = n - 24;
+  if (f + AVATAR_LIST_ROWS >= n) f = n - AVATAR_LIST_ROWS;
   return std::max(f, 0);
 }
 
@@ -296,24 +300,31 @@ void DrawAvatarSelect() {
   const int32_t n = CardCount();
   const int32_t cursor = f.avatarCursor < n ? f.avatarCursor : -1;
 
-  DrawFrameWindow(0, 0, 192, 48, 192);
-  DrawTextWithFont(20, 12, L"Select avatar", white, menuFont, black);
+  const COverlayBox& title = AVATAR_TITLE_FRAME;
+  DrawFrameWindow(title.x, title.y, title.w, title.h, 192);
+  DrawTextWithFont(title.x + 20, title.y + 12, L"Select avatar", white, menuFont, black);
 
-  DrawFrameWindow(32, 48, 256, 128, 192);
+  const COverlayBox& frame = AVATAR_CARD_FRAME;
+  DrawFrameWindow(frame.x, frame.y, frame.w, frame.h, 192);
   if (cursor >= 0) {
     // Inside the frame, as the party selection's slots hold theirs.
-    DrawImageStretched(104, 56, 216, 168, GetCharacterTexture(g_SaveData.cards[cursor].id, 0), 1);
+    const COverlayBox& p = AVATAR_CARD_PICTURE;
+    DrawImageStretched(p.x, p.y, p.x + p.w, p.y + p.h, GetCharacterTexture(g_SaveData.cards[cursor].id, 0),
+                       1);
   } else {
     const wchar_t* empty = L"Empty";
-    DrawTextWithFont(160 - MeasureStringWidth(empty, 5, menuFont) / 2, 106, empty, white, menuFont, black);
+    DrawTextWithFont(frame.x + frame.w / 2 - MeasureStringWidth(empty, 5, menuFont) / 2, 106, empty, white,
+                     menuFont, black);
   }
 
-  DrawFrameWindow(300, 48, 320, std::min(16 * n + 48, 432), 192);
+  const COverlayBox& list = AVATAR_LIST_FRAME;
+  DrawFrameWindow(list.x, list.y, list.w, std::min(AVATAR_ROW_STEP * n + 48, list.h), 192);
   const int32_t first = AvatarListFirstRow(cursor, n);
-  for (int32_t i = 0; i < 24 && first + i < n; ++i) {
+  for (int32_t i = 0; i < AVATAR_LIST_ROWS && first + i < n; ++i) {
     const bool here = first + i == cursor;
     const std::wstring row = AvatarRowText(first + i, here);
-    DrawTextWithFont(340, 72 + 16 * i, row.c_str(), white, smallFont, 0);
-    if (here) DrawBlinkingCursor(2, 312, 64 + 16 * i, *g_AvatarSelectHost.stateTimer);
+    const int32_t y = AVATAR_FIRST_ROW_Y + AVATAR_ROW_STEP * i;
+    DrawTextWithFont(AVATAR_ROW_X, y, row.c_str(), white, smallFont, 0);
+    if (here) DrawBlinkingCursor(2, AVATAR_CURSOR_X, y - 8, *g_AvatarSelectHost.stateTimer);
   }
 }

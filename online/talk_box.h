@@ -11,6 +11,31 @@
 
 constexpr int32_t TALK_CHARACTER_COUNT = 16;
 
+// Where the talk box and the avatar selection draw on the 640x480 screen.
+struct COverlayBox {
+  int32_t x, y, w, h;
+};
+constexpr COverlayBox TALK_PORTRAIT_FRAME{12, 328, 144, 144};
+constexpr int32_t TALK_PORTRAIT_X = 20;  // the portrait's corner, inside its frame; drawn mirrored
+constexpr int32_t TALK_PORTRAIT_Y = 336;
+constexpr COverlayBox TALK_BOX_FRAME{148, 312, 480, 160};
+constexpr int32_t TALK_TEXT_X = 168;  // the speaker's label and the rows of the line
+constexpr int32_t TALK_LABEL_Y = 336;
+constexpr int32_t TALK_FIRST_ROW_Y = 366;
+constexpr int32_t TALK_ROW_STEP = 30;
+constexpr int32_t TALK_ROWS = 3;
+constexpr int32_t TALK_NEXT_MARK_X = 580;
+constexpr int32_t TALK_NEXT_MARK_Y = 432;
+constexpr COverlayBox AVATAR_TITLE_FRAME{0, 0, 192, 48};
+constexpr COverlayBox AVATAR_CARD_FRAME{32, 48, 256, 128};
+constexpr COverlayBox AVATAR_CARD_PICTURE{104, 56, 112, 112};  // the card under the cursor, stretched
+constexpr COverlayBox AVATAR_LIST_FRAME{300, 48, 320, 432};    // shorter for fewer rows than fill it
+constexpr int32_t AVATAR_LIST_ROWS = 24;
+constexpr int32_t AVATAR_ROW_X = 340;
+constexpr int32_t AVATAR_FIRST_ROW_Y = 72;
+constexpr int32_t AVATAR_ROW_STEP = 16;
+constexpr int32_t AVATAR_CURSOR_X = 312;  // the cursor's top is 8 above its row's
+
 struct CLobbyTalkState {
   uint8_t visible = 0;
   int32_t frames = 0;

@@ -347,8 +347,16 @@ int32_t MoveGlyphCursor(int32_t page, int32_t cell, GlyphMove move) {
   return cell;
 }
 
+int32_t TextEntryWindowsY(bool raised) {
+  return raised ? 206 : 270;
+}
+
+int32_t TextEntrySlotsY(bool raised) {
+  return raised ? 76 : 140;
+}
+
 void GlyphCellCentre(int32_t cell, bool raised, int32_t& x, int32_t& y) {
-  const int32_t base = raised ? 206 : 270;
+  const int32_t base = TextEntryWindowsY(raised);
   x = 380 + 25 * (cell % 5) + 150 * (cell / 35) - 125;
   y = base + 25 * (cell / 5) - 175 * (cell / 35) - 91;
 }
@@ -466,8 +474,8 @@ void CloseTextEntry() {
 void DrawTextEntry() {
   const CTextEntryState& t = g_TextEntry;
   if (!t.active) return;
-  const int32_t Y = t.raised ? 206 : 270;
-  const int32_t Y2 = t.raised ? 76 : 140;
+  const int32_t Y = TextEntryWindowsY(t.raised);
+  const int32_t Y2 = TextEntrySlotsY(t.raised);
   const unsigned white = PackScreenColor(255, 255, 255);
   const unsigned grey = PackScreenColor(128, 128, 128);
   const bool inMenu = t.state == TEXT_ENTRY_MENU;

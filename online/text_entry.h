@@ -104,3 +104,7 @@ int32_t MoveGlyphCursor(int32_t page, int32_t cell, GlyphMove move);
 // Centre of a cell of the grid, and of slot k of the slot row.
 void GlyphCellCentre(int32_t cell, bool raised, int32_t& x, int32_t& y);
 int32_t TextEntrySlotX(int32_t slot, int32_t glyphCount);
+// The middle of the menu and grid windows, and of the slot row, on screen; raised, the entry
+// stands 64 pixels higher.
+int32_t TextEntryWindowsY(bool raised);
+int32_t TextEntrySlotsY(bool raised);

@@ -96,23 +96,7 @@ void BattleFlowTest::TearDown() {
 
 void BattleFlowTest::StartBattle(const std::vector<CTestCard>& party0, const std::vector<CTestCard>& party1,
                                  int kind0, int kind1, int mode) {
-  const std::vector<CTestCard>* parties[2] = {&party0, &party1};
-  const int kinds[2] = {kind0, kind1};
-  g_BattleSetup.mode = mode;
-  for (int side = 0; side < 2; ++side) {
-    g_BattleSetup.sideKind[side] = kinds[side];
-    g_BattleSetup.sideNumber[side] = side;
-    g_BattleSetup.cardCount[side] = static_cast<int>(parties[side]->size());
-    for (size_t i = 0; i < parties[side]->size(); ++i) {
-      CBattleCard& card = g_BattleSetup.cards[side][i];
-      card = CBattleCard{};
-      std::wcsncpy(card.characterId, (*parties[side])[i].id, 63);
-      card.level = (*parties[side])[i].level;
-      card.hp = GetCharacterHp(card.characterId, card.level);
-      card.cardKey = 10 * (side + 1) + static_cast<int>(i);
-    }
-  }
-  BeginBattleRules();
+  test_support::BeginPartiesBattle(party0, party1, kind0, kind1, mode);
 }
 
 void BattleFlowTest::SetCommand(int side, const wchar_t* skillId, int target) {

@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "battle/battle_records.h"
+#include "support/battle_support.h"
 
-struct CTestCard {
-  const wchar_t* id;
-  int level;
-};
+using test_support::CTestCard;
 
 class BattleFlowTest : public ::testing::Test {
  protected:

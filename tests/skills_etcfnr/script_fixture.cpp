@@ -67,22 +67,7 @@ void SkillScriptTest::TearDown() {
 
 void SkillScriptTest::StartBattle(const std::vector<CTestCard>& party0,
                                   const std::vector<CTestCard>& party1) {
-  const std::vector<CTestCard>* parties[2] = {&party0, &party1};
-  g_BattleSetup.mode = BATTLE_MODE_LOCAL;
-  for (int side = 0; side < 2; ++side) {
-    g_BattleSetup.sideKind[side] = SIDE_KIND_CPU;
-    g_BattleSetup.sideNumber[side] = side;
-    g_BattleSetup.cardCount[side] = static_cast<int>(parties[side]->size());
-    for (size_t i = 0; i < parties[side]->size(); ++i) {
-      CBattleCard& card = g_BattleSetup.cards[side][i];
-      card = CBattleCard{};
-      std::wcsncpy(card.characterId, (*parties[side])[i].id, 63);
-      card.level = (*parties[side])[i].level;
-      card.hp = GetCharacterHp(card.characterId, card.level);
-      card.cardKey = 10 * (side + 1) + static_cast<int>(i);
-    }
-  }
-  BeginBattleRules();
+  test_support::BeginPartiesBattle(party0, party1);
   for (int side = 0; side < 2; ++side) g_Battle.sides[side].displayedHp = g_Battle.sides[side].cards[0].hp;
   // The kinds that have an applier count its calls instead of showing the result.
   for (OutcomeApplier& applier : g_OutcomeAppliers) {

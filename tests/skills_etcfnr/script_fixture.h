@@ -10,12 +10,10 @@
 #include <vector>
 
 #include "battle/battle_records.h"
+#include "support/battle_support.h"
 #include "skills/effects/effect_services.h"
 
-struct CTestCard {
-  const wchar_t* id;
-  int level;
-};
+using test_support::CTestCard;
 
 struct CScriptFrameRecord {
   std::vector<std::wstring> sounds;

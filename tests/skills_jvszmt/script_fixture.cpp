@@ -53,20 +53,7 @@ void SkillScriptTest::TearDown() {
 }
 
 void SkillScriptTest::StartBattle(const wchar_t* card0, const wchar_t* card1) {
-  const wchar_t* cards[2] = {card0, card1};
-  g_BattleSetup.mode = BATTLE_MODE_LOCAL;
-  for (int side = 0; side < 2; ++side) {
-    g_BattleSetup.sideKind[side] = SIDE_KIND_CPU;
-    g_BattleSetup.sideNumber[side] = side;
-    g_BattleSetup.cardCount[side] = 1;
-    CBattleCard& card = g_BattleSetup.cards[side][0];
-    card = CBattleCard{};
-    std::wcsncpy(card.characterId, cards[side], 63);
-    card.level = 10;
-    card.hp = GetCharacterHp(card.characterId, card.level);
-    card.cardKey = 10 * (side + 1);
-  }
-  BeginBattleRules();
+  test_support::BeginPartiesBattle({{card0, 10}}, {{card1, 10}});
   for (int side = 0; side < 2; ++side) {
     g_Battle.sides[side].sp = 10;
     g_Battle.sides[side].displayedHp = g_Battle.sides[side].cards[0].hp;

@@ -191,25 +191,127 @@ TEST_F(AvatarTest, TheListShowsTwentyFourRowsAroundTheCursor) {
   EXPECT_EQ(AvatarRowText(1, true), L"\u3000ITEM  " + GetCharacterName(L"ITM_MASTER"));  // no star
 }
 
-TEST_F(AvatarTest, TalkAndAvatarCaptures) {
+// The share of the portrait's pixels (those not of the colour key) that the capture shows at
+// the layout's place, mirrored or the right way round.
+double PortraitShown(const std::vector<uint32_t>& drawn, int portrait, bool mirrored) {
+  std::vector<uint32_t> picture;
+  int w = 0, h = 0;
+  EXPECT_TRUE(ReadImagePixels(portrait, picture, &w, &h));
+  int shown = 0, counted = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = picture[static_cast<size_t>(y) * w + x];
+      if (c == 0x209090) continue;  // the colour key: not drawn
+      ++counted;
+      shown += TalkTest::At(drawn, TALK_PORTRAIT_X + (mirrored ? w - 1 - x : x), TALK_PORTRAIT_Y + y) == c;
+    }
+  return counted ? static_cast<double>(shown) / counted : 0.0;
+}
+
+TEST_F(AvatarTest, TheTalkBoxDrawsThePortraitMirroredTheLabelTheRowsAndTheNextMarkInTheirPlaces) {
+  const CBox portraitFrame = BoxOf(TALK_PORTRAIT_FRAME), box = BoxOf(TALK_BOX_FRAME);
+  const auto row = [&](int y) { return CBox{TALK_TEXT_X, y, box.x1 - 16, y + 24}; };
+  const CBox label = row(TALK_LABEL_Y);
+
   Own({{L"CHR_ZUBBI", 1}});
   OpenLobbyTalk(0, L"Alright! First let's set some details!", true);
   for (int i = 0; i < 64; ++i) UpdateLobbyTalk();  // the next mark is lit
-  Capture("talk_box_first_visit", [] { DrawLobbyTalk(); });
+  ASSERT_FALSE(g_LobbyTalk.lines[1].empty()) << "the line wraps onto a second row";
+  const std::vector<uint32_t> shown = Capture("talk_box_first_visit", [] { DrawLobbyTalk(); });
+  EXPECT_EQ(DrawnOutside(shown, {portraitFrame, box}), 0);
+  EXPECT_GT(PortraitShown(shown, g_LobbyTalk.portrait, true), 0.99);
+  EXPECT_LT(PortraitShown(shown, g_LobbyTalk.portrait, false), 0.9);  // the picture is far from symmetric
+  EXPECT_TRUE(Has(shown, kWhite, label));
+  EXPECT_TRUE(Has(shown, kWhite, row(TALK_FIRST_ROW_Y)));
+  EXPECT_TRUE(Has(shown, kWhite, row(TALK_FIRST_ROW_Y + TALK_ROW_STEP)));
+  EXPECT_FALSE(Has(shown, kWhite, row(TALK_FIRST_ROW_Y + 2 * TALK_ROW_STEP)));
+
+  // The next mark is all that goes when it is not asked for, and it lies at its place.
+  g_LobbyTalk.showNextMark = 0;
+  const std::vector<uint32_t> noMark = Capture("talk_box_without_mark", [] { DrawLobbyTalk(); });
+  const CBox mark = Difference(shown, noMark);
+  EXPECT_TRUE(
+      Within(mark, {TALK_NEXT_MARK_X, TALK_NEXT_MARK_Y, TALK_NEXT_MARK_X + 32, TALK_NEXT_MARK_Y + 32}))
+      << mark.x0 << "," << mark.y0 << " to " << mark.x1 << "," << mark.y1;
+  EXPECT_LT(mark.x0, mark.x1);
   CloseLobbyTalk();
 
-  Own({{L"ITM_MASTER", 1}, {L"CHR_JUVESSA", 11}, {L"CHR_PROSK", 3}});
-  OwnNumbered(26);
-  OpenAvatarSelect(false);
-  Press(&CActionStates::scrollDown);
-  Capture("avatar_select", [] { DrawAvatarSelect(); });
+  // Every speaker's own portrait, mirrored; without one the portrait's frame is not drawn.
   for (int speaker = 0; speaker < TALK_CHARACTER_COUNT; ++speaker) {
+    SCOPED_TRACE(speaker);
     OpenLobbyTalk(speaker, L"Which world should I destroy next...? A much longer line to see the wrap.",
                   false);
     for (int i = 0; i < 120; ++i) UpdateLobbyTalk();
-    Capture(("talk_box_speaker_" + std::to_string(speaker)).c_str(), [] { DrawLobbyTalk(); });
+    const std::vector<uint32_t> talk =
+        Capture(("talk_box_speaker_" + std::to_string(speaker)).c_str(), [] { DrawLobbyTalk(); });
+    ASSERT_NE(g_LobbyTalk.portrait, 0);
+    EXPECT_GT(PortraitShown(talk, g_LobbyTalk.portrait, true), 0.99);
+    EXPECT_TRUE(Has(talk, kWhite, label));
+    EXPECT_TRUE(Has(talk, kWhite, row(TALK_FIRST_ROW_Y + TALK_ROW_STEP)));
     CloseLobbyTalk();
   }
+  OpenLobbyTalk(-1, L"Nobody.", false);
+  UpdateLobbyTalk();
+  const std::vector<uint32_t> nobody = Capture("talk_box_no_portrait", [] { DrawLobbyTalk(); });
+  EXPECT_EQ(DrawnOutside(nobody, {box}), 0);
+  EXPECT_TRUE(Has(nobody, kWhite, row(TALK_FIRST_ROW_Y)));
+}
+
+TEST_F(AvatarTest, TheAvatarSelectionDrawsItsTitleTheCardUnderTheCursorAndTheListInTheirPlaces) {
+  const CBox title = BoxOf(AVATAR_TITLE_FRAME), cardFrame = BoxOf(AVATAR_CARD_FRAME),
+             picture = BoxOf(AVATAR_CARD_PICTURE), list = BoxOf(AVATAR_LIST_FRAME);
+  // Row i of the list: its cursor, 8 pixels higher, and its text.
+  const auto row = [&](int i) {
+    const int y = AVATAR_FIRST_ROW_Y + AVATAR_ROW_STEP * i;
+    return CBox{AVATAR_CURSOR_X, y - 8, list.x1 - 16, y + AVATAR_ROW_STEP};
+  };
+  Own({{L"CHR_ZUBBI", 1}, {L"ITM_MASTER", 1}, {L"CHR_JUVESSA", 11}, {L"CHR_PROSK", 3}});
+  OwnNumbered(26);  // 30 cards: the list is full
+  OpenAvatarSelect(false);
+  fields_.avatarCursor = 2;
+  const std::vector<uint32_t> onJuvessa = Capture("avatar_select", [] { DrawAvatarSelect(); });
+  EXPECT_EQ(DrawnOutside(onJuvessa, {title, cardFrame, list}), 0);
+  EXPECT_TRUE(Has(onJuvessa, kWhite, {title.x0 + 16, title.y0 + 16, title.x1 - 16, title.y1 - 16}));
+  for (int i = 0; i < AVATAR_LIST_ROWS; ++i)
+    EXPECT_TRUE(Has(onJuvessa, kWhite, {AVATAR_ROW_X, row(i).y0 + 8, row(i).x1, row(i).y1})) << "row " << i;
+
+  // One step down: the picture changes to the next card's, and the cursor and the star move a
+  // row; nothing else.
+  Press(&CActionStates::down);
+  ASSERT_EQ(fields_.avatarCursor, 3);
+  const std::vector<uint32_t> onProsk = Capture("avatar_select_next", [] { DrawAvatarSelect(); });
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (At(onJuvessa, x, y) != At(onProsk, x, y) && !picture.Holds(x, y) && !row(2).Holds(x, y) &&
+          !row(3).Holds(x, y)) {
+        ADD_FAILURE() << "the capture changed at " << x << "," << y;
+        return;
+      }
+  // The picture changed, and the cursor left row 2 for row 3.
+  int pictureChanged = 0, cursorLeft = 0, cursorCame = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (At(onJuvessa, x, y) == At(onProsk, x, y)) continue;
+      pictureChanged += picture.Holds(x, y);
+      cursorLeft += x < AVATAR_ROW_X && row(2).Holds(x, y) && !row(3).Holds(x, y);
+      cursorCame += x < AVATAR_ROW_X && row(3).Holds(x, y) && !row(2).Holds(x, y);
+    }
+  EXPECT_GT(pictureChanged, AVATAR_CARD_PICTURE.w * AVATAR_CARD_PICTURE.h / 4);
+  EXPECT_GT(cursorLeft, 0);
+  EXPECT_GT(cursorCame, 0);
+
+  // Scrolled down the list, the cursor is on its row of the rows shown, not of the whole list.
+  Press(&CActionStates::scrollDown);
+  const int shownRow = fields_.avatarCursor - AvatarListFirstRow(fields_.avatarCursor, 30);
+  ASSERT_GT(AvatarListFirstRow(fields_.avatarCursor, 30), 0);
+  const std::vector<uint32_t> scrolled = Capture("avatar_select_scrolled", [] { DrawAvatarSelect(); });
+  const CBox cursorBox{AVATAR_CURSOR_X, row(shownRow).y0, AVATAR_ROW_X, row(shownRow).y0 + AVATAR_ROW_STEP};
+  int cursorShown = 0;
+  for (int y = cursorBox.y0; y < cursorBox.y1; ++y)
+    for (int x = cursorBox.x0; x < cursorBox.x1; ++x)
+      cursorShown += At(scrolled, x, y) != At(onJuvessa, x, y);
+  EXPECT_GT(cursorShown, 0) << "no cursor on row " << shownRow;
+  EXPECT_EQ(DrawnOutside(scrolled, {title, cardFrame, list}), 0);
 }
 
 }  // namespace

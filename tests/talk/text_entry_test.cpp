@@ -273,25 +273,68 @@ TEST_F(TalkTest, TheSavedTextFitsTheCallersBuffer) {
   EXPECT_STREQ(text, L"abc");
 }
 
-TEST_F(TalkTest, TextEntryCaptures) {
+// Where the entry draws its slots and grid, read from the captures against the entry's own
+// layout: the glyph of each slot over its underline (the text cursor's lit), the title lit only
+// on the menu, every glyph of the page open on its cell, and the entry lowered when it is not
+// raised.
+TEST_F(TalkTest, TheTextEntryDrawsItsSlotsTitleAndGridInTheirPlaces) {
+  constexpr uint32_t kGrey = 0x808080;
+  const auto slotsShown = [](const std::vector<uint32_t>& p, bool raised) {
+    SCOPED_TRACE(raised ? "raised" : "lowered");
+    const int y = TextEntrySlotsY(raised);
+    for (int k = 0; k < 8; ++k) {
+      SCOPED_TRACE(k);
+      const int x = TextEntrySlotX(k, 8);
+      EXPECT_EQ(Has(p, kWhite, {x - 6, y - 6, x + 8, y + 8}), g_TextEntry.codes[k] != GLYPH_BLANK);
+      const uint32_t line = k == g_TextEntry.textCursor ? kWhite : kGrey;
+      EXPECT_TRUE(At(p, x, y + 10) == line || At(p, x, y + 12) == line);
+    }
+  };
+  const auto pageShown = [](const std::vector<uint32_t>& p, int page) {
+    for (int j = 0; j < GLYPH_PAGE_CELLS; ++j) {
+      if (g_TextEntry.glyphs[page * GLYPH_PAGE_CELLS + j].glyphText.empty()) continue;
+      int x = 0, y = 0;
+      GlyphCellCentre(j, g_TextEntry.raised, x, y);
+      EXPECT_TRUE(Has(p, kWhite, {x - 7, y - 7, x + 8, y + 8})) << "cell " << j;
+    }
+  };
+  const int raisedY = TextEntryWindowsY(true);
+  const CBox title{96 + 16, raisedY - 154 + 16, 96 + 128 - 16, raisedY - 154 + 48 - 16};
+
   int32_t codes[8];
   TextToGlyphCodes(codes, 8, L"Vel a!");
   OpenTextEntry(256, nullptr, codes, 8, false, L"Player name", true);
   Settle();
-  Capture("text_entry_menu", [] { DrawTextEntry(); });
+  const std::vector<uint32_t> menu = Capture("text_entry_menu", [] { DrawTextEntry(); });
+  slotsShown(menu, true);
+  EXPECT_TRUE(Has(menu, kWhite, title));
+
   g_TextEntry.menuCursor = TEXT_MENU_ALPHABET;
   Entry({&CActionStates::decide});
   Entry({&CActionStates::down});
-  Capture("text_entry_alphabet", [] { DrawTextEntry(); });
+  const std::vector<uint32_t> alphabet = Capture("text_entry_alphabet", [] { DrawTextEntry(); });
+  slotsShown(alphabet, true);
+  EXPECT_FALSE(Has(alphabet, kWhite, title));
+  EXPECT_TRUE(Has(alphabet, kGrey, title));
+  pageShown(alphabet, GLYPH_PAGE_ALPHABET);
+
   Entry({&CActionStates::cancel});
   g_TextEntry.menuCursor = TEXT_MENU_SYMBOLS;
   Entry({&CActionStates::decide});
-  Capture("text_entry_symbols", [] { DrawTextEntry(); });
+  const std::vector<uint32_t> symbols = Capture("text_entry_symbols", [] { DrawTextEntry(); });
+  pageShown(symbols, GLYPH_PAGE_SYMBOLS);
+
   Entry({&CActionStates::cancel});
   g_TextEntry.menuCursor = TEXT_MENU_FREE_TYPE;
   Entry({&CActionStates::decide});
   g_TextEntry.raised = 0;
-  Capture("text_entry_typing", [] { DrawTextEntry(); });
+  const std::vector<uint32_t> typing = Capture("text_entry_typing", [] { DrawTextEntry(); });
+  slotsShown(typing, false);
+  const int y = TextEntryWindowsY(false);
+  for (int helpRow : {y - 28, y})
+    EXPECT_TRUE(Has(typing, kWhite, {236, helpRow, 524, helpRow + 14})) << helpRow;
+  const int x0 = TextEntrySlotX(0, 8), raisedSlots = TextEntrySlotsY(true);
+  EXPECT_FALSE(Has(typing, kWhite, {x0 - 6, raisedSlots - 6, x0 + 8, raisedSlots + 8}));
 }
 
 }  // namespace

@@ -284,12 +284,15 @@ int main(int argc, char** argv) {
 
   if (!opt.contactSheet.empty()) {
     std::vector<std::string> images;
-    for (const auto& [o, by] : madeBy)
+    for (const auto& made : madeBy) {
+      // A plain reference rather than a structured binding, which clang 14 cannot capture.
+      const std::string& o = made.first;
       if (o.ends_with(".bmp") &&
           (opt.contactOnly.empty() ||
            std::any_of(opt.contactOnly.begin(), opt.contactOnly.end(),
-                       [&](const std::string& t) { return o.find(t) != std::string::npos; })))
+                       [&o](const std::string& t) { return o.find(t) != std::string::npos; })))
         images.push_back(o);
+    }
     try {
       int cell = std::clamp(opt.contactCell, 16, 512);
       if (opt.contactRows)
