@@ -194,16 +194,16 @@ TEST_F(CoveredLabels, TheLeadCardChoicesFacesShowWholeBesideTheirLabelsInsideThe
   }
 }
 
-TEST_F(CoveredLabels, TheLessonOnSkillsLeavesTheSkillListAndItsCostBoxInView) {
+TEST_F(CoveredLabels, TheLessonOnSkillsShowsTheCostBoxItExplainsAndLeavesTheSkillListInView) {
   g_Battle.guidePortrait = LoadImageFile(L".\\texture\\会話\\ナビ.bmp");
   ASSERT_GT(g_Battle.guidePortrait, 0);
+  // The list as it opens, its cursor on Defend, which has no cost box.
   CCommandPhase& c = OpenSkillList();
-  for (int k = 0; k < c.skillCount; ++k)
-    if (c.skillEntries[k].cost > 0) {
-      c.skillCursor = k;  // the cost box is open
-      break;
-    }
-  ASSERT_GT(c.skillCursor, 0);
+  ASSERT_EQ(c.skillEntries[c.skillCursor].cost, 0);
+  int boxed = -1;  // the first skill with a cost box, which the lesson speaks of
+  for (int k = 0; k < c.skillCount && boxed < 0; ++k)
+    if (c.skillEntries[k].cost > 0) boxed = k;
+  ASSERT_GT(boxed, 0);
   // Every page of the lesson, fully typed.
   StartTutorialLesson(1);
   g_TutorialGuide.frameCounter = TUTORIAL_FADE_UPDATES;
@@ -216,8 +216,11 @@ TEST_F(CoveredLabels, TheLessonOnSkillsLeavesTheSkillListAndItsCostBoxInView) {
     const CPixels shown = Capture(("lesson1_page" + page + ".png").c_str(), DrawCommandWindow);
     const CTutorialGuide guide = g_TutorialGuide;
     g_TutorialGuide = CTutorialGuide{};
-    const CPixels without = Capture(("lesson1_page" + page + "_without_guide.png").c_str(), [] {
+    // Without the guide, the list on that skill: its cost box, Cost and Type on screen.
+    const CPixels without = Capture(("lesson1_page" + page + "_without_guide.png").c_str(), [&] {
+      c.skillCursor = boxed;
       DrawCommandWindow();
+      c.skillCursor = 0;
       SetBlendState(1, 64);  // the guide's dimming
       DrawRectangle(0, 0, 640, 480, PackScreenColor(0, 0, 0), 1);
       SetBlendState(0, 255);

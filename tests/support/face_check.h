@@ -25,8 +25,8 @@ inline int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>
   return n;
 }
 
-inline CBox DifferingBox(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0, int x1,
-                         int y1) {
+inline CBox DifferingBox(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0,
+                         int x1, int y1) {
   CBox box;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
