@@ -6,6 +6,7 @@
 #include "battle/battle_panels.h"
 #include "battle/battle_records.h"
 #include "battle/battle_scene.h"
+#include "battle/command_phase.h"
 #include "battle/tutorial_guide.h"
 #include "data/character_table.h"
 #include "data/skill_table.h"
@@ -48,7 +49,7 @@ void DrawTopMenu(const CCommandPhase& c) {
   DrawFrameWindow(x, 320, 240, 80, kMenuAlpha);
   DrawPanelText(x + 24, 300, L"What will you do?", g_Battle.mediumFont, false);
   for (int j = 0; j < c.topCount && j < COMMAND_TOP_ENTRIES; ++j) {
-    const bool grey = j == 1 && g_Battle.sides[c.side].cardCount < 2;
+    const bool grey = j == 1 && !CanSwitch(c.side);
     DrawPanelText(x + 40, 336 + 24 * j, c.topEntries[j].label, g_Battle.mediumFont, grey);
   }
   if (c.menuState == MENU_TOP) DrawBlinkingCursor(1, x + 12, 332 + 24 * c.topCursor, c.timer);
