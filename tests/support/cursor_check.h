@@ -12,7 +12,8 @@ struct CRows {
   int y0 = -1, y1 = -1;  // end-exclusive; y0 < 0 when the drawings do not differ
 };
 
-inline CRows CursorRows(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& hidden, int x0, int x1) {
+inline CRows CursorRows(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& hidden, int x0,
+                        int x1) {
   CRows rows;
   for (int y = 0; y < static_cast<int>(shown.size()) / 640; ++y)
     for (int x = x0; x < x1; ++x)
