@@ -404,28 +404,29 @@ TEST_F(CoveredLabels, TheCostBoxsLastLineStandsClearOfItsBottomBorder) {
                                      << border << ")";
 }
 
-// At each side's pose of the command phase the far card stands behind the skill list's
-// "Choose action!" and SP boxes and under the status panels: its name plate and rarity badge
-// read as the card drawn without them.
-TEST_F(CoveredLabels, TheSkillListLeavesTheFarCardsNamePlateAndBadgeAsDrawnAlone) {
-  for (int side = 0; side < 2; ++side) {
-    CCommandPhase& c = OpenSkillList();
-    for (CBattleSide& s : g_Battle.sides) s.kind = SIDE_KIND_LOCAL;
-    c = CCommandPhase{};
-    c.side = -1;
-    for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
-    ASSERT_TRUE(OpenCommandMenu(side));
-    c.menuState = MENU_SKILLS;
-    c.timer = 16;
-    const CameraPose& pose = g_CameraPoseSide[side];
-    const std::string name = "skill_list_side" + std::to_string(side);
-    const CPixels alone = DrawCards(pose, (name + "_cards_alone.png").c_str(), nullptr);
-    const CPixels drawn = DrawCards(pose, (name + ".png").c_str(), DrawCommandWindow);
-    const CBox box = CardBox(1 - side, pose);
-    for (const CRegion& r : {scene_test::kBadge, scene_test::kNamePlate})
-      EXPECT_EQ(DifferingOnCard(drawn, alone, box, r), 0)
-          << r.name << " of the far card, side " << side << "'s pose";
-  }
+// At each side's pose of the command phase the far card stands behind the top menu's "What will
+// you do?", the skill list's "Choose action!" and SP boxes and under the status panels: its name
+// plate, rarity badge and stars read as the card drawn without them.
+TEST_F(CoveredLabels, TheCommandMenusLeaveTheFarCardsNamePlateBadgeAndStarsAsDrawnAlone) {
+  for (int side = 0; side < 2; ++side)
+    for (int menu : {MENU_TOP, MENU_SKILLS}) {
+      CCommandPhase& c = OpenSkillList();
+      for (CBattleSide& s : g_Battle.sides) s.kind = SIDE_KIND_LOCAL;
+      c = CCommandPhase{};
+      c.side = -1;
+      for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
+      ASSERT_TRUE(OpenCommandMenu(side));
+      c.menuState = menu;
+      c.timer = 16;
+      const CameraPose& pose = g_CameraPoseSide[side];
+      const std::string name =
+          (menu == MENU_TOP ? "top_menu_side" : "skill_list_side") + std::to_string(side);
+      const CPixels alone = DrawCards(pose, (name + "_cards_alone.png").c_str(), nullptr);
+      const CPixels drawn = DrawCards(pose, (name + ".png").c_str(), DrawCommandWindow);
+      const CBox box = CardBox(1 - side, pose);
+      for (const CRegion& r : {scene_test::kBadge, scene_test::kNamePlate, scene_test::kStars})
+        EXPECT_EQ(DifferingOnCard(drawn, alone, box, r), 0) << r.name << " of the far card, " << name;
+    }
 }
 
 }  // namespace
