@@ -4,6 +4,7 @@
 // crosses or covers them.
 #include <algorithm>
 #include <cwchar>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -199,6 +200,12 @@ TEST_F(CommandWindow, LabelsOfEveryMenuShowAsDrawnAlone) {
                           {false, false, true}, &which),
             0)
       << "top menu with every other card down:" << which;
+  // Kept to be looked at.
+  DrawOverWords();
+  const std::filesystem::path out =
+      std::filesystem::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "battle";
+  std::filesystem::create_directories(out);
+  EXPECT_TRUE(SaveImagePng(canvas_, (out / "top_menu_no_card_to_switch_in.png").string().c_str()));
 }
 
 // A submenu takes the top menu's place: none of the top menu is left beside the submenu's
