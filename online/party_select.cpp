@@ -139,9 +139,9 @@ void DrawSlot(int c) {
   if (IsFilled(slot)) {
     const std::wstring level = L"LV. " + PadNumber(slot.level, 2);
     const std::wstring name = GetCharacterName(slot.characterId);
-    // The face keeps inside the slot's frame: 112 pixels square, 8 in from its top and bottom.
-    DrawCardFaceBesideLabels(104, 56 + 128 * c, 216, 168 + 128 * c, GetCharacterTexture(slot.characterId, 0),
-                             168 + 128 * c, 80, 62 + 128 * c, 14, {level, name}, S.font);
+    // The whole face under the level and name, clear of the slot's frame.
+    DrawCardFaceUnderLabels(96, 56 + 128 * c, 224, 162 + 128 * c, GetCharacterTexture(slot.characterId, 0),
+                            62 + 128 * c, 2, 14, S.font);
     const int type = GetCharacterType(slot.characterId);
     if (type >= 0 && type < 4) DrawImage(44, 60 + 128 * c, g_AttributeIcons[type], 1);
     Text(80, 62 + 128 * c, level, White());
@@ -165,7 +165,8 @@ void DrawList() {
     Text(340, 72 + 16 * j, CardRowText(card, IsCandidateInParty(card)),
          choosing && placeable ? White() : Grey(128));
   }
-  if (choosing && n > 0) DrawBlinkingCursor(2, 312, 64 + 16 * (S.listCursor - first), S.stateTimer);
+  if (choosing && n > 0)
+    DrawBlinkingCursorOnLine(2, 312, 72 + 16 * (S.listCursor - first), S.font, S.stateTimer);
 }
 
 }  // namespace
@@ -321,6 +322,6 @@ void DrawPartySelect() {
   Text(480, 16, L"Level", sortColour);
   Text(544, 16, L"Rarity", sortColour);
   if (S.mode == PARTY_SELECT_SLOTS && S.slotCursor >= PARTY_CURSOR_NAME) {
-    DrawBlinkingCursor(2, 392 + 64 * (S.slotCursor - PARTY_CURSOR_NAME), 8, S.stateTimer);
+    DrawBlinkingCursorOnLine(2, 392 + 64 * (S.slotCursor - PARTY_CURSOR_NAME), 16, S.font, S.stateTimer);
   }
 }

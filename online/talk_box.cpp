@@ -325,6 +325,6 @@ void DrawAvatarSelect() {
     const std::wstring row = AvatarRowText(first + i, here);
     const int32_t y = AVATAR_FIRST_ROW_Y + AVATAR_ROW_STEP * i;
     DrawTextWithFont(AVATAR_ROW_X, y, row.c_str(), white, smallFont, 0);
-    if (here) DrawBlinkingCursor(2, AVATAR_CURSOR_X, y - 8, *g_AvatarSelectHost.stateTimer);
+    if (here) DrawBlinkingCursorOnLine(2, AVATAR_CURSOR_X, y, smallFont, *g_AvatarSelectHost.stateTimer);
   }
 }

@@ -34,7 +34,7 @@ constexpr int32_t AVATAR_LIST_ROWS = 24;
 constexpr int32_t AVATAR_ROW_X = 340;
 constexpr int32_t AVATAR_FIRST_ROW_Y = 72;
 constexpr int32_t AVATAR_ROW_STEP = 16;
-constexpr int32_t AVATAR_CURSOR_X = 312;  // the cursor's top is 8 above its row's
+constexpr int32_t AVATAR_CURSOR_X = 312;  // the cursor stands centred on its row's line
 
 struct CLobbyTalkState {
   uint8_t visible = 0;

@@ -157,22 +157,28 @@ void DrawReveal() {
   DrawRectangle(0, 140, 640, 340, kBlack, 1);
   DrawRectangle(0, 138, 640, 140, kWhite, 1);
   DrawRectangle(0, 340, 640, 342, kWhite, 1);
-  DrawRectangle(154, 144, 166, 336, kWhite, 1);
-  DrawRectangle(158, 148, 162, 332, kBlack, 1);
+  // The slot the card slides out of, while it slides; the card come to rest, it is gone.
+  const bool sliding = S.stateTimer < SHOP_REVEAL_UPDATES;
+  if (sliding) {
+    DrawRectangle(154, 144, 166, 336, kWhite, 1);
+    DrawRectangle(158, 148, 162, 332, kBlack, 1);
+  }
   SetClipRect(160, 0, 640, 480);
-  const int x = S.stateTimer < SHOP_REVEAL_UPDATES ? 320 - 5 * (SHOP_REVEAL_UPDATES - S.stateTimer) : 320;
+  const int x = sliding ? 320 - 5 * (SHOP_REVEAL_UPDATES - S.stateTimer) : 320;
   const int y = 240;
   DrawImagePart(x - 144, y - 96, 0, 0, 288, 192, S.shopPicture, 1);
   DrawImageStretched(x - 72, y - 76, x + 72, y + 68, GetCharacterTexture(S.lastCardId, 0), 1);
+  // The name centred above the card, the kind and rarity below it, each a few rows clear of it.
   const wchar_t* id = S.lastCardId.c_str();
-  DrawTextWithFont(x - 108, y - 84, GetCharacterName(id).c_str(), kWhite, S.listFont, kBlack);
+  const int room = 4;
+  DrawCentred(GetCharacterName(id).c_str(), x, y - 76 - room - GetFontLineHeight(S.listFont), S.listFont);
   const int category = GetCharacterCategory(id);
   const wchar_t* kind = category == CATEGORY_CHARACTER ? L"【Character】"
                         : category == CATEGORY_ITEM    ? L"【Item】"
                                                        : L"";
-  DrawCentred(kind, x - 64, y + 64, S.listFont);
+  DrawCentred(kind, x - 64, y + 68 + room, S.listFont);
   const int rarity = GetCharacterRarity(id);
-  DrawCentred(rarity >= 1 && rarity <= 5 ? kRarityNames[rarity] : L"", x + 64, y + 64, S.listFont);
+  DrawCentred(rarity >= 1 && rarity <= 5 ? kRarityNames[rarity] : L"", x + 64, y + 68 + room, S.listFont);
   SetClipRect(0, 0, 640, 480);
 }
 
@@ -194,7 +200,7 @@ void DrawSellList() {
     DrawTextWithFont(300 + 8 * (5 - CountDigits(value)), y, IntToWString(value).c_str(), colour, S.listFont,
                      kBlack);
     if (S.state == SHOP_STATE_SELL_LIST && index == S.sellCursor)
-      DrawBlinkingCursor(2, 20, 56 + 16 * r, S.stateTimer);
+      DrawBlinkingCursorOnLine(2, 20, y, S.listFont, S.stateTimer);
   }
 }
 

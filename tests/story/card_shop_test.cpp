@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -20,6 +21,7 @@
 #include "shell/app_state.h"
 #include "shell/audio.h"
 #include "shell/display.h"
+#include "shell/draw_helpers.h"
 #include "shell/fades_screenshots.h"
 #include "story/card_shop.h"
 #include "story_fixture.h"
@@ -483,6 +485,55 @@ TEST_F(CardShop, EveryMessageFitsItsBox) {
     EXPECT_EQ(beside, 0) << b.state;
   }
   CloseCardShop();
+  ReleaseFrameSheet();
+  ReleaseRenderTarget();
+}
+
+// The card come to rest in the reveal: nothing is left beside the panel of the slot it slid out
+// of, and its name, kind and rarity stand clear of it: the card with a ring of three pixels round
+// it reads as the panel and the card drawn alone, for a short name and a long one.
+TEST_F(CardShop, TheRevealedCardStandsClearOfItsLabelsWithNothingBesideThePanel) {
+  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
+  CreateRenderTarget();
+  LoadFrameSheet();
+  const auto lookup = g_KnownCharacterLookup;
+  g_KnownCharacterLookup = IsKnownCharacter;
+  const std::filesystem::path folder =
+      std::filesystem::path(VELLAMOR_GAME_DIR).parent_path() / "captures" / "story";
+  std::filesystem::create_directories(folder);
+  OpenCardShop(false);
+  const auto draw = [](const std::function<void()>& paint) {
+    SelectDrawTarget(g_RenderTarget);
+    SetClearColor(0, 0, 0);
+    ClearDrawTarget();
+    paint();
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    EXPECT_TRUE(ReadImagePixels(g_RenderTarget, pixels, &w, &h));
+    return pixels;
+  };
+  for (const wchar_t* id : {L"CHR_GADDU", L"CHR_FENNORY_F"}) {
+    g_CardShop.state = SHOP_STATE_REVEAL;
+    g_CardShop.stateTimer = SHOP_REVEAL_UPDATES;
+    g_CardShop.lastCardId = id;
+    const auto reveal = draw(DrawCardShop);
+    SaveImagePng(g_RenderTarget, (folder / ("shop_reveal_" + WideToUtf8(id) + ".png")).string().c_str());
+    const auto alone = draw([id] {
+      DrawImagePart(176, 144, 0, 0, 288, 192, g_CardShop.shopPicture, 1);
+      DrawImageStretched(248, 164, 392, 308, GetCharacterTexture(id, 0), 1);
+    });
+    int covered = 0, beside = 0;
+    for (int y = 161; y < 311; ++y)
+      for (int x = 245; x < 395; ++x)
+        covered += (reveal[y * 640 + x] & 0xFFFFFF) != (alone[y * 640 + x] & 0xFFFFFF);
+    EXPECT_EQ(covered, 0) << WideToUtf8(id) << ": a label touches the card";
+    for (int y = 142; y < 338; ++y)
+      for (int x = 0; x < 176; ++x) beside += (reveal[y * 640 + x] & 0xFFFFFF) != 0;
+    EXPECT_EQ(beside, 0) << WideToUtf8(id) << ": something is drawn left of the panel";
+  }
+  CloseCardShop();
+  g_KnownCharacterLookup = lookup;
+  ReleaseCharacterTextures();
   ReleaseFrameSheet();
   ReleaseRenderTarget();
 }

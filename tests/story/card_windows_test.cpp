@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,8 @@
 #include "story/card_windows.h"
 #include "story_fixture.h"
 #include "support/card_layout.h"
+#include "support/cursor_check.h"
+#include "support/face_check.h"
 
 namespace {
 
@@ -325,11 +328,10 @@ TEST_F(CardWindows, OddCollectionsOpenEveryModeWithoutLosingACard) {
 
 }  // namespace
 
-// The party switch window drawn on the baked tree: in either mode each slot's face keeps inside
-// its frame, 8 pixels in from its top and bottom, leaves the slot's level and name as they are
-// drawn with no picture at all, and shows its name plate and badge as the face drawn alone. The drawings are
-// kept in build/captures/story/.
-TEST_F(CardWindows, ThePartySwitchsFacesKeepInsideTheirSlotsAndLeaveTheirLabelsAsDrawnAlone) {
+// The party switch window drawn on the baked tree: in either mode each slot's face is drawn
+// whole, clear of its frame, and leaves the slot's level and name as they are drawn with no
+// picture at all. The drawings are kept in build/captures/story/.
+TEST_F(CardWindows, ThePartySwitchsFacesShowWholeBesideTheirLabelsInsideTheirSlots) {
   OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
   LoadFrameSheet();
   LoadSystemImages();
@@ -382,32 +384,97 @@ TEST_F(CardWindows, ThePartySwitchsFacesKeepInsideTheirSlotsAndLeaveTheirLabelsA
                                  MeasureStringWidth(label.c_str(), static_cast<int>(label.size()), font));
       const int top = 64 + 128 * i;
       const std::string where = name + ", slot " + std::to_string(i);
-      EXPECT_GT(differing(drawn, alone, 104, top + 8, 216, top + 120), 2000)
-          << where << ": the face is drawn";
       EXPECT_EQ(differing(drawn, alone, 79, top + 13, 80 + width + 2, top + 28 + height + 2), 0)
           << where << ": the level and name are covered";
-      // The face's name plate and rarity badge as the face drawn alone.
+      // The face: where the drawing differs from the labels drawn alone. It is the whole
+      // picture, a square clear of the slot's frame, and the slot is the labels drawn alone with
+      // that picture laid over them.
+      const face_check::CBox f = face_check::DifferingBox(drawn, alone, 32, top, 288, top + 128);
+      ASSERT_GE(f.x1 - f.x0, 64) << where << ": the face is drawn";
+      EXPECT_NEAR(f.y1 - f.y0, f.x1 - f.x0, 1) << where << ": the face is square";
+      EXPECT_GE(std::min({f.x0 - 32, f.y0 - top, 288 - f.x1, top + 128 - f.y1}), face_check::kFrameRoom)
+          << where << ": the face touches the slot's frame";
       const bool chosen = mode == PSW_CARD_CHOICE && i == 1, dimmed = mode == PSW_CARD_CHOICE && i != 1;
-      const auto face = capture(name + "_face_alone.png", true, [&] {
+      const auto whole = capture(name + "_face_whole.png", false, [&] {
+        DrawPartySwitchWindow();
+        g_KnownCharacterLookup = IsKnownCharacter;
         if (dimmed) SetDrawBrightness(128, 128, 128);
-        DrawImageStretched(104, top + 8, 216, top + 120, GetCharacterTexture(card.id, chosen ? 1 : 0), 1);
+        DrawImageStretched(f.x0, f.y0, f.x1, f.y1, GetCharacterTexture(card.id, chosen ? 1 : 0), 1);
         SetDrawBrightness(255, 255, 255);
       });
-      for (const card_layout::CRegion& r : {card_layout::kNamePlate, card_layout::kBadge})
-        EXPECT_EQ(differing(drawn, face, 104 + r.x0 * 112 / 256, top + 8 + r.y0 * 112 / 256,
-                            104 + r.x1 * 112 / 256, top + 8 + r.y1 * 112 / 256),
-                  0)
-            << where << ": its " << r.name << " is covered";
-      EXPECT_EQ(differing(drawn, alone, 0, top - 8, 300, top + 136) -
-                    differing(drawn, alone, 104, top + 8, 216, top + 120),
-                0)
-          << where << ": the face runs over its frame";
+      EXPECT_EQ(differing(drawn, whole, 0, top - 8, 300, top + 136), 0)
+          << where << ": the face is not drawn whole beside its labels";
     }
   }
   FreeGraphic(canvas);
   ClosePartySwitchWindow();
   ReleaseCharacterTextures();
   g_KnownCharacterLookup = lookup;
+  ReleaseSystemImages();
+  ReleaseFrameSheet();
+}
+
+// Each list's cursor points at its line: the middle of the cursor's rows (where the window drawn
+// with the cursor shown differs from the window with it blinked away) stands within a pixel of
+// the middle of the line under it, in the Change Members swap list, the View Cards menu, list
+// and skill list.
+TEST_F(CardWindows, EveryListsCursorStandsOnItsLine) {
+  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
+  LoadFrameSheet();
+  LoadSystemImages();
+  g_SaveData.cards = {TestCard(L"CHR_ZUBBI", 101, 5), TestCard(L"CHR_FENNORY", 102, 30),
+                      TestCard(L"CHR_WIBBO", 103, 3), TestCard(L"CHR_UDRIK", 104, 3)};
+  for (int i = 0; i < 3; ++i) g_SaveData.partyKeys[i] = 101 + i;
+  const int canvas = MakeScreenImage(640, 480, 0);
+  const auto draw = [&](void (*window)()) {
+    SelectDrawTarget(canvas);
+    SetClearColor(40, 120, 200);
+    ClearDrawTarget();
+    window();
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    EXPECT_TRUE(ReadImagePixels(canvas, pixels, &w, &h));
+    return pixels;
+  };
+  CPartySwitchWindowState& p = g_PartySwitchWindow;
+  CCardListWindowState& l = g_CardListWindow;
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    void (*window)();
+    int32_t* timer;
+    int textY, x0, x1;
+    int* font;
+  } cases[] = {
+      {"the swap list", [&] { OpenPartySwitchWindow(), p.mode = PSW_CARD_CHOICE, p.cardCursor = 2; },
+       DrawPartySwitchWindow, &p.modeTimer, 72 + 16 * 2, 300, 340, &p.font},
+      {"the View Cards menu", [&] { OpenCardListWindow(), l.mode = CLW_MENU, l.menuCursor = 1; },
+       DrawCardListWindow, &l.modeTimer, 16, 160, 192, &l.font},
+      {"the View Cards list", [&] { OpenCardListWindow(), l.mode = CLW_BROWSE, l.cardCursor = 1; },
+       DrawCardListWindow, &l.modeTimer, 64 + 16, 8, 48, &l.font},
+      {"the skill list",
+       [&] {
+         OpenCardListWindow(), l.mode = CLW_SKILL_LIST, l.cardCursor = 1, l.skillCursor = 1;
+         l.skills.clear();
+         GetCharacterSkills(L"CHR_FENNORY", 30, &l.skills);
+       },
+       DrawCardListWindow, &l.modeTimer, 264 + 16, 344, 376, &l.font},
+  };
+  for (const auto& c : cases) {
+    c.open();
+    *c.timer = 0;
+    const auto shown = draw(c.window);
+    *c.timer = 16;  // blinked away
+    const auto hidden = draw(c.window);
+    const cursor_check::CRows rows = cursor_check::CursorRows(shown, hidden, c.x0, c.x1);
+    ASSERT_GE(rows.y0, 0) << c.name << ": the cursor is drawn";
+    EXPECT_LE(std::abs(cursor_check::HalfPixelsBelowLine(rows, c.textY, GetFontLineHeight(*c.font))), 2)
+        << c.name << ": the cursor's rows " << rows.y0 << " to " << rows.y1 << ", the line's from "
+        << c.textY;
+    ClosePartySwitchWindow();
+    CloseCardListWindow();
+  }
+  FreeGraphic(canvas);
   ReleaseSystemImages();
   ReleaseFrameSheet();
 }
