@@ -10,6 +10,8 @@
 #include "skills/cmn/skill_list.h"
 #include "skills/effects/effect_movers.h"
 
+using namespace script_rows;
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -134,9 +136,9 @@ const CScriptTable kDreamStar = {
         .Foe()
         .Turns(4)
         .Stack(1)
-        .If(SCRIPT_GATE_SUCCESS)
+        .If(SUCCESS)
         .Stat(ScriptStatDownDown(CARD_STAT_SPEED) | ScriptStatDownDown(CARD_STAT_DEXTERITY)),
-    Banner(128, L"Charmed, lowering abilities!").Foe().If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"Charmed, lowering abilities!").Foe().If(SUCCESS),
 };
 
 const CScriptTable kDwarf = {
@@ -155,13 +157,8 @@ const CScriptTable kEnmaku = {
     Snd(80, kSoundMatchSmoke),
     Snd(96, kSoundMatchSmoke),
     Applier(),
-    Status(128, L"SKL_JVS_ENMAKU")
-        .Foe()
-        .Stat(ScriptStatDown(CARD_STAT_SPEED))
-        .Turns(4)
-        .Stack(1)
-        .If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Covered in smoke, speed down!").Foe().If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_ENMAKU").Foe().Stat(ScriptStatDown(CARD_STAT_SPEED)).Turns(4).Stack(1).If(SUCCESS),
+    Banner(128, L"Covered in smoke, speed down!").Foe().If(SUCCESS),
 };
 
 // The centres 64 + 48 cos c, 64 sin c take c = 0, 144, -72, 72, -144 as radians.
@@ -227,10 +224,10 @@ const CScriptTable kLoveTouch = {
     Anim(64, 25, 1.5f).Foe(),
     Snd(64, kSoundKeftSparkle),
     Applier(),
-    Status(128, L"SKL_JVS_LOVETOUCH_ME").Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Something budded!").If(SCRIPT_GATE_SUCCESS),
-    Status(128, L"SKL_JVS_LOVETOUCH_YOU").Foe().Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Something budded!").Foe().If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_LOVETOUCH_ME").Turns(4).Stack(1).If(SUCCESS),
+    Banner(128, L"Something budded!").If(SUCCESS),
+    Status(128, L"SKL_JVS_LOVETOUCH_YOU").Foe().Turns(4).Stack(1).If(SUCCESS),
+    Banner(128, L"Something budded!").Foe().If(SUCCESS),
 };
 
 const CScriptTable kMachineGun = {
@@ -250,10 +247,10 @@ const CScriptTable kMysteriousCube = {
     Obj(48, L"juvessa\\cube", 3, MoveGlideThenBlast).AtPolar(0.0f, 0.0f, 128.0f, 1.0f),
     Snd(48, kSoundEtcBitCall),
     Damage(),
-    Chance(128, 25).If(SCRIPT_GATE_HIT),
-    Status(128, L"SKL_JVS_MYSTERIOUSCUBE").Foe().Turns(1).Stack(1).If(SCRIPT_GATE_CHANCE),
+    Chance(128, 25).If(HIT),
+    Status(128, L"SKL_JVS_MYSTERIOUSCUBE").Foe().Turns(1).Stack(1).If(CHANCE),
     // The banner stands over the acting card.
-    Banner(128, L"Blocked by cubes, can't move!").If(SCRIPT_GATE_CHANCE),
+    Banner(128, L"Blocked by cubes, can't move!").If(CHANCE),
 };
 
 const CScriptTable kYvrekBakudousaku = Join({
@@ -294,8 +291,8 @@ const CScriptTable kYvrekRefractor = {
     Anim(64, 29, 1.5f),
     Snd(64, kSoundEtcShield),
     Applier(),
-    Status(128, L"SKL_JVS_YVREKREFRACTOR").Turns(1).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Deflecting enemy bullet attacks!").If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_YVREKREFRACTOR").Turns(1).Stack(1).If(SUCCESS),
+    Banner(128, L"Deflecting enemy bullet attacks!").If(SUCCESS),
 };
 
 const CScriptTable kYvrekShield = {
@@ -319,12 +316,8 @@ const CScriptTable kPanel = {
     Anim(64, 20, 1.5f),
     Snd(64, kSoundPelnofuSet),
     Applier(),
-    Status(128, L"SKL_JVS_PANEL")
-        .Stat(ScriptStatUpUp(CARD_STAT_DEXTERITY))
-        .Turns(4)
-        .Stack(1)
-        .If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Dexterity greatly increased!").If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_PANEL").Stat(ScriptStatUpUp(CARD_STAT_DEXTERITY)).Turns(4).Stack(1).If(SUCCESS),
+    Banner(128, L"Dexterity greatly increased!").If(SUCCESS),
 };
 
 // The act pose starts at f32 and once more at f48, the swing of the second throw.
@@ -353,9 +346,9 @@ const CScriptTable kHzlZummet = {
     Snd(48, kSoundPelnofuSnap),
     Snd(80, kSoundEtcMonsterStomp),
     Applier(),
-    Status(128, L"SKL_JVS_HZLZUMMET").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_HZLZUMMET").Foe().Turns(3).Stack(1).If(SUCCESS),
     // The banner stands over the acting card.
-    Banner(128, L"Trapped in cage!").If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"Trapped in cage!").If(SUCCESS),
 };
 
 const CScriptTable kHzlFeather = Join({
@@ -476,8 +469,8 @@ const CScriptTable kIvdFlame = Join({
             .Stat(ScriptStatDown(CARD_STAT_DEFENSE))
             .Turns(3)
             .Stack(1)
-            .If(SCRIPT_GATE_HIT),
-        Banner(128, L"Blazing, defense down!").Foe().If(SCRIPT_GATE_HIT),
+            .If(HIT),
+        Banner(128, L"Blazing, defense down!").Foe().If(HIT),
     },
 });
 
@@ -495,8 +488,8 @@ const CScriptTable kIvdWasureru = {
     Anim(64, 72, 3.0f).At(0.0f, -48.0f),
     Snd(64, kSoundPelnofuSwellingAura),
     Applier(),
-    Status(128, L"SKL_JVS_IVDWASURERU").SpPerTurn(2).Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"SP Bonus!").If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_IVDWASURERU").SpPerTurn(2).Turns(4).Stack(1).If(SUCCESS),
+    Banner(128, L"SP Bonus!").If(SUCCESS),
 };
 
 const CScriptTable kStealth = {
@@ -504,8 +497,8 @@ const CScriptTable kStealth = {
     Anim(64, 37, 1.5f),
     Snd(64, kSoundEtcStealth),
     Applier(),
-    Status(128, L"SKL_JVS_STEALTH").Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Melded into background!").If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_STEALTH").Turns(4).Stack(1).If(SUCCESS),
+    Banner(128, L"Melded into background!").If(SUCCESS),
 };
 
 const CScriptTable kSword = {

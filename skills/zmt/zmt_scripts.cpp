@@ -14,6 +14,8 @@
 #include "skills/cmn/skill_list.h"
 #include "skills/effects/effect_movers.h"
 
+using namespace script_rows;
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -142,10 +144,10 @@ const CScriptTable kArms =
               Applier(),
               Status(128, L"SKL_ZMT_ARMS")
                   .Stack(1)
-                  .If(SCRIPT_GATE_SUCCESS)
+                  .If(SUCCESS)
                   .Stat(Stats({ScriptStatUpUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_DEFENSE),
                                ScriptStatDownDown(CARD_STAT_SPEED)})),
-              Banner(128, L"Heavy weapon arsenal equipped!").If(SCRIPT_GATE_SUCCESS),
+              Banner(128, L"Heavy weapon arsenal equipped!").If(SUCCESS),
           }});
 
 const CScriptTable kAssaultWheel =
@@ -168,21 +170,20 @@ const CScriptTable kAssaultWheel =
 
 const CScriptTable kHobbelinChild = Join({kActs, Aircraft(L"zummet\\hobbelin_ch"), kTwinGuns, kDamage});
 
-const CScriptTable kHobbelinFire =
-    Join({kActs,
-          Aircraft(L"zummet\\hobbelin"),
-          kFlames,
-          {
-              Damage(),
-              Chance(128, 50).If(SCRIPT_GATE_HIT),
-              Status(128, L"SKL_ZMT_HOBBELIN_FIRE")
-                  .Foe()
-                  .Stat(ScriptStatDown(CARD_STAT_DEFENSE))
-                  .Turns(4)
-                  .Stack(1)
-                  .If(SCRIPT_GATE_CHANCE),
-              Banner(128, L"Burned by flames, defense down!").Foe().If(SCRIPT_GATE_CHANCE),
-          }});
+const CScriptTable kHobbelinFire = Join({kActs,
+                                         Aircraft(L"zummet\\hobbelin"),
+                                         kFlames,
+                                         {
+                                             Damage(),
+                                             Chance(128, 50).If(HIT),
+                                             Status(128, L"SKL_ZMT_HOBBELIN_FIRE")
+                                                 .Foe()
+                                                 .Stat(ScriptStatDown(CARD_STAT_DEFENSE))
+                                                 .Turns(4)
+                                                 .Stack(1)
+                                                 .If(CHANCE),
+                                             Banner(128, L"Burned by flames, defense down!").Foe().If(CHANCE),
+                                         }});
 
 const CScriptTable kGrtGun = Join({kActs, Aircraft(L"zummet\\sarnbow"), kTwinGuns, kDamage});
 
@@ -192,7 +193,7 @@ const CScriptTable kGrtRocket =
           OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kSoundMatchBomb34),
           {
               Damage(),
-              Banner(128, L"Effect dispelled!").Foe().If(SCRIPT_GATE_SPECIAL),
+              Banner(128, L"Effect dispelled!").Foe().If(SPECIAL),
           }});
 
 // The banner comes with the blast, before the damage, on the flag the resolver set.
@@ -201,23 +202,19 @@ const CScriptTable kBigMagnum =
           Aircraft(L"zummet\\pirate"),
           OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kSoundMatchBomb34),
           {
-              Banner(96, L"Power increases from damage!").If(SCRIPT_GATE_SPECIAL),
+              Banner(96, L"Power increases from damage!").If(SPECIAL),
               Damage(),
           }});
 
-const CScriptTable kBigRocket =
-    Join({kActs,
-          Aircraft(L"zummet\\ossiczummt"),
-          OneShot(L"zummet\\rocket", MoveLaunchWithSmoke, 1.5f, kSoundMatchBomb34),
-          {
-              Damage(),
-              Status(128, L"SKL_ZMT_BIGROCKET")
-                  .Foe()
-                  .Stat(ScriptStatDown(CARD_STAT_DEFENSE))
-                  .Stack(3)
-                  .If(SCRIPT_GATE_HIT),
-              Banner(128, L"Destroyed part, lowering defense!").Foe().If(SCRIPT_GATE_HIT),
-          }});
+const CScriptTable kBigRocket = Join(
+    {kActs,
+     Aircraft(L"zummet\\ossiczummt"),
+     OneShot(L"zummet\\rocket", MoveLaunchWithSmoke, 1.5f, kSoundMatchBomb34),
+     {
+         Damage(),
+         Status(128, L"SKL_ZMT_BIGROCKET").Foe().Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Stack(3).If(HIT),
+         Banner(128, L"Destroyed part, lowering defense!").Foe().If(HIT),
+     }});
 
 const CScriptTable kCslCannon =
     Join({kActs, Vehicle(L"zummet\\cstl_cannon", 2, MoveSlideInAndBack, kSoundEtcPropeller),
@@ -263,25 +260,24 @@ const CScriptTable kFormationFlight =
               Status(128, L"SKL_ZMT_FORMATIONFLIGHT")
                   .Turns(4)
                   .Stack(1)
-                  .If(SCRIPT_GATE_SUCCESS)
+                  .If(SUCCESS)
                   .Stat(Stats({ScriptStatUpUp(CARD_STAT_ATTACK), ScriptStatUpUp(CARD_STAT_DEFENSE),
                                ScriptStatUpUp(CARD_STAT_SPEED), ScriptStatUpUp(CARD_STAT_DEXTERITY)})),
-              Banner(128, L"Formation flight increases abilities!").If(SCRIPT_GATE_SUCCESS),
+              Banner(128, L"Formation flight increases abilities!").If(SUCCESS),
           }});
 
 const CScriptTable kIkdBomb =
     Join({kActs, Aircraft(L"zummet\\airship", MoveSwoopAcrossWide), BombingRun(kSoundVasteloBomb), kDamage});
 
-const CScriptTable kIkdClash =
-    Join({kActs,
-          Aircraft(L"zummet\\airship", MoveSwoopAcross),
-          {
-              Anim(64, 2, 1.5f).Foe(),
-              Snd(64, kSoundMatchHit14b),
-              Damage(),
-              // ApplyDamage sets the flag when the recoil hurt the attacker.
-              Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_SPECIAL),
-          }});
+const CScriptTable kIkdClash = Join({kActs,
+                                     Aircraft(L"zummet\\airship", MoveSwoopAcross),
+                                     {
+                                         Anim(64, 2, 1.5f).Foe(),
+                                         Snd(64, kSoundMatchHit14b),
+                                         Damage(),
+                                         // ApplyDamage sets the flag when the recoil hurt the attacker.
+                                         Banner(128, L"A part of the aircraft broke!").If(SPECIAL),
+                                     }});
 
 // Every SP goes into the volley only when a hit lands, so the banner follows the hit: on a miss
 // the SP stay and nothing says otherwise.
@@ -298,7 +294,7 @@ const CScriptTable kFullBurst = Join({kActs,
                                           Anim(120, 14, 2.0f).Foe(),
                                           Snd(120, kSoundMatchBomb34),
                                           Damage(),
-                                          Banner(128, L"Used all SP!").If(SCRIPT_GATE_HIT),
+                                          Banner(128, L"Used all SP!").If(HIT),
                                       }});
 
 const CScriptTable kYbkBit =
@@ -315,28 +311,25 @@ const CScriptTable kYbkBit =
               Banner(128, L"Reinforcements, attack up!"),
           }});
 
-const CScriptTable kYbkBomb = Join({kActs,
-                                    Aircraft(L"zummet\\yorrelibak", MoveSwoopAcrossWide),
-                                    [] {
-                                      CScriptTable rows;
-                                      for (int i = 0; i < 5; ++i) {
-                                        rows.push_back(Anim(64 + 12 * i, 14, 1.5f)
-                                                           .Foe()
-                                                           .At(144.0f - 64.0f * static_cast<float>(i),
-                                                               32.0f + 16.0f * static_cast<float>(i % 2)));
-                                        rows.push_back(Snd(64 + 12 * i, kSoundMatchBomb34));
-                                      }
-                                      return rows;
-                                    }(),
-                                    {
-                                        Damage(),
-                                        Status(128, L"SKL_ZMT_YBKBOMB")
-                                            .Stat(ScriptStatDownDown(CARD_STAT_ATTACK))
-                                            .Turns(3)
-                                            .Stack(1)
-                                            .If(SCRIPT_GATE_HIT),
-                                        Banner(128, L"Out of ammo, power greatly down!").If(SCRIPT_GATE_HIT),
-                                    }});
+const CScriptTable kYbkBomb = Join(
+    {kActs,
+     Aircraft(L"zummet\\yorrelibak", MoveSwoopAcrossWide),
+     [] {
+       CScriptTable rows;
+       for (int i = 0; i < 5; ++i) {
+         rows.push_back(
+             Anim(64 + 12 * i, 14, 1.5f)
+                 .Foe()
+                 .At(144.0f - 64.0f * static_cast<float>(i), 32.0f + 16.0f * static_cast<float>(i % 2)));
+         rows.push_back(Snd(64 + 12 * i, kSoundMatchBomb34));
+       }
+       return rows;
+     }(),
+     {
+         Damage(),
+         Status(128, L"SKL_ZMT_YBKBOMB").Stat(ScriptStatDownDown(CARD_STAT_ATTACK)).Turns(3).Stack(1).If(HIT),
+         Banner(128, L"Out of ammo, power greatly down!").If(HIT),
+     }});
 
 const CScriptTable kYbkWinder = Join(
     {kActs,
@@ -351,9 +344,9 @@ const CScriptTable kYbkWinder = Join(
      }(),
      {
          Damage(),
-         Chance(128, 25).If(SCRIPT_GATE_HIT),
-         Status(128, L"SKL_ZMT_YBKWINDER").Foe().Turns(1).Stack(1).If(SCRIPT_GATE_CHANCE),
-         Banner(128, L"Bullet rain prevents approach!").Foe().If(SCRIPT_GATE_CHANCE),
+         Chance(128, 25).If(HIT),
+         Status(128, L"SKL_ZMT_YBKWINDER").Foe().Turns(1).Stack(1).If(CHANCE),
+         Banner(128, L"Bullet rain prevents approach!").Foe().If(CHANCE),
      }});
 
 // No outcome is applied, so no success or failure popup shows.
@@ -361,8 +354,8 @@ const CScriptTable kBkoEmbrasure = {
     Motion(32),
     Anim(64, 16, 1.5f),
     Snd(64, kSoundPelnofuSet),
-    Status(128, L"SKL_ZMT_BKOEMBRASURE").Turns(2).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Prepared to blast full fire!").If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_ZMT_BKOEMBRASURE").Turns(2).Stack(1).If(SUCCESS),
+    Banner(128, L"Prepared to blast full fire!").If(SUCCESS),
 };
 
 const CScriptTable kBkoFire = Join({kActs, Aircraft(L"zummet\\pudwinnorp"),
@@ -382,10 +375,10 @@ const CScriptTable kHeartLoop =
               Status(128, L"SKL_ZMT_HEARTLOOP")
                   .Turns(3)
                   .Stack(1)
-                  .If(SCRIPT_GATE_SUCCESS)
+                  .If(SUCCESS)
                   .Stat(Stats({ScriptStatUp(CARD_STAT_SPEED), ScriptStatUp(CARD_STAT_DEXTERITY),
                                ScriptStatUp(CARD_STAT_LUCK)})),
-              Banner(128, L"Acrobatic flight increases abilities!").If(SCRIPT_GATE_SUCCESS),
+              Banner(128, L"Acrobatic flight increases abilities!").If(SUCCESS),
           }});
 
 const CScriptTable kVrxGun = Join({kActs,
@@ -416,11 +409,11 @@ const CScriptTable kVrxYlbClash =
                   .Stat(ScriptStatDown(CARD_STAT_DEFENSE))
                   .Turns(4)
                   .Stack(1)
-                  .If(SCRIPT_GATE_HIT),
-              Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_HIT),
-              Chance(128, 25).If(SCRIPT_GATE_HIT),
-              Status(128, L"SKL_ZMT_VRXYLBCLASH_YOU").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
-              Banner(128, L"Immobilized from shock of impact!").Foe().If(SCRIPT_GATE_CHANCE),
+                  .If(HIT),
+              Banner(128, L"A part of the aircraft broke!").If(HIT),
+              Chance(128, 25).If(HIT),
+              Status(128, L"SKL_ZMT_VRXYLBCLASH_YOU").Foe().Turns(3).Stack(1).If(CHANCE),
+              Banner(128, L"Immobilized from shock of impact!").Foe().If(CHANCE),
           }});
 
 const CScriptTable kVrxYlbGun = Join({kActs, kPair, kTwinGuns, kDamage});
@@ -436,8 +429,8 @@ CScriptTable TypeChange(const wchar_t* status, int anim) {
       Anim(64, anim, 2.0f).Foe(),
       Snd(64, kSoundVasteloBewilder),
       Applier(),
-      Status(128, status).Foe().Stack(1).If(SCRIPT_GATE_SUCCESS),
-      Banner(128, L"Type changed from self-suggestion!").Foe().If(SCRIPT_GATE_SUCCESS),
+      Status(128, status).Foe().Stack(1).If(SUCCESS),
+      Banner(128, L"Type changed from self-suggestion!").Foe().If(SUCCESS),
   };
 }
 
@@ -455,10 +448,10 @@ const CScriptTable kKnifeEdge =
               Status(128, L"SKL_ZMT_KNIFEEDGE")
                   .Turns(3)
                   .Stack(1)
-                  .If(SCRIPT_GATE_SUCCESS)
+                  .If(SUCCESS)
                   .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_DEFENSE),
                                ScriptStatUp(CARD_STAT_SPEED)})),
-              Banner(128, L"Trick flying increases abilities!").If(SCRIPT_GATE_SUCCESS),
+              Banner(128, L"Trick flying increases abilities!").If(SUCCESS),
           }});
 
 const CScriptTable kLady = {
@@ -466,8 +459,8 @@ const CScriptTable kLady = {
     Snd(48, kSoundPelnofuTwinkle),
     Anim(64, 40, 3.0f).At(0.0f, -64.0f),
     Applier(),
-    Status(128, L"SKL_ZMT_LADY").Turns(6).SpPerTurn(1).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"SP Bonus!").If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_ZMT_LADY").Turns(6).SpPerTurn(1).Stack(1).If(SUCCESS),
+    Banner(128, L"SP Bonus!").If(SUCCESS),
 };
 
 const CScriptTable kMeralMonocock = Join({kActs,
@@ -480,8 +473,8 @@ const CScriptTable kMeralMonocock = Join({kActs,
                                                   .Stat(ScriptStatUpUp(CARD_STAT_DEFENSE))
                                                   .Turns(4)
                                                   .Stack(1)
-                                                  .If(SCRIPT_GATE_SUCCESS),
-                                              Banner(128, L"Extreme durability!").If(SCRIPT_GATE_SUCCESS),
+                                                  .If(SUCCESS),
+                                              Banner(128, L"Extreme durability!").If(SUCCESS),
                                           }});
 
 const CScriptTable kMerchantHeart = {
@@ -507,9 +500,9 @@ const CScriptTable kModeChange =
               Applier(),
               Status(128, L"SKL_ZMT_MODECHANGE")
                   .Stack(1)
-                  .If(SCRIPT_GATE_SUCCESS)
+                  .If(SUCCESS)
                   .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatDown(CARD_STAT_DEFENSE)})),
-              Banner(128, L"Type change! Giant Bird mode!").If(SCRIPT_GATE_SUCCESS),
+              Banner(128, L"Type change! Giant Bird mode!").If(SUCCESS),
           }});
 
 const CScriptTable kOneGunBurst = {
@@ -528,8 +521,8 @@ CScriptTable SpRocket(const wchar_t* status) {
                OneShot(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 1.0f, kSoundVasteloBomb),
                {
                    Damage(),
-                   Status(128, status).SpPerTurn(1).Stack(3).If(SCRIPT_GATE_HIT),
-                   Banner(128, L"Multiplier gives SP bonus!").If(SCRIPT_GATE_HIT),
+                   Status(128, status).SpPerTurn(1).Stack(3).If(HIT),
+                   Banner(128, L"Multiplier gives SP bonus!").If(HIT),
                }});
 }
 
@@ -541,7 +534,7 @@ const CScriptTable kMtrFire = Join({kActs,
                                     kFlames,
                                     {
                                         Damage(),
-                                        Banner(128, L"HP halved!").If(SCRIPT_GATE_SPECIAL),
+                                        Banner(128, L"HP halved!").If(SPECIAL),
                                     }});
 
 const CScriptTable kMtrGun =
@@ -557,26 +550,26 @@ CScriptTable Rams(int from, int step) {
   return rows;
 }
 
-const CScriptTable kMtrVehicle = Join(
-    {kActs,
-     Vehicle(L"zummet\\hotrod", 2, MoveSlideInThenRush, kSoundEtcEngine),
-     Rams(96, 6),
-     {
-         Damage(),
-         Status(128, L"SKL_ZMT_MTRVEHICLE").Stat(ScriptStatUp(CARD_STAT_SPEED)).Stack(3).If(SCRIPT_GATE_HIT),
-         Banner(128, L"Acceleration increases attack!").If(SCRIPT_GATE_HIT),
-     }});
+const CScriptTable kMtrVehicle =
+    Join({kActs,
+          Vehicle(L"zummet\\hotrod", 2, MoveSlideInThenRush, kSoundEtcEngine),
+          Rams(96, 6),
+          {
+              Damage(),
+              Status(128, L"SKL_ZMT_MTRVEHICLE").Stat(ScriptStatUp(CARD_STAT_SPEED)).Stack(3).If(HIT),
+              Banner(128, L"Acceleration increases attack!").If(HIT),
+          }});
 
-const CScriptTable kUbClash = Join(
-    {kActs,
-     Aircraft(L"zummet\\zobraveltin", MoveSwoopAcross),
-     {
-         Snd(48, kSoundMatchHit004),
-         Anim(64, 2, 1.5f).Foe(),
-         Damage(),
-         Status(128, L"SKL_ZMT_UBCLASH").Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Stack(1).If(SCRIPT_GATE_HIT),
-         Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_HIT),
-     }});
+const CScriptTable kUbClash =
+    Join({kActs,
+          Aircraft(L"zummet\\zobraveltin", MoveSwoopAcross),
+          {
+              Snd(48, kSoundMatchHit004),
+              Anim(64, 2, 1.5f).Foe(),
+              Damage(),
+              Status(128, L"SKL_ZMT_UBCLASH").Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Stack(1).If(HIT),
+              Banner(128, L"A part of the aircraft broke!").If(HIT),
+          }});
 
 const CScriptTable kUbGun = Join({kActs, Aircraft(L"zummet\\zobraveltin"), kOneGunBurst, kDamage});
 const CScriptTable kUbGunHy = Join({kActs, Aircraft(L"zummet\\zobraveltin"), kTwinGuns, kDamage});
@@ -589,11 +582,11 @@ const CScriptTable kSeeker = {
     Status(128, L"SKL_ZMT_SEEKER")
         .Foe()
         .Stack(1)
-        .If(SCRIPT_GATE_SUCCESS)
+        .If(SUCCESS)
         .Stat(Stats({ScriptStatDown(CARD_STAT_ATTACK), ScriptStatDown(CARD_STAT_DEFENSE),
                      ScriptStatDown(CARD_STAT_SPEED), ScriptStatDown(CARD_STAT_DEXTERITY),
                      ScriptStatDown(CARD_STAT_LUCK)})),
-    Banner(128, L"Scan complete! All stats down!").Foe().If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"Scan complete! All stats down!").Foe().If(SUCCESS),
 };
 
 // The wrench banner comes at f96, before the damage, on the flag the resolver set when the
@@ -608,7 +601,7 @@ const CScriptTable kSpanner = Join({kActs,
                                         Snd(80, kSoundMatchHit004),
                                         Snd(88, kSoundMatchHit004),
                                         Snd(96, kSoundMatchHit004),
-                                        Banner(96, L"Wrench broke!").If(SCRIPT_GATE_SPECIAL),
+                                        Banner(96, L"Wrench broke!").If(SPECIAL),
                                         Damage(),
                                     }});
 
@@ -627,7 +620,7 @@ const CScriptTable kSpannerHy = Join({kActs,
                                           Snd(96, kSoundMatchHit004),
                                           Snd(104, kSoundMatchHit004),
                                           Snd(112, kSoundMatchHit004),
-                                          Banner(96, L"Wrench broke!").If(SCRIPT_GATE_SPECIAL),
+                                          Banner(96, L"Wrench broke!").If(SPECIAL),
                                           Damage(),
                                       }});
 
@@ -660,9 +653,9 @@ const CScriptTable kTrainRuch =
           Rams(112, 8),
           {
               Damage(),
-              Chance(128, 25).If(SCRIPT_GATE_HIT),
-              Status(128, L"SKL_ZMT_TRAINRUCH").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
-              Banner(128, L"Paralyzed and unable to move!").Foe().If(SCRIPT_GATE_CHANCE),
+              Chance(128, 25).If(HIT),
+              Status(128, L"SKL_ZMT_TRAINRUCH").Foe().Turns(3).Stack(1).If(CHANCE),
+              Banner(128, L"Paralyzed and unable to move!").Foe().If(CHANCE),
           }});
 
 // One status name on both sides, each side's record on its own.
@@ -676,17 +669,17 @@ const CScriptTable kVerticalCupid =
               Status(128, L"SKL_ZMT_VERTICALCUPID")
                   .Turns(3)
                   .Stack(1)
-                  .If(SCRIPT_GATE_SUCCESS)
+                  .If(SUCCESS)
                   .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_SPEED),
                                ScriptStatUp(CARD_STAT_DEXTERITY), ScriptStatUp(CARD_STAT_LUCK)})),
-              Banner(128, L"Trick flying increases abilities!").If(SCRIPT_GATE_SUCCESS),
+              Banner(128, L"Trick flying increases abilities!").If(SUCCESS),
               Status(128, L"SKL_ZMT_VERTICALCUPID")
                   .Foe()
                   .Turns(3)
                   .Stack(1)
-                  .If(SCRIPT_GATE_SUCCESS)
+                  .If(SUCCESS)
                   .Stat(Stats({ScriptStatDown(CARD_STAT_DEXTERITY), ScriptStatDown(CARD_STAT_LUCK)})),
-              Banner(128, L"Tricky movements lowers abilities!").Foe().If(SCRIPT_GATE_SUCCESS),
+              Banner(128, L"Tricky movements lowers abilities!").Foe().If(SUCCESS),
           }});
 
 // The entry attack plays the bombing run's whole timeline.
