@@ -233,8 +233,8 @@ bool ExecuteAction(CActionContext* action) {
       action->special = 0;
       action->amount = 0;
       action->result = ACTION_RESULT_MISS;
-    } else if (kind >= 0 && kind < SKILL_KIND_COUNT && g_SkillResolvers[kind]) {
-      g_SkillResolvers[kind](action);
+    } else if (kind >= 0 && kind < SKILL_KIND_COUNT && g_SkillKinds[kind].resolve) {
+      g_SkillKinds[kind].resolve(action);
     } else {
       action->result = ACTION_RESULT_SUCCESS;
     }

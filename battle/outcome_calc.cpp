@@ -18,18 +18,18 @@
 #include "shell/game_sounds.h"
 #include "skills/effects/effect_services.h"
 
-SkillResolver g_SkillResolvers[SKILL_KIND_COUNT];
+CSkillKindRules g_SkillKinds[SKILL_KIND_COUNT];
 
-void RegisterSkillResolvers() {
-  for (int kind = 0; kind < SKILL_KIND_COUNT; ++kind) g_SkillResolvers[kind] = nullptr;
-  g_SkillResolvers[SKILL_KIND_BOOST] = ResolveBoostSkill;
-  g_SkillResolvers[SKILL_KIND_DEBUFF] = ResolveDebuffSkill;
-  g_SkillResolvers[SKILL_KIND_SUPPORT] = ResolveSupportSkill;
-  g_SkillResolvers[SKILL_KIND_DISRUPT] = ResolveDisruptSkill;
-  g_SkillResolvers[SKILL_KIND_RECOVER] = ResolveRecoverSkill;
-  g_SkillResolvers[SKILL_KIND_SINGLE_HIT] = ResolveAttackSkill;
-  g_SkillResolvers[SKILL_KIND_BULLET_RAIN] = ResolveAttackSkill;
-  g_SkillResolvers[SKILL_KIND_CLOSE_COMBAT] = ResolveAttackSkill;
+void RegisterSkillKinds() {
+  for (CSkillKindRules& rules : g_SkillKinds) rules = {nullptr, nullptr};
+  g_SkillKinds[SKILL_KIND_BOOST] = {ResolveBoostSkill, ShowSelfSupportResult};
+  g_SkillKinds[SKILL_KIND_DEBUFF] = {ResolveDebuffSkill, ShowFoeSupportResult};
+  g_SkillKinds[SKILL_KIND_SUPPORT] = {ResolveSupportSkill, ShowSelfSupportResult};
+  g_SkillKinds[SKILL_KIND_DISRUPT] = {ResolveDisruptSkill, ShowFoeSupportResult};
+  g_SkillKinds[SKILL_KIND_RECOVER] = {ResolveRecoverSkill, ApplyHeal};
+  g_SkillKinds[SKILL_KIND_SINGLE_HIT] = {ResolveAttackSkill, ApplyDamage};
+  g_SkillKinds[SKILL_KIND_BULLET_RAIN] = {ResolveAttackSkill, ApplyDamage};
+  g_SkillKinds[SKILL_KIND_CLOSE_COMBAT] = {ResolveAttackSkill, ApplyDamage};
 }
 
 static void ResetOutcome(CActionContext* action) {

@@ -7,7 +7,6 @@
 
 std::vector<CSkillScriptBinding> g_SkillScriptBindings;
 std::map<std::wstring, SkillScript> g_SkillScripts;
-OutcomeApplier g_OutcomeAppliers[SKILL_KIND_COUNT];
 
 namespace {
 std::map<std::wstring, SkillScript>& InstalledScripts() {
@@ -35,15 +34,7 @@ SkillScript FindInstalledSkillScript(const wchar_t* name) {
 
 void RegisterSkillScripts() {
   g_SkillScripts.clear();
-  for (int kind = 0; kind < SKILL_KIND_COUNT; ++kind) g_OutcomeAppliers[kind] = nullptr;
-  g_OutcomeAppliers[SKILL_KIND_BOOST] = ShowSelfSupportResult;
-  g_OutcomeAppliers[SKILL_KIND_DEBUFF] = ShowFoeSupportResult;
-  g_OutcomeAppliers[SKILL_KIND_SUPPORT] = ShowSelfSupportResult;
-  g_OutcomeAppliers[SKILL_KIND_DISRUPT] = ShowFoeSupportResult;
-  g_OutcomeAppliers[SKILL_KIND_RECOVER] = ApplyHeal;
-  g_OutcomeAppliers[SKILL_KIND_SINGLE_HIT] = ApplyDamage;
-  g_OutcomeAppliers[SKILL_KIND_BULLET_RAIN] = ApplyDamage;
-  g_OutcomeAppliers[SKILL_KIND_CLOSE_COMBAT] = ApplyDamage;
+  RegisterSkillKinds();
   for (const CSkillScriptBinding& binding : g_SkillScriptBindings) {
     g_SkillScripts.emplace(binding.skillId, FindInstalledSkillScript(binding.scriptName));
   }

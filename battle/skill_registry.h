@@ -1,5 +1,4 @@
-// The skill-script registry: the map that finds a skill's frame-timed script by its identifier
-// and the table of outcome appliers by skill kind that the scripts call at their apply frame.
+// The skill-script registry: the map that finds a skill's frame-timed script by its identifier.
 //
 // The skills and their scripts live above the battle engine: each group lists its identifiers
 // with the name of the script that serves each and that script, and the lists are installed
@@ -30,14 +29,13 @@ struct CSkillScriptBinding {
 // The installed bindings, in the order they were given.
 extern std::vector<CSkillScriptBinding> g_SkillScriptBindings;
 extern std::map<std::wstring, SkillScript> g_SkillScripts;
-extern OutcomeApplier g_OutcomeAppliers[SKILL_KIND_COUNT];
 
 // Replaces the installed bindings (the list is copied) and with them the scripts by name; a name
 // bound more than once keeps its first script. Identifiers not listed get no map entry.
 void SetInstalledSkillScripts(const CSkillScriptBinding* bindings, int count);
 // The installed script of that name, null when there is none.
 SkillScript FindInstalledSkillScript(const wchar_t* name);
-// Refills g_SkillScripts from the installed bindings and rewrites g_OutcomeAppliers.
+// Refills g_SkillScripts from the installed bindings and rewrites the rules by kind (g_SkillKinds).
 void RegisterSkillScripts();
 // The script registered for the identifier; null when it is missing or registered with none.
 SkillScript FindSkillScript(const wchar_t* skillId);

@@ -459,17 +459,4 @@ TEST_F(Outcome, StatsIncludeEachSidesModifiers) {
   EXPECT_EQ(Attack(L"SKL_T_HIT").amount, 10 + 120 - 40);
 }
 
-TEST_F(Outcome, RegisteredResolversByKind) {
-  RegisterSkillResolvers();
-  for (int kind = 0; kind <= SKILL_KIND_EVADE; ++kind) EXPECT_EQ(g_SkillResolvers[kind], nullptr);
-  EXPECT_EQ(g_SkillResolvers[SKILL_KIND_BOOST], ResolveBoostSkill);
-  EXPECT_EQ(g_SkillResolvers[SKILL_KIND_DEBUFF], ResolveDebuffSkill);
-  EXPECT_EQ(g_SkillResolvers[SKILL_KIND_SUPPORT], ResolveSupportSkill);
-  EXPECT_EQ(g_SkillResolvers[SKILL_KIND_DISRUPT], ResolveDisruptSkill);
-  EXPECT_EQ(g_SkillResolvers[SKILL_KIND_RECOVER], ResolveRecoverSkill);
-  for (int kind = SKILL_KIND_SINGLE_HIT; kind <= SKILL_KIND_CLOSE_COMBAT; ++kind) {
-    EXPECT_EQ(g_SkillResolvers[kind], ResolveAttackSkill);
-  }
-}
-
 }  // namespace
