@@ -13,7 +13,32 @@ std::map<std::wstring, SkillScript>& InstalledScripts() {
   static std::map<std::wstring, SkillScript> installed;
   return installed;
 }
+std::map<std::wstring, const CSkillHooks*>& InstalledHooks() {
+  static std::map<std::wstring, const CSkillHooks*> installed;
+  return installed;
+}
 }  // namespace
+
+std::vector<CSkillHookBinding> g_SkillHookBindings;
+
+void SetInstalledSkillHooks(const CSkillHookBinding* bindings, int count) {
+  std::map<std::wstring, const CSkillHooks*>& installed = InstalledHooks();
+  installed.clear();
+  g_SkillHookBindings.clear();
+  for (int i = 0; bindings && i < count; ++i) {
+    if (!bindings[i].skillId || !bindings[i].hooks) continue;
+    if (!installed.emplace(bindings[i].skillId, bindings[i].hooks).second) continue;
+    g_SkillHookBindings.push_back(bindings[i]);
+  }
+}
+
+const CSkillHooks& SkillHooksOf(const wchar_t* skillId) {
+  static const CSkillHooks kNone{};
+  if (!skillId) return kNone;
+  const std::map<std::wstring, const CSkillHooks*>& installed = InstalledHooks();
+  auto it = installed.find(skillId);
+  return it == installed.end() ? kNone : *it->second;
+}
 
 void SetInstalledSkillScripts(const CSkillScriptBinding* bindings, int count) {
   std::map<std::wstring, SkillScript>& installed = InstalledScripts();

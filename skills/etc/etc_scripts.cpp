@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "data/character_table.h"
+#include "battle/battle_results.h"
+#include "battle/action_queue.h"
 #include "battle/banners.h"
 #include "battle/battle_sides.h"
 #include "battle/card_motions.h"
@@ -540,49 +543,81 @@ bool SkillScript_ETC_JOVUEND(CActionContext* action) {
 
 }  // namespace
 
+// ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
+namespace {
+
+// A hero clash of the local player that did not fumble earns the clash achievement.
+void HeroClashFinished(const CActionContext& action) {
+  if (g_Battle.sides[action.side].kind == SIDE_KIND_LOCAL && action.result != ACTION_RESULT_FUMBLE) {
+    UnlockBattleAchievement(1);
+  }
+}
+
+// A card that knows the ending queues it every turn after the commands, at priority 100.
+void HzlEndQueued(int side, const CBattleCard& card) {
+  if (HasSkillAtLevel(card.characterId, card.level, L"SKL_ETC_HZLEND")) {
+    QueueBattleAction(100, side, L"SKL_ETC_HZLEND", -1, card.cardKey);
+  }
+}
+
+constexpr CSkillHooks kFznPowerHooks{.oncePerBattle = true};
+constexpr CSkillHooks kFznStargazerHooks{.fixedPriority = 195};
+constexpr CSkillHooks kHeroClashHooks{.actionFinished = HeroClashFinished};
+constexpr CSkillHooks kHzlEndHooks{.commandsQueued = HzlEndQueued};
+// Its status puts the side's attacks first.
+constexpr CSkillHooks kActFirstHooks{.attackPriorityBonus = 1000};
+
+}  // namespace
+
 // Every identifier of the group and what runs it (skills/cmn/skill_list.h).
 #define SKILL_GROUP ETC
 // clang-format off
-#define ETC_SKILLS(TABLE, CODE, SHARED, NONE) \
-  TABLE(BODRATTACK, kThreeStrikes)            \
-  TABLE(BODRBULLET, kBodrBullet)              \
-  TABLE(BODRNUBBOATTACK, kBodrNubboAttack)    \
-  TABLE(BODRNUBBORUSH, kBodrNubboRush)        \
-  TABLE(CLASHSTRIKE, kClashStrike)            \
-  TABLE(COMBINATION, kCombination)            \
-  TABLE(COMBINATION_H, kCombinationH)         \
-  TABLE(DWARFRUSH, kDwarfRush)                \
-  TABLE(DWARFTACKLE, kDwarfTackle)            \
-  TABLE(FZNALONE, kFznAlone)                  \
-  TABLE(FZNDRIVER, kFznDriver)                \
-  TABLE(FZNGOURMET, kFznGourmet)              \
-  CODE(FZNPOWER)                              \
-  CODE(FZNSTARGAZER)                          \
-  TABLE(FZNZAPPER, kFznZapper)                \
-  TABLE(GONKOWARP, kGonkoWarp)                \
-  TABLE(HEROCLASH, kHeroClash)                \
-  TABLE(HZLEND, kHzlEnd)                      \
-  TABLE(HZLFLOWER, kHzlFlower)                \
-  TABLE(HZLSTAR, kHzlStar)                    \
-  CODE(JOVUEND)                               \
-  TABLE(NUBBOATTACK, kThreeStrikes)           \
-  TABLE(NUBBORUSH, kNubboRush)                \
-  TABLE(OXMDBNKNUCKLE, kKnuckle)              \
-  TABLE(OXMDBNKNUCKLE_HY, kOxmDbnKnuckleHy)   \
-  TABLE(OXMDBNPOWER, kOxmDbnPower)            \
-  TABLE(OXMDROSSAMIN, kOxmDrossamin)          \
-  TABLE(OXMKNUCKLE, kKnuckle)                 \
-  TABLE(OXMKNUCKLE_HY, kOxmKnuckleHy)         \
-  TABLE(PRETTYRUSH, kPrettyRush)              \
-  TABLE(RABBITSLASH, kRabbitSlash)            \
-  TABLE(ROBOBEAM, kRoboBeam)                  \
-  TABLE(ROBOTHUNDER, kRoboThunder)            \
-  TABLE(RUNABOUT, kRunAbout)                  \
-  TABLE(STONELNUCKLE, kStoneKnuckle)          \
-  TABLE(TRIPLEDICE, kTripleDice)              \
-  TABLE(YEMMDICE, kYemmDice)                  \
-  TABLE(YEMMHERO, kYemmHero)                  \
+#define ETC_SKILLS(TABLE, CODE, SHARED, NONE, HOOKS) \
+  TABLE(BODRATTACK, kThreeStrikes)                   \
+  TABLE(BODRBULLET, kBodrBullet)                     \
+  TABLE(BODRNUBBOATTACK, kBodrNubboAttack)           \
+  TABLE(BODRNUBBORUSH, kBodrNubboRush)               \
+  TABLE(CLASHSTRIKE, kClashStrike)                   \
+  TABLE(COMBINATION, kCombination)                   \
+  TABLE(COMBINATION_H, kCombinationH)                \
+  TABLE(DWARFRUSH, kDwarfRush)                       \
+  TABLE(DWARFTACKLE, kDwarfTackle)                   \
+  TABLE(FZNALONE, kFznAlone)                         \
+  TABLE(FZNDRIVER, kFznDriver)                       \
+  TABLE(FZNGOURMET, kFznGourmet)                     \
+  CODE(FZNPOWER)                                     \
+  HOOKS(FZNPOWER, kFznPowerHooks)                    \
+  CODE(FZNSTARGAZER)                                 \
+  HOOKS(FZNSTARGAZER, kFznStargazerHooks)            \
+  TABLE(FZNZAPPER, kFznZapper)                       \
+  TABLE(GONKOWARP, kGonkoWarp)                       \
+  TABLE(HEROCLASH, kHeroClash)                       \
+  HOOKS(HEROCLASH, kHeroClashHooks)                  \
+  TABLE(HZLEND, kHzlEnd)                             \
+  HOOKS(HZLEND, kHzlEndHooks)                        \
+  TABLE(HZLFLOWER, kHzlFlower)                       \
+  TABLE(HZLSTAR, kHzlStar)                           \
+  CODE(JOVUEND)                                      \
+  TABLE(NUBBOATTACK, kThreeStrikes)                  \
+  TABLE(NUBBORUSH, kNubboRush)                       \
+  TABLE(OXMDBNKNUCKLE, kKnuckle)                     \
+  TABLE(OXMDBNKNUCKLE_HY, kOxmDbnKnuckleHy)          \
+  TABLE(OXMDBNPOWER, kOxmDbnPower)                   \
+  TABLE(OXMDROSSAMIN, kOxmDrossamin)                 \
+  TABLE(OXMKNUCKLE, kKnuckle)                        \
+  TABLE(OXMKNUCKLE_HY, kOxmKnuckleHy)                \
+  TABLE(PRETTYRUSH, kPrettyRush)                     \
+  TABLE(RABBITSLASH, kRabbitSlash)                   \
+  TABLE(ROBOBEAM, kRoboBeam)                         \
+  TABLE(ROBOTHUNDER, kRoboThunder)                   \
+  TABLE(RUNABOUT, kRunAbout)                         \
+  HOOKS(RUNABOUT, kActFirstHooks)                    \
+  TABLE(STONELNUCKLE, kStoneKnuckle)                 \
+  TABLE(TRIPLEDICE, kTripleDice)                     \
+  TABLE(YEMMDICE, kYemmDice)                         \
+  TABLE(YEMMHERO, kYemmHero)                         \
+  HOOKS(YEMMHERO, kActFirstHooks)                    \
   TABLE(YEMMKNUCKLE, kYemmKnuckle)
 // clang-format on
 
-SKILL_GROUP_LIST(EtcSkillScripts, ETC_SKILLS)
+SKILL_GROUP_LIST(EtcSkillScripts, EtcSkillHooks, ETC_SKILLS)

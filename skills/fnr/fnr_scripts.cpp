@@ -1,5 +1,10 @@
 #include "skills/fnr/fnr_scripts.h"
 
+#include <cwchar>
+
+#include "data/character_table.h"
+#include "battle/battle_sides.h"
+#include "battle/action_queue.h"
 #include "shell/audio.h"
 #include "shell/game_sounds.h"
 #include "skills/cmn/script_rows.h"
@@ -628,55 +633,86 @@ bool SkillScript_FNR_ULMINALANCE(CActionContext* action) {
 
 }  // namespace
 
+// ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
+namespace {
+
+// A snow thaw holds on: its second action follows at priority 500.
+void SnowThawQueued(int side, const CBattleCard& card) {
+  if (std::wcscmp(g_Battle.flow.command.commands[side].skillId, L"SKL_FNR_SNOWTHAW") == 0) {
+    QueueBattleAction(500, side, L"SKL_FNR_SNOWTHAW_HOLD", -1, card.cardKey);
+  }
+}
+
+// A card that knows the forming and has not used it yet forms instead of being knocked out:
+// the forming is queued at the level being run.
+bool FormingSaves(int side, const CBattleCard& card) {
+  if (!HasSkillAtLevel(card.characterId, card.level, L"SKL_FNR_FORMING") ||
+      !IsSkillUnused(side, L"SKL_FNR_FORMING")) {
+    return false;
+  }
+  QueueBattleAction(g_Battle.flow.resolution.priorityLevel, side, L"SKL_FNR_FORMING", -1, card.cardKey);
+  return true;
+}
+
+// Its status puts the side's attacks first.
+constexpr CSkillHooks kAcceleratorHooks{.attackPriorityBonus = 1000};
+constexpr CSkillHooks kFormingHooks{.oncePerBattle = true, .knockedOut = FormingSaves};
+constexpr CSkillHooks kSnowThawHooks{.commandsQueued = SnowThawQueued};
+
+}  // namespace
+
 // Every identifier of the group and what runs it (skills/cmn/skill_list.h).
 #define SKILL_GROUP FNR
 // clang-format off
-#define FNR_SKILLS(TABLE, CODE, SHARED, NONE) \
-  TABLE(ACCELERATOR, kAccelerator)            \
-  TABLE(AVALANCHE, kAvalanche)                \
-  TABLE(BIBANG, kBigBang)                     \
-  TABLE(BIBANG_BOOT, kBigBangBoot)            \
-  NONE(DASH)                                  \
-  TABLE(DESTRUCTRAY, kDestructRay)            \
-  TABLE(EARTHLIGHT, kEarthLight)              \
-  TABLE(FORMING, kForming)                    \
-  CODE(GIMMORABIT)                            \
-  TABLE(GODKNOWS, kGodKnows)                  \
-  TABLE(ICEMIRROR, kIceMirror)                \
-  TABLE(ICICLE, kIcicle)                      \
-  CODE(LAUNCHER)                              \
-  TABLE(LOCKON, kLockOn)                      \
-  TABLE(MEZZUNTOKKEN, kMezzunTokken)          \
-  TABLE(PHOTONRIFLE, kPhotonRifle)            \
-  TABLE(RIFLE, kRifle)                        \
-  TABLE(RIFLE_H, kRifleH)                     \
-  TABLE(ROBOBALL, kRoboBall)                  \
-  TABLE(ROBOFINGER, kRoboFinger)              \
-  TABLE(ROBOKNUCKLE, kRoboKnuckle)            \
-  TABLE(ROBONEEDLE, kRoboNeedle)              \
-  TABLE(ROBOPUNCH, kRoboPunch)                \
-  TABLE(ROBOWHEEL, kRoboWheel)                \
-  TABLE(SEAWIND, kSeaWind)                    \
-  CODE(SHINYRAIN)                             \
-  TABLE(SNOWTHAW, kSnowThaw)                  \
-  TABLE(SNOWTHAW_HOLD, kSnowThawHold)         \
-  TABLE(SNOWWHITE, kSnowWhite)                \
-  CODE(SPRINGSTORM)                           \
-  TABLE(STARBELL, kStarBell)                  \
-  TABLE(SUNLIGHT, kSunlight)                  \
-  TABLE(SWORD, kSword)                        \
-  CODE(TENTACLE)                              \
-  TABLE(TUKKAMOR, kTukkamor)                  \
-  TABLE(ULMINABEAM, kUlminaBeam)              \
-  CODE(ULMINACHAIN)                           \
-  CODE(ULMINALANCE)                           \
-  TABLE(ULMINALANCE_HY, kUlminaLanceHy)       \
-  TABLE(ZENKBEAM, kZenkBeam)                  \
-  TABLE(ZENKDIRECT_RG, kZenkDirectRg)         \
-  TABLE(ZENKFLAME, kZenkFlame)                \
-  TABLE(ZENKFLAME_RG, kZenkFlameRg)           \
-  TABLE(ZENKRUSH, kZenkRush)                  \
+#define FNR_SKILLS(TABLE, CODE, SHARED, NONE, HOOKS) \
+  TABLE(ACCELERATOR, kAccelerator)                   \
+  HOOKS(ACCELERATOR, kAcceleratorHooks)              \
+  TABLE(AVALANCHE, kAvalanche)                       \
+  TABLE(BIBANG, kBigBang)                            \
+  TABLE(BIBANG_BOOT, kBigBangBoot)                   \
+  NONE(DASH)                                         \
+  TABLE(DESTRUCTRAY, kDestructRay)                   \
+  TABLE(EARTHLIGHT, kEarthLight)                     \
+  TABLE(FORMING, kForming)                           \
+  HOOKS(FORMING, kFormingHooks)                      \
+  CODE(GIMMORABIT)                                   \
+  TABLE(GODKNOWS, kGodKnows)                         \
+  TABLE(ICEMIRROR, kIceMirror)                       \
+  TABLE(ICICLE, kIcicle)                             \
+  CODE(LAUNCHER)                                     \
+  TABLE(LOCKON, kLockOn)                             \
+  TABLE(MEZZUNTOKKEN, kMezzunTokken)                 \
+  TABLE(PHOTONRIFLE, kPhotonRifle)                   \
+  TABLE(RIFLE, kRifle)                               \
+  TABLE(RIFLE_H, kRifleH)                            \
+  TABLE(ROBOBALL, kRoboBall)                         \
+  TABLE(ROBOFINGER, kRoboFinger)                     \
+  TABLE(ROBOKNUCKLE, kRoboKnuckle)                   \
+  TABLE(ROBONEEDLE, kRoboNeedle)                     \
+  TABLE(ROBOPUNCH, kRoboPunch)                       \
+  TABLE(ROBOWHEEL, kRoboWheel)                       \
+  TABLE(SEAWIND, kSeaWind)                           \
+  CODE(SHINYRAIN)                                    \
+  TABLE(SNOWTHAW, kSnowThaw)                         \
+  HOOKS(SNOWTHAW, kSnowThawHooks)                    \
+  TABLE(SNOWTHAW_HOLD, kSnowThawHold)                \
+  TABLE(SNOWWHITE, kSnowWhite)                       \
+  CODE(SPRINGSTORM)                                  \
+  TABLE(STARBELL, kStarBell)                         \
+  TABLE(SUNLIGHT, kSunlight)                         \
+  TABLE(SWORD, kSword)                               \
+  CODE(TENTACLE)                                     \
+  TABLE(TUKKAMOR, kTukkamor)                         \
+  TABLE(ULMINABEAM, kUlminaBeam)                     \
+  CODE(ULMINACHAIN)                                  \
+  CODE(ULMINALANCE)                                  \
+  TABLE(ULMINALANCE_HY, kUlminaLanceHy)              \
+  TABLE(ZENKBEAM, kZenkBeam)                         \
+  TABLE(ZENKDIRECT_RG, kZenkDirectRg)                \
+  TABLE(ZENKFLAME, kZenkFlame)                       \
+  TABLE(ZENKFLAME_RG, kZenkFlameRg)                  \
+  TABLE(ZENKRUSH, kZenkRush)                         \
   TABLE(ZENKRUSH_RG, kZenkRushRg)
 // clang-format on
 
-SKILL_GROUP_LIST(FnrSkillScripts, FNR_SKILLS)
+SKILL_GROUP_LIST(FnrSkillScripts, FnrSkillHooks, FNR_SKILLS)

@@ -549,7 +549,7 @@ bool SkillScript_JVS_IVDFLAME_B(CActionContext* action) {
 // skill kind and the statuses carry the base skill's name.
 #define SKILL_GROUP JVS
 // clang-format off
-#define JVS_SKILLS(TABLE, CODE, SHARED, NONE) \
+#define JVS_SKILLS(TABLE, CODE, SHARED, NONE, HOOKS) \
   TABLE(DREAMSTAR, kDreamStar)                \
   TABLE(DWARF, kDwarf)                        \
   TABLE(ENMAKU, kEnmaku)                      \
@@ -596,4 +596,4 @@ bool SkillScript_JVS_IVDFLAME_B(CActionContext* action) {
   TABLE(ZAPPER, kZapper)
 // clang-format on
 
-SKILL_GROUP_LIST(JvsSkillScripts, JVS_SKILLS)
+SKILL_GROUP_LIST(JvsSkillScripts, JvsSkillHooks, JVS_SKILLS)

@@ -667,74 +667,82 @@ const CScriptTable kZubbiOrbit = Orbit();
 
 }  // namespace
 
+// ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
+namespace {
+
+constexpr CSkillHooks kInjectionHooks{.oncePerBattle = true};
+
+}  // namespace
+
 // Every identifier of the group and what runs it (skills/cmn/skill_list.h). SKL_ZBI_NIAGARA of
 // the skill table is left out: the battle finds no entry for it at all.
 #define SKILL_GROUP ZBI
 // clang-format off
-#define ZBI_SKILLS(TABLE, CODE, SHARED, NONE) \
-  TABLE(AOAKACRASH, kAoakaCrash)              \
-  TABLE(AOAKAROLL, kAoakaRoll)                \
-  TABLE(AOAKARUSH, kAoakaRush)                \
-  TABLE(BATOU, kBatou)                        \
-  TABLE(CAGE, kCage)                          \
-  TABLE(CANDY, kCandy)                        \
-  TABLE(CANDY_HY, kCandyHy)                   \
-  TABLE(CASTOFF, kCastOff)                    \
-  TABLE(CD, kCd)                              \
-  TABLE(CDBOX, kCdBox)                        \
-  TABLE(COOK, kCook)                          \
-  TABLE(DARTS, kDarts)                        \
-  TABLE(DISH, kDish)                          \
-  TABLE(GREMBAMACHINE, kGrembaMachine)        \
-  TABLE(HIYOKOBIG, kHiyokoBig)                \
-  TABLE(HIYOKORUSH, kHiyokoRush)              \
-  TABLE(ICECREAM, kIceCream)                  \
-  TABLE(INJECTION, kInjection)                \
-  TABLE(IZIWARU, kIziwaru)                    \
-  TABLE(KAERUSAN, kKaeruSan)                  \
-  TABLE(KNUCKLE, kKnuckle)                    \
-  TABLE(LAUNCHER, kLauncher)                  \
-  TABLE(LAUNCHERBALL, kLauncherBall)          \
-  TABLE(LION, kLion)                          \
-  TABLE(MASTERBEAM, kMasterBeam)              \
-  TABLE(MASTERBULLET, kMasterBullet)          \
-  TABLE(MASTEREYES, kMasterEyes)              \
-  TABLE(MERRYXMAS, kMerryXmas)                \
-  NONE(ODEKUMBRELLA)                          \
-  TABLE(PANDASAN, kPandaSan)                  \
-  TABLE(PARTY, kParty)                        \
-  TABLE(PINDRAHYPER, kPindraHyper)            \
-  TABLE(PINDRAROBO, kPindraRobo)              \
-  TABLE(PLASMA, kPlasma)                      \
-  TABLE(PLASMAKNIFE, kPlasmaKnife)            \
-  TABLE(PRESENT, kPresent)                    \
-  TABLE(RABBIT, kRabbit)                      \
-  TABLE(ROCK, kRock)                          \
-  TABLE(ROSEPETAL, kRosePetal)                \
-  TABLE(ROSETHORN, kRoseThorn)                \
-  TABLE(SCALPEL, kScalpel)                    \
-  TABLE(SCALPEL_HY, kScalpelHy)               \
-  TABLE(SNOWRABBIT, kSnowRabbit)              \
-  TABLE(TBEBALL, kTbeBall)                    \
-  TABLE(TBEIMPACT, kTbeImpact)                \
-  TABLE(TBEKNIFE, kTbeKnife)                  \
-  TABLE(USAROOM, kUsaRoom)                    \
-  TABLE(USHIKAERU, kUshiKaeru)                \
-  TABLE(USHISAN, kUshiSan)                    \
-  TABLE(VEGETABLECHOP, kVegetableChop)        \
-  TABLE(WARUDAKUMI, kWarudakumi)              \
-  TABLE(WHITEXMAS, kWhiteXmas)                \
-  NONE(XMAS)                                  \
-  TABLE(ZUBBICATAPULT, kZubbiCatapult)        \
-  NONE(ZUBBICHAINSAW)                         \
-  TABLE(ZUBBIFIRE, kZubbiFire)                \
-  TABLE(ZUBBIFRONT, kZubbiFront)              \
-  TABLE(ZUBBIGLOVE, kZubbiGlove)              \
-  TABLE(ZUBBIGSHOT_N, kZubbiGShotN)           \
-  TABLE(ZUBBIGSHOT_W, kZubbiGShotW)           \
-  TABLE(ZUBBIORBIT, kZubbiOrbit)              \
-  TABLE(ZUBBISUPPIN, kZubbiSuppin)            \
+#define ZBI_SKILLS(TABLE, CODE, SHARED, NONE, HOOKS) \
+  TABLE(AOAKACRASH, kAoakaCrash)                     \
+  TABLE(AOAKAROLL, kAoakaRoll)                       \
+  TABLE(AOAKARUSH, kAoakaRush)                       \
+  TABLE(BATOU, kBatou)                               \
+  TABLE(CAGE, kCage)                                 \
+  TABLE(CANDY, kCandy)                               \
+  TABLE(CANDY_HY, kCandyHy)                          \
+  TABLE(CASTOFF, kCastOff)                           \
+  TABLE(CD, kCd)                                     \
+  TABLE(CDBOX, kCdBox)                               \
+  TABLE(COOK, kCook)                                 \
+  TABLE(DARTS, kDarts)                               \
+  TABLE(DISH, kDish)                                 \
+  TABLE(GREMBAMACHINE, kGrembaMachine)               \
+  TABLE(HIYOKOBIG, kHiyokoBig)                       \
+  TABLE(HIYOKORUSH, kHiyokoRush)                     \
+  TABLE(ICECREAM, kIceCream)                         \
+  TABLE(INJECTION, kInjection)                       \
+  HOOKS(INJECTION, kInjectionHooks)                  \
+  TABLE(IZIWARU, kIziwaru)                           \
+  TABLE(KAERUSAN, kKaeruSan)                         \
+  TABLE(KNUCKLE, kKnuckle)                           \
+  TABLE(LAUNCHER, kLauncher)                         \
+  TABLE(LAUNCHERBALL, kLauncherBall)                 \
+  TABLE(LION, kLion)                                 \
+  TABLE(MASTERBEAM, kMasterBeam)                     \
+  TABLE(MASTERBULLET, kMasterBullet)                 \
+  TABLE(MASTEREYES, kMasterEyes)                     \
+  TABLE(MERRYXMAS, kMerryXmas)                       \
+  NONE(ODEKUMBRELLA)                                 \
+  TABLE(PANDASAN, kPandaSan)                         \
+  TABLE(PARTY, kParty)                               \
+  TABLE(PINDRAHYPER, kPindraHyper)                   \
+  TABLE(PINDRAROBO, kPindraRobo)                     \
+  TABLE(PLASMA, kPlasma)                             \
+  TABLE(PLASMAKNIFE, kPlasmaKnife)                   \
+  TABLE(PRESENT, kPresent)                           \
+  TABLE(RABBIT, kRabbit)                             \
+  TABLE(ROCK, kRock)                                 \
+  TABLE(ROSEPETAL, kRosePetal)                       \
+  TABLE(ROSETHORN, kRoseThorn)                       \
+  TABLE(SCALPEL, kScalpel)                           \
+  TABLE(SCALPEL_HY, kScalpelHy)                      \
+  TABLE(SNOWRABBIT, kSnowRabbit)                     \
+  TABLE(TBEBALL, kTbeBall)                           \
+  TABLE(TBEIMPACT, kTbeImpact)                       \
+  TABLE(TBEKNIFE, kTbeKnife)                         \
+  TABLE(USAROOM, kUsaRoom)                           \
+  TABLE(USHIKAERU, kUshiKaeru)                       \
+  TABLE(USHISAN, kUshiSan)                           \
+  TABLE(VEGETABLECHOP, kVegetableChop)               \
+  TABLE(WARUDAKUMI, kWarudakumi)                     \
+  TABLE(WHITEXMAS, kWhiteXmas)                       \
+  NONE(XMAS)                                         \
+  TABLE(ZUBBICATAPULT, kZubbiCatapult)               \
+  NONE(ZUBBICHAINSAW)                                \
+  TABLE(ZUBBIFIRE, kZubbiFire)                       \
+  TABLE(ZUBBIFRONT, kZubbiFront)                     \
+  TABLE(ZUBBIGLOVE, kZubbiGlove)                     \
+  TABLE(ZUBBIGSHOT_N, kZubbiGShotN)                  \
+  TABLE(ZUBBIGSHOT_W, kZubbiGShotW)                  \
+  TABLE(ZUBBIORBIT, kZubbiOrbit)                     \
+  TABLE(ZUBBISUPPIN, kZubbiSuppin)                   \
   TABLE(ZUBBISWORD, kZubbiSword)
 // clang-format on
 
-SKILL_GROUP_LIST(ZbiSkillScripts, ZBI_SKILLS)
+SKILL_GROUP_LIST(ZbiSkillScripts, ZbiSkillHooks, ZBI_SKILLS)

@@ -5,6 +5,9 @@
 // directly (MERCHANTHEART, MILITARYBALANCE).
 #include "skills/zmt/zmt_scripts.h"
 
+#include <cwchar>
+
+#include "battle/side_statuses.h"
 #include "battle/banners.h"
 #include "battle/battle_sides.h"
 #include "battle/card_motions.h"
@@ -713,66 +716,99 @@ bool SkillScript_ZMT_MILITARYBALANCE(CActionContext* action) {
 
 }  // namespace
 
+// ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
+namespace {
+
+// The vehicle stances: queuing the command gives the side a one-turn status of the skill's name,
+// speed up for the missile, defence up for the gun.
+void VrxStanceQueued(int side, const CBattleCommand& command) {
+  CStatusEffect status;
+  MakeStatusEffect(&status, command.skillId);
+  status.durationTurns = 1;
+  if (std::wcscmp(command.skillId, L"SKL_ZMT_VRXMISSILE") == 0) {
+    status.up[CARD_STAT_SPEED] = true;
+  } else {
+    status.up[CARD_STAT_DEFENSE] = true;
+  }
+  AddStatusEffect(side, status, 1);
+}
+
+constexpr CSkillHooks kCslGunHooks{.fixedPriority = 200};
+constexpr CSkillHooks kCslCannonHooks{.fixedPriority = 200};
+constexpr CSkillHooks kCslCannonHyHooks{.fixedPriority = 200};
+constexpr CSkillHooks kMerchantHeartHooks{.fixedPriority = 190};
+constexpr CSkillHooks kTrainRuchHooks{.fixedPriority = 200};
+constexpr CSkillHooks kVrxStanceHooks{.commandQueued = VrxStanceQueued};
+
+}  // namespace
+
 // Every identifier of the group and what runs it (skills/cmn/skill_list.h).
 #define SKILL_GROUP ZMT
 // clang-format off
-#define ZMT_SKILLS(TABLE, CODE, SHARED, NONE)    \
-  TABLE(ARMS, kArms)                             \
-  TABLE(ASSAULTWHEEL, kAssaultWheel)             \
-  TABLE(BIGMAGNUM, kBigMagnum)                   \
-  TABLE(BIGROCKET, kBigRocket)                   \
-  TABLE(BKOEMBRASURE, kBkoEmbrasure)             \
-  TABLE(BKOFIRE, kBkoFire)                       \
-  TABLE(BKOSURPRISE, kBkoSurprise)               \
-  TABLE(CSLCANNON, kCslCannon)                   \
-  TABLE(CSLCANNON_HY, kCslCannonHy)              \
-  TABLE(CSLGUN, kCslGun)                         \
-  TABLE(FORMATIONFLIGHT, kFormationFlight)       \
-  TABLE(FULLBURST, kFullBurst)                   \
-  TABLE(GRTGUN, kGrtGun)                         \
-  TABLE(GRTROCKET, kGrtRocket)                   \
-  TABLE(HEARTLOOP, kHeartLoop)                   \
-  TABLE(HOBBELIN_CHILD, kHobbelinChild)          \
-  TABLE(HOBBELIN_FIRE, kHobbelinFire)            \
-  TABLE(IKDBOMB, kIkdBomb)                       \
-  TABLE(IKDCLASH, kIkdClash)                     \
-  TABLE(IKDSURPRISE, kIkdBomb)                   \
-  TABLE(ITSBIRD, kItsBird)                       \
-  TABLE(ITSPLANE, kItsPlane)                     \
-  TABLE(KNIFEEDGE, kKnifeEdge)                   \
-  TABLE(LADY, kLady)                             \
-  TABLE(MERALMONOCOCK, kMeralMonocock)           \
-  CODE(MERCHANTHEART)                            \
-  CODE(MILITARYBALANCE)                          \
-  TABLE(MODECHANGE, kModeChange)                 \
-  TABLE(MTRFIRE, kMtrFire)                       \
-  TABLE(MTRGUN, kMtrGun)                         \
-  TABLE(MTRVEHICLE, kMtrVehicle)                 \
-  TABLE(PSKGUN, kPskGun)                         \
-  TABLE(PSKGUN_HY, kPskGunHy)                    \
-  TABLE(PSKVRXYLBGUN, kPskVrxYlbGun)             \
-  TABLE(PSKVRXYLBGUNROCKET, kPskVrxYlbGunRocket) \
-  TABLE(ROCKET, kRocket)                         \
-  TABLE(SEEKER, kSeeker)                         \
-  TABLE(SPANNER, kSpanner)                       \
-  TABLE(SPANNER_HY, kSpannerHy)                  \
-  TABLE(TRAINRUCH, kTrainRuch)                   \
-  TABLE(UBCLASH, kUbClash)                       \
-  TABLE(UBGUN, kUbGun)                           \
-  TABLE(UBGUN_HY, kUbGunHy)                      \
-  TABLE(VERTICALCUPID, kVerticalCupid)           \
-  TABLE(VRXGUN, kVrxGun)                         \
-  TABLE(VRXMISSILE, kVrxMissile)                 \
-  TABLE(VRXYLBCLASH, kVrxYlbClash)               \
-  TABLE(VRXYLBGUN, kVrxYlbGun)                   \
-  TABLE(VRXYLBMISSILE, kVrxYlbMissile)           \
-  TABLE(YBKBIT, kYbkBit)                         \
-  TABLE(YBKBOMB, kYbkBomb)                       \
-  TABLE(YBKWINDER, kYbkWinder)                   \
-  TABLE(YLBGUN, kYlbGun)                         \
-  TABLE(YLBMISSILE, kYlbMissile)                 \
-  TABLE(ZDVGUN, kZdvGun)                         \
+#define ZMT_SKILLS(TABLE, CODE, SHARED, NONE, HOOKS)    \
+  TABLE(ARMS, kArms)                                    \
+  TABLE(ASSAULTWHEEL, kAssaultWheel)                    \
+  TABLE(BIGMAGNUM, kBigMagnum)                          \
+  TABLE(BIGROCKET, kBigRocket)                          \
+  TABLE(BKOEMBRASURE, kBkoEmbrasure)                    \
+  TABLE(BKOFIRE, kBkoFire)                              \
+  TABLE(BKOSURPRISE, kBkoSurprise)                      \
+  TABLE(CSLCANNON, kCslCannon)                          \
+  HOOKS(CSLCANNON, kCslCannonHooks)                     \
+  TABLE(CSLCANNON_HY, kCslCannonHy)                     \
+  HOOKS(CSLCANNON_HY, kCslCannonHyHooks)                \
+  TABLE(CSLGUN, kCslGun)                                \
+  HOOKS(CSLGUN, kCslGunHooks)                           \
+  TABLE(FORMATIONFLIGHT, kFormationFlight)              \
+  TABLE(FULLBURST, kFullBurst)                          \
+  TABLE(GRTGUN, kGrtGun)                                \
+  TABLE(GRTROCKET, kGrtRocket)                          \
+  TABLE(HEARTLOOP, kHeartLoop)                          \
+  TABLE(HOBBELIN_CHILD, kHobbelinChild)                 \
+  TABLE(HOBBELIN_FIRE, kHobbelinFire)                   \
+  TABLE(IKDBOMB, kIkdBomb)                              \
+  TABLE(IKDCLASH, kIkdClash)                            \
+  TABLE(IKDSURPRISE, kIkdBomb)                          \
+  TABLE(ITSBIRD, kItsBird)                              \
+  TABLE(ITSPLANE, kItsPlane)                            \
+  TABLE(KNIFEEDGE, kKnifeEdge)                          \
+  TABLE(LADY, kLady)                                    \
+  TABLE(MERALMONOCOCK, kMeralMonocock)                  \
+  CODE(MERCHANTHEART)                                   \
+  HOOKS(MERCHANTHEART, kMerchantHeartHooks)             \
+  CODE(MILITARYBALANCE)                                 \
+  TABLE(MODECHANGE, kModeChange)                        \
+  TABLE(MTRFIRE, kMtrFire)                              \
+  TABLE(MTRGUN, kMtrGun)                                \
+  TABLE(MTRVEHICLE, kMtrVehicle)                        \
+  TABLE(PSKGUN, kPskGun)                                \
+  TABLE(PSKGUN_HY, kPskGunHy)                           \
+  TABLE(PSKVRXYLBGUN, kPskVrxYlbGun)                    \
+  TABLE(PSKVRXYLBGUNROCKET, kPskVrxYlbGunRocket)        \
+  TABLE(ROCKET, kRocket)                                \
+  TABLE(SEEKER, kSeeker)                                \
+  TABLE(SPANNER, kSpanner)                              \
+  TABLE(SPANNER_HY, kSpannerHy)                         \
+  TABLE(TRAINRUCH, kTrainRuch)                          \
+  HOOKS(TRAINRUCH, kTrainRuchHooks)                     \
+  TABLE(UBCLASH, kUbClash)                              \
+  TABLE(UBGUN, kUbGun)                                  \
+  TABLE(UBGUN_HY, kUbGunHy)                             \
+  TABLE(VERTICALCUPID, kVerticalCupid)                  \
+  TABLE(VRXGUN, kVrxGun)                                \
+  HOOKS(VRXGUN, kVrxStanceHooks)                        \
+  TABLE(VRXMISSILE, kVrxMissile)                        \
+  HOOKS(VRXMISSILE, kVrxStanceHooks)                    \
+  TABLE(VRXYLBCLASH, kVrxYlbClash)                      \
+  TABLE(VRXYLBGUN, kVrxYlbGun)                          \
+  TABLE(VRXYLBMISSILE, kVrxYlbMissile)                  \
+  TABLE(YBKBIT, kYbkBit)                                \
+  TABLE(YBKBOMB, kYbkBomb)                              \
+  TABLE(YBKWINDER, kYbkWinder)                          \
+  TABLE(YLBGUN, kYlbGun)                                \
+  TABLE(YLBMISSILE, kYlbMissile)                        \
+  TABLE(ZDVGUN, kZdvGun)                                \
   TABLE(ZDVGUN_HY, kZdvGunHy)
 // clang-format on
 
-SKILL_GROUP_LIST(ZmtSkillScripts, ZMT_SKILLS)
+SKILL_GROUP_LIST(ZmtSkillScripts, ZmtSkillHooks, ZMT_SKILLS)
