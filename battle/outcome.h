@@ -33,6 +33,8 @@ void ResolveSupportSkill(CActionContext* action);
 void ResolveDisruptSkill(CActionContext* action);
 void ResolveRecoverSkill(CActionContext* action);
 void ResolveAttackSkill(CActionContext* action);
+// trunc(value x factor) in single precision.
+int ScaleAmount(int value, float factor);
 int GetTypeAffinity(int skillKind, int defenderType);
 float GetDamageMultiplier(int skillKind, int defenderType, bool critical);
 

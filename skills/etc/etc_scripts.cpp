@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/character_table.h"
+#include "battle/outcome.h"
 #include "battle/battle_results.h"
 #include "battle/action_queue.h"
 #include "battle/banners.h"
@@ -546,6 +547,13 @@ bool SkillScript_ETC_JOVUEND(CActionContext* action) {
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+// Alone on the defender: half of the damage after the attack's last word.
+int FznAloneCuts(int amount) {
+  return amount - amount / 2;
+}
+
+constexpr CSkillHooks kFznAloneHooks{.cutDamage = FznAloneCuts};
+
 // A hero clash of the local player that did not fumble earns the clash achievement.
 void HeroClashFinished(const CActionContext& action) {
   if (g_Battle.sides[action.side].kind == SIDE_KIND_LOCAL && action.result != ACTION_RESULT_FUMBLE) {
@@ -583,6 +591,7 @@ constexpr CSkillHooks kActFirstHooks{.attackPriorityBonus = 1000};
   TABLE(DWARFRUSH, kDwarfRush)                       \
   TABLE(DWARFTACKLE, kDwarfTackle)                   \
   TABLE(FZNALONE, kFznAlone)                         \
+  HOOKS(FZNALONE, kFznAloneHooks)                    \
   TABLE(FZNDRIVER, kFznDriver)                       \
   TABLE(FZNGOURMET, kFznGourmet)                     \
   CODE(FZNPOWER)                                     \

@@ -3,6 +3,9 @@
 #include <cwchar>
 
 #include "data/character_table.h"
+#include "data/random_table.h"
+#include "battle/side_statuses.h"
+#include "battle/banners.h"
 #include "battle/battle_sides.h"
 #include "battle/action_queue.h"
 #include "shell/audio.h"
@@ -636,6 +639,32 @@ bool SkillScript_FNR_ULMINALANCE(CActionContext* action) {
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+// The dash dodge: a defender that knows the dash and braced itself (Defend or Evade) may slip a
+// bullet rain that hit, one draw of 20 in 100; the dodge costs it defence for three turns.
+bool DashDodge(CActionContext* action, int kind, int defender, const CBattleCard& cardD) {
+  if (kind != SKILL_KIND_BULLET_RAIN) return false;
+  if (action->result != ACTION_RESULT_HIT) return false;
+  if (!HasSkillAtLevel(cardD.characterId, cardD.level, L"SKL_FNR_DASH")) return false;
+  if (!HasStatusEffect(defender, L"SKL_CMN_GUARD") && !HasStatusEffect(defender, L"SKL_CMN_AVOID")) {
+    return false;
+  }
+  if (!RollPercent(20)) return false;
+  action->amount = 0;
+  action->result = ACTION_RESULT_MISS;
+  CStatusEffect dash;
+  MakeStatusEffect(&dash, L"SKL_FNR_DASH");
+  dash.durationTurns = 3;
+  dash.down[CARD_STAT_DEFENSE] = true;
+  AddStatusEffect(defender, dash, 99);
+  ShowSideBanner(L"Dash!", defender);
+  const float origin[2] = {0.0f, 0.0f};
+  SpawnEffectAnimation(90, defender, origin, 4.0f, 0, false);
+  PlaySoundEffect(kSoundEtcDashDodge, true, false);
+  return true;
+}
+
+constexpr CSkillHooks kDashHooks{.dodgeAttack = DashDodge};
+
 // A snow thaw holds on: its second action follows at priority 500.
 void SnowThawQueued(int side, const CBattleCard& card) {
   if (std::wcscmp(g_Battle.flow.command.commands[side].skillId, L"SKL_FNR_SNOWTHAW") == 0) {
@@ -671,6 +700,7 @@ constexpr CSkillHooks kSnowThawHooks{.commandsQueued = SnowThawQueued};
   TABLE(BIBANG, kBigBang)                            \
   TABLE(BIBANG_BOOT, kBigBangBoot)                   \
   NONE(DASH)                                         \
+  HOOKS(DASH, kDashHooks)                            \
   TABLE(DESTRUCTRAY, kDestructRay)                   \
   TABLE(EARTHLIGHT, kEarthLight)                     \
   TABLE(FORMING, kForming)                           \

@@ -3,6 +3,7 @@
 // where a step is a script's own (the SP loss of IVDFLAME_B) and for the three forwarders.
 #include "skills/jvs/jvs_scripts.h"
 
+#include "battle/outcome.h"
 #include "battle/banners.h"
 #include "battle/battle_sides.h"
 #include "shell/game_sounds.h"
@@ -544,55 +545,80 @@ bool SkillScript_JVS_IVDFLAME_B(CActionContext* action) {
 
 }  // namespace
 
+// ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
+namespace {
+
+// Stealth on the defender halves each single hit's chance.
+int StealthHitChance(int chance, int kind) {
+  return kind == SKILL_KIND_SINGLE_HIT ? ScaleAmount(chance, 0.5f) : chance;
+}
+// The love touch on the defender softens the blow: by a half for the one touched, by a quarter
+// for the other.
+int LoveTouchMeSoftens(int amount) {
+  return amount - amount / 2;
+}
+int LoveTouchYouSoftens(int amount) {
+  return amount - amount / 4;
+}
+
+constexpr CSkillHooks kStealthHooks{.hitChance = StealthHitChance};
+constexpr CSkillHooks kLoveTouchMeHooks{.softenBlow = LoveTouchMeSoftens};
+constexpr CSkillHooks kLoveTouchYouHooks{.softenBlow = LoveTouchYouSoftens};
+
+}  // namespace
+
 // Every identifier of the group and what runs it (skills/cmn/skill_list.h). The _PT skills play
 // their base skill's table with their own action, so the outcome applier is chosen by their own
 // skill kind and the statuses carry the base skill's name.
 #define SKILL_GROUP JVS
 // clang-format off
 #define JVS_SKILLS(TABLE, CODE, SHARED, NONE, HOOKS) \
-  TABLE(DREAMSTAR, kDreamStar)                \
-  TABLE(DWARF, kDwarf)                        \
-  TABLE(ENMAKU, kEnmaku)                      \
-  TABLE(ENMAKU_PT, kEnmaku)                   \
-  TABLE(HEARTMAX, kHeartMax)                  \
-  TABLE(HENYORIBEAM, kHenyoriBeam)            \
-  TABLE(HZLFEATHER, kHzlFeather)              \
-  TABLE(HZLFEATHER_AH, kHzlFeatherAh)         \
-  TABLE(HZLFEATHER_HY, kHzlFeatherHy)         \
-  TABLE(HZLJUSTICE, kHzlJustice)              \
-  TABLE(HZLSWORD, kHzlSword)                  \
-  TABLE(HZLZUMMET, kHzlZummet)                \
-  TABLE(IDOL, kIdol)                          \
-  TABLE(IVDBOMB, kIvdBomb)                    \
-  NONE(IVDBOMB_HY)                            \
-  TABLE(IVDFLAME, kIvdFlame)                  \
-  CODE(IVDFLAME_B)                            \
-  TABLE(IVDKIERU, kIvdKieru)                  \
-  TABLE(IVDLASER, kIvdLaser)                  \
-  TABLE(IVDUNMEI, kIvdUnmei)                  \
-  TABLE(IVDWASURERU, kIvdWasureru)            \
-  TABLE(LAUNCHER, kLauncher)                  \
-  TABLE(LOVETOUCH, kLoveTouch)                \
-  TABLE(MACHINEGUN, kMachineGun)              \
-  TABLE(MYSTERIOUSCUBE, kMysteriousCube)      \
-  TABLE(PANEL, kPanel)                        \
-  TABLE(ROCK_HY, kRockHy)                     \
-  TABLE(SENRIN, kSenrin)                      \
-  TABLE(SENRIN_PT, kSenrin)                   \
-  TABLE(SPREAD, kSpread)                      \
-  TABLE(SPRITE, kSprite)                      \
-  TABLE(STEALTH, kStealth)                    \
-  TABLE(SWORD, kSword)                        \
-  TABLE(TATUMAKI, kTatumaki)                  \
-  TABLE(TATUMAKI_PT, kTatumaki)               \
-  TABLE(UDRIKMISSILE, kUdrikMissile)          \
-  TABLE(UNLIMITEDCHARGE, kUnlimitedCharge)    \
-  TABLE(YVREKBAKUDOUSAKU, kYvrekBakudousaku)  \
-  TABLE(YVREKBIT, kYvrekBit)                  \
-  TABLE(YVREKBOMB, kYvrekBomb)                \
-  TABLE(YVREKREFRACTOR, kYvrekRefractor)      \
-  TABLE(YVREKSHIELD, kYvrekShield)            \
-  TABLE(YVREKSPREAD, kYvrekSpread)            \
+  TABLE(DREAMSTAR, kDreamStar)                       \
+  TABLE(DWARF, kDwarf)                               \
+  TABLE(ENMAKU, kEnmaku)                             \
+  TABLE(ENMAKU_PT, kEnmaku)                          \
+  TABLE(HEARTMAX, kHeartMax)                         \
+  TABLE(HENYORIBEAM, kHenyoriBeam)                   \
+  TABLE(HZLFEATHER, kHzlFeather)                     \
+  TABLE(HZLFEATHER_AH, kHzlFeatherAh)                \
+  TABLE(HZLFEATHER_HY, kHzlFeatherHy)                \
+  TABLE(HZLJUSTICE, kHzlJustice)                     \
+  TABLE(HZLSWORD, kHzlSword)                         \
+  TABLE(HZLZUMMET, kHzlZummet)                       \
+  TABLE(IDOL, kIdol)                                 \
+  TABLE(IVDBOMB, kIvdBomb)                           \
+  NONE(IVDBOMB_HY)                                   \
+  TABLE(IVDFLAME, kIvdFlame)                         \
+  CODE(IVDFLAME_B)                                   \
+  TABLE(IVDKIERU, kIvdKieru)                         \
+  TABLE(IVDLASER, kIvdLaser)                         \
+  TABLE(IVDUNMEI, kIvdUnmei)                         \
+  TABLE(IVDWASURERU, kIvdWasureru)                   \
+  TABLE(LAUNCHER, kLauncher)                         \
+  TABLE(LOVETOUCH, kLoveTouch)                       \
+  HOOKS(LOVETOUCH_ME, kLoveTouchMeHooks)             \
+  HOOKS(LOVETOUCH_YOU, kLoveTouchYouHooks)           \
+  TABLE(MACHINEGUN, kMachineGun)                     \
+  TABLE(MYSTERIOUSCUBE, kMysteriousCube)             \
+  TABLE(PANEL, kPanel)                               \
+  TABLE(ROCK_HY, kRockHy)                            \
+  TABLE(SENRIN, kSenrin)                             \
+  TABLE(SENRIN_PT, kSenrin)                          \
+  TABLE(SPREAD, kSpread)                             \
+  TABLE(SPRITE, kSprite)                             \
+  TABLE(STEALTH, kStealth)                           \
+  HOOKS(STEALTH, kStealthHooks)                      \
+  TABLE(SWORD, kSword)                               \
+  TABLE(TATUMAKI, kTatumaki)                         \
+  TABLE(TATUMAKI_PT, kTatumaki)                      \
+  TABLE(UDRIKMISSILE, kUdrikMissile)                 \
+  TABLE(UNLIMITEDCHARGE, kUnlimitedCharge)           \
+  TABLE(YVREKBAKUDOUSAKU, kYvrekBakudousaku)         \
+  TABLE(YVREKBIT, kYvrekBit)                         \
+  TABLE(YVREKBOMB, kYvrekBomb)                       \
+  TABLE(YVREKREFRACTOR, kYvrekRefractor)             \
+  TABLE(YVREKSHIELD, kYvrekShield)                   \
+  TABLE(YVREKSPREAD, kYvrekSpread)                   \
   TABLE(ZAPPER, kZapper)
 // clang-format on
 

@@ -1,5 +1,6 @@
 // The skill scripts of the group ZBI, written as rows of the common timeline, and the list that
 // binds every identifier of the group to its table.
+#include "battle/outcome.h"
 #include "shell/game_sounds.h"
 #include "skills/cmn/skill_list.h"
 #include "skills/effects/effect_services.h"
@@ -670,6 +671,13 @@ const CScriptTable kZubbiOrbit = Orbit();
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+// The glove on the defender takes 40 in 100 of the damage after the attack's last word.
+int ZubbiGloveCuts(int amount) {
+  return amount - ScaleAmount(amount, 0.4f);
+}
+
+constexpr CSkillHooks kZubbiGloveHooks{.cutDamage = ZubbiGloveCuts};
+
 constexpr CSkillHooks kInjectionHooks{.oncePerBattle = true};
 
 }  // namespace
@@ -738,6 +746,7 @@ constexpr CSkillHooks kInjectionHooks{.oncePerBattle = true};
   TABLE(ZUBBIFIRE, kZubbiFire)                       \
   TABLE(ZUBBIFRONT, kZubbiFront)                     \
   TABLE(ZUBBIGLOVE, kZubbiGlove)                     \
+  HOOKS(ZUBBIGLOVE, kZubbiGloveHooks)                \
   TABLE(ZUBBIGSHOT_N, kZubbiGShotN)                  \
   TABLE(ZUBBIGSHOT_W, kZubbiGShotW)                  \
   TABLE(ZUBBIORBIT, kZubbiOrbit)                     \

@@ -7,6 +7,8 @@
 
 #include <cwchar>
 
+#include "data/character_table.h"
+#include "data/skill_table.h"
 #include "battle/side_statuses.h"
 #include "battle/banners.h"
 #include "battle/battle_sides.h"
@@ -719,6 +721,61 @@ bool SkillScript_ZMT_MILITARYBALANCE(CActionContext* action) {
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+// Full burst spends every SP the attacker has left, 2 power each (the first hit takes them all).
+int FullBurstBase(CActionContext*, const CAttackParties& parties, int base) {
+  base += 2 * g_Battle.sides[parties.attacker].sp;
+  g_Battle.sides[parties.attacker].sp = 0;
+  return base;
+}
+
+// The vehicle adds half the attacker's speed.
+int MtrVehicleBase(CActionContext*, const CAttackParties& parties, int base) {
+  return base + parties.speedA / 2;
+}
+
+// The spanner halves itself against a foe that chose a bullet rain, and says so.
+int SpannerBase(CActionContext* action, const CAttackParties& parties, int base) {
+  const CBattleCommand& foeCommand = g_Battle.flow.command.commands[parties.defender];
+  if (GetSkillKind(foeCommand.skillId) == SKILL_KIND_BULLET_RAIN) {
+    base = base - base / 2;
+    action->special = 1;
+  }
+  return base;
+}
+
+// The big magnum grows by the share of HP the attacker has lost.
+int BigMagnumBase(CActionContext* action, const CAttackParties& parties, int base) {
+  const int maxHpA = GetCharacterHp(parties.cardA->characterId, parties.cardA->level);
+  // A card without a maximum HP gets no bonus rather than a division by zero.
+  if (maxHpA != 0) {
+    const float lost = 1.0f - static_cast<float>(parties.cardA->hp) / static_cast<float>(maxHpA);
+    base = base + static_cast<int>(static_cast<float>(base) * lost);
+  }
+  action->special = 1;
+  return base;
+}
+
+// The fire's hit takes half the defender's HP, whatever the hits summed to.
+void MtrFireTotal(CActionContext* action, const CAttackParties& parties) {
+  if (action->result != ACTION_RESULT_HIT) return;
+  action->amount = parties.cardD->hp / 2;
+  action->special = 1;
+}
+
+// The rocket's hit takes one of the defender's statuses away, drawn at random.
+void GrtRocketHit(CActionContext* action, const CAttackParties& parties) {
+  action->special = RemoveRandomStatusEffect(parties.defender) ? 1 : 0;
+}
+
+constexpr CSkillHooks kFullBurstHooks{.attackBase = FullBurstBase};
+constexpr CSkillHooks kMtrVehicleHooks{.attackBase = MtrVehicleBase};
+constexpr CSkillHooks kSpannerHooks{.attackBase = SpannerBase};
+constexpr CSkillHooks kBigMagnumHooks{.attackBase = BigMagnumBase};
+constexpr CSkillHooks kMtrFireHooks{.attackTotal = MtrFireTotal};
+constexpr CSkillHooks kGrtRocketHooks{.attackHit = GrtRocketHit};
+// The monocoque breaks when a close-combat attack hits.
+constexpr CSkillHooks kMeralMonocockHooks{.endsOnCloseCombatHit = true};
+
 // The vehicle stances: queuing the command gives the side a one-turn status of the skill's name,
 // speed up for the missile, defence up for the gun.
 void VrxStanceQueued(int side, const CBattleCommand& command) {
@@ -749,6 +806,7 @@ constexpr CSkillHooks kVrxStanceHooks{.commandQueued = VrxStanceQueued};
   TABLE(ARMS, kArms)                                    \
   TABLE(ASSAULTWHEEL, kAssaultWheel)                    \
   TABLE(BIGMAGNUM, kBigMagnum)                          \
+  HOOKS(BIGMAGNUM, kBigMagnumHooks)                     \
   TABLE(BIGROCKET, kBigRocket)                          \
   TABLE(BKOEMBRASURE, kBkoEmbrasure)                    \
   TABLE(BKOFIRE, kBkoFire)                              \
@@ -761,8 +819,10 @@ constexpr CSkillHooks kVrxStanceHooks{.commandQueued = VrxStanceQueued};
   HOOKS(CSLGUN, kCslGunHooks)                           \
   TABLE(FORMATIONFLIGHT, kFormationFlight)              \
   TABLE(FULLBURST, kFullBurst)                          \
+  HOOKS(FULLBURST, kFullBurstHooks)                     \
   TABLE(GRTGUN, kGrtGun)                                \
   TABLE(GRTROCKET, kGrtRocket)                          \
+  HOOKS(GRTROCKET, kGrtRocketHooks)                     \
   TABLE(HEARTLOOP, kHeartLoop)                          \
   TABLE(HOBBELIN_CHILD, kHobbelinChild)                 \
   TABLE(HOBBELIN_FIRE, kHobbelinFire)                   \
@@ -774,13 +834,16 @@ constexpr CSkillHooks kVrxStanceHooks{.commandQueued = VrxStanceQueued};
   TABLE(KNIFEEDGE, kKnifeEdge)                          \
   TABLE(LADY, kLady)                                    \
   TABLE(MERALMONOCOCK, kMeralMonocock)                  \
+  HOOKS(MERALMONOCOCK, kMeralMonocockHooks)             \
   CODE(MERCHANTHEART)                                   \
   HOOKS(MERCHANTHEART, kMerchantHeartHooks)             \
   CODE(MILITARYBALANCE)                                 \
   TABLE(MODECHANGE, kModeChange)                        \
   TABLE(MTRFIRE, kMtrFire)                              \
+  HOOKS(MTRFIRE, kMtrFireHooks)                         \
   TABLE(MTRGUN, kMtrGun)                                \
   TABLE(MTRVEHICLE, kMtrVehicle)                        \
+  HOOKS(MTRVEHICLE, kMtrVehicleHooks)                   \
   TABLE(PSKGUN, kPskGun)                                \
   TABLE(PSKGUN_HY, kPskGunHy)                           \
   TABLE(PSKVRXYLBGUN, kPskVrxYlbGun)                    \
@@ -788,7 +851,9 @@ constexpr CSkillHooks kVrxStanceHooks{.commandQueued = VrxStanceQueued};
   TABLE(ROCKET, kRocket)                                \
   TABLE(SEEKER, kSeeker)                                \
   TABLE(SPANNER, kSpanner)                              \
+  HOOKS(SPANNER, kSpannerHooks)                         \
   TABLE(SPANNER_HY, kSpannerHy)                         \
+  HOOKS(SPANNER_HY, kSpannerHooks)                      \
   TABLE(TRAINRUCH, kTrainRuch)                          \
   HOOKS(TRAINRUCH, kTrainRuchHooks)                     \
   TABLE(UBCLASH, kUbClash)                              \
