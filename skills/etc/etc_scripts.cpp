@@ -547,6 +547,9 @@ bool SkillScript_ETC_JOVUEND(CActionContext* action) {
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+// The flower's stun status stops the side from acting.
+constexpr CSkillHooks kSealHooks{.sealsAction = true};
+
 // Alone on the defender: half of the damage after the attack's last word.
 int FznAloneCuts(int amount) {
   return amount - amount / 2;
@@ -605,6 +608,7 @@ constexpr CSkillHooks kActFirstHooks{.attackPriorityBonus = 1000};
   TABLE(HZLEND, kHzlEnd)                             \
   HOOKS(HZLEND, kHzlEndHooks)                        \
   TABLE(HZLFLOWER, kHzlFlower)                       \
+  HOOKS(HZLFLOWER_STAN, kSealHooks)                  \
   TABLE(HZLSTAR, kHzlStar)                           \
   CODE(JOVUEND)                                      \
   TABLE(NUBBOATTACK, kThreeStrikes)                  \

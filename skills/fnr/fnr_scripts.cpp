@@ -639,6 +639,9 @@ bool SkillScript_FNR_ULMINALANCE(CActionContext* action) {
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+// Its status stops the side from acting.
+constexpr CSkillHooks kSealHooks{.sealsAction = true};
+
 // The dash dodge: a defender that knows the dash and braced itself (Defend or Evade) may slip a
 // bullet rain that hit, one draw of 20 in 100; the dodge costs it defence for three turns.
 bool DashDodge(CActionContext* action, int kind, int defender, const CBattleCard& cardD) {
@@ -712,11 +715,13 @@ constexpr CSkillHooks kSnowThawHooks{.commandsQueued = SnowThawQueued};
   CODE(LAUNCHER)                                     \
   TABLE(LOCKON, kLockOn)                             \
   TABLE(MEZZUNTOKKEN, kMezzunTokken)                 \
+  HOOKS(MEZZUNTOKKEN, kSealHooks)                    \
   TABLE(PHOTONRIFLE, kPhotonRifle)                   \
   TABLE(RIFLE, kRifle)                               \
   TABLE(RIFLE_H, kRifleH)                            \
   TABLE(ROBOBALL, kRoboBall)                         \
   TABLE(ROBOFINGER, kRoboFinger)                     \
+  HOOKS(ROBOFINGER, kSealHooks)                      \
   TABLE(ROBOKNUCKLE, kRoboKnuckle)                   \
   TABLE(ROBONEEDLE, kRoboNeedle)                     \
   TABLE(ROBOPUNCH, kRoboPunch)                       \
@@ -735,6 +740,7 @@ constexpr CSkillHooks kSnowThawHooks{.commandsQueued = SnowThawQueued};
   TABLE(TUKKAMOR, kTukkamor)                         \
   TABLE(ULMINABEAM, kUlminaBeam)                     \
   CODE(ULMINACHAIN)                                  \
+  HOOKS(ULMINACHAIN, kSealHooks)                     \
   CODE(ULMINALANCE)                                  \
   TABLE(ULMINALANCE_HY, kUlminaLanceHy)              \
   TABLE(ZENKBEAM, kZenkBeam)                         \

@@ -548,6 +548,9 @@ bool SkillScript_JVS_IVDFLAME_B(CActionContext* action) {
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+// Its status stops the side from acting.
+constexpr CSkillHooks kSealHooks{.sealsAction = true};
+
 // Stealth on the defender halves each single hit's chance.
 int StealthHitChance(int chance, int kind) {
   return kind == SKILL_KIND_SINGLE_HIT ? ScaleAmount(chance, 0.5f) : chance;
@@ -585,6 +588,7 @@ constexpr CSkillHooks kLoveTouchYouHooks{.softenBlow = LoveTouchYouSoftens};
   TABLE(HZLJUSTICE, kHzlJustice)                     \
   TABLE(HZLSWORD, kHzlSword)                         \
   TABLE(HZLZUMMET, kHzlZummet)                       \
+  HOOKS(HZLZUMMET, kSealHooks)                       \
   TABLE(IDOL, kIdol)                                 \
   TABLE(IVDBOMB, kIvdBomb)                           \
   NONE(IVDBOMB_HY)                                   \
@@ -600,6 +604,7 @@ constexpr CSkillHooks kLoveTouchYouHooks{.softenBlow = LoveTouchYouSoftens};
   HOOKS(LOVETOUCH_YOU, kLoveTouchYouHooks)           \
   TABLE(MACHINEGUN, kMachineGun)                     \
   TABLE(MYSTERIOUSCUBE, kMysteriousCube)             \
+  HOOKS(MYSTERIOUSCUBE, kSealHooks)                  \
   TABLE(PANEL, kPanel)                               \
   TABLE(ROCK_HY, kRockHy)                            \
   TABLE(SENRIN, kSenrin)                             \

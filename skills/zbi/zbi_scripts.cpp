@@ -671,6 +671,9 @@ const CScriptTable kZubbiOrbit = Orbit();
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+// Its status stops the side from acting.
+constexpr CSkillHooks kSealHooks{.sealsAction = true};
+
 // The glove on the defender takes 40 in 100 of the damage after the attack's last word.
 int ZubbiGloveCuts(int amount) {
   return amount - ScaleAmount(amount, 0.4f);
@@ -692,9 +695,11 @@ constexpr CSkillHooks kInjectionHooks{.oncePerBattle = true};
   TABLE(AOAKARUSH, kAoakaRush)                       \
   TABLE(BATOU, kBatou)                               \
   TABLE(CAGE, kCage)                                 \
+  HOOKS(CAGE, kSealHooks)                            \
   TABLE(CANDY, kCandy)                               \
   TABLE(CANDY_HY, kCandyHy)                          \
   TABLE(CASTOFF, kCastOff)                           \
+  HOOKS(CASTOFF, kSealHooks)                         \
   TABLE(CD, kCd)                                     \
   TABLE(CDBOX, kCdBox)                               \
   TABLE(COOK, kCook)                                 \
@@ -715,6 +720,7 @@ constexpr CSkillHooks kInjectionHooks{.oncePerBattle = true};
   TABLE(MASTERBEAM, kMasterBeam)                     \
   TABLE(MASTERBULLET, kMasterBullet)                 \
   TABLE(MASTEREYES, kMasterEyes)                     \
+  HOOKS(MASTEREYES, kSealHooks)                      \
   TABLE(MERRYXMAS, kMerryXmas)                       \
   NONE(ODEKUMBRELLA)                                 \
   TABLE(PANDASAN, kPandaSan)                         \
@@ -733,6 +739,7 @@ constexpr CSkillHooks kInjectionHooks{.oncePerBattle = true};
   TABLE(SNOWRABBIT, kSnowRabbit)                     \
   TABLE(TBEBALL, kTbeBall)                           \
   TABLE(TBEIMPACT, kTbeImpact)                       \
+  HOOKS(TBEIMPACT, kSealHooks)                       \
   TABLE(TBEKNIFE, kTbeKnife)                         \
   TABLE(USAROOM, kUsaRoom)                           \
   TABLE(USHIKAERU, kUshiKaeru)                       \

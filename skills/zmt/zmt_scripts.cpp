@@ -721,6 +721,9 @@ bool SkillScript_ZMT_MILITARYBALANCE(CActionContext* action) {
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+// Its status stops the side from acting.
+constexpr CSkillHooks kSealHooks{.sealsAction = true};
+
 // Full burst spends every SP the attacker has left, 2 power each (the first hit takes them all).
 int FullBurstBase(CActionContext*, const CAttackParties& parties, int base) {
   base += 2 * g_Battle.sides[parties.attacker].sp;
@@ -792,9 +795,9 @@ void VrxStanceQueued(int side, const CBattleCommand& command) {
 
 constexpr CSkillHooks kCslGunHooks{.fixedPriority = 200};
 constexpr CSkillHooks kCslCannonHooks{.fixedPriority = 200};
-constexpr CSkillHooks kCslCannonHyHooks{.fixedPriority = 200};
+constexpr CSkillHooks kCslCannonHyHooks{.fixedPriority = 200, .sealsAction = true};
 constexpr CSkillHooks kMerchantHeartHooks{.fixedPriority = 190};
-constexpr CSkillHooks kTrainRuchHooks{.fixedPriority = 200};
+constexpr CSkillHooks kTrainRuchHooks{.fixedPriority = 200, .sealsAction = true};
 constexpr CSkillHooks kVrxStanceHooks{.commandQueued = VrxStanceQueued};
 
 }  // namespace
@@ -865,11 +868,13 @@ constexpr CSkillHooks kVrxStanceHooks{.commandQueued = VrxStanceQueued};
   TABLE(VRXMISSILE, kVrxMissile)                        \
   HOOKS(VRXMISSILE, kVrxStanceHooks)                    \
   TABLE(VRXYLBCLASH, kVrxYlbClash)                      \
+  HOOKS(VRXYLBCLASH_YOU, kSealHooks)                    \
   TABLE(VRXYLBGUN, kVrxYlbGun)                          \
   TABLE(VRXYLBMISSILE, kVrxYlbMissile)                  \
   TABLE(YBKBIT, kYbkBit)                                \
   TABLE(YBKBOMB, kYbkBomb)                              \
   TABLE(YBKWINDER, kYbkWinder)                          \
+  HOOKS(YBKWINDER, kSealHooks)                          \
   TABLE(YLBGUN, kYlbGun)                                \
   TABLE(YLBMISSILE, kYlbMissile)                        \
   TABLE(ZDVGUN, kZdvGun)                                \
