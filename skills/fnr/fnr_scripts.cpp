@@ -639,6 +639,9 @@ bool SkillScript_FNR_ULMINALANCE(CActionContext* action) {
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+// The boot's charge: the side's next command is the big bang.
+constexpr CSkillHooks kBigBangBootHooks{.forcedCommand = L"SKL_FNR_BIBANG"};
+
 // Its status stops the side from acting.
 constexpr CSkillHooks kSealHooks{.sealsAction = true};
 
@@ -702,6 +705,7 @@ constexpr CSkillHooks kSnowThawHooks{.commandsQueued = SnowThawQueued};
   TABLE(AVALANCHE, kAvalanche)                       \
   TABLE(BIBANG, kBigBang)                            \
   TABLE(BIBANG_BOOT, kBigBangBoot)                   \
+  HOOKS(BIBANG_BOOT, kBigBangBootHooks)              \
   NONE(DASH)                                         \
   HOOKS(DASH, kDashHooks)                            \
   TABLE(DESTRUCTRAY, kDestructRay)                   \

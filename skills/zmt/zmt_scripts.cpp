@@ -721,6 +721,9 @@ bool SkillScript_ZMT_MILITARYBALANCE(CActionContext* action) {
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+// The embrasure's charge: the side's next command is the fire.
+constexpr CSkillHooks kBkoEmbrasureHooks{.forcedCommand = L"SKL_ZMT_BKOFIRE"};
+
 // Its status stops the side from acting.
 constexpr CSkillHooks kSealHooks{.sealsAction = true};
 
@@ -812,6 +815,7 @@ constexpr CSkillHooks kVrxStanceHooks{.commandQueued = VrxStanceQueued};
   HOOKS(BIGMAGNUM, kBigMagnumHooks)                     \
   TABLE(BIGROCKET, kBigRocket)                          \
   TABLE(BKOEMBRASURE, kBkoEmbrasure)                    \
+  HOOKS(BKOEMBRASURE, kBkoEmbrasureHooks)               \
   TABLE(BKOFIRE, kBkoFire)                              \
   TABLE(BKOSURPRISE, kBkoSurprise)                      \
   TABLE(CSLCANNON, kCslCannon)                          \
