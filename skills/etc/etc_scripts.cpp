@@ -571,7 +571,7 @@ void HzlEndQueued(int side, const CBattleCard& card) {
   }
 }
 
-constexpr CSkillHooks kFznPowerHooks{.oncePerBattle = true};
+constexpr CSkillHooks kFznPowerHooks{.oncePerBattle = true, .fixedSpGain = 1};
 constexpr CSkillHooks kFznStargazerHooks{.fixedPriority = 195};
 constexpr CSkillHooks kHeroClashHooks{.actionFinished = HeroClashFinished};
 constexpr CSkillHooks kHzlEndHooks{.commandsQueued = HzlEndQueued};

@@ -681,7 +681,7 @@ int ZubbiGloveCuts(int amount) {
 
 constexpr CSkillHooks kZubbiGloveHooks{.cutDamage = ZubbiGloveCuts};
 
-constexpr CSkillHooks kInjectionHooks{.oncePerBattle = true};
+constexpr CSkillHooks kInjectionHooks{.oncePerBattle = true, .fixedSpGain = 1};
 
 }  // namespace
 
