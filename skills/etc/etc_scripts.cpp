@@ -547,6 +547,8 @@ bool SkillScript_ETC_JOVUEND(CActionContext* action) {
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+constexpr CSkillHooks kRoboThunderHooks{.recoil = true};
+
 // The flower's stun status stops the side from acting.
 constexpr CSkillHooks kSealHooks{.sealsAction = true};
 
@@ -623,6 +625,7 @@ constexpr CSkillHooks kActFirstHooks{.attackPriorityBonus = 1000};
   TABLE(RABBITSLASH, kRabbitSlash)                   \
   TABLE(ROBOBEAM, kRoboBeam)                         \
   TABLE(ROBOTHUNDER, kRoboThunder)                   \
+  HOOKS(ROBOTHUNDER, kRoboThunderHooks)              \
   TABLE(RUNABOUT, kRunAbout)                         \
   HOOKS(RUNABOUT, kActFirstHooks)                    \
   TABLE(STONELNUCKLE, kStoneKnuckle)                 \

@@ -639,6 +639,9 @@ bool SkillScript_FNR_ULMINALANCE(CActionContext* action) {
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+// The mirror on the defender turns a bullet rain back on its attacker.
+constexpr CSkillHooks kIceMirrorHooks{.deflectAnimation = 28};
+
 // The boot's charge: the side's next command is the big bang.
 constexpr CSkillHooks kBigBangBootHooks{.forcedCommand = L"SKL_FNR_BIBANG"};
 
@@ -715,6 +718,7 @@ constexpr CSkillHooks kSnowThawHooks{.commandsQueued = SnowThawQueued};
   CODE(GIMMORABIT)                                   \
   TABLE(GODKNOWS, kGodKnows)                         \
   TABLE(ICEMIRROR, kIceMirror)                       \
+  HOOKS(ICEMIRROR, kIceMirrorHooks)                  \
   TABLE(ICICLE, kIcicle)                             \
   CODE(LAUNCHER)                                     \
   TABLE(LOCKON, kLockOn)                             \

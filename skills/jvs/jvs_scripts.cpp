@@ -548,6 +548,9 @@ bool SkillScript_JVS_IVDFLAME_B(CActionContext* action) {
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+// The refractor on the defender turns a bullet rain back on its attacker.
+constexpr CSkillHooks kYvrekRefractorHooks{.deflectAnimation = 29};
+
 // Its status stops the side from acting.
 constexpr CSkillHooks kSealHooks{.sealsAction = true};
 
@@ -622,6 +625,7 @@ constexpr CSkillHooks kLoveTouchYouHooks{.softenBlow = LoveTouchYouSoftens};
   TABLE(YVREKBIT, kYvrekBit)                         \
   TABLE(YVREKBOMB, kYvrekBomb)                       \
   TABLE(YVREKREFRACTOR, kYvrekRefractor)             \
+  HOOKS(YVREKREFRACTOR, kYvrekRefractorHooks)        \
   TABLE(YVREKSHIELD, kYvrekShield)                   \
   TABLE(YVREKSPREAD, kYvrekSpread)                   \
   TABLE(ZAPPER, kZapper)

@@ -721,6 +721,12 @@ bool SkillScript_ZMT_MILITARYBALANCE(CActionContext* action) {
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+constexpr CSkillHooks kIkdClashHooks{.recoil = true};
+// An entering card that knows it attacks at once. A card knowing both surprises queues them in
+// the order of their HOOKS lines, so both lines sit together under IKDSURPRISE, whose attack
+// comes first.
+constexpr CSkillHooks kSurpriseHooks{.entryAttack = true};
+
 // The embrasure's charge: the side's next command is the fire.
 constexpr CSkillHooks kBkoEmbrasureHooks{.forcedCommand = L"SKL_ZMT_BKOFIRE"};
 
@@ -835,7 +841,10 @@ constexpr CSkillHooks kVrxStanceHooks{.commandQueued = VrxStanceQueued};
   TABLE(HOBBELIN_FIRE, kHobbelinFire)                   \
   TABLE(IKDBOMB, kIkdBomb)                              \
   TABLE(IKDCLASH, kIkdClash)                            \
+  HOOKS(IKDCLASH, kIkdClashHooks)                       \
   TABLE(IKDSURPRISE, kIkdBomb)                          \
+  HOOKS(IKDSURPRISE, kSurpriseHooks)                    \
+  HOOKS(BKOSURPRISE, kSurpriseHooks)                    \
   TABLE(ITSBIRD, kItsBird)                              \
   TABLE(ITSPLANE, kItsPlane)                            \
   TABLE(KNIFEEDGE, kKnifeEdge)                          \
