@@ -547,6 +547,14 @@ bool SkillScript_ETC_JOVUEND(CActionContext* action) {
 // ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
 namespace {
 
+// The boss saves the ending for when its card is below half its HP.
+bool JovuEndBossTakes(int side) {
+  const CBattleCard* own = GetActiveCard(side);
+  return own && own->hp < GetCharacterHp(own->characterId, own->level) / 2;
+}
+
+constexpr CSkillHooks kJovuEndHooks{.bossTakes = JovuEndBossTakes};
+
 constexpr CSkillHooks kRoboThunderHooks{.recoil = true};
 
 // The flower's stun status stops the side from acting.
@@ -613,6 +621,7 @@ constexpr CSkillHooks kActFirstHooks{.attackPriorityBonus = 1000};
   HOOKS(HZLFLOWER_STAN, kSealHooks)                  \
   TABLE(HZLSTAR, kHzlStar)                           \
   CODE(JOVUEND)                                      \
+  HOOKS(JOVUEND, kJovuEndHooks)                      \
   TABLE(NUBBOATTACK, kThreeStrikes)                  \
   TABLE(NUBBORUSH, kNubboRush)                       \
   TABLE(OXMDBNKNUCKLE, kKnuckle)                     \
