@@ -346,6 +346,10 @@ TEST_F(Outcome, FireTakesHalfTheDefendersHpOnAHit) {
   CActionContext a = Attack(L"SKL_ZMT_MTRFIRE");
   EXPECT_EQ(a.amount, 150);
   EXPECT_EQ(a.special, 1);
+  // The fire's word comes after the softening statuses and before the damage cuts.
+  Give(1, L"SKL_JVS_LOVETOUCH_ME");
+  SetRolls({0, 99, 99});
+  EXPECT_EQ(Attack(L"SKL_ZMT_MTRFIRE").amount, 150);
   Give(1, L"SKL_ETC_FZNALONE");
   SetRolls({0, 99, 99});
   EXPECT_EQ(Attack(L"SKL_ZMT_MTRFIRE").amount, 75);

@@ -122,6 +122,34 @@ TEST_F(Registry, TheGroupListsBindEveryIdentifierOfTheSkillTableOnce) {
   EXPECT_EQ(bound.count(L"SKL_ZBI_NIAGARA"), 0u);
 }
 
+// A skill's hooks are found by its identifier; the first hooks given for an identifier stay, the
+// bindings keep their order (the order several hooks at one point run in), and an identifier
+// without hooks answers hooks with nothing set.
+TEST_F(Registry, HooksAreFoundByIdentifierInTheOrderGiven) {
+  static const CSkillHooks kTen{.fixedPriority = 10};
+  static const CSkillHooks kTwenty{.fixedPriority = 20};
+  static const CSkillHooks kSeal{.sealsAction = true};
+  const CSkillHookBinding given[] = {
+      {L"SKL_T_B", &kTwenty}, {L"SKL_T_A", &kTen},   {L"SKL_T_B", &kSeal},
+      {nullptr, &kTen},       {L"SKL_T_C", nullptr},
+  };
+  SetInstalledSkillHooks(given, 5);
+  ASSERT_EQ(g_SkillHookBindings.size(), 2u);
+  EXPECT_STREQ(g_SkillHookBindings[0].skillId, L"SKL_T_B");
+  EXPECT_STREQ(g_SkillHookBindings[1].skillId, L"SKL_T_A");
+  EXPECT_EQ(&SkillHooksOf(L"SKL_T_B"), &kTwenty);
+  EXPECT_EQ(&SkillHooksOf(L"SKL_T_A"), &kTen);
+  for (const wchar_t* none : {L"SKL_T_C", L"SKL_T_UNKNOWN", static_cast<const wchar_t*>(nullptr)}) {
+    const CSkillHooks& hooks = SkillHooksOf(none);
+    EXPECT_EQ(hooks.fixedPriority, 0);
+    EXPECT_EQ(hooks.deflectAnimation, -1);
+    EXPECT_FALSE(hooks.sealsAction);
+    EXPECT_EQ(hooks.forcedCommand, nullptr);
+    EXPECT_EQ(hooks.attackBase, nullptr);
+  }
+  InstallSkillScripts();
+}
+
 // One table by kind: each kind's resolver beside its applier, rewritten at every registration
 // (a test's stand-in does not outlive the next battle start).
 TEST_F(Registry, ResolversAndAppliersByKind) {
