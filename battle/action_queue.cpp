@@ -10,7 +10,6 @@
 #include "battle/outcome.h"
 #include "battle/skill_registry.h"
 #include "battle/side_statuses.h"
-#include "data/character_table.h"
 #include "data/random_table.h"
 #include "shell/audio.h"
 #include "shell/game_sounds.h"
