@@ -55,7 +55,8 @@ TEST(BattleSkillIds, BattleSpellsOnlyTheCommandsItsReadmeLists) {
   const fs::path battle = fs::path(VELLAMOR_SOURCE_DIR) / "battle";
   const std::set<std::string> listed = ListedCommands(ReadText(battle / "README.md"));
   ASSERT_FALSE(listed.empty()) << "battle/README.md lists no command identifier";
-  for (const std::string& id : listed) EXPECT_TRUE(id.starts_with("SKL_CMN_")) << id << " is not a common command";
+  for (const std::string& id : listed)
+    EXPECT_TRUE(id.starts_with("SKL_CMN_")) << id << " is not a common command";
   std::set<std::string> spelled;
   for (const fs::directory_entry& entry : fs::directory_iterator(battle)) {
     const std::string ext = entry.path().extension().string();
