@@ -802,6 +802,8 @@ void VrxStanceQueued(int side, const CBattleCommand& command) {
   AddStatusEffect(side, status, 1);
 }
 
+// Fixed queue priorities; the statuses of the heavy cannon and of the train also stop the side
+// that holds them from acting.
 constexpr CSkillHooks kCslGunHooks{.fixedPriority = 200};
 constexpr CSkillHooks kCslCannonHooks{.fixedPriority = 200};
 constexpr CSkillHooks kCslCannonHyHooks{.fixedPriority = 200, .sealsAction = true};
