@@ -10,9 +10,7 @@
 #include "battle/outcome.h"
 #include "battle/skill_registry.h"
 #include "battle/side_statuses.h"
-#include "data/character_table.h"
 #include "data/random_table.h"
-#include "online/services/steam_manager.h"
 #include "shell/audio.h"
 #include "shell/game_sounds.h"
 
@@ -116,10 +114,8 @@ bool RunRunnableActions() {
       ++i;
       continue;
     }
-    if (g_Battle.sides[action.side].kind == SIDE_KIND_LOCAL && IdIs(action.skillId, L"SKL_ETC_HEROCLASH") &&
-        action.result != ACTION_RESULT_FUMBLE && g_SteamManager) {
-      g_SteamManager->UnlockAchievement(1);
-    }
+    const CSkillHooks& hooks = SkillHooksOf(action.skillId);
+    if (hooks.actionFinished) hooks.actionFinished(action);
     if (g_ActionObserver.finished) g_ActionObserver.finished(serial, action);
     EraseAction(i);
   }
@@ -139,53 +135,34 @@ void BuildActionQueue() {
   Queue().clear();
   g_Serials.clear();
 
-  static const wchar_t* const kActFirst[] = {L"SKL_FNR_ACCELERATOR", L"SKL_ETC_YEMMHERO",
-                                             L"SKL_ETC_RUNABOUT"};
-  struct FixedPriority {
-    const wchar_t* id;
-    int priority;
-  };
-  static const FixedPriority kFixed[] = {
-      {L"SKL_ZMT_TRAINRUCH", 200}, {L"SKL_ZMT_MERCHANTHEART", 190}, {L"SKL_ZMT_CSLGUN", 200},
-      {L"SKL_ZMT_CSLCANNON", 200}, {L"SKL_ZMT_CSLCANNON_HY", 200},  {L"SKL_ETC_FZNSTARGAZER", 195},
-  };
-
   for (int side = 0; side < 2; ++side) {
     const CBattleCommand& command = g_Battle.flow.command.commands[side];
     const int kind = FindSkill(command.skillId)->kind;
     int priority = kind >= 0 && kind < SKILL_KIND_COUNT ? g_ActionPriorities[kind] : g_ActionPriorities[0];
     if (IsAttackKind(kind)) {
-      for (const wchar_t* status : kActFirst) {
-        if (HasStatusEffect(side, status)) priority += 1000;
+      for (const CSkillHookBinding& status : g_SkillHookBindings) {
+        if (status.hooks->attackPriorityBonus != 0 && HasStatusEffect(side, status.skillId)) {
+          priority += status.hooks->attackPriorityBonus;
+        }
       }
     }
-    for (const FixedPriority& fixed : kFixed) {
-      if (IdIs(command.skillId, fixed.id)) priority = fixed.priority;
-    }
-    if (IdIs(command.skillId, L"SKL_ZMT_VRXMISSILE") || IdIs(command.skillId, L"SKL_ZMT_VRXGUN")) {
-      CStatusEffect status;
-      MakeStatusEffect(&status, command.skillId);
-      status.durationTurns = 1;
-      if (IdIs(command.skillId, L"SKL_ZMT_VRXMISSILE")) {
-        status.up[CARD_STAT_SPEED] = true;
-      } else {
-        status.up[CARD_STAT_DEFENSE] = true;
-      }
-      AddStatusEffect(side, status, 1);
-    }
+    const CSkillHooks& own = SkillHooksOf(command.skillId);
+    if (own.fixedPriority != 0) priority = own.fixedPriority;
+    if (own.commandQueued) own.commandQueued(side, command);
     Append(MakeAction(priority, side, command.skillId, command.target, command.cardKey));
   }
 
   for (int side = 0; side < 2; ++side) {
     const CBattleCard* card = GetActiveCard(side);
     if (!card) continue;
-    if (HasSkillAtLevel(card->characterId, card->level, L"SKL_ETC_HZLEND")) {
-      Append(MakeAction(100, side, L"SKL_ETC_HZLEND", -1, card->cardKey));
-    }
-    if (IdIs(g_Battle.flow.command.commands[side].skillId, L"SKL_FNR_SNOWTHAW")) {
-      Append(MakeAction(500, side, L"SKL_FNR_SNOWTHAW_HOLD", -1, card->cardKey));
+    for (const CSkillHookBinding& skill : g_SkillHookBindings) {
+      if (skill.hooks->commandsQueued) skill.hooks->commandsQueued(side, *card);
     }
   }
+}
+
+void QueueBattleAction(int priority, int side, const wchar_t* skillId, int target, int cardKey) {
+  Append(MakeAction(priority, side, skillId, target, cardKey));
 }
 
 bool SelectNextActions() {
@@ -233,13 +210,12 @@ bool ExecuteAction(CActionContext* action) {
       action->special = 0;
       action->amount = 0;
       action->result = ACTION_RESULT_MISS;
-    } else if (kind >= 0 && kind < SKILL_KIND_COUNT && g_SkillResolvers[kind]) {
-      g_SkillResolvers[kind](action);
+    } else if (kind >= 0 && kind < SKILL_KIND_COUNT && g_SkillKinds[kind].resolve) {
+      g_SkillKinds[kind].resolve(action);
     } else {
       action->result = ACTION_RESULT_SUCCESS;
     }
-    if (IdIs(action->skillId, L"SKL_ETC_FZNPOWER") || IdIs(action->skillId, L"SKL_ZBI_INJECTION") ||
-        IdIs(action->skillId, L"SKL_FNR_FORMING")) {
+    if (SkillHooksOf(action->skillId).oncePerBattle) {
       g_Battle.sides[action->side].usedOnceSkills.push_back(action->skillId);
     }
   }
@@ -254,11 +230,14 @@ bool CheckKnockOuts() {
     CBattleSide& s = g_Battle.sides[side];
     const CBattleCard* card = GetActiveCard(side);
     if (!card || s.displayedHp != 0) continue;
-    if (HasSkillAtLevel(card->characterId, card->level, L"SKL_FNR_FORMING") &&
-        IsSkillUnused(side, L"SKL_FNR_FORMING")) {
-      Append(MakeAction(g_Battle.flow.resolution.priorityLevel, side, L"SKL_FNR_FORMING", -1, card->cardKey));
-      continue;
+    bool saved = false;
+    for (const CSkillHookBinding& skill : g_SkillHookBindings) {
+      if (skill.hooks->knockedOut && skill.hooks->knockedOut(side, *card)) {
+        saved = true;
+        break;
+      }
     }
+    if (saved) continue;
     SetCardMotion(side, CARD_MOTION_KNOCKED_OUT);
     s.knockedOut = 1;
     PlaySoundEffect(kSoundPelnofuKnockDown);

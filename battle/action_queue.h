@@ -16,6 +16,9 @@ void BuildActionQueue();
 bool SelectNextActions();
 bool ExecuteAction(CActionContext* action);
 bool CheckKnockOuts();
+// Appends an action of the side at that priority (not yet runnable) to the end of the queue: the
+// follow-up actions skills queue from their hooks.
+void QueueBattleAction(int priority, int side, const wchar_t* skillId, int target, int cardKey);
 
 // Whether an attack of this kind needs a card on the foe's side to aim at. Against a side with
 // no card in play an attack is a miss that draws no number.

@@ -105,7 +105,6 @@ void BeginBattleRules() {
   RegisterCpuRoutines();
   LoadEffectAnimationTable();
   ClearEffectObjects();
-  RegisterSkillResolvers();
   ClearBattlePopups();
 
   g_Battle.mode = g_BattleSetup.mode;

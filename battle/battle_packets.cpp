@@ -8,6 +8,7 @@
 #include "battle/battle_setup.h"
 #include "battle/battle_sides.h"
 #include "battle/side_statuses.h"
+#include "battle/skill_registry.h"
 #include "data/character_table.h"
 #include "data/save_slots.h"
 #include "data/skill_table.h"
@@ -146,12 +147,13 @@ bool IsValidLeadCard(int side, int cardIndex) {
 }
 
 const wchar_t* GetForcedCommand(int side) {
-  // Later rules write over earlier ones: a seal wins over a charge.
-  const wchar_t* forced = nullptr;
-  if (HasStatusEffect(side, L"SKL_ZMT_BKOEMBRASURE")) forced = L"SKL_ZMT_BKOFIRE";
-  if (HasStatusEffect(side, L"SKL_FNR_BIBANG_BOOT")) forced = L"SKL_FNR_BIBANG";
-  if (IsActionSealed(side)) forced = L"SKL_CMN_STAN";
-  return forced;
+  // A seal wins over a charge; of two charges, the first in the lists.
+  if (IsActionSealed(side)) return L"SKL_CMN_STAN";
+  for (const CSkillHookBinding& status : g_SkillHookBindings) {
+    if (status.hooks->forcedCommand && HasStatusEffect(side, status.skillId))
+      return status.hooks->forcedCommand;
+  }
+  return nullptr;
 }
 
 bool IsValidCommand(int side, const wchar_t* skillId, int target) {

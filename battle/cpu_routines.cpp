@@ -5,6 +5,7 @@
 #include "battle/battle_records.h"
 #include "battle/battle_sides.h"
 #include "battle/outcome.h"
+#include "battle/skill_registry.h"
 #include "data/character_table.h"
 #include "data/random_table.h"
 #include "data/skill_table.h"
@@ -113,11 +114,11 @@ bool DefaultCpuRoutine(int side, std::vector<std::wstring>* candidates) {
 }
 
 bool BossCpuRoutine(int side, std::vector<std::wstring>* candidates) {
-  const CBattleCard* own = GetActiveCard(side);
   for (size_t i = 0; i < candidates->size();) {
-    if ((*candidates)[i] == L"SKL_ETC_JOVUEND") {
-      if (own && own->hp < MaxHp(own) / 2) {
-        SetCommand(side, L"SKL_ETC_JOVUEND");
+    const CSkillHooks& hooks = SkillHooksOf((*candidates)[i].c_str());
+    if (hooks.bossTakes) {
+      if (hooks.bossTakes(side)) {
+        SetCommand(side, (*candidates)[i]);
         return true;
       }
       candidates->erase(candidates->begin() + static_cast<std::ptrdiff_t>(i));

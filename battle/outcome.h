@@ -9,7 +9,15 @@
 // ---- deciding -------------------------------------------------------------------------
 
 using SkillResolver = void (*)(CActionContext*);
-extern SkillResolver g_SkillResolvers[SKILL_KIND_COUNT];
+
+// What each skill kind does to an action: its resolver decides the outcome on the action's first
+// frame, its applier makes the outcome happen at the script's apply frame. The commands' kinds
+// (defend, evade, switch, ...) have neither: their actions succeed without a roll.
+struct CSkillKindRules {
+  SkillResolver resolve;
+  OutcomeApplier apply;
+};
+extern CSkillKindRules g_SkillKinds[SKILL_KIND_COUNT];
 
 enum Affinity {
   AFFINITY_WEAK = 0,
@@ -17,13 +25,16 @@ enum Affinity {
   AFFINITY_STRONG = 2,
 };
 
-void RegisterSkillResolvers();
+// Rewrites g_SkillKinds.
+void RegisterSkillKinds();
 void ResolveBoostSkill(CActionContext* action);
 void ResolveDebuffSkill(CActionContext* action);
 void ResolveSupportSkill(CActionContext* action);
 void ResolveDisruptSkill(CActionContext* action);
 void ResolveRecoverSkill(CActionContext* action);
 void ResolveAttackSkill(CActionContext* action);
+// trunc(value x factor) in single precision.
+int ScaleAmount(int value, float factor);
 int GetTypeAffinity(int skillKind, int defenderType);
 float GetDamageMultiplier(int skillKind, int defenderType, bool critical);
 

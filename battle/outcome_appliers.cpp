@@ -23,18 +23,6 @@
 
 namespace {
 
-struct CMirror {
-  const wchar_t* status;
-  int animation;
-};
-const CMirror kMirrors[] = {
-    {L"SKL_FNR_ICEMIRROR", 28},
-    {L"SKL_JVS_YVREKREFRACTOR", 29},
-};
-
-const wchar_t* const kRecoilSkills[] = {L"SKL_ZMT_IKDCLASH", L"SKL_ETC_ROBOTHUNDER"};
-const wchar_t* const kEntryTriggers[] = {L"SKL_ZMT_IKDSURPRISE", L"SKL_ZMT_BKOSURPRISE"};
-
 bool ActiveCardIsDown(int side) {
   const CBattleCard* card = GetActiveCard(side);
   return card && card->hp == 0;
@@ -60,10 +48,10 @@ void ApplyDamage(CActionContext* action) {
   const int kind = FindSkill(action->skillId)->kind;
 
   if (kind == SKILL_KIND_BULLET_RAIN && action->result == ACTION_RESULT_HIT) {
-    for (const CMirror& mirror : kMirrors) {
-      if (!HasStatusEffect(defender, mirror.status)) continue;
+    for (const CSkillHookBinding& mirror : g_SkillHookBindings) {
+      if (mirror.hooks->deflectAnimation < 0 || !HasStatusEffect(defender, mirror.skillId)) continue;
       target = attacker;
-      SpawnEffectAnimation(mirror.animation, defender, nullptr, 1.5f, 0, false);
+      SpawnEffectAnimation(mirror.hooks->deflectAnimation, defender, nullptr, 1.5f, 0, false);
       ShowSideBanner(L"Deflected shots!", defender);
       PlaySoundEffect(kSoundEtcShield, true, false);
       if (g_Battle.sides[defender].kind == SIDE_KIND_LOCAL) shieldCounter = true;
@@ -95,11 +83,8 @@ void ApplyDamage(CActionContext* action) {
   }
 
   int recoil = 0;
-  if (action->result == ACTION_RESULT_HIT) {
-    for (const wchar_t* id : kRecoilSkills) {
-      if (std::wcscmp(action->skillId, id) == 0) recoil = action->amount / 2;
-    }
-  }
+  if (action->result == ACTION_RESULT_HIT && SkillHooksOf(action->skillId).recoil)
+    recoil = action->amount / 2;
   if (recoil == 0) {
     if (newlySet) {
       DebugLog("Player is now valid for reversal achievement1.");
@@ -143,8 +128,9 @@ void QueueEntryTriggers(CActionContext* action) {
   std::vector<std::wstring> skills;
   GetCharacterSkills(card->characterId, card->level, &skills);
   CResolutionState& resolution = g_Battle.flow.resolution;
-  for (const wchar_t* id : kEntryTriggers) {
-    if (!ContainsString(skills, id)) continue;
+  for (const CSkillHookBinding& trigger : g_SkillHookBindings) {
+    if (!trigger.hooks->entryAttack || !ContainsString(skills, trigger.skillId)) continue;
+    const wchar_t* id = trigger.skillId;
     CActionContext entry{};
     entry.runnable = 0;
     entry.priority = resolution.priorityLevel;

@@ -3,10 +3,8 @@
 // every product with a fraction is taken in single precision and truncated toward zero, so two
 // machines reach the same outcome bit for bit.
 #include <algorithm>
-#include <cwchar>
 #include <vector>
 
-#include "battle/banners.h"
 #include "battle/battle_sides.h"
 #include "battle/outcome.h"
 #include "battle/side_statuses.h"
@@ -14,22 +12,19 @@
 #include "data/random_table.h"
 #include "data/skill_table.h"
 #include "data/value_table.h"
-#include "shell/audio.h"
-#include "shell/game_sounds.h"
-#include "skills/effects/effect_services.h"
 
-SkillResolver g_SkillResolvers[SKILL_KIND_COUNT];
+CSkillKindRules g_SkillKinds[SKILL_KIND_COUNT];
 
-void RegisterSkillResolvers() {
-  for (int kind = 0; kind < SKILL_KIND_COUNT; ++kind) g_SkillResolvers[kind] = nullptr;
-  g_SkillResolvers[SKILL_KIND_BOOST] = ResolveBoostSkill;
-  g_SkillResolvers[SKILL_KIND_DEBUFF] = ResolveDebuffSkill;
-  g_SkillResolvers[SKILL_KIND_SUPPORT] = ResolveSupportSkill;
-  g_SkillResolvers[SKILL_KIND_DISRUPT] = ResolveDisruptSkill;
-  g_SkillResolvers[SKILL_KIND_RECOVER] = ResolveRecoverSkill;
-  g_SkillResolvers[SKILL_KIND_SINGLE_HIT] = ResolveAttackSkill;
-  g_SkillResolvers[SKILL_KIND_BULLET_RAIN] = ResolveAttackSkill;
-  g_SkillResolvers[SKILL_KIND_CLOSE_COMBAT] = ResolveAttackSkill;
+void RegisterSkillKinds() {
+  for (CSkillKindRules& rules : g_SkillKinds) rules = {nullptr, nullptr};
+  g_SkillKinds[SKILL_KIND_BOOST] = {ResolveBoostSkill, ShowSelfSupportResult};
+  g_SkillKinds[SKILL_KIND_DEBUFF] = {ResolveDebuffSkill, ShowFoeSupportResult};
+  g_SkillKinds[SKILL_KIND_SUPPORT] = {ResolveSupportSkill, ShowSelfSupportResult};
+  g_SkillKinds[SKILL_KIND_DISRUPT] = {ResolveDisruptSkill, ShowFoeSupportResult};
+  g_SkillKinds[SKILL_KIND_RECOVER] = {ResolveRecoverSkill, ApplyHeal};
+  g_SkillKinds[SKILL_KIND_SINGLE_HIT] = {ResolveAttackSkill, ApplyDamage};
+  g_SkillKinds[SKILL_KIND_BULLET_RAIN] = {ResolveAttackSkill, ApplyDamage};
+  g_SkillKinds[SKILL_KIND_CLOSE_COMBAT] = {ResolveAttackSkill, ApplyDamage};
 }
 
 static void ResetOutcome(CActionContext* action) {
@@ -41,8 +36,7 @@ static void ResetOutcome(CActionContext* action) {
   action->amount = 0;
 }
 
-// trunc(value x factor) in single precision.
-static int Scale(int value, float factor) {
+int ScaleAmount(int value, float factor) {
   return static_cast<int>(static_cast<float>(value) * factor);
 }
 
@@ -102,31 +96,20 @@ float GetDamageMultiplier(int skillKind, int defenderType, bool critical) {
   }
 }
 
-static bool SkillIs(const CActionContext* action, const wchar_t* id) {
-  return std::wcscmp(action->skillId, id) == 0;
-}
-
-// The dash dodge: a defender that knows the dash and braced itself may slip a bullet rain.
-static bool TryDashDodge(CActionContext* action, int kind, int defender, const CBattleCard& cardD) {
-  if (kind != SKILL_KIND_BULLET_RAIN) return false;
-  if (action->result != ACTION_RESULT_HIT) return false;
-  if (!HasSkillAtLevel(cardD.characterId, cardD.level, L"SKL_FNR_DASH")) return false;
-  if (!HasStatusEffect(defender, L"SKL_CMN_GUARD") && !HasStatusEffect(defender, L"SKL_CMN_AVOID")) {
-    return false;
+// The damage on the defender after the hits are summed: the softening statuses, the attack's own
+// last word, the damage cuts, in that order.
+static void AdjustAttackTotal(CActionContext* action, const CSkillHooks& own, const CAttackParties& parties) {
+  for (const CSkillHookBinding& status : g_SkillHookBindings) {
+    if (status.hooks->softenBlow && HasStatusEffect(parties.defender, status.skillId)) {
+      action->amount = status.hooks->softenBlow(action->amount);
+    }
   }
-  if (!RollPercent(20)) return false;
-  action->amount = 0;
-  action->result = ACTION_RESULT_MISS;
-  CStatusEffect dash;
-  MakeStatusEffect(&dash, L"SKL_FNR_DASH");
-  dash.durationTurns = 3;
-  dash.down[CARD_STAT_DEFENSE] = true;
-  AddStatusEffect(defender, dash, 99);
-  ShowSideBanner(L"Dash!", defender);
-  const float origin[2] = {0.0f, 0.0f};
-  SpawnEffectAnimation(90, defender, origin, 4.0f, 0, false);
-  PlaySoundEffect(kSoundEtcDashDodge, true, false);
-  return true;
+  if (own.attackTotal) own.attackTotal(action, parties);
+  for (const CSkillHookBinding& status : g_SkillHookBindings) {
+    if (status.hooks->cutDamage && HasStatusEffect(parties.defender, status.skillId)) {
+      action->amount = status.hooks->cutDamage(action->amount);
+    }
+  }
 }
 
 void ResolveAttackSkill(CActionContext* action) {
@@ -158,8 +141,9 @@ void ResolveAttackSkill(CActionContext* action) {
   const int defD = GetCharacterDefense(cardD->characterId, cardD->level, statusesD);
 
   const bool avoiding = HasStatusEffect(defender, L"SKL_CMN_AVOID");
-  const bool stealthy = HasStatusEffect(defender, L"SKL_JVS_STEALTH");
   const bool guarding = HasStatusEffect(defender, L"SKL_CMN_GUARD");
+  const CSkillHooks& own = SkillHooksOf(action->skillId);
+  const CAttackParties parties = {attacker, defender, cardA, cardD, spdA};
 
   // The damage record holds 100 hits; a record always rolls at least one.
   const int hits = std::clamp(skill->hits, 1, ACTION_DAMAGE_SLOTS);
@@ -167,12 +151,15 @@ void ResolveAttackSkill(CActionContext* action) {
   int total = 0;
   for (int i = 0; i < hits; ++i) {
     const int affinity = GetTypeAffinity(kind, typeD);
-    int h = affinity == AFFINITY_STRONG ? 100 + Scale(skill->accuracy, 1.2f) + dexA - spdD
+    int h = affinity == AFFINITY_STRONG ? 100 + ScaleAmount(skill->accuracy, 1.2f) + dexA - spdD
                                         : 70 + skill->accuracy + dexA - spdD;
     if (h < 0) h = 0;
     // Evade and Stealth act on the uncapped chance.
-    if (avoiding) h = affinity == AFFINITY_STRONG ? Scale(h, 0.5f) : Scale(h, 0.75f);
-    if (stealthy && kind == SKILL_KIND_SINGLE_HIT) h = Scale(h, 0.5f);
+    if (avoiding) h = affinity == AFFINITY_STRONG ? ScaleAmount(h, 0.5f) : ScaleAmount(h, 0.75f);
+    for (const CSkillHookBinding& status : g_SkillHookBindings) {
+      if (status.hooks->hitChance && HasStatusEffect(defender, status.skillId))
+        h = status.hooks->hitChance(h, kind);
+    }
     if (h > 100) h = 100;
     if (!(NextRandom() < h)) {
       action->critical = 0;
@@ -189,34 +176,14 @@ void ResolveAttackSkill(CActionContext* action) {
 
     const float powerByLevel = static_cast<float>(skill->power) * static_cast<float>(levelA);
     int base = skill->power + static_cast<int>(powerByLevel * GetValue(L"VLE_SKL_POWER"));
-    if (SkillIs(action, L"SKL_ZMT_FULLBURST")) {
-      base += 2 * g_Battle.sides[attacker].sp;
-      g_Battle.sides[attacker].sp = 0;
-    }
-    if (SkillIs(action, L"SKL_ZMT_MTRVEHICLE")) base += spdA / 2;
-    if (SkillIs(action, L"SKL_ZMT_SPANNER") || SkillIs(action, L"SKL_ZMT_SPANNER_HY")) {
-      const CBattleCommand& foeCommand = g_Battle.flow.command.commands[defender];
-      if (GetSkillKind(foeCommand.skillId) == SKILL_KIND_BULLET_RAIN) {
-        base = base - base / 2;
-        action->special = 1;
-      }
-    }
-    if (SkillIs(action, L"SKL_ZMT_BIGMAGNUM")) {
-      const int maxHpA = GetCharacterHp(cardA->characterId, levelA);
-      // A card without a maximum HP gets no bonus rather than a division by zero.
-      if (maxHpA != 0) {
-        const float lost = 1.0f - static_cast<float>(cardA->hp) / static_cast<float>(maxHpA);
-        base = base + static_cast<int>(static_cast<float>(base) * lost);
-      }
-      action->special = 1;
-    }
+    if (own.attackBase) base = own.attackBase(action, parties, base);
 
     int d = 0;
     if (base > 0) {
       d = static_cast<int>(static_cast<float>(base + 2 * atkA - defD) * GetRandomValue(L"VLE_BATTLE_DAMAGE"));
       if (d < 1) d = 1;  // the floor comes before the multiplier and the guard
       d = static_cast<int>(static_cast<float>(d) * GetDamageMultiplier(kind, typeD, crit));
-      if (guarding) d = Scale(d, 0.5f);
+      if (guarding) d = ScaleAmount(d, 0.5f);
     }
     action->critical = crit ? 1 : 0;
     action->damage[i] = d;
@@ -228,20 +195,19 @@ void ResolveAttackSkill(CActionContext* action) {
   action->amount = std::min(total, ACTION_AMOUNT_MAX);
   action->result = landed > 0 ? ACTION_RESULT_HIT : ACTION_RESULT_MISS;
 
-  if (HasStatusEffect(defender, L"SKL_JVS_LOVETOUCH_ME")) action->amount -= action->amount / 2;
-  if (HasStatusEffect(defender, L"SKL_JVS_LOVETOUCH_YOU")) action->amount -= action->amount / 4;
-  if (action->result == ACTION_RESULT_HIT && SkillIs(action, L"SKL_ZMT_MTRFIRE")) {
-    action->amount = cardD->hp / 2;
-    action->special = 1;
-  }
-  if (HasStatusEffect(defender, L"SKL_ETC_FZNALONE")) action->amount -= action->amount / 2;
-  if (HasStatusEffect(defender, L"SKL_ZBI_ZUBBIGLOVE")) action->amount -= Scale(action->amount, 0.4f);
+  AdjustAttackTotal(action, own, parties);
 
-  TryDashDodge(action, kind, defender, *cardD);
+  for (const CSkillHookBinding& skill : g_SkillHookBindings) {
+    if (skill.hooks->dodgeAttack) skill.hooks->dodgeAttack(action, kind, defender, *cardD);
+  }
 
   if (action->result == ACTION_RESULT_HIT) {
     ConsumeStatusUses(defender);
-    if (kind == SKILL_KIND_CLOSE_COMBAT) RemoveStatusEffect(defender, L"SKL_ZMT_MERALMONOCOCK");
-    if (SkillIs(action, L"SKL_ZMT_GRTROCKET")) action->special = RemoveRandomStatusEffect(defender) ? 1 : 0;
+    if (kind == SKILL_KIND_CLOSE_COMBAT) {
+      for (const CSkillHookBinding& status : g_SkillHookBindings) {
+        if (status.hooks->endsOnCloseCombatHit) RemoveStatusEffect(defender, status.skillId);
+      }
+    }
+    if (own.attackHit) own.attackHit(action, parties);
   }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/battle_records.h"
+#include "battle/skill_registry.h"
 #include "data/random_table.h"
 
 static std::vector<CStatusEffect>& SideStatuses(int side) {
@@ -65,18 +66,11 @@ int SumStatusSpPerTurn(int side) {
   return sum;
 }
 
-// The statuses that stop a side from acting: its command becomes SKL_CMN_STAN and any action
-// it starts fumbles.
-static const wchar_t* const kSealingStatuses[] = {
-    L"SKL_FNR_MEZZUNTOKKEN",   L"SKL_FNR_ULMINACHAIN",  L"SKL_FNR_ROBOFINGER",      L"SKL_JVS_MYSTERIOUSCUBE",
-    L"SKL_JVS_HZLZUMMET",      L"SKL_ZBI_TBEIMPACT",    L"SKL_ZBI_MASTEREYES",      L"SKL_ZBI_CASTOFF",
-    L"SKL_ZBI_CAGE",           L"SKL_ZMT_TRAINRUCH",    L"SKL_ZMT_VRXYLBCLASH_YOU", L"SKL_ZMT_YBKWINDER",
-    L"SKL_ETC_HZLFLOWER_STAN", L"SKL_ZMT_CSLCANNON_HY",
-};
-
+// The statuses that stop a side from acting (sealsAction on their skills' hooks): its command
+// becomes the stun and any action it starts fumbles.
 bool IsActionSealed(int side) {
-  for (const wchar_t* name : kSealingStatuses) {
-    if (HasStatusEffect(side, name)) return true;
+  for (const CSkillHookBinding& status : g_SkillHookBindings) {
+    if (status.hooks->sealsAction && HasStatusEffect(side, status.skillId)) return true;
   }
   return false;
 }

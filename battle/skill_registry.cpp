@@ -7,14 +7,38 @@
 
 std::vector<CSkillScriptBinding> g_SkillScriptBindings;
 std::map<std::wstring, SkillScript> g_SkillScripts;
-OutcomeApplier g_OutcomeAppliers[SKILL_KIND_COUNT];
 
 namespace {
 std::map<std::wstring, SkillScript>& InstalledScripts() {
   static std::map<std::wstring, SkillScript> installed;
   return installed;
 }
+std::map<std::wstring, const CSkillHooks*>& InstalledHooks() {
+  static std::map<std::wstring, const CSkillHooks*> installed;
+  return installed;
+}
 }  // namespace
+
+std::vector<CSkillHookBinding> g_SkillHookBindings;
+
+void SetInstalledSkillHooks(const CSkillHookBinding* bindings, int count) {
+  std::map<std::wstring, const CSkillHooks*>& installed = InstalledHooks();
+  installed.clear();
+  g_SkillHookBindings.clear();
+  for (int i = 0; bindings && i < count; ++i) {
+    if (!bindings[i].skillId || !bindings[i].hooks) continue;
+    if (!installed.emplace(bindings[i].skillId, bindings[i].hooks).second) continue;
+    g_SkillHookBindings.push_back(bindings[i]);
+  }
+}
+
+const CSkillHooks& SkillHooksOf(const wchar_t* skillId) {
+  static const CSkillHooks kNone{};
+  if (!skillId) return kNone;
+  const std::map<std::wstring, const CSkillHooks*>& installed = InstalledHooks();
+  auto it = installed.find(skillId);
+  return it == installed.end() ? kNone : *it->second;
+}
 
 void SetInstalledSkillScripts(const CSkillScriptBinding* bindings, int count) {
   std::map<std::wstring, SkillScript>& installed = InstalledScripts();
@@ -35,15 +59,7 @@ SkillScript FindInstalledSkillScript(const wchar_t* name) {
 
 void RegisterSkillScripts() {
   g_SkillScripts.clear();
-  for (int kind = 0; kind < SKILL_KIND_COUNT; ++kind) g_OutcomeAppliers[kind] = nullptr;
-  g_OutcomeAppliers[SKILL_KIND_BOOST] = ShowSelfSupportResult;
-  g_OutcomeAppliers[SKILL_KIND_DEBUFF] = ShowFoeSupportResult;
-  g_OutcomeAppliers[SKILL_KIND_SUPPORT] = ShowSelfSupportResult;
-  g_OutcomeAppliers[SKILL_KIND_DISRUPT] = ShowFoeSupportResult;
-  g_OutcomeAppliers[SKILL_KIND_RECOVER] = ApplyHeal;
-  g_OutcomeAppliers[SKILL_KIND_SINGLE_HIT] = ApplyDamage;
-  g_OutcomeAppliers[SKILL_KIND_BULLET_RAIN] = ApplyDamage;
-  g_OutcomeAppliers[SKILL_KIND_CLOSE_COMBAT] = ApplyDamage;
+  RegisterSkillKinds();
   for (const CSkillScriptBinding& binding : g_SkillScriptBindings) {
     g_SkillScripts.emplace(binding.skillId, FindInstalledSkillScript(binding.scriptName));
   }

@@ -8,6 +8,7 @@
 #include "battle/battle_sides.h"
 #include "battle/popups.h"
 #include "battle/side_statuses.h"
+#include "battle/skill_registry.h"
 #include "battle/tutorial_guide.h"
 #include "data/random_table.h"
 #include "data/save_data.h"
@@ -156,8 +157,11 @@ void UpdateDie(int side) {
 void ComputeSkillPointGain(int side) {
   CDiceState& d = g_Battle.flow.dice;
   d.spGain[side] = d.face[side] + 1 + SumStatusSpPerTurn(side);
-  if (HasStatusEffect(side, L"SKL_ZBI_INJECTION")) d.spGain[side] = 1;
-  if (HasStatusEffect(side, L"SKL_ETC_FZNPOWER")) d.spGain[side] = 1;
+  for (const CSkillHookBinding& status : g_SkillHookBindings) {
+    if (status.hooks->fixedSpGain != 0 && HasStatusEffect(side, status.skillId)) {
+      d.spGain[side] = status.hooks->fixedSpGain;
+    }
+  }
 }
 
 void ApplySkillPointGain() {

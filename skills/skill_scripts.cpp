@@ -19,4 +19,10 @@ void InstallSkillScripts() {
     all.insert(all.end(), group.begin(), group.end());
   }
   SetInstalledSkillScripts(all.data(), static_cast<int>(all.size()));
+  std::vector<CSkillHookBinding> hooks;
+  for (const std::span<const CSkillHookBinding> group : {CmnSkillHooks(), EtcSkillHooks(), FnrSkillHooks(),
+                                                         JvsSkillHooks(), ZbiSkillHooks(), ZmtSkillHooks()}) {
+    hooks.insert(hooks.end(), group.begin(), group.end());
+  }
+  SetInstalledSkillHooks(hooks.data(), static_cast<int>(hooks.size()));
 }

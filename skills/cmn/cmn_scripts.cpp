@@ -68,7 +68,7 @@ bool SkillScript_CMN_CHANGE(CActionContext* action) {
 // 128, sooner than the skills; a card that cannot move (SKL_CMN_STAN) plays the run-away script.
 #define SKILL_GROUP CMN
 // clang-format off
-#define CMN_SKILLS(TABLE, CODE, SHARED, NONE) \
+#define CMN_SKILLS(TABLE, CODE, SHARED, NONE, HOOKS) \
   TABLE(AVOID, kAvoid, 128)                   \
   CODE(CHANGE)                                \
   TABLE(FUMBLE, kFumble, 128)                 \
@@ -77,4 +77,4 @@ bool SkillScript_CMN_CHANGE(CActionContext* action) {
   SHARED(STAN, RUNAWAY)
 // clang-format on
 
-SKILL_GROUP_LIST(CmnSkillScripts, CMN_SKILLS)
+SKILL_GROUP_LIST(CmnSkillScripts, CmnSkillHooks, CMN_SKILLS)

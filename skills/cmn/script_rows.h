@@ -2,7 +2,7 @@
 // event chained after it, e.g.
 //   Obj(48, L"zummet\\ossiczummt", 2, MoveDropInAndRise),
 //   Anim(64, 54, 1.5f).Foe().At(32, 0),
-//   Status(128, L"SKL_ZMT_ARMS").Stat(ScriptStatUpUp(CARD_STAT_ATTACK)).Stack(1).If(SCRIPT_GATE_SUCCESS),
+//   Status(128, L"SKL_ZMT_ARMS").Stat(ScriptStatUpUp(CARD_STAT_ATTACK)).Stack(1).If(SUCCESS),
 // Each builder fills every field of the event, so a row names only what differs from the
 // defaults of its kind: own side, offset (0, 0), no gate, no angle, objects mirrored.
 #pragma once

@@ -1,20 +1,24 @@
 // A group's list of skills: the one place that binds each identifier of the group to what runs
 // it. A group file defines SKILL_GROUP (ETC, FNR, …) and its list, one skill a line:
 //
-//   #define ETC_SKILLS(TABLE, CODE, SHARED, NONE) (one row a line, each line continued)
+//   #define ETC_SKILLS(TABLE, CODE, SHARED, NONE, HOOKS) (one row a line, each line continued)
 //     TABLE(BODRATTACK, kThreeStrikes)
 //     CODE(FZNPOWER)
+//     HOOKS(FZNPOWER, kFznPowerHooks)
 //     SHARED(STAN, RUNAWAY)
 //     NONE(DASH)
-//   SKILL_GROUP_LIST(EtcSkillScripts, ETC_SKILLS)
+//   SKILL_GROUP_LIST(EtcSkillScripts, EtcSkillHooks, ETC_SKILLS)
 //
 // TABLE(NAME, table[, until]) makes the script SkillScript_<G>_NAME that runs the table (busy
 // through `until`, kScriptBusyUntil unless given); CODE(NAME) binds SkillScript_<G>_NAME, which
 // the group file writes beside its table because it has a step of its own; SHARED(NAME, OTHER)
 // binds SKL_<G>_NAME to the script of SKL_<G>_OTHER; NONE(NAME) registers SKL_<G>_NAME with no
 // script, so that the placeholder runs (an automatic skill whose effect lives in the attack
-// calculation, and the skills whose scripts were never made). SKILL_GROUP_LIST defines the group's function
-// that hands out the list as the registry takes it.
+// calculation, and the skills whose scripts were never made); HOOKS(NAME, hooks) gives SKL_<G>_NAME
+// the rules it adds to the battle's (a CSkillHooks the group file defines above the list), on the
+// line after the skill's row, or alone for an identifier that is only ever a status (the
+// battle runs them in list order where several apply at one point). SKILL_GROUP_LIST defines the
+// group's two functions that hand out the list's bindings and hooks as the registry takes them.
 #pragma once
 
 #include <iterator>
@@ -48,12 +52,22 @@
   {SKILL_LIST_ID(name), SKILL_LIST_SCRIPT_NAME(other), SKILL_LIST_SCRIPT(other)},
 #define SKILL_LIST_BIND_NONE(name) {SKILL_LIST_ID(name), nullptr, nullptr},
 
-#define SKILL_GROUP_LIST(function, list)                                                                \
-  namespace {                                                                                           \
-  list(SKILL_LIST_MAKE_TABLE, SKILL_LIST_MAKE_NOTHING, SKILL_LIST_MAKE_NOTHING,                         \
-       SKILL_LIST_MAKE_NOTHING) const CSkillScriptBinding kSkillListBindings[] = {                      \
-      list(SKILL_LIST_BIND_TABLE, SKILL_LIST_BIND_CODE, SKILL_LIST_BIND_SHARED, SKILL_LIST_BIND_NONE)}; \
-  }                                                                                                     \
-  std::span<const CSkillScriptBinding> function() {                                                     \
-    return kSkillListBindings;                                                                          \
+// The hooks: one per HOOKS row, and an empty end so that a list without any makes an array.
+#define SKILL_LIST_BIND_HOOKS(name, hooks) {SKILL_LIST_ID(name), &(hooks)},
+
+#define SKILL_GROUP_LIST(function, hooksFunction, list)                                                  \
+  namespace {                                                                                            \
+  list(SKILL_LIST_MAKE_TABLE, SKILL_LIST_MAKE_NOTHING, SKILL_LIST_MAKE_NOTHING, SKILL_LIST_MAKE_NOTHING, \
+       SKILL_LIST_MAKE_NOTHING) const CSkillScriptBinding kSkillListBindings[] = {                       \
+      list(SKILL_LIST_BIND_TABLE, SKILL_LIST_BIND_CODE, SKILL_LIST_BIND_SHARED, SKILL_LIST_BIND_NONE,    \
+           SKILL_LIST_MAKE_NOTHING)};                                                                    \
+  const CSkillHookBinding kSkillListHooks[] = {list(SKILL_LIST_MAKE_NOTHING, SKILL_LIST_MAKE_NOTHING,    \
+                                                    SKILL_LIST_MAKE_NOTHING, SKILL_LIST_MAKE_NOTHING,    \
+                                                    SKILL_LIST_BIND_HOOKS){nullptr, nullptr}};           \
+  }                                                                                                      \
+  std::span<const CSkillScriptBinding> function() {                                                      \
+    return kSkillListBindings;                                                                           \
+  }                                                                                                      \
+  std::span<const CSkillHookBinding> hooksFunction() {                                                   \
+    return std::span<const CSkillHookBinding>(kSkillListHooks, std::size(kSkillListHooks) - 1);          \
   }

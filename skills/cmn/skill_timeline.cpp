@@ -57,7 +57,7 @@ void RunScriptOutcome(int outcome, CActionContext* action) {
     ApplyHeal(action);
   } else if (outcome == SCRIPT_OUTCOME_APPLIER) {
     const int kind = GetSkillKind(action->skillId);
-    if (kind >= 0 && kind < SKILL_KIND_COUNT && g_OutcomeAppliers[kind]) g_OutcomeAppliers[kind](action);
+    if (kind >= 0 && kind < SKILL_KIND_COUNT && g_SkillKinds[kind].apply) g_SkillKinds[kind].apply(action);
   } else if (outcome == SCRIPT_OUTCOME_APPLIER_OR_FAILURE) {
     ApplyKindOutcome(action);
   }
@@ -67,7 +67,7 @@ CScriptEffectCalls g_ScriptEffectCalls = {SpawnEffectObject, SpawnEffectAnimatio
 
 void ApplyKindOutcome(CActionContext* action) {
   const int kind = GetSkillKind(action->skillId);
-  const OutcomeApplier applier = kind >= 0 && kind < SKILL_KIND_COUNT ? g_OutcomeAppliers[kind] : nullptr;
+  const OutcomeApplier applier = kind >= 0 && kind < SKILL_KIND_COUNT ? g_SkillKinds[kind].apply : nullptr;
   if (applier) {
     applier(action);
   } else {

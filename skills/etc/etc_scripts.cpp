@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "data/character_table.h"
+#include "battle/outcome.h"
+#include "battle/battle_results.h"
+#include "battle/action_queue.h"
 #include "battle/banners.h"
 #include "battle/battle_sides.h"
 #include "battle/card_motions.h"
@@ -540,49 +544,105 @@ bool SkillScript_ETC_JOVUEND(CActionContext* action) {
 
 }  // namespace
 
+// ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
+namespace {
+
+// The boss saves the ending for when its card is below half its HP.
+bool JovuEndBossTakes(int side) {
+  const CBattleCard* own = GetActiveCard(side);
+  return own && own->hp < GetCharacterHp(own->characterId, own->level) / 2;
+}
+
+constexpr CSkillHooks kJovuEndHooks{.bossTakes = JovuEndBossTakes};
+
+constexpr CSkillHooks kRoboThunderHooks{.recoil = true};
+
+// The flower's stun status stops the side from acting.
+constexpr CSkillHooks kSealHooks{.sealsAction = true};
+
+// Alone on the defender: half of the damage after the attack's last word.
+int FznAloneCuts(int amount) {
+  return amount - amount / 2;
+}
+
+constexpr CSkillHooks kFznAloneHooks{.cutDamage = FznAloneCuts};
+
+// A hero clash of the local player that did not fumble earns the clash achievement.
+void HeroClashFinished(const CActionContext& action) {
+  if (g_Battle.sides[action.side].kind == SIDE_KIND_LOCAL && action.result != ACTION_RESULT_FUMBLE) {
+    UnlockBattleAchievement(1);
+  }
+}
+
+// A card that knows the ending queues it every turn after the commands, at priority 100.
+void HzlEndQueued(int side, const CBattleCard& card) {
+  if (HasSkillAtLevel(card.characterId, card.level, L"SKL_ETC_HZLEND")) {
+    QueueBattleAction(100, side, L"SKL_ETC_HZLEND", -1, card.cardKey);
+  }
+}
+
+constexpr CSkillHooks kFznPowerHooks{.oncePerBattle = true, .fixedSpGain = 1};
+constexpr CSkillHooks kFznStargazerHooks{.fixedPriority = 195};
+constexpr CSkillHooks kHeroClashHooks{.actionFinished = HeroClashFinished};
+constexpr CSkillHooks kHzlEndHooks{.commandsQueued = HzlEndQueued};
+// Its status puts the side's attacks first.
+constexpr CSkillHooks kActFirstHooks{.attackPriorityBonus = 1000};
+
+}  // namespace
+
 // Every identifier of the group and what runs it (skills/cmn/skill_list.h).
 #define SKILL_GROUP ETC
 // clang-format off
-#define ETC_SKILLS(TABLE, CODE, SHARED, NONE) \
-  TABLE(BODRATTACK, kThreeStrikes)            \
-  TABLE(BODRBULLET, kBodrBullet)              \
-  TABLE(BODRNUBBOATTACK, kBodrNubboAttack)    \
-  TABLE(BODRNUBBORUSH, kBodrNubboRush)        \
-  TABLE(CLASHSTRIKE, kClashStrike)            \
-  TABLE(COMBINATION, kCombination)            \
-  TABLE(COMBINATION_H, kCombinationH)         \
-  TABLE(DWARFRUSH, kDwarfRush)                \
-  TABLE(DWARFTACKLE, kDwarfTackle)            \
-  TABLE(FZNALONE, kFznAlone)                  \
-  TABLE(FZNDRIVER, kFznDriver)                \
-  TABLE(FZNGOURMET, kFznGourmet)              \
-  CODE(FZNPOWER)                              \
-  CODE(FZNSTARGAZER)                          \
-  TABLE(FZNZAPPER, kFznZapper)                \
-  TABLE(GONKOWARP, kGonkoWarp)                \
-  TABLE(HEROCLASH, kHeroClash)                \
-  TABLE(HZLEND, kHzlEnd)                      \
-  TABLE(HZLFLOWER, kHzlFlower)                \
-  TABLE(HZLSTAR, kHzlStar)                    \
-  CODE(JOVUEND)                               \
-  TABLE(NUBBOATTACK, kThreeStrikes)           \
-  TABLE(NUBBORUSH, kNubboRush)                \
-  TABLE(OXMDBNKNUCKLE, kKnuckle)              \
-  TABLE(OXMDBNKNUCKLE_HY, kOxmDbnKnuckleHy)   \
-  TABLE(OXMDBNPOWER, kOxmDbnPower)            \
-  TABLE(OXMDROSSAMIN, kOxmDrossamin)          \
-  TABLE(OXMKNUCKLE, kKnuckle)                 \
-  TABLE(OXMKNUCKLE_HY, kOxmKnuckleHy)         \
-  TABLE(PRETTYRUSH, kPrettyRush)              \
-  TABLE(RABBITSLASH, kRabbitSlash)            \
-  TABLE(ROBOBEAM, kRoboBeam)                  \
-  TABLE(ROBOTHUNDER, kRoboThunder)            \
-  TABLE(RUNABOUT, kRunAbout)                  \
-  TABLE(STONELNUCKLE, kStoneKnuckle)          \
-  TABLE(TRIPLEDICE, kTripleDice)              \
-  TABLE(YEMMDICE, kYemmDice)                  \
-  TABLE(YEMMHERO, kYemmHero)                  \
+#define ETC_SKILLS(TABLE, CODE, SHARED, NONE, HOOKS) \
+  TABLE(BODRATTACK, kThreeStrikes)                   \
+  TABLE(BODRBULLET, kBodrBullet)                     \
+  TABLE(BODRNUBBOATTACK, kBodrNubboAttack)           \
+  TABLE(BODRNUBBORUSH, kBodrNubboRush)               \
+  TABLE(CLASHSTRIKE, kClashStrike)                   \
+  TABLE(COMBINATION, kCombination)                   \
+  TABLE(COMBINATION_H, kCombinationH)                \
+  TABLE(DWARFRUSH, kDwarfRush)                       \
+  TABLE(DWARFTACKLE, kDwarfTackle)                   \
+  TABLE(FZNALONE, kFznAlone)                         \
+  HOOKS(FZNALONE, kFznAloneHooks)                    \
+  TABLE(FZNDRIVER, kFznDriver)                       \
+  TABLE(FZNGOURMET, kFznGourmet)                     \
+  CODE(FZNPOWER)                                     \
+  HOOKS(FZNPOWER, kFznPowerHooks)                    \
+  CODE(FZNSTARGAZER)                                 \
+  HOOKS(FZNSTARGAZER, kFznStargazerHooks)            \
+  TABLE(FZNZAPPER, kFznZapper)                       \
+  TABLE(GONKOWARP, kGonkoWarp)                       \
+  TABLE(HEROCLASH, kHeroClash)                       \
+  HOOKS(HEROCLASH, kHeroClashHooks)                  \
+  TABLE(HZLEND, kHzlEnd)                             \
+  HOOKS(HZLEND, kHzlEndHooks)                        \
+  TABLE(HZLFLOWER, kHzlFlower)                       \
+  HOOKS(HZLFLOWER_STAN, kSealHooks)                  \
+  TABLE(HZLSTAR, kHzlStar)                           \
+  CODE(JOVUEND)                                      \
+  HOOKS(JOVUEND, kJovuEndHooks)                      \
+  TABLE(NUBBOATTACK, kThreeStrikes)                  \
+  TABLE(NUBBORUSH, kNubboRush)                       \
+  TABLE(OXMDBNKNUCKLE, kKnuckle)                     \
+  TABLE(OXMDBNKNUCKLE_HY, kOxmDbnKnuckleHy)          \
+  TABLE(OXMDBNPOWER, kOxmDbnPower)                   \
+  TABLE(OXMDROSSAMIN, kOxmDrossamin)                 \
+  TABLE(OXMKNUCKLE, kKnuckle)                        \
+  TABLE(OXMKNUCKLE_HY, kOxmKnuckleHy)                \
+  TABLE(PRETTYRUSH, kPrettyRush)                     \
+  TABLE(RABBITSLASH, kRabbitSlash)                   \
+  TABLE(ROBOBEAM, kRoboBeam)                         \
+  TABLE(ROBOTHUNDER, kRoboThunder)                   \
+  HOOKS(ROBOTHUNDER, kRoboThunderHooks)              \
+  TABLE(RUNABOUT, kRunAbout)                         \
+  HOOKS(RUNABOUT, kActFirstHooks)                    \
+  TABLE(STONELNUCKLE, kStoneKnuckle)                 \
+  TABLE(TRIPLEDICE, kTripleDice)                     \
+  TABLE(YEMMDICE, kYemmDice)                         \
+  TABLE(YEMMHERO, kYemmHero)                         \
+  HOOKS(YEMMHERO, kActFirstHooks)                    \
   TABLE(YEMMKNUCKLE, kYemmKnuckle)
 // clang-format on
 
-SKILL_GROUP_LIST(EtcSkillScripts, ETC_SKILLS)
+SKILL_GROUP_LIST(EtcSkillScripts, EtcSkillHooks, ETC_SKILLS)

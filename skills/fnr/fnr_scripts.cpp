@@ -1,5 +1,13 @@
 #include "skills/fnr/fnr_scripts.h"
 
+#include <cwchar>
+
+#include "data/character_table.h"
+#include "data/random_table.h"
+#include "battle/side_statuses.h"
+#include "battle/banners.h"
+#include "battle/battle_sides.h"
+#include "battle/action_queue.h"
 #include "shell/audio.h"
 #include "shell/game_sounds.h"
 #include "skills/cmn/script_rows.h"
@@ -628,55 +636,127 @@ bool SkillScript_FNR_ULMINALANCE(CActionContext* action) {
 
 }  // namespace
 
+// ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
+namespace {
+
+// The mirror on the defender turns a bullet rain back on its attacker.
+constexpr CSkillHooks kIceMirrorHooks{.deflectAnimation = 28};
+
+// The boot's charge: the side's next command is the big bang.
+constexpr CSkillHooks kBigBangBootHooks{.forcedCommand = L"SKL_FNR_BIBANG"};
+
+// Its status stops the side from acting.
+constexpr CSkillHooks kSealHooks{.sealsAction = true};
+
+// The dash dodge: a defender that knows the dash and braced itself (Defend or Evade) may slip a
+// bullet rain that hit, one draw of 20 in 100; the dodge costs it defence for three turns.
+bool DashDodge(CActionContext* action, int kind, int defender, const CBattleCard& cardD) {
+  if (kind != SKILL_KIND_BULLET_RAIN) return false;
+  if (action->result != ACTION_RESULT_HIT) return false;
+  if (!HasSkillAtLevel(cardD.characterId, cardD.level, L"SKL_FNR_DASH")) return false;
+  if (!HasStatusEffect(defender, L"SKL_CMN_GUARD") && !HasStatusEffect(defender, L"SKL_CMN_AVOID")) {
+    return false;
+  }
+  if (!RollPercent(20)) return false;
+  action->amount = 0;
+  action->result = ACTION_RESULT_MISS;
+  CStatusEffect dash;
+  MakeStatusEffect(&dash, L"SKL_FNR_DASH");
+  dash.durationTurns = 3;
+  dash.down[CARD_STAT_DEFENSE] = true;
+  AddStatusEffect(defender, dash, 99);
+  ShowSideBanner(L"Dash!", defender);
+  const float origin[2] = {0.0f, 0.0f};
+  SpawnEffectAnimation(90, defender, origin, 4.0f, 0, false);
+  PlaySoundEffect(kSoundEtcDashDodge, true, false);
+  return true;
+}
+
+constexpr CSkillHooks kDashHooks{.dodgeAttack = DashDodge};
+
+// A snow thaw holds on: its second action follows at priority 500.
+void SnowThawQueued(int side, const CBattleCard& card) {
+  if (std::wcscmp(g_Battle.flow.command.commands[side].skillId, L"SKL_FNR_SNOWTHAW") == 0) {
+    QueueBattleAction(500, side, L"SKL_FNR_SNOWTHAW_HOLD", -1, card.cardKey);
+  }
+}
+
+// A card that knows the forming and has not used it yet forms instead of being knocked out:
+// the forming is queued at the level being run.
+bool FormingSaves(int side, const CBattleCard& card) {
+  if (!HasSkillAtLevel(card.characterId, card.level, L"SKL_FNR_FORMING") ||
+      !IsSkillUnused(side, L"SKL_FNR_FORMING")) {
+    return false;
+  }
+  QueueBattleAction(g_Battle.flow.resolution.priorityLevel, side, L"SKL_FNR_FORMING", -1, card.cardKey);
+  return true;
+}
+
+// Its status puts the side's attacks first.
+constexpr CSkillHooks kAcceleratorHooks{.attackPriorityBonus = 1000};
+constexpr CSkillHooks kFormingHooks{.oncePerBattle = true, .knockedOut = FormingSaves};
+constexpr CSkillHooks kSnowThawHooks{.commandsQueued = SnowThawQueued};
+
+}  // namespace
+
 // Every identifier of the group and what runs it (skills/cmn/skill_list.h).
 #define SKILL_GROUP FNR
 // clang-format off
-#define FNR_SKILLS(TABLE, CODE, SHARED, NONE) \
-  TABLE(ACCELERATOR, kAccelerator)            \
-  TABLE(AVALANCHE, kAvalanche)                \
-  TABLE(BIBANG, kBigBang)                     \
-  TABLE(BIBANG_BOOT, kBigBangBoot)            \
-  NONE(DASH)                                  \
-  TABLE(DESTRUCTRAY, kDestructRay)            \
-  TABLE(EARTHLIGHT, kEarthLight)              \
-  TABLE(FORMING, kForming)                    \
-  CODE(GIMMORABIT)                            \
-  TABLE(GODKNOWS, kGodKnows)                  \
-  TABLE(ICEMIRROR, kIceMirror)                \
-  TABLE(ICICLE, kIcicle)                      \
-  CODE(LAUNCHER)                              \
-  TABLE(LOCKON, kLockOn)                      \
-  TABLE(MEZZUNTOKKEN, kMezzunTokken)          \
-  TABLE(PHOTONRIFLE, kPhotonRifle)            \
-  TABLE(RIFLE, kRifle)                        \
-  TABLE(RIFLE_H, kRifleH)                     \
-  TABLE(ROBOBALL, kRoboBall)                  \
-  TABLE(ROBOFINGER, kRoboFinger)              \
-  TABLE(ROBOKNUCKLE, kRoboKnuckle)            \
-  TABLE(ROBONEEDLE, kRoboNeedle)              \
-  TABLE(ROBOPUNCH, kRoboPunch)                \
-  TABLE(ROBOWHEEL, kRoboWheel)                \
-  TABLE(SEAWIND, kSeaWind)                    \
-  CODE(SHINYRAIN)                             \
-  TABLE(SNOWTHAW, kSnowThaw)                  \
-  TABLE(SNOWTHAW_HOLD, kSnowThawHold)         \
-  TABLE(SNOWWHITE, kSnowWhite)                \
-  CODE(SPRINGSTORM)                           \
-  TABLE(STARBELL, kStarBell)                  \
-  TABLE(SUNLIGHT, kSunlight)                  \
-  TABLE(SWORD, kSword)                        \
-  CODE(TENTACLE)                              \
-  TABLE(TUKKAMOR, kTukkamor)                  \
-  TABLE(ULMINABEAM, kUlminaBeam)              \
-  CODE(ULMINACHAIN)                           \
-  CODE(ULMINALANCE)                           \
-  TABLE(ULMINALANCE_HY, kUlminaLanceHy)       \
-  TABLE(ZENKBEAM, kZenkBeam)                  \
-  TABLE(ZENKDIRECT_RG, kZenkDirectRg)         \
-  TABLE(ZENKFLAME, kZenkFlame)                \
-  TABLE(ZENKFLAME_RG, kZenkFlameRg)           \
-  TABLE(ZENKRUSH, kZenkRush)                  \
+#define FNR_SKILLS(TABLE, CODE, SHARED, NONE, HOOKS) \
+  TABLE(ACCELERATOR, kAccelerator)                   \
+  HOOKS(ACCELERATOR, kAcceleratorHooks)              \
+  TABLE(AVALANCHE, kAvalanche)                       \
+  TABLE(BIBANG, kBigBang)                            \
+  TABLE(BIBANG_BOOT, kBigBangBoot)                   \
+  HOOKS(BIBANG_BOOT, kBigBangBootHooks)              \
+  NONE(DASH)                                         \
+  HOOKS(DASH, kDashHooks)                            \
+  TABLE(DESTRUCTRAY, kDestructRay)                   \
+  TABLE(EARTHLIGHT, kEarthLight)                     \
+  TABLE(FORMING, kForming)                           \
+  HOOKS(FORMING, kFormingHooks)                      \
+  CODE(GIMMORABIT)                                   \
+  TABLE(GODKNOWS, kGodKnows)                         \
+  TABLE(ICEMIRROR, kIceMirror)                       \
+  HOOKS(ICEMIRROR, kIceMirrorHooks)                  \
+  TABLE(ICICLE, kIcicle)                             \
+  CODE(LAUNCHER)                                     \
+  TABLE(LOCKON, kLockOn)                             \
+  TABLE(MEZZUNTOKKEN, kMezzunTokken)                 \
+  HOOKS(MEZZUNTOKKEN, kSealHooks)                    \
+  TABLE(PHOTONRIFLE, kPhotonRifle)                   \
+  TABLE(RIFLE, kRifle)                               \
+  TABLE(RIFLE_H, kRifleH)                            \
+  TABLE(ROBOBALL, kRoboBall)                         \
+  TABLE(ROBOFINGER, kRoboFinger)                     \
+  HOOKS(ROBOFINGER, kSealHooks)                      \
+  TABLE(ROBOKNUCKLE, kRoboKnuckle)                   \
+  TABLE(ROBONEEDLE, kRoboNeedle)                     \
+  TABLE(ROBOPUNCH, kRoboPunch)                       \
+  TABLE(ROBOWHEEL, kRoboWheel)                       \
+  TABLE(SEAWIND, kSeaWind)                           \
+  CODE(SHINYRAIN)                                    \
+  TABLE(SNOWTHAW, kSnowThaw)                         \
+  HOOKS(SNOWTHAW, kSnowThawHooks)                    \
+  TABLE(SNOWTHAW_HOLD, kSnowThawHold)                \
+  TABLE(SNOWWHITE, kSnowWhite)                       \
+  CODE(SPRINGSTORM)                                  \
+  TABLE(STARBELL, kStarBell)                         \
+  TABLE(SUNLIGHT, kSunlight)                         \
+  TABLE(SWORD, kSword)                               \
+  CODE(TENTACLE)                                     \
+  TABLE(TUKKAMOR, kTukkamor)                         \
+  TABLE(ULMINABEAM, kUlminaBeam)                     \
+  CODE(ULMINACHAIN)                                  \
+  HOOKS(ULMINACHAIN, kSealHooks)                     \
+  CODE(ULMINALANCE)                                  \
+  TABLE(ULMINALANCE_HY, kUlminaLanceHy)              \
+  TABLE(ZENKBEAM, kZenkBeam)                         \
+  TABLE(ZENKDIRECT_RG, kZenkDirectRg)                \
+  TABLE(ZENKFLAME, kZenkFlame)                       \
+  TABLE(ZENKFLAME_RG, kZenkFlameRg)                  \
+  TABLE(ZENKRUSH, kZenkRush)                         \
   TABLE(ZENKRUSH_RG, kZenkRushRg)
 // clang-format on
 
-SKILL_GROUP_LIST(FnrSkillScripts, FNR_SKILLS)
+SKILL_GROUP_LIST(FnrSkillScripts, FnrSkillHooks, FNR_SKILLS)

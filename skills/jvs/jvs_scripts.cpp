@@ -3,12 +3,15 @@
 // where a step is a script's own (the SP loss of IVDFLAME_B) and for the three forwarders.
 #include "skills/jvs/jvs_scripts.h"
 
+#include "battle/outcome.h"
 #include "battle/banners.h"
 #include "battle/battle_sides.h"
 #include "shell/game_sounds.h"
 #include "skills/cmn/script_rows.h"
 #include "skills/cmn/skill_list.h"
 #include "skills/effects/effect_movers.h"
+
+using namespace script_rows;
 
 namespace {
 
@@ -134,9 +137,9 @@ const CScriptTable kDreamStar = {
         .Foe()
         .Turns(4)
         .Stack(1)
-        .If(SCRIPT_GATE_SUCCESS)
+        .If(SUCCESS)
         .Stat(ScriptStatDownDown(CARD_STAT_SPEED) | ScriptStatDownDown(CARD_STAT_DEXTERITY)),
-    Banner(128, L"Charmed, lowering abilities!").Foe().If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"Charmed, lowering abilities!").Foe().If(SUCCESS),
 };
 
 const CScriptTable kDwarf = {
@@ -155,13 +158,8 @@ const CScriptTable kEnmaku = {
     Snd(80, kSoundMatchSmoke),
     Snd(96, kSoundMatchSmoke),
     Applier(),
-    Status(128, L"SKL_JVS_ENMAKU")
-        .Foe()
-        .Stat(ScriptStatDown(CARD_STAT_SPEED))
-        .Turns(4)
-        .Stack(1)
-        .If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Covered in smoke, speed down!").Foe().If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_ENMAKU").Foe().Stat(ScriptStatDown(CARD_STAT_SPEED)).Turns(4).Stack(1).If(SUCCESS),
+    Banner(128, L"Covered in smoke, speed down!").Foe().If(SUCCESS),
 };
 
 // The centres 64 + 48 cos c, 64 sin c take c = 0, 144, -72, 72, -144 as radians.
@@ -227,10 +225,10 @@ const CScriptTable kLoveTouch = {
     Anim(64, 25, 1.5f).Foe(),
     Snd(64, kSoundKeftSparkle),
     Applier(),
-    Status(128, L"SKL_JVS_LOVETOUCH_ME").Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Something budded!").If(SCRIPT_GATE_SUCCESS),
-    Status(128, L"SKL_JVS_LOVETOUCH_YOU").Foe().Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Something budded!").Foe().If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_LOVETOUCH_ME").Turns(4).Stack(1).If(SUCCESS),
+    Banner(128, L"Something budded!").If(SUCCESS),
+    Status(128, L"SKL_JVS_LOVETOUCH_YOU").Foe().Turns(4).Stack(1).If(SUCCESS),
+    Banner(128, L"Something budded!").Foe().If(SUCCESS),
 };
 
 const CScriptTable kMachineGun = {
@@ -250,10 +248,10 @@ const CScriptTable kMysteriousCube = {
     Obj(48, L"juvessa\\cube", 3, MoveGlideThenBlast).AtPolar(0.0f, 0.0f, 128.0f, 1.0f),
     Snd(48, kSoundEtcBitCall),
     Damage(),
-    Chance(128, 25).If(SCRIPT_GATE_HIT),
-    Status(128, L"SKL_JVS_MYSTERIOUSCUBE").Foe().Turns(1).Stack(1).If(SCRIPT_GATE_CHANCE),
+    Chance(128, 25).If(HIT),
+    Status(128, L"SKL_JVS_MYSTERIOUSCUBE").Foe().Turns(1).Stack(1).If(CHANCE),
     // The banner stands over the acting card.
-    Banner(128, L"Blocked by cubes, can't move!").If(SCRIPT_GATE_CHANCE),
+    Banner(128, L"Blocked by cubes, can't move!").If(CHANCE),
 };
 
 const CScriptTable kYvrekBakudousaku = Join({
@@ -294,8 +292,8 @@ const CScriptTable kYvrekRefractor = {
     Anim(64, 29, 1.5f),
     Snd(64, kSoundEtcShield),
     Applier(),
-    Status(128, L"SKL_JVS_YVREKREFRACTOR").Turns(1).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Deflecting enemy bullet attacks!").If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_YVREKREFRACTOR").Turns(1).Stack(1).If(SUCCESS),
+    Banner(128, L"Deflecting enemy bullet attacks!").If(SUCCESS),
 };
 
 const CScriptTable kYvrekShield = {
@@ -319,12 +317,8 @@ const CScriptTable kPanel = {
     Anim(64, 20, 1.5f),
     Snd(64, kSoundPelnofuSet),
     Applier(),
-    Status(128, L"SKL_JVS_PANEL")
-        .Stat(ScriptStatUpUp(CARD_STAT_DEXTERITY))
-        .Turns(4)
-        .Stack(1)
-        .If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Dexterity greatly increased!").If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_PANEL").Stat(ScriptStatUpUp(CARD_STAT_DEXTERITY)).Turns(4).Stack(1).If(SUCCESS),
+    Banner(128, L"Dexterity greatly increased!").If(SUCCESS),
 };
 
 // The act pose starts at f32 and once more at f48, the swing of the second throw.
@@ -353,9 +347,9 @@ const CScriptTable kHzlZummet = {
     Snd(48, kSoundPelnofuSnap),
     Snd(80, kSoundEtcMonsterStomp),
     Applier(),
-    Status(128, L"SKL_JVS_HZLZUMMET").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_HZLZUMMET").Foe().Turns(3).Stack(1).If(SUCCESS),
     // The banner stands over the acting card.
-    Banner(128, L"Trapped in cage!").If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"Trapped in cage!").If(SUCCESS),
 };
 
 const CScriptTable kHzlFeather = Join({
@@ -476,8 +470,8 @@ const CScriptTable kIvdFlame = Join({
             .Stat(ScriptStatDown(CARD_STAT_DEFENSE))
             .Turns(3)
             .Stack(1)
-            .If(SCRIPT_GATE_HIT),
-        Banner(128, L"Blazing, defense down!").Foe().If(SCRIPT_GATE_HIT),
+            .If(HIT),
+        Banner(128, L"Blazing, defense down!").Foe().If(HIT),
     },
 });
 
@@ -495,8 +489,8 @@ const CScriptTable kIvdWasureru = {
     Anim(64, 72, 3.0f).At(0.0f, -48.0f),
     Snd(64, kSoundPelnofuSwellingAura),
     Applier(),
-    Status(128, L"SKL_JVS_IVDWASURERU").SpPerTurn(2).Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"SP Bonus!").If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_IVDWASURERU").SpPerTurn(2).Turns(4).Stack(1).If(SUCCESS),
+    Banner(128, L"SP Bonus!").If(SUCCESS),
 };
 
 const CScriptTable kStealth = {
@@ -504,8 +498,8 @@ const CScriptTable kStealth = {
     Anim(64, 37, 1.5f),
     Snd(64, kSoundEtcStealth),
     Applier(),
-    Status(128, L"SKL_JVS_STEALTH").Turns(4).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Melded into background!").If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_JVS_STEALTH").Turns(4).Stack(1).If(SUCCESS),
+    Banner(128, L"Melded into background!").If(SUCCESS),
 };
 
 const CScriptTable kSword = {
@@ -551,56 +545,90 @@ bool SkillScript_JVS_IVDFLAME_B(CActionContext* action) {
 
 }  // namespace
 
+// ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
+namespace {
+
+// The refractor on the defender turns a bullet rain back on its attacker.
+constexpr CSkillHooks kYvrekRefractorHooks{.deflectAnimation = 29};
+
+// Its status stops the side from acting.
+constexpr CSkillHooks kSealHooks{.sealsAction = true};
+
+// Stealth on the defender halves each single hit's chance.
+int StealthHitChance(int chance, int kind) {
+  return kind == SKILL_KIND_SINGLE_HIT ? ScaleAmount(chance, 0.5f) : chance;
+}
+// The love touch on the defender softens the blow: by a half for the one touched, by a quarter
+// for the other.
+int LoveTouchMeSoftens(int amount) {
+  return amount - amount / 2;
+}
+int LoveTouchYouSoftens(int amount) {
+  return amount - amount / 4;
+}
+
+constexpr CSkillHooks kStealthHooks{.hitChance = StealthHitChance};
+constexpr CSkillHooks kLoveTouchMeHooks{.softenBlow = LoveTouchMeSoftens};
+constexpr CSkillHooks kLoveTouchYouHooks{.softenBlow = LoveTouchYouSoftens};
+
+}  // namespace
+
 // Every identifier of the group and what runs it (skills/cmn/skill_list.h). The _PT skills play
 // their base skill's table with their own action, so the outcome applier is chosen by their own
 // skill kind and the statuses carry the base skill's name.
 #define SKILL_GROUP JVS
 // clang-format off
-#define JVS_SKILLS(TABLE, CODE, SHARED, NONE) \
-  TABLE(DREAMSTAR, kDreamStar)                \
-  TABLE(DWARF, kDwarf)                        \
-  TABLE(ENMAKU, kEnmaku)                      \
-  TABLE(ENMAKU_PT, kEnmaku)                   \
-  TABLE(HEARTMAX, kHeartMax)                  \
-  TABLE(HENYORIBEAM, kHenyoriBeam)            \
-  TABLE(HZLFEATHER, kHzlFeather)              \
-  TABLE(HZLFEATHER_AH, kHzlFeatherAh)         \
-  TABLE(HZLFEATHER_HY, kHzlFeatherHy)         \
-  TABLE(HZLJUSTICE, kHzlJustice)              \
-  TABLE(HZLSWORD, kHzlSword)                  \
-  TABLE(HZLZUMMET, kHzlZummet)                \
-  TABLE(IDOL, kIdol)                          \
-  TABLE(IVDBOMB, kIvdBomb)                    \
-  NONE(IVDBOMB_HY)                            \
-  TABLE(IVDFLAME, kIvdFlame)                  \
-  CODE(IVDFLAME_B)                            \
-  TABLE(IVDKIERU, kIvdKieru)                  \
-  TABLE(IVDLASER, kIvdLaser)                  \
-  TABLE(IVDUNMEI, kIvdUnmei)                  \
-  TABLE(IVDWASURERU, kIvdWasureru)            \
-  TABLE(LAUNCHER, kLauncher)                  \
-  TABLE(LOVETOUCH, kLoveTouch)                \
-  TABLE(MACHINEGUN, kMachineGun)              \
-  TABLE(MYSTERIOUSCUBE, kMysteriousCube)      \
-  TABLE(PANEL, kPanel)                        \
-  TABLE(ROCK_HY, kRockHy)                     \
-  TABLE(SENRIN, kSenrin)                      \
-  TABLE(SENRIN_PT, kSenrin)                   \
-  TABLE(SPREAD, kSpread)                      \
-  TABLE(SPRITE, kSprite)                      \
-  TABLE(STEALTH, kStealth)                    \
-  TABLE(SWORD, kSword)                        \
-  TABLE(TATUMAKI, kTatumaki)                  \
-  TABLE(TATUMAKI_PT, kTatumaki)               \
-  TABLE(UDRIKMISSILE, kUdrikMissile)          \
-  TABLE(UNLIMITEDCHARGE, kUnlimitedCharge)    \
-  TABLE(YVREKBAKUDOUSAKU, kYvrekBakudousaku)  \
-  TABLE(YVREKBIT, kYvrekBit)                  \
-  TABLE(YVREKBOMB, kYvrekBomb)                \
-  TABLE(YVREKREFRACTOR, kYvrekRefractor)      \
-  TABLE(YVREKSHIELD, kYvrekShield)            \
-  TABLE(YVREKSPREAD, kYvrekSpread)            \
+#define JVS_SKILLS(TABLE, CODE, SHARED, NONE, HOOKS) \
+  TABLE(DREAMSTAR, kDreamStar)                       \
+  TABLE(DWARF, kDwarf)                               \
+  TABLE(ENMAKU, kEnmaku)                             \
+  TABLE(ENMAKU_PT, kEnmaku)                          \
+  TABLE(HEARTMAX, kHeartMax)                         \
+  TABLE(HENYORIBEAM, kHenyoriBeam)                   \
+  TABLE(HZLFEATHER, kHzlFeather)                     \
+  TABLE(HZLFEATHER_AH, kHzlFeatherAh)                \
+  TABLE(HZLFEATHER_HY, kHzlFeatherHy)                \
+  TABLE(HZLJUSTICE, kHzlJustice)                     \
+  TABLE(HZLSWORD, kHzlSword)                         \
+  TABLE(HZLZUMMET, kHzlZummet)                       \
+  HOOKS(HZLZUMMET, kSealHooks)                       \
+  TABLE(IDOL, kIdol)                                 \
+  TABLE(IVDBOMB, kIvdBomb)                           \
+  NONE(IVDBOMB_HY)                                   \
+  TABLE(IVDFLAME, kIvdFlame)                         \
+  CODE(IVDFLAME_B)                                   \
+  TABLE(IVDKIERU, kIvdKieru)                         \
+  TABLE(IVDLASER, kIvdLaser)                         \
+  TABLE(IVDUNMEI, kIvdUnmei)                         \
+  TABLE(IVDWASURERU, kIvdWasureru)                   \
+  TABLE(LAUNCHER, kLauncher)                         \
+  TABLE(LOVETOUCH, kLoveTouch)                       \
+  HOOKS(LOVETOUCH_ME, kLoveTouchMeHooks)             \
+  HOOKS(LOVETOUCH_YOU, kLoveTouchYouHooks)           \
+  TABLE(MACHINEGUN, kMachineGun)                     \
+  TABLE(MYSTERIOUSCUBE, kMysteriousCube)             \
+  HOOKS(MYSTERIOUSCUBE, kSealHooks)                  \
+  TABLE(PANEL, kPanel)                               \
+  TABLE(ROCK_HY, kRockHy)                            \
+  TABLE(SENRIN, kSenrin)                             \
+  TABLE(SENRIN_PT, kSenrin)                          \
+  TABLE(SPREAD, kSpread)                             \
+  TABLE(SPRITE, kSprite)                             \
+  TABLE(STEALTH, kStealth)                           \
+  HOOKS(STEALTH, kStealthHooks)                      \
+  TABLE(SWORD, kSword)                               \
+  TABLE(TATUMAKI, kTatumaki)                         \
+  TABLE(TATUMAKI_PT, kTatumaki)                      \
+  TABLE(UDRIKMISSILE, kUdrikMissile)                 \
+  TABLE(UNLIMITEDCHARGE, kUnlimitedCharge)           \
+  TABLE(YVREKBAKUDOUSAKU, kYvrekBakudousaku)         \
+  TABLE(YVREKBIT, kYvrekBit)                         \
+  TABLE(YVREKBOMB, kYvrekBomb)                       \
+  TABLE(YVREKREFRACTOR, kYvrekRefractor)             \
+  HOOKS(YVREKREFRACTOR, kYvrekRefractorHooks)        \
+  TABLE(YVREKSHIELD, kYvrekShield)                   \
+  TABLE(YVREKSPREAD, kYvrekSpread)                   \
   TABLE(ZAPPER, kZapper)
 // clang-format on
 
-SKILL_GROUP_LIST(JvsSkillScripts, JVS_SKILLS)
+SKILL_GROUP_LIST(JvsSkillScripts, JvsSkillHooks, JVS_SKILLS)

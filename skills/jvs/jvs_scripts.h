@@ -7,3 +7,5 @@
 
 // Every identifier of the group with the script that serves it, as the registry installs them.
 std::span<const CSkillScriptBinding> JvsSkillScripts();
+// The rules the group's skills add to the battle's, as the registry takes them.
+std::span<const CSkillHookBinding> JvsSkillHooks();

@@ -1,5 +1,6 @@
 // The skill scripts of the group ZBI, written as rows of the common timeline, and the list that
 // binds every identifier of the group to its table.
+#include "battle/outcome.h"
 #include "shell/game_sounds.h"
 #include "skills/cmn/skill_list.h"
 #include "skills/effects/effect_services.h"
@@ -7,6 +8,7 @@
 #include "skills/zbi/zbi_scripts.h"
 
 using namespace zbi;
+using namespace script_rows;
 
 // The attacks: the presentation from 48 to 112, the damage at 128, and for two of them a chance
 // status on a hit.
@@ -74,9 +76,9 @@ const CScriptTable kCastOff = {
     Snd(64, kSoundEtcBomb06), Snd(68, kSoundEtcBomb06), Snd(72, kSoundEtcBomb06), Snd(80, kSoundEtcBomb06), Snd(88, kSoundEtcBomb06),
     Snd(64, kSoundPelnofuFinisher),
     Damage(),
-    Chance(128, 20).If(SCRIPT_GATE_HIT),
-    Status(128, L"SKL_ZBI_CASTOFF").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
-    Banner(128, L"Immobilized from love!").Foe().If(SCRIPT_GATE_CHANCE),
+    Chance(128, 20).If(HIT),
+    Status(128, L"SKL_ZBI_CASTOFF").Foe().Turns(3).Stack(1).If(CHANCE),
+    Banner(128, L"Immobilized from love!").Foe().If(CHANCE),
 };
 
 // Three throws from points around a circle ahead of the card, then a hit on the foe.
@@ -444,9 +446,9 @@ const CScriptTable kSnowRabbit = {
 };
 
 const CScriptTable kTbeImpact = Join({Stomp(L"zubbi\\tbe_hammer", 2.0f, false), {
-    Chance(128, 50).If(SCRIPT_GATE_HIT),
-    Status(128, L"SKL_ZBI_TBEIMPACT").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
-    Banner(128, L"Crushed by hammer, immobilized!").Foe().If(SCRIPT_GATE_CHANCE),
+    Chance(128, 50).If(HIT),
+    Status(128, L"SKL_ZBI_TBEIMPACT").Foe().Turns(3).Stack(1).If(CHANCE),
+    Banner(128, L"Crushed by hammer, immobilized!").Foe().If(CHANCE),
 }});
 
 const CScriptTable kVegetableChop = {
@@ -540,8 +542,6 @@ const CScriptTable kZubbiSword = Sword();
 // success the status, SP and banner each one gives.
 namespace {
 
-constexpr int OK = SCRIPT_GATE_SUCCESS;
-
 // clang-format off
 
 const CScriptTable kBatou = {
@@ -549,8 +549,8 @@ const CScriptTable kBatou = {
     Obj(48, L"zubbi\\vituperate", 1, MoverBob).Start({64, -16}),
     Snd(48, kSoundMatchBeep),
     ApplierOrFailure(),
-    Status(128, L"SKL_ZBI_BATOU").Turns(3).Stack(1).Stat(ScriptStatUpUp(CARD_STAT_ATTACK)).If(OK),
-    Banner(128, L"Insults enemy, attack up!").If(OK),
+    Status(128, L"SKL_ZBI_BATOU").Turns(3).Stack(1).Stat(ScriptStatUpUp(CARD_STAT_ATTACK)).If(SUCCESS),
+    Banner(128, L"Insults enemy, attack up!").If(SUCCESS),
 };
 
 const CScriptTable kCage = {
@@ -558,8 +558,8 @@ const CScriptTable kCage = {
     Obj(48, L"zubbi\\cage", 1, MoverJumpStompQuake).Start({}),
     Snd(48, kSoundPelnofuSnap),
     ApplierOrFailure(),
-    Status(128, L"SKL_ZBI_CAGE").Foe().Turns(3).Stack(1).If(OK),
-    Banner(128, L"Trapped in cage, immobilized!").Foe().If(OK),
+    Status(128, L"SKL_ZBI_CAGE").Foe().Turns(3).Stack(1).If(SUCCESS),
+    Banner(128, L"Trapped in cage, immobilized!").Foe().If(SUCCESS),
 };
 
 const CScriptTable kIceCream = {
@@ -572,8 +572,8 @@ const CScriptTable kIceCream = {
     Snd(48, kSoundEtcCharge),
     Snd(64, kSoundEtcBomb06), Snd(72, kSoundEtcBomb06), Snd(80, kSoundEtcBomb06), Snd(88, kSoundEtcBomb06), Snd(96, kSoundEtcBomb06),
     ApplierOrFailure(),
-    Sp(128, -6).Foe().If(OK),
-    Banner(128, L"Damages SP!").Foe().If(OK),
+    Sp(128, -6).Foe().If(SUCCESS),
+    Banner(128, L"Damages SP!").Foe().If(SUCCESS),
 };
 
 const CScriptTable kInjection = {
@@ -583,9 +583,9 @@ const CScriptTable kInjection = {
     Snd(56, kSoundPelnofuStab),
     Snd(64, kSoundPelnofuBlood),
     ApplierOrFailure(),
-    Status(128, L"SKL_ZBI_INJECTION").Turns(3).Stack(1).If(OK),
-    Sp(128, 10).If(OK),
-    Banner(128, L"SP Bonus!").If(OK),
+    Status(128, L"SKL_ZBI_INJECTION").Turns(3).Stack(1).If(SUCCESS),
+    Sp(128, 10).If(SUCCESS),
+    Banner(128, L"SP Bonus!").If(SUCCESS),
 };
 
 const CScriptTable kIziwaru = {
@@ -594,8 +594,8 @@ const CScriptTable kIziwaru = {
     Snd(80, kSoundPelnofuDemon),
     ApplierOrFailure(),
     Status(128, L"SKL_ZBI_IZIWARU").Foe().Stack(1).Stat(ScriptStatDown(CARD_STAT_DEFENSE) | ScriptStatDown(CARD_STAT_SPEED) |
-                         ScriptStatDown(CARD_STAT_DEXTERITY)).If(OK),
-    Banner(128, L"Heart shattered, abilities down!").Foe().If(OK),
+                         ScriptStatDown(CARD_STAT_DEXTERITY)).If(SUCCESS),
+    Banner(128, L"Heart shattered, abilities down!").Foe().If(SUCCESS),
 };
 
 const CScriptTable kMasterEyes = {
@@ -603,8 +603,8 @@ const CScriptTable kMasterEyes = {
     Anim(64, 41, 2.0f).At({64, 0}),
     Snd(64, kSoundPelnofuTwinkle2),
     ApplierOrFailure(),
-    Status(128, L"SKL_ZBI_MASTEREYES").Foe().Turns(3).Stack(1).If(OK),
-    Banner(128, L"Immobilized by sharp glare!").Foe().If(OK),
+    Status(128, L"SKL_ZBI_MASTEREYES").Foe().Turns(3).Stack(1).If(SUCCESS),
+    Banner(128, L"Immobilized by sharp glare!").Foe().If(SUCCESS),
 };
 
 const CScriptTable kParty = {
@@ -619,8 +619,8 @@ const CScriptTable kPindraHyper = {
     Anim(64, 93, 4.0f),
     Snd(64, kSoundEtcHyperFlash),
     ApplierOrFailure(),
-    Status(128, L"SKL_ZBI_PINDRAHYPER").Turns(3).Stack(1).SpPerTurn(3).If(OK),
-    Banner(128, L"SP Bonus!").If(OK),
+    Status(128, L"SKL_ZBI_PINDRAHYPER").Turns(3).Stack(1).SpPerTurn(3).If(SUCCESS),
+    Banner(128, L"SP Bonus!").If(SUCCESS),
 };
 
 const CScriptTable kUsaRoom = {
@@ -628,8 +628,8 @@ const CScriptTable kUsaRoom = {
     Anim(64, 27, 2.0f),
     Snd(64, kSoundPelnofuComicSparkle),
     ApplierOrFailure(),
-    Status(128, L"SKL_ZBI_USAROOM").Turns(2).Stack(1).SpPerTurn(5).If(OK),
-    Banner(128, L"SP Bonus!").If(OK),
+    Status(128, L"SKL_ZBI_USAROOM").Turns(2).Stack(1).SpPerTurn(5).If(SUCCESS),
+    Banner(128, L"SP Bonus!").If(SUCCESS),
 };
 
 const CScriptTable kWarudakumi = {
@@ -637,8 +637,8 @@ const CScriptTable kWarudakumi = {
     Anim(64, 31, 2.0f).Foe(),
     Snd(64, kSoundMatchSmoke), Snd(80, kSoundMatchSmoke), Snd(96, kSoundMatchSmoke),
     ApplierOrFailure(),
-    Status(128, L"SKL_ZBI_WARUDAKUMI").Foe().Stack(1).Stat(ScriptStatDown(CARD_STAT_SPEED)).If(OK),
-    Banner(128, L"Startled by smoke bomb, speed down!").Foe().If(OK),
+    Status(128, L"SKL_ZBI_WARUDAKUMI").Foe().Stack(1).Stat(ScriptStatDown(CARD_STAT_SPEED)).If(SUCCESS),
+    Banner(128, L"Startled by smoke bomb, speed down!").Foe().If(SUCCESS),
 };
 
 const CScriptTable kZubbiGlove = {
@@ -648,8 +648,8 @@ const CScriptTable kZubbiGlove = {
     Snd(64, kSoundEtcHyperFlash),
     Snd(96, kSoundKeftSparkle),
     ApplierOrFailure(),
-    Status(128, L"SKL_ZBI_ZUBBIGLOVE").Turns(4).Stack(1).If(OK),
-    Banner(128, L"Love for pudding reduces damage!").If(OK),
+    Status(128, L"SKL_ZBI_ZUBBIGLOVE").Turns(4).Stack(1).If(SUCCESS),
+    Banner(128, L"Love for pudding reduces damage!").If(SUCCESS),
 };
 
 // Six bits circle the card from six evenly spaced starts.
@@ -658,8 +658,8 @@ CScriptTable Orbit() {
   for (int i = 0; i < 6; ++i) rows.push_back(Obj(48, L"zubbi\\usabit", 1, MoverCircleSelf).Start({}).Angle(Around(i, 6)));
   for (int f = 64; f <= 106; f += 6) rows.push_back(Snd(f, kSoundPelnofuShot));
   rows.push_back(ApplierOrFailure());
-  rows.push_back(Status(128, L"SKL_ZBI_ZUBBIORBIT").Turns(4).Stack(1).Stat(ScriptStatUp(CARD_STAT_DEFENSE)).If(OK));
-  rows.push_back(Banner(128, L"On guard, defense up!").If(OK));
+  rows.push_back(Status(128, L"SKL_ZBI_ZUBBIORBIT").Turns(4).Stack(1).Stat(ScriptStatUp(CARD_STAT_DEFENSE)).If(SUCCESS));
+  rows.push_back(Banner(128, L"On guard, defense up!").If(SUCCESS));
   return rows;
 }
 const CScriptTable kZubbiOrbit = Orbit();
@@ -668,74 +668,97 @@ const CScriptTable kZubbiOrbit = Orbit();
 
 }  // namespace
 
+// ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
+namespace {
+
+// Its status stops the side from acting.
+constexpr CSkillHooks kSealHooks{.sealsAction = true};
+
+// The glove on the defender takes 40 in 100 of the damage after the attack's last word.
+int ZubbiGloveCuts(int amount) {
+  return amount - ScaleAmount(amount, 0.4f);
+}
+
+constexpr CSkillHooks kZubbiGloveHooks{.cutDamage = ZubbiGloveCuts};
+
+constexpr CSkillHooks kInjectionHooks{.oncePerBattle = true, .fixedSpGain = 1};
+
+}  // namespace
+
 // Every identifier of the group and what runs it (skills/cmn/skill_list.h). SKL_ZBI_NIAGARA of
 // the skill table is left out: the battle finds no entry for it at all.
 #define SKILL_GROUP ZBI
 // clang-format off
-#define ZBI_SKILLS(TABLE, CODE, SHARED, NONE) \
-  TABLE(AOAKACRASH, kAoakaCrash)              \
-  TABLE(AOAKAROLL, kAoakaRoll)                \
-  TABLE(AOAKARUSH, kAoakaRush)                \
-  TABLE(BATOU, kBatou)                        \
-  TABLE(CAGE, kCage)                          \
-  TABLE(CANDY, kCandy)                        \
-  TABLE(CANDY_HY, kCandyHy)                   \
-  TABLE(CASTOFF, kCastOff)                    \
-  TABLE(CD, kCd)                              \
-  TABLE(CDBOX, kCdBox)                        \
-  TABLE(COOK, kCook)                          \
-  TABLE(DARTS, kDarts)                        \
-  TABLE(DISH, kDish)                          \
-  TABLE(GREMBAMACHINE, kGrembaMachine)        \
-  TABLE(HIYOKOBIG, kHiyokoBig)                \
-  TABLE(HIYOKORUSH, kHiyokoRush)              \
-  TABLE(ICECREAM, kIceCream)                  \
-  TABLE(INJECTION, kInjection)                \
-  TABLE(IZIWARU, kIziwaru)                    \
-  TABLE(KAERUSAN, kKaeruSan)                  \
-  TABLE(KNUCKLE, kKnuckle)                    \
-  TABLE(LAUNCHER, kLauncher)                  \
-  TABLE(LAUNCHERBALL, kLauncherBall)          \
-  TABLE(LION, kLion)                          \
-  TABLE(MASTERBEAM, kMasterBeam)              \
-  TABLE(MASTERBULLET, kMasterBullet)          \
-  TABLE(MASTEREYES, kMasterEyes)              \
-  TABLE(MERRYXMAS, kMerryXmas)                \
-  NONE(ODEKUMBRELLA)                          \
-  TABLE(PANDASAN, kPandaSan)                  \
-  TABLE(PARTY, kParty)                        \
-  TABLE(PINDRAHYPER, kPindraHyper)            \
-  TABLE(PINDRAROBO, kPindraRobo)              \
-  TABLE(PLASMA, kPlasma)                      \
-  TABLE(PLASMAKNIFE, kPlasmaKnife)            \
-  TABLE(PRESENT, kPresent)                    \
-  TABLE(RABBIT, kRabbit)                      \
-  TABLE(ROCK, kRock)                          \
-  TABLE(ROSEPETAL, kRosePetal)                \
-  TABLE(ROSETHORN, kRoseThorn)                \
-  TABLE(SCALPEL, kScalpel)                    \
-  TABLE(SCALPEL_HY, kScalpelHy)               \
-  TABLE(SNOWRABBIT, kSnowRabbit)              \
-  TABLE(TBEBALL, kTbeBall)                    \
-  TABLE(TBEIMPACT, kTbeImpact)                \
-  TABLE(TBEKNIFE, kTbeKnife)                  \
-  TABLE(USAROOM, kUsaRoom)                    \
-  TABLE(USHIKAERU, kUshiKaeru)                \
-  TABLE(USHISAN, kUshiSan)                    \
-  TABLE(VEGETABLECHOP, kVegetableChop)        \
-  TABLE(WARUDAKUMI, kWarudakumi)              \
-  TABLE(WHITEXMAS, kWhiteXmas)                \
-  NONE(XMAS)                                  \
-  TABLE(ZUBBICATAPULT, kZubbiCatapult)        \
-  NONE(ZUBBICHAINSAW)                         \
-  TABLE(ZUBBIFIRE, kZubbiFire)                \
-  TABLE(ZUBBIFRONT, kZubbiFront)              \
-  TABLE(ZUBBIGLOVE, kZubbiGlove)              \
-  TABLE(ZUBBIGSHOT_N, kZubbiGShotN)           \
-  TABLE(ZUBBIGSHOT_W, kZubbiGShotW)           \
-  TABLE(ZUBBIORBIT, kZubbiOrbit)              \
-  TABLE(ZUBBISUPPIN, kZubbiSuppin)            \
+#define ZBI_SKILLS(TABLE, CODE, SHARED, NONE, HOOKS) \
+  TABLE(AOAKACRASH, kAoakaCrash)                     \
+  TABLE(AOAKAROLL, kAoakaRoll)                       \
+  TABLE(AOAKARUSH, kAoakaRush)                       \
+  TABLE(BATOU, kBatou)                               \
+  TABLE(CAGE, kCage)                                 \
+  HOOKS(CAGE, kSealHooks)                            \
+  TABLE(CANDY, kCandy)                               \
+  TABLE(CANDY_HY, kCandyHy)                          \
+  TABLE(CASTOFF, kCastOff)                           \
+  HOOKS(CASTOFF, kSealHooks)                         \
+  TABLE(CD, kCd)                                     \
+  TABLE(CDBOX, kCdBox)                               \
+  TABLE(COOK, kCook)                                 \
+  TABLE(DARTS, kDarts)                               \
+  TABLE(DISH, kDish)                                 \
+  TABLE(GREMBAMACHINE, kGrembaMachine)               \
+  TABLE(HIYOKOBIG, kHiyokoBig)                       \
+  TABLE(HIYOKORUSH, kHiyokoRush)                     \
+  TABLE(ICECREAM, kIceCream)                         \
+  TABLE(INJECTION, kInjection)                       \
+  HOOKS(INJECTION, kInjectionHooks)                  \
+  TABLE(IZIWARU, kIziwaru)                           \
+  TABLE(KAERUSAN, kKaeruSan)                         \
+  TABLE(KNUCKLE, kKnuckle)                           \
+  TABLE(LAUNCHER, kLauncher)                         \
+  TABLE(LAUNCHERBALL, kLauncherBall)                 \
+  TABLE(LION, kLion)                                 \
+  TABLE(MASTERBEAM, kMasterBeam)                     \
+  TABLE(MASTERBULLET, kMasterBullet)                 \
+  TABLE(MASTEREYES, kMasterEyes)                     \
+  HOOKS(MASTEREYES, kSealHooks)                      \
+  TABLE(MERRYXMAS, kMerryXmas)                       \
+  NONE(ODEKUMBRELLA)                                 \
+  TABLE(PANDASAN, kPandaSan)                         \
+  TABLE(PARTY, kParty)                               \
+  TABLE(PINDRAHYPER, kPindraHyper)                   \
+  TABLE(PINDRAROBO, kPindraRobo)                     \
+  TABLE(PLASMA, kPlasma)                             \
+  TABLE(PLASMAKNIFE, kPlasmaKnife)                   \
+  TABLE(PRESENT, kPresent)                           \
+  TABLE(RABBIT, kRabbit)                             \
+  TABLE(ROCK, kRock)                                 \
+  TABLE(ROSEPETAL, kRosePetal)                       \
+  TABLE(ROSETHORN, kRoseThorn)                       \
+  TABLE(SCALPEL, kScalpel)                           \
+  TABLE(SCALPEL_HY, kScalpelHy)                      \
+  TABLE(SNOWRABBIT, kSnowRabbit)                     \
+  TABLE(TBEBALL, kTbeBall)                           \
+  TABLE(TBEIMPACT, kTbeImpact)                       \
+  HOOKS(TBEIMPACT, kSealHooks)                       \
+  TABLE(TBEKNIFE, kTbeKnife)                         \
+  TABLE(USAROOM, kUsaRoom)                           \
+  TABLE(USHIKAERU, kUshiKaeru)                       \
+  TABLE(USHISAN, kUshiSan)                           \
+  TABLE(VEGETABLECHOP, kVegetableChop)               \
+  TABLE(WARUDAKUMI, kWarudakumi)                     \
+  TABLE(WHITEXMAS, kWhiteXmas)                       \
+  NONE(XMAS)                                         \
+  TABLE(ZUBBICATAPULT, kZubbiCatapult)               \
+  NONE(ZUBBICHAINSAW)                                \
+  TABLE(ZUBBIFIRE, kZubbiFire)                       \
+  TABLE(ZUBBIFRONT, kZubbiFront)                     \
+  TABLE(ZUBBIGLOVE, kZubbiGlove)                     \
+  HOOKS(ZUBBIGLOVE, kZubbiGloveHooks)                \
+  TABLE(ZUBBIGSHOT_N, kZubbiGShotN)                  \
+  TABLE(ZUBBIGSHOT_W, kZubbiGShotW)                  \
+  TABLE(ZUBBIORBIT, kZubbiOrbit)                     \
+  TABLE(ZUBBISUPPIN, kZubbiSuppin)                   \
   TABLE(ZUBBISWORD, kZubbiSword)
 // clang-format on
 
-SKILL_GROUP_LIST(ZbiSkillScripts, ZBI_SKILLS)
+SKILL_GROUP_LIST(ZbiSkillScripts, ZbiSkillHooks, ZBI_SKILLS)

@@ -5,6 +5,11 @@
 // directly (MERCHANTHEART, MILITARYBALANCE).
 #include "skills/zmt/zmt_scripts.h"
 
+#include <cwchar>
+
+#include "data/character_table.h"
+#include "data/skill_table.h"
+#include "battle/side_statuses.h"
 #include "battle/banners.h"
 #include "battle/battle_sides.h"
 #include "battle/card_motions.h"
@@ -13,6 +18,8 @@
 #include "skills/cmn/script_rows.h"
 #include "skills/cmn/skill_list.h"
 #include "skills/effects/effect_movers.h"
+
+using namespace script_rows;
 
 namespace {
 
@@ -142,10 +149,10 @@ const CScriptTable kArms =
               Applier(),
               Status(128, L"SKL_ZMT_ARMS")
                   .Stack(1)
-                  .If(SCRIPT_GATE_SUCCESS)
+                  .If(SUCCESS)
                   .Stat(Stats({ScriptStatUpUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_DEFENSE),
                                ScriptStatDownDown(CARD_STAT_SPEED)})),
-              Banner(128, L"Heavy weapon arsenal equipped!").If(SCRIPT_GATE_SUCCESS),
+              Banner(128, L"Heavy weapon arsenal equipped!").If(SUCCESS),
           }});
 
 const CScriptTable kAssaultWheel =
@@ -168,21 +175,20 @@ const CScriptTable kAssaultWheel =
 
 const CScriptTable kHobbelinChild = Join({kActs, Aircraft(L"zummet\\hobbelin_ch"), kTwinGuns, kDamage});
 
-const CScriptTable kHobbelinFire =
-    Join({kActs,
-          Aircraft(L"zummet\\hobbelin"),
-          kFlames,
-          {
-              Damage(),
-              Chance(128, 50).If(SCRIPT_GATE_HIT),
-              Status(128, L"SKL_ZMT_HOBBELIN_FIRE")
-                  .Foe()
-                  .Stat(ScriptStatDown(CARD_STAT_DEFENSE))
-                  .Turns(4)
-                  .Stack(1)
-                  .If(SCRIPT_GATE_CHANCE),
-              Banner(128, L"Burned by flames, defense down!").Foe().If(SCRIPT_GATE_CHANCE),
-          }});
+const CScriptTable kHobbelinFire = Join({kActs,
+                                         Aircraft(L"zummet\\hobbelin"),
+                                         kFlames,
+                                         {
+                                             Damage(),
+                                             Chance(128, 50).If(HIT),
+                                             Status(128, L"SKL_ZMT_HOBBELIN_FIRE")
+                                                 .Foe()
+                                                 .Stat(ScriptStatDown(CARD_STAT_DEFENSE))
+                                                 .Turns(4)
+                                                 .Stack(1)
+                                                 .If(CHANCE),
+                                             Banner(128, L"Burned by flames, defense down!").Foe().If(CHANCE),
+                                         }});
 
 const CScriptTable kGrtGun = Join({kActs, Aircraft(L"zummet\\sarnbow"), kTwinGuns, kDamage});
 
@@ -192,7 +198,7 @@ const CScriptTable kGrtRocket =
           OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kSoundMatchBomb34),
           {
               Damage(),
-              Banner(128, L"Effect dispelled!").Foe().If(SCRIPT_GATE_SPECIAL),
+              Banner(128, L"Effect dispelled!").Foe().If(SPECIAL),
           }});
 
 // The banner comes with the blast, before the damage, on the flag the resolver set.
@@ -201,23 +207,19 @@ const CScriptTable kBigMagnum =
           Aircraft(L"zummet\\pirate"),
           OneShot(L"zummet\\magnum", MoveLaunchWithSmoke, 2.0f, kSoundMatchBomb34),
           {
-              Banner(96, L"Power increases from damage!").If(SCRIPT_GATE_SPECIAL),
+              Banner(96, L"Power increases from damage!").If(SPECIAL),
               Damage(),
           }});
 
-const CScriptTable kBigRocket =
-    Join({kActs,
-          Aircraft(L"zummet\\ossiczummt"),
-          OneShot(L"zummet\\rocket", MoveLaunchWithSmoke, 1.5f, kSoundMatchBomb34),
-          {
-              Damage(),
-              Status(128, L"SKL_ZMT_BIGROCKET")
-                  .Foe()
-                  .Stat(ScriptStatDown(CARD_STAT_DEFENSE))
-                  .Stack(3)
-                  .If(SCRIPT_GATE_HIT),
-              Banner(128, L"Destroyed part, lowering defense!").Foe().If(SCRIPT_GATE_HIT),
-          }});
+const CScriptTable kBigRocket = Join(
+    {kActs,
+     Aircraft(L"zummet\\ossiczummt"),
+     OneShot(L"zummet\\rocket", MoveLaunchWithSmoke, 1.5f, kSoundMatchBomb34),
+     {
+         Damage(),
+         Status(128, L"SKL_ZMT_BIGROCKET").Foe().Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Stack(3).If(HIT),
+         Banner(128, L"Destroyed part, lowering defense!").Foe().If(HIT),
+     }});
 
 const CScriptTable kCslCannon =
     Join({kActs, Vehicle(L"zummet\\cstl_cannon", 2, MoveSlideInAndBack, kSoundEtcPropeller),
@@ -263,25 +265,24 @@ const CScriptTable kFormationFlight =
               Status(128, L"SKL_ZMT_FORMATIONFLIGHT")
                   .Turns(4)
                   .Stack(1)
-                  .If(SCRIPT_GATE_SUCCESS)
+                  .If(SUCCESS)
                   .Stat(Stats({ScriptStatUpUp(CARD_STAT_ATTACK), ScriptStatUpUp(CARD_STAT_DEFENSE),
                                ScriptStatUpUp(CARD_STAT_SPEED), ScriptStatUpUp(CARD_STAT_DEXTERITY)})),
-              Banner(128, L"Formation flight increases abilities!").If(SCRIPT_GATE_SUCCESS),
+              Banner(128, L"Formation flight increases abilities!").If(SUCCESS),
           }});
 
 const CScriptTable kIkdBomb =
     Join({kActs, Aircraft(L"zummet\\airship", MoveSwoopAcrossWide), BombingRun(kSoundVasteloBomb), kDamage});
 
-const CScriptTable kIkdClash =
-    Join({kActs,
-          Aircraft(L"zummet\\airship", MoveSwoopAcross),
-          {
-              Anim(64, 2, 1.5f).Foe(),
-              Snd(64, kSoundMatchHit14b),
-              Damage(),
-              // ApplyDamage sets the flag when the recoil hurt the attacker.
-              Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_SPECIAL),
-          }});
+const CScriptTable kIkdClash = Join({kActs,
+                                     Aircraft(L"zummet\\airship", MoveSwoopAcross),
+                                     {
+                                         Anim(64, 2, 1.5f).Foe(),
+                                         Snd(64, kSoundMatchHit14b),
+                                         Damage(),
+                                         // ApplyDamage sets the flag when the recoil hurt the attacker.
+                                         Banner(128, L"A part of the aircraft broke!").If(SPECIAL),
+                                     }});
 
 // Every SP goes into the volley only when a hit lands, so the banner follows the hit: on a miss
 // the SP stay and nothing says otherwise.
@@ -298,7 +299,7 @@ const CScriptTable kFullBurst = Join({kActs,
                                           Anim(120, 14, 2.0f).Foe(),
                                           Snd(120, kSoundMatchBomb34),
                                           Damage(),
-                                          Banner(128, L"Used all SP!").If(SCRIPT_GATE_HIT),
+                                          Banner(128, L"Used all SP!").If(HIT),
                                       }});
 
 const CScriptTable kYbkBit =
@@ -315,28 +316,25 @@ const CScriptTable kYbkBit =
               Banner(128, L"Reinforcements, attack up!"),
           }});
 
-const CScriptTable kYbkBomb = Join({kActs,
-                                    Aircraft(L"zummet\\yorrelibak", MoveSwoopAcrossWide),
-                                    [] {
-                                      CScriptTable rows;
-                                      for (int i = 0; i < 5; ++i) {
-                                        rows.push_back(Anim(64 + 12 * i, 14, 1.5f)
-                                                           .Foe()
-                                                           .At(144.0f - 64.0f * static_cast<float>(i),
-                                                               32.0f + 16.0f * static_cast<float>(i % 2)));
-                                        rows.push_back(Snd(64 + 12 * i, kSoundMatchBomb34));
-                                      }
-                                      return rows;
-                                    }(),
-                                    {
-                                        Damage(),
-                                        Status(128, L"SKL_ZMT_YBKBOMB")
-                                            .Stat(ScriptStatDownDown(CARD_STAT_ATTACK))
-                                            .Turns(3)
-                                            .Stack(1)
-                                            .If(SCRIPT_GATE_HIT),
-                                        Banner(128, L"Out of ammo, power greatly down!").If(SCRIPT_GATE_HIT),
-                                    }});
+const CScriptTable kYbkBomb = Join(
+    {kActs,
+     Aircraft(L"zummet\\yorrelibak", MoveSwoopAcrossWide),
+     [] {
+       CScriptTable rows;
+       for (int i = 0; i < 5; ++i) {
+         rows.push_back(
+             Anim(64 + 12 * i, 14, 1.5f)
+                 .Foe()
+                 .At(144.0f - 64.0f * static_cast<float>(i), 32.0f + 16.0f * static_cast<float>(i % 2)));
+         rows.push_back(Snd(64 + 12 * i, kSoundMatchBomb34));
+       }
+       return rows;
+     }(),
+     {
+         Damage(),
+         Status(128, L"SKL_ZMT_YBKBOMB").Stat(ScriptStatDownDown(CARD_STAT_ATTACK)).Turns(3).Stack(1).If(HIT),
+         Banner(128, L"Out of ammo, power greatly down!").If(HIT),
+     }});
 
 const CScriptTable kYbkWinder = Join(
     {kActs,
@@ -351,9 +349,9 @@ const CScriptTable kYbkWinder = Join(
      }(),
      {
          Damage(),
-         Chance(128, 25).If(SCRIPT_GATE_HIT),
-         Status(128, L"SKL_ZMT_YBKWINDER").Foe().Turns(1).Stack(1).If(SCRIPT_GATE_CHANCE),
-         Banner(128, L"Bullet rain prevents approach!").Foe().If(SCRIPT_GATE_CHANCE),
+         Chance(128, 25).If(HIT),
+         Status(128, L"SKL_ZMT_YBKWINDER").Foe().Turns(1).Stack(1).If(CHANCE),
+         Banner(128, L"Bullet rain prevents approach!").Foe().If(CHANCE),
      }});
 
 // No outcome is applied, so no success or failure popup shows.
@@ -361,8 +359,8 @@ const CScriptTable kBkoEmbrasure = {
     Motion(32),
     Anim(64, 16, 1.5f),
     Snd(64, kSoundPelnofuSet),
-    Status(128, L"SKL_ZMT_BKOEMBRASURE").Turns(2).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"Prepared to blast full fire!").If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_ZMT_BKOEMBRASURE").Turns(2).Stack(1).If(SUCCESS),
+    Banner(128, L"Prepared to blast full fire!").If(SUCCESS),
 };
 
 const CScriptTable kBkoFire = Join({kActs, Aircraft(L"zummet\\pudwinnorp"),
@@ -382,10 +380,10 @@ const CScriptTable kHeartLoop =
               Status(128, L"SKL_ZMT_HEARTLOOP")
                   .Turns(3)
                   .Stack(1)
-                  .If(SCRIPT_GATE_SUCCESS)
+                  .If(SUCCESS)
                   .Stat(Stats({ScriptStatUp(CARD_STAT_SPEED), ScriptStatUp(CARD_STAT_DEXTERITY),
                                ScriptStatUp(CARD_STAT_LUCK)})),
-              Banner(128, L"Acrobatic flight increases abilities!").If(SCRIPT_GATE_SUCCESS),
+              Banner(128, L"Acrobatic flight increases abilities!").If(SUCCESS),
           }});
 
 const CScriptTable kVrxGun = Join({kActs,
@@ -416,11 +414,11 @@ const CScriptTable kVrxYlbClash =
                   .Stat(ScriptStatDown(CARD_STAT_DEFENSE))
                   .Turns(4)
                   .Stack(1)
-                  .If(SCRIPT_GATE_HIT),
-              Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_HIT),
-              Chance(128, 25).If(SCRIPT_GATE_HIT),
-              Status(128, L"SKL_ZMT_VRXYLBCLASH_YOU").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
-              Banner(128, L"Immobilized from shock of impact!").Foe().If(SCRIPT_GATE_CHANCE),
+                  .If(HIT),
+              Banner(128, L"A part of the aircraft broke!").If(HIT),
+              Chance(128, 25).If(HIT),
+              Status(128, L"SKL_ZMT_VRXYLBCLASH_YOU").Foe().Turns(3).Stack(1).If(CHANCE),
+              Banner(128, L"Immobilized from shock of impact!").Foe().If(CHANCE),
           }});
 
 const CScriptTable kVrxYlbGun = Join({kActs, kPair, kTwinGuns, kDamage});
@@ -436,8 +434,8 @@ CScriptTable TypeChange(const wchar_t* status, int anim) {
       Anim(64, anim, 2.0f).Foe(),
       Snd(64, kSoundVasteloBewilder),
       Applier(),
-      Status(128, status).Foe().Stack(1).If(SCRIPT_GATE_SUCCESS),
-      Banner(128, L"Type changed from self-suggestion!").Foe().If(SCRIPT_GATE_SUCCESS),
+      Status(128, status).Foe().Stack(1).If(SUCCESS),
+      Banner(128, L"Type changed from self-suggestion!").Foe().If(SUCCESS),
   };
 }
 
@@ -455,10 +453,10 @@ const CScriptTable kKnifeEdge =
               Status(128, L"SKL_ZMT_KNIFEEDGE")
                   .Turns(3)
                   .Stack(1)
-                  .If(SCRIPT_GATE_SUCCESS)
+                  .If(SUCCESS)
                   .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_DEFENSE),
                                ScriptStatUp(CARD_STAT_SPEED)})),
-              Banner(128, L"Trick flying increases abilities!").If(SCRIPT_GATE_SUCCESS),
+              Banner(128, L"Trick flying increases abilities!").If(SUCCESS),
           }});
 
 const CScriptTable kLady = {
@@ -466,8 +464,8 @@ const CScriptTable kLady = {
     Snd(48, kSoundPelnofuTwinkle),
     Anim(64, 40, 3.0f).At(0.0f, -64.0f),
     Applier(),
-    Status(128, L"SKL_ZMT_LADY").Turns(6).SpPerTurn(1).Stack(1).If(SCRIPT_GATE_SUCCESS),
-    Banner(128, L"SP Bonus!").If(SCRIPT_GATE_SUCCESS),
+    Status(128, L"SKL_ZMT_LADY").Turns(6).SpPerTurn(1).Stack(1).If(SUCCESS),
+    Banner(128, L"SP Bonus!").If(SUCCESS),
 };
 
 const CScriptTable kMeralMonocock = Join({kActs,
@@ -480,8 +478,8 @@ const CScriptTable kMeralMonocock = Join({kActs,
                                                   .Stat(ScriptStatUpUp(CARD_STAT_DEFENSE))
                                                   .Turns(4)
                                                   .Stack(1)
-                                                  .If(SCRIPT_GATE_SUCCESS),
-                                              Banner(128, L"Extreme durability!").If(SCRIPT_GATE_SUCCESS),
+                                                  .If(SUCCESS),
+                                              Banner(128, L"Extreme durability!").If(SUCCESS),
                                           }});
 
 const CScriptTable kMerchantHeart = {
@@ -507,9 +505,9 @@ const CScriptTable kModeChange =
               Applier(),
               Status(128, L"SKL_ZMT_MODECHANGE")
                   .Stack(1)
-                  .If(SCRIPT_GATE_SUCCESS)
+                  .If(SUCCESS)
                   .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatDown(CARD_STAT_DEFENSE)})),
-              Banner(128, L"Type change! Giant Bird mode!").If(SCRIPT_GATE_SUCCESS),
+              Banner(128, L"Type change! Giant Bird mode!").If(SUCCESS),
           }});
 
 const CScriptTable kOneGunBurst = {
@@ -528,8 +526,8 @@ CScriptTable SpRocket(const wchar_t* status) {
                OneShot(L"zummet\\rocket", MoveLaunchWithSmokeSmall, 1.0f, kSoundVasteloBomb),
                {
                    Damage(),
-                   Status(128, status).SpPerTurn(1).Stack(3).If(SCRIPT_GATE_HIT),
-                   Banner(128, L"Multiplier gives SP bonus!").If(SCRIPT_GATE_HIT),
+                   Status(128, status).SpPerTurn(1).Stack(3).If(HIT),
+                   Banner(128, L"Multiplier gives SP bonus!").If(HIT),
                }});
 }
 
@@ -541,7 +539,7 @@ const CScriptTable kMtrFire = Join({kActs,
                                     kFlames,
                                     {
                                         Damage(),
-                                        Banner(128, L"HP halved!").If(SCRIPT_GATE_SPECIAL),
+                                        Banner(128, L"HP halved!").If(SPECIAL),
                                     }});
 
 const CScriptTable kMtrGun =
@@ -557,26 +555,26 @@ CScriptTable Rams(int from, int step) {
   return rows;
 }
 
-const CScriptTable kMtrVehicle = Join(
-    {kActs,
-     Vehicle(L"zummet\\hotrod", 2, MoveSlideInThenRush, kSoundEtcEngine),
-     Rams(96, 6),
-     {
-         Damage(),
-         Status(128, L"SKL_ZMT_MTRVEHICLE").Stat(ScriptStatUp(CARD_STAT_SPEED)).Stack(3).If(SCRIPT_GATE_HIT),
-         Banner(128, L"Acceleration increases attack!").If(SCRIPT_GATE_HIT),
-     }});
+const CScriptTable kMtrVehicle =
+    Join({kActs,
+          Vehicle(L"zummet\\hotrod", 2, MoveSlideInThenRush, kSoundEtcEngine),
+          Rams(96, 6),
+          {
+              Damage(),
+              Status(128, L"SKL_ZMT_MTRVEHICLE").Stat(ScriptStatUp(CARD_STAT_SPEED)).Stack(3).If(HIT),
+              Banner(128, L"Acceleration increases attack!").If(HIT),
+          }});
 
-const CScriptTable kUbClash = Join(
-    {kActs,
-     Aircraft(L"zummet\\zobraveltin", MoveSwoopAcross),
-     {
-         Snd(48, kSoundMatchHit004),
-         Anim(64, 2, 1.5f).Foe(),
-         Damage(),
-         Status(128, L"SKL_ZMT_UBCLASH").Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Stack(1).If(SCRIPT_GATE_HIT),
-         Banner(128, L"A part of the aircraft broke!").If(SCRIPT_GATE_HIT),
-     }});
+const CScriptTable kUbClash =
+    Join({kActs,
+          Aircraft(L"zummet\\zobraveltin", MoveSwoopAcross),
+          {
+              Snd(48, kSoundMatchHit004),
+              Anim(64, 2, 1.5f).Foe(),
+              Damage(),
+              Status(128, L"SKL_ZMT_UBCLASH").Stat(ScriptStatDown(CARD_STAT_DEFENSE)).Stack(1).If(HIT),
+              Banner(128, L"A part of the aircraft broke!").If(HIT),
+          }});
 
 const CScriptTable kUbGun = Join({kActs, Aircraft(L"zummet\\zobraveltin"), kOneGunBurst, kDamage});
 const CScriptTable kUbGunHy = Join({kActs, Aircraft(L"zummet\\zobraveltin"), kTwinGuns, kDamage});
@@ -589,11 +587,11 @@ const CScriptTable kSeeker = {
     Status(128, L"SKL_ZMT_SEEKER")
         .Foe()
         .Stack(1)
-        .If(SCRIPT_GATE_SUCCESS)
+        .If(SUCCESS)
         .Stat(Stats({ScriptStatDown(CARD_STAT_ATTACK), ScriptStatDown(CARD_STAT_DEFENSE),
                      ScriptStatDown(CARD_STAT_SPEED), ScriptStatDown(CARD_STAT_DEXTERITY),
                      ScriptStatDown(CARD_STAT_LUCK)})),
-    Banner(128, L"Scan complete! All stats down!").Foe().If(SCRIPT_GATE_SUCCESS),
+    Banner(128, L"Scan complete! All stats down!").Foe().If(SUCCESS),
 };
 
 // The wrench banner comes at f96, before the damage, on the flag the resolver set when the
@@ -608,7 +606,7 @@ const CScriptTable kSpanner = Join({kActs,
                                         Snd(80, kSoundMatchHit004),
                                         Snd(88, kSoundMatchHit004),
                                         Snd(96, kSoundMatchHit004),
-                                        Banner(96, L"Wrench broke!").If(SCRIPT_GATE_SPECIAL),
+                                        Banner(96, L"Wrench broke!").If(SPECIAL),
                                         Damage(),
                                     }});
 
@@ -627,7 +625,7 @@ const CScriptTable kSpannerHy = Join({kActs,
                                           Snd(96, kSoundMatchHit004),
                                           Snd(104, kSoundMatchHit004),
                                           Snd(112, kSoundMatchHit004),
-                                          Banner(96, L"Wrench broke!").If(SCRIPT_GATE_SPECIAL),
+                                          Banner(96, L"Wrench broke!").If(SPECIAL),
                                           Damage(),
                                       }});
 
@@ -660,9 +658,9 @@ const CScriptTable kTrainRuch =
           Rams(112, 8),
           {
               Damage(),
-              Chance(128, 25).If(SCRIPT_GATE_HIT),
-              Status(128, L"SKL_ZMT_TRAINRUCH").Foe().Turns(3).Stack(1).If(SCRIPT_GATE_CHANCE),
-              Banner(128, L"Paralyzed and unable to move!").Foe().If(SCRIPT_GATE_CHANCE),
+              Chance(128, 25).If(HIT),
+              Status(128, L"SKL_ZMT_TRAINRUCH").Foe().Turns(3).Stack(1).If(CHANCE),
+              Banner(128, L"Paralyzed and unable to move!").Foe().If(CHANCE),
           }});
 
 // One status name on both sides, each side's record on its own.
@@ -676,17 +674,17 @@ const CScriptTable kVerticalCupid =
               Status(128, L"SKL_ZMT_VERTICALCUPID")
                   .Turns(3)
                   .Stack(1)
-                  .If(SCRIPT_GATE_SUCCESS)
+                  .If(SUCCESS)
                   .Stat(Stats({ScriptStatUp(CARD_STAT_ATTACK), ScriptStatUp(CARD_STAT_SPEED),
                                ScriptStatUp(CARD_STAT_DEXTERITY), ScriptStatUp(CARD_STAT_LUCK)})),
-              Banner(128, L"Trick flying increases abilities!").If(SCRIPT_GATE_SUCCESS),
+              Banner(128, L"Trick flying increases abilities!").If(SUCCESS),
               Status(128, L"SKL_ZMT_VERTICALCUPID")
                   .Foe()
                   .Turns(3)
                   .Stack(1)
-                  .If(SCRIPT_GATE_SUCCESS)
+                  .If(SUCCESS)
                   .Stat(Stats({ScriptStatDown(CARD_STAT_DEXTERITY), ScriptStatDown(CARD_STAT_LUCK)})),
-              Banner(128, L"Tricky movements lowers abilities!").Foe().If(SCRIPT_GATE_SUCCESS),
+              Banner(128, L"Tricky movements lowers abilities!").Foe().If(SUCCESS),
           }});
 
 // The entry attack plays the bombing run's whole timeline.
@@ -720,66 +718,182 @@ bool SkillScript_ZMT_MILITARYBALANCE(CActionContext* action) {
 
 }  // namespace
 
+// ---- the rules the group's skills add to the battle's (the HOOKS rows of the list) ----
+namespace {
+
+constexpr CSkillHooks kIkdClashHooks{.recoil = true};
+// An entering card that knows it attacks at once. A card knowing both surprises queues them in
+// the order of their HOOKS lines, so both lines sit together under IKDSURPRISE, whose attack
+// comes first.
+constexpr CSkillHooks kSurpriseHooks{.entryAttack = true};
+
+// The embrasure's charge: the side's next command is the fire.
+constexpr CSkillHooks kBkoEmbrasureHooks{.forcedCommand = L"SKL_ZMT_BKOFIRE"};
+
+// Its status stops the side from acting.
+constexpr CSkillHooks kSealHooks{.sealsAction = true};
+
+// Full burst spends every SP the attacker has left, 2 power each (the first hit takes them all).
+int FullBurstBase(CActionContext*, const CAttackParties& parties, int base) {
+  base += 2 * g_Battle.sides[parties.attacker].sp;
+  g_Battle.sides[parties.attacker].sp = 0;
+  return base;
+}
+
+// The vehicle adds half the attacker's speed.
+int MtrVehicleBase(CActionContext*, const CAttackParties& parties, int base) {
+  return base + parties.speedA / 2;
+}
+
+// The spanner halves itself against a foe that chose a bullet rain, and says so.
+int SpannerBase(CActionContext* action, const CAttackParties& parties, int base) {
+  const CBattleCommand& foeCommand = g_Battle.flow.command.commands[parties.defender];
+  if (GetSkillKind(foeCommand.skillId) == SKILL_KIND_BULLET_RAIN) {
+    base = base - base / 2;
+    action->special = 1;
+  }
+  return base;
+}
+
+// The big magnum grows by the share of HP the attacker has lost.
+int BigMagnumBase(CActionContext* action, const CAttackParties& parties, int base) {
+  const int maxHpA = GetCharacterHp(parties.cardA->characterId, parties.cardA->level);
+  // A card without a maximum HP gets no bonus rather than a division by zero.
+  if (maxHpA != 0) {
+    const float lost = 1.0f - static_cast<float>(parties.cardA->hp) / static_cast<float>(maxHpA);
+    base = base + static_cast<int>(static_cast<float>(base) * lost);
+  }
+  action->special = 1;
+  return base;
+}
+
+// The fire's hit takes half the defender's HP, whatever the hits summed to.
+void MtrFireTotal(CActionContext* action, const CAttackParties& parties) {
+  if (action->result != ACTION_RESULT_HIT) return;
+  action->amount = parties.cardD->hp / 2;
+  action->special = 1;
+}
+
+// The rocket's hit takes one of the defender's statuses away, drawn at random.
+void GrtRocketHit(CActionContext* action, const CAttackParties& parties) {
+  action->special = RemoveRandomStatusEffect(parties.defender) ? 1 : 0;
+}
+
+constexpr CSkillHooks kFullBurstHooks{.attackBase = FullBurstBase};
+constexpr CSkillHooks kMtrVehicleHooks{.attackBase = MtrVehicleBase};
+constexpr CSkillHooks kSpannerHooks{.attackBase = SpannerBase};
+constexpr CSkillHooks kBigMagnumHooks{.attackBase = BigMagnumBase};
+constexpr CSkillHooks kMtrFireHooks{.attackTotal = MtrFireTotal};
+constexpr CSkillHooks kGrtRocketHooks{.attackHit = GrtRocketHit};
+// The monocoque breaks when a close-combat attack hits.
+constexpr CSkillHooks kMeralMonocockHooks{.endsOnCloseCombatHit = true};
+
+// The vehicle stances: queuing the command gives the side a one-turn status of the skill's name,
+// speed up for the missile, defence up for the gun.
+void VrxStanceQueued(int side, const CBattleCommand& command) {
+  CStatusEffect status;
+  MakeStatusEffect(&status, command.skillId);
+  status.durationTurns = 1;
+  if (std::wcscmp(command.skillId, L"SKL_ZMT_VRXMISSILE") == 0) {
+    status.up[CARD_STAT_SPEED] = true;
+  } else {
+    status.up[CARD_STAT_DEFENSE] = true;
+  }
+  AddStatusEffect(side, status, 1);
+}
+
+// Fixed queue priorities; the statuses of the heavy cannon and of the train also stop the side
+// that holds them from acting.
+constexpr CSkillHooks kCslGunHooks{.fixedPriority = 200};
+constexpr CSkillHooks kCslCannonHooks{.fixedPriority = 200};
+constexpr CSkillHooks kCslCannonHyHooks{.fixedPriority = 200, .sealsAction = true};
+constexpr CSkillHooks kMerchantHeartHooks{.fixedPriority = 190};
+constexpr CSkillHooks kTrainRuchHooks{.fixedPriority = 200, .sealsAction = true};
+constexpr CSkillHooks kVrxStanceHooks{.commandQueued = VrxStanceQueued};
+
+}  // namespace
+
 // Every identifier of the group and what runs it (skills/cmn/skill_list.h).
 #define SKILL_GROUP ZMT
 // clang-format off
-#define ZMT_SKILLS(TABLE, CODE, SHARED, NONE)    \
-  TABLE(ARMS, kArms)                             \
-  TABLE(ASSAULTWHEEL, kAssaultWheel)             \
-  TABLE(BIGMAGNUM, kBigMagnum)                   \
-  TABLE(BIGROCKET, kBigRocket)                   \
-  TABLE(BKOEMBRASURE, kBkoEmbrasure)             \
-  TABLE(BKOFIRE, kBkoFire)                       \
-  TABLE(BKOSURPRISE, kBkoSurprise)               \
-  TABLE(CSLCANNON, kCslCannon)                   \
-  TABLE(CSLCANNON_HY, kCslCannonHy)              \
-  TABLE(CSLGUN, kCslGun)                         \
-  TABLE(FORMATIONFLIGHT, kFormationFlight)       \
-  TABLE(FULLBURST, kFullBurst)                   \
-  TABLE(GRTGUN, kGrtGun)                         \
-  TABLE(GRTROCKET, kGrtRocket)                   \
-  TABLE(HEARTLOOP, kHeartLoop)                   \
-  TABLE(HOBBELIN_CHILD, kHobbelinChild)          \
-  TABLE(HOBBELIN_FIRE, kHobbelinFire)            \
-  TABLE(IKDBOMB, kIkdBomb)                       \
-  TABLE(IKDCLASH, kIkdClash)                     \
-  TABLE(IKDSURPRISE, kIkdBomb)                   \
-  TABLE(ITSBIRD, kItsBird)                       \
-  TABLE(ITSPLANE, kItsPlane)                     \
-  TABLE(KNIFEEDGE, kKnifeEdge)                   \
-  TABLE(LADY, kLady)                             \
-  TABLE(MERALMONOCOCK, kMeralMonocock)           \
-  CODE(MERCHANTHEART)                            \
-  CODE(MILITARYBALANCE)                          \
-  TABLE(MODECHANGE, kModeChange)                 \
-  TABLE(MTRFIRE, kMtrFire)                       \
-  TABLE(MTRGUN, kMtrGun)                         \
-  TABLE(MTRVEHICLE, kMtrVehicle)                 \
-  TABLE(PSKGUN, kPskGun)                         \
-  TABLE(PSKGUN_HY, kPskGunHy)                    \
-  TABLE(PSKVRXYLBGUN, kPskVrxYlbGun)             \
-  TABLE(PSKVRXYLBGUNROCKET, kPskVrxYlbGunRocket) \
-  TABLE(ROCKET, kRocket)                         \
-  TABLE(SEEKER, kSeeker)                         \
-  TABLE(SPANNER, kSpanner)                       \
-  TABLE(SPANNER_HY, kSpannerHy)                  \
-  TABLE(TRAINRUCH, kTrainRuch)                   \
-  TABLE(UBCLASH, kUbClash)                       \
-  TABLE(UBGUN, kUbGun)                           \
-  TABLE(UBGUN_HY, kUbGunHy)                      \
-  TABLE(VERTICALCUPID, kVerticalCupid)           \
-  TABLE(VRXGUN, kVrxGun)                         \
-  TABLE(VRXMISSILE, kVrxMissile)                 \
-  TABLE(VRXYLBCLASH, kVrxYlbClash)               \
-  TABLE(VRXYLBGUN, kVrxYlbGun)                   \
-  TABLE(VRXYLBMISSILE, kVrxYlbMissile)           \
-  TABLE(YBKBIT, kYbkBit)                         \
-  TABLE(YBKBOMB, kYbkBomb)                       \
-  TABLE(YBKWINDER, kYbkWinder)                   \
-  TABLE(YLBGUN, kYlbGun)                         \
-  TABLE(YLBMISSILE, kYlbMissile)                 \
-  TABLE(ZDVGUN, kZdvGun)                         \
+#define ZMT_SKILLS(TABLE, CODE, SHARED, NONE, HOOKS)    \
+  TABLE(ARMS, kArms)                                    \
+  TABLE(ASSAULTWHEEL, kAssaultWheel)                    \
+  TABLE(BIGMAGNUM, kBigMagnum)                          \
+  HOOKS(BIGMAGNUM, kBigMagnumHooks)                     \
+  TABLE(BIGROCKET, kBigRocket)                          \
+  TABLE(BKOEMBRASURE, kBkoEmbrasure)                    \
+  HOOKS(BKOEMBRASURE, kBkoEmbrasureHooks)               \
+  TABLE(BKOFIRE, kBkoFire)                              \
+  TABLE(BKOSURPRISE, kBkoSurprise)                      \
+  TABLE(CSLCANNON, kCslCannon)                          \
+  HOOKS(CSLCANNON, kCslCannonHooks)                     \
+  TABLE(CSLCANNON_HY, kCslCannonHy)                     \
+  HOOKS(CSLCANNON_HY, kCslCannonHyHooks)                \
+  TABLE(CSLGUN, kCslGun)                                \
+  HOOKS(CSLGUN, kCslGunHooks)                           \
+  TABLE(FORMATIONFLIGHT, kFormationFlight)              \
+  TABLE(FULLBURST, kFullBurst)                          \
+  HOOKS(FULLBURST, kFullBurstHooks)                     \
+  TABLE(GRTGUN, kGrtGun)                                \
+  TABLE(GRTROCKET, kGrtRocket)                          \
+  HOOKS(GRTROCKET, kGrtRocketHooks)                     \
+  TABLE(HEARTLOOP, kHeartLoop)                          \
+  TABLE(HOBBELIN_CHILD, kHobbelinChild)                 \
+  TABLE(HOBBELIN_FIRE, kHobbelinFire)                   \
+  TABLE(IKDBOMB, kIkdBomb)                              \
+  TABLE(IKDCLASH, kIkdClash)                            \
+  HOOKS(IKDCLASH, kIkdClashHooks)                       \
+  TABLE(IKDSURPRISE, kIkdBomb)                          \
+  HOOKS(IKDSURPRISE, kSurpriseHooks)                    \
+  HOOKS(BKOSURPRISE, kSurpriseHooks)                    \
+  TABLE(ITSBIRD, kItsBird)                              \
+  TABLE(ITSPLANE, kItsPlane)                            \
+  TABLE(KNIFEEDGE, kKnifeEdge)                          \
+  TABLE(LADY, kLady)                                    \
+  TABLE(MERALMONOCOCK, kMeralMonocock)                  \
+  HOOKS(MERALMONOCOCK, kMeralMonocockHooks)             \
+  CODE(MERCHANTHEART)                                   \
+  HOOKS(MERCHANTHEART, kMerchantHeartHooks)             \
+  CODE(MILITARYBALANCE)                                 \
+  TABLE(MODECHANGE, kModeChange)                        \
+  TABLE(MTRFIRE, kMtrFire)                              \
+  HOOKS(MTRFIRE, kMtrFireHooks)                         \
+  TABLE(MTRGUN, kMtrGun)                                \
+  TABLE(MTRVEHICLE, kMtrVehicle)                        \
+  HOOKS(MTRVEHICLE, kMtrVehicleHooks)                   \
+  TABLE(PSKGUN, kPskGun)                                \
+  TABLE(PSKGUN_HY, kPskGunHy)                           \
+  TABLE(PSKVRXYLBGUN, kPskVrxYlbGun)                    \
+  TABLE(PSKVRXYLBGUNROCKET, kPskVrxYlbGunRocket)        \
+  TABLE(ROCKET, kRocket)                                \
+  TABLE(SEEKER, kSeeker)                                \
+  TABLE(SPANNER, kSpanner)                              \
+  HOOKS(SPANNER, kSpannerHooks)                         \
+  TABLE(SPANNER_HY, kSpannerHy)                         \
+  HOOKS(SPANNER_HY, kSpannerHooks)                      \
+  TABLE(TRAINRUCH, kTrainRuch)                          \
+  HOOKS(TRAINRUCH, kTrainRuchHooks)                     \
+  TABLE(UBCLASH, kUbClash)                              \
+  TABLE(UBGUN, kUbGun)                                  \
+  TABLE(UBGUN_HY, kUbGunHy)                             \
+  TABLE(VERTICALCUPID, kVerticalCupid)                  \
+  TABLE(VRXGUN, kVrxGun)                                \
+  HOOKS(VRXGUN, kVrxStanceHooks)                        \
+  TABLE(VRXMISSILE, kVrxMissile)                        \
+  HOOKS(VRXMISSILE, kVrxStanceHooks)                    \
+  TABLE(VRXYLBCLASH, kVrxYlbClash)                      \
+  HOOKS(VRXYLBCLASH_YOU, kSealHooks)                    \
+  TABLE(VRXYLBGUN, kVrxYlbGun)                          \
+  TABLE(VRXYLBMISSILE, kVrxYlbMissile)                  \
+  TABLE(YBKBIT, kYbkBit)                                \
+  TABLE(YBKBOMB, kYbkBomb)                              \
+  TABLE(YBKWINDER, kYbkWinder)                          \
+  HOOKS(YBKWINDER, kSealHooks)                          \
+  TABLE(YLBGUN, kYlbGun)                                \
+  TABLE(YLBMISSILE, kYlbMissile)                        \
+  TABLE(ZDVGUN, kZdvGun)                                \
   TABLE(ZDVGUN_HY, kZdvGunHy)
 // clang-format on
 
-SKILL_GROUP_LIST(ZmtSkillScripts, ZMT_SKILLS)
+SKILL_GROUP_LIST(ZmtSkillScripts, ZmtSkillHooks, ZMT_SKILLS)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "skills/skill_scripts.h"
 #include "data/growth_tables.h"
 #include "data/random_table.h"
 #include "data/save_data.h"
@@ -18,6 +19,8 @@ void BattleRules::SetUp() {
   BuildCharacterTable();
   BuildGrowthTables();
   BuildSkillTable();
+  // The named skills' rules are hooks on their groups' lists.
+  InstallSkillScripts();
   std::fill(std::begin(g_RandomTable), std::end(g_RandomTable), 0);
   SetRandomCursor(0);
 

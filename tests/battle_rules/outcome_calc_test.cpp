@@ -346,6 +346,10 @@ TEST_F(Outcome, FireTakesHalfTheDefendersHpOnAHit) {
   CActionContext a = Attack(L"SKL_ZMT_MTRFIRE");
   EXPECT_EQ(a.amount, 150);
   EXPECT_EQ(a.special, 1);
+  // The fire's word comes after the softening statuses and before the damage cuts.
+  Give(1, L"SKL_JVS_LOVETOUCH_ME");
+  SetRolls({0, 99, 99});
+  EXPECT_EQ(Attack(L"SKL_ZMT_MTRFIRE").amount, 150);
   Give(1, L"SKL_ETC_FZNALONE");
   SetRolls({0, 99, 99});
   EXPECT_EQ(Attack(L"SKL_ZMT_MTRFIRE").amount, 75);
@@ -457,19 +461,6 @@ TEST_F(Outcome, StatsIncludeEachSidesModifiers) {
   AddStatusEffect(1, down, 0);
   SetRolls({0, 99, 99});
   EXPECT_EQ(Attack(L"SKL_T_HIT").amount, 10 + 120 - 40);
-}
-
-TEST_F(Outcome, RegisteredResolversByKind) {
-  RegisterSkillResolvers();
-  for (int kind = 0; kind <= SKILL_KIND_EVADE; ++kind) EXPECT_EQ(g_SkillResolvers[kind], nullptr);
-  EXPECT_EQ(g_SkillResolvers[SKILL_KIND_BOOST], ResolveBoostSkill);
-  EXPECT_EQ(g_SkillResolvers[SKILL_KIND_DEBUFF], ResolveDebuffSkill);
-  EXPECT_EQ(g_SkillResolvers[SKILL_KIND_SUPPORT], ResolveSupportSkill);
-  EXPECT_EQ(g_SkillResolvers[SKILL_KIND_DISRUPT], ResolveDisruptSkill);
-  EXPECT_EQ(g_SkillResolvers[SKILL_KIND_RECOVER], ResolveRecoverSkill);
-  for (int kind = SKILL_KIND_SINGLE_HIT; kind <= SKILL_KIND_CLOSE_COMBAT; ++kind) {
-    EXPECT_EQ(g_SkillResolvers[kind], ResolveAttackSkill);
-  }
 }
 
 }  // namespace

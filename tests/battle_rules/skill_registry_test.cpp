@@ -122,16 +122,60 @@ TEST_F(Registry, TheGroupListsBindEveryIdentifierOfTheSkillTableOnce) {
   EXPECT_EQ(bound.count(L"SKL_ZBI_NIAGARA"), 0u);
 }
 
-TEST_F(Registry, AppliersByKind) {
+// A skill's hooks are found by its identifier; the first hooks given for an identifier stay, the
+// bindings keep their order (the order several hooks at one point run in), and an identifier
+// without hooks answers hooks with nothing set.
+TEST_F(Registry, HooksAreFoundByIdentifierInTheOrderGiven) {
+  static const CSkillHooks kTen{.fixedPriority = 10};
+  static const CSkillHooks kTwenty{.fixedPriority = 20};
+  static const CSkillHooks kSeal{.sealsAction = true};
+  const CSkillHookBinding given[] = {
+      {L"SKL_T_B", &kTwenty}, {L"SKL_T_A", &kTen},   {L"SKL_T_B", &kSeal},
+      {nullptr, &kTen},       {L"SKL_T_C", nullptr},
+  };
+  SetInstalledSkillHooks(given, 5);
+  ASSERT_EQ(g_SkillHookBindings.size(), 2u);
+  EXPECT_STREQ(g_SkillHookBindings[0].skillId, L"SKL_T_B");
+  EXPECT_STREQ(g_SkillHookBindings[1].skillId, L"SKL_T_A");
+  EXPECT_EQ(&SkillHooksOf(L"SKL_T_B"), &kTwenty);
+  EXPECT_EQ(&SkillHooksOf(L"SKL_T_A"), &kTen);
+  for (const wchar_t* none : {L"SKL_T_C", L"SKL_T_UNKNOWN", static_cast<const wchar_t*>(nullptr)}) {
+    const CSkillHooks& hooks = SkillHooksOf(none);
+    EXPECT_EQ(hooks.fixedPriority, 0);
+    EXPECT_EQ(hooks.deflectAnimation, -1);
+    EXPECT_FALSE(hooks.sealsAction);
+    EXPECT_EQ(hooks.forcedCommand, nullptr);
+    EXPECT_EQ(hooks.attackBase, nullptr);
+  }
+  InstallSkillScripts();
+}
+
+// One table by kind: each kind's resolver beside its applier, rewritten at every registration
+// (a test's stand-in does not outlive the next battle start).
+TEST_F(Registry, ResolversAndAppliersByKind) {
+  g_SkillKinds[SKILL_KIND_SUPPORT] = {nullptr, nullptr};
   RegisterSkillScripts();
-  for (int kind = 0; kind <= SKILL_KIND_EVADE; ++kind) EXPECT_EQ(g_OutcomeAppliers[kind], nullptr) << kind;
-  EXPECT_EQ(g_OutcomeAppliers[SKILL_KIND_BOOST], ShowSelfSupportResult);
-  EXPECT_EQ(g_OutcomeAppliers[SKILL_KIND_SUPPORT], ShowSelfSupportResult);
-  EXPECT_EQ(g_OutcomeAppliers[SKILL_KIND_DEBUFF], ShowFoeSupportResult);
-  EXPECT_EQ(g_OutcomeAppliers[SKILL_KIND_DISRUPT], ShowFoeSupportResult);
-  EXPECT_EQ(g_OutcomeAppliers[SKILL_KIND_RECOVER], ApplyHeal);
-  for (int kind = SKILL_KIND_SINGLE_HIT; kind <= SKILL_KIND_CLOSE_COMBAT; ++kind) {
-    EXPECT_EQ(g_OutcomeAppliers[kind], ApplyDamage) << kind;
+  for (int kind = 0; kind <= SKILL_KIND_EVADE; ++kind) {
+    EXPECT_EQ(g_SkillKinds[kind].resolve, nullptr) << kind;
+    EXPECT_EQ(g_SkillKinds[kind].apply, nullptr) << kind;
+  }
+  const struct {
+    int kind;
+    SkillResolver resolve;
+    OutcomeApplier apply;
+  } kRules[] = {
+      {SKILL_KIND_BOOST, ResolveBoostSkill, ShowSelfSupportResult},
+      {SKILL_KIND_DEBUFF, ResolveDebuffSkill, ShowFoeSupportResult},
+      {SKILL_KIND_SUPPORT, ResolveSupportSkill, ShowSelfSupportResult},
+      {SKILL_KIND_DISRUPT, ResolveDisruptSkill, ShowFoeSupportResult},
+      {SKILL_KIND_RECOVER, ResolveRecoverSkill, ApplyHeal},
+      {SKILL_KIND_SINGLE_HIT, ResolveAttackSkill, ApplyDamage},
+      {SKILL_KIND_BULLET_RAIN, ResolveAttackSkill, ApplyDamage},
+      {SKILL_KIND_CLOSE_COMBAT, ResolveAttackSkill, ApplyDamage},
+  };
+  for (const auto& rules : kRules) {
+    EXPECT_EQ(g_SkillKinds[rules.kind].resolve, rules.resolve) << rules.kind;
+    EXPECT_EQ(g_SkillKinds[rules.kind].apply, rules.apply) << rules.kind;
   }
 }
 

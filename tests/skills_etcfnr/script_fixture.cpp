@@ -6,6 +6,7 @@
 #include "battle/banners.h"
 #include "battle/battle_flow.h"
 #include "battle/battle_sides.h"
+#include "battle/outcome.h"
 #include "battle/popups.h"
 #include "battle/side_statuses.h"
 #include "battle/skill_registry.h"
@@ -70,8 +71,8 @@ void SkillScriptTest::StartBattle(const std::vector<CTestCard>& party0,
   test_support::BeginPartiesBattle(party0, party1);
   for (int side = 0; side < 2; ++side) g_Battle.sides[side].displayedHp = g_Battle.sides[side].cards[0].hp;
   // The kinds that have an applier count its calls instead of showing the result.
-  for (OutcomeApplier& applier : g_OutcomeAppliers) {
-    if (applier) applier = RecordApplier;
+  for (CSkillKindRules& rules : g_SkillKinds) {
+    if (rules.apply) rules.apply = RecordApplier;
   }
   ClearEffectObjects();
   g_EffectAnimations.clear();

@@ -5,6 +5,7 @@
 
 #include "battle/banners.h"
 #include "battle/battle_sides.h"
+#include "battle/outcome.h"
 #include "battle/popups.h"
 #include "battle/side_statuses.h"
 #include "battle/skill_registry.h"
@@ -207,13 +208,13 @@ TEST_F(ZbiRules, SpMembersKeepSpWithinTheirRange) {
 }
 
 TEST_F(ZbiRules, ASupportKindWithoutAnApplierFailsWithoutApplyingAnything) {
-  const OutcomeApplier before = g_OutcomeAppliers[SKILL_KIND_SUPPORT];
+  const OutcomeApplier before = g_SkillKinds[SKILL_KIND_SUPPORT].apply;
   StartBattle();
-  g_OutcomeAppliers[SKILL_KIND_SUPPORT] = nullptr;
+  g_SkillKinds[SKILL_KIND_SUPPORT].apply = nullptr;
   g_Battle.sides[0].sp = 20;
   CActionContext a = Action(0, L"SKL_ZBI_INJECTION", ACTION_RESULT_SUCCESS);
   Use(&a);
-  g_OutcomeAppliers[SKILL_KIND_SUPPORT] = before;
+  g_SkillKinds[SKILL_KIND_SUPPORT].apply = before;
   ASSERT_EQ(g_BattlePopups.size(), 1u);
   EXPECT_EQ(g_BattlePopups[0].kind, POPUP_FAILURE);
   EXPECT_EQ(g_BattlePopups[0].side, 0);
