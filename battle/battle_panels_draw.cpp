@@ -92,11 +92,10 @@ void DrawLeadCardChoice() {
           FormatLevelAndHp(card.level, card.hp, GetCharacterHp(card.characterId, card.level));
       const std::wstring name = GetCharacterName(card.characterId);
       if (down) SetDrawBrightness(128, 128, 128);
-      // The face keeps inside the row's frame, 112 pixels square and 8 in from its top and bottom,
-      // and leaves the level, HP and name on the panel.
-      DrawCardFaceBesideLabels(x0 + 72, y + 8, x0 + 184, y + 120,
-                               GetCharacterTexture(card.characterId, down ? 1 : 0), y + 120, x0 + 48, y + 14,
-                               14, {level, name}, g_Battle.smallFont);
+      // The whole face under the level, HP and name, clear of the row's frame.
+      DrawCardFaceUnderLabels(x0 + 64, y + 8, x0 + 192, y + 114,
+                              GetCharacterTexture(card.characterId, down ? 1 : 0), y + 14, 2, 14,
+                              g_Battle.smallFont);
       SetDrawBrightness(255, 255, 255);
       const int type = GetCharacterType(card.characterId);
       if (type >= 0 && type < 4) DrawImage(x0 + 12, y + 12, g_AttributeIcons[type], 1);

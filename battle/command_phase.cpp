@@ -140,6 +140,12 @@ void BuildSkillMenu(int side) {
   c.skillCount = count;
 }
 
+bool CanSwitch(int side) {
+  for (int i = 0; i < g_Battle.sides[side].cardCount; ++i)
+    if (IsValidCommand(side, L"SKL_CMN_CHANGE", i)) return true;
+  return false;
+}
+
 void UpdateCommandMenu(int side) {
   CCommandPhase& c = g_Battle.flow.command;
   const CActionStates& in = g_Battle.actions[side];
@@ -169,7 +175,7 @@ void UpdateCommandMenu(int side) {
           c.menuState = MENU_SKILLS;
           c.timer = 0;
           PlaySoundEffect(kSoundDecideSmall);
-        } else if (c.topCursor == 1 && g_Battle.sides[side].cardCount > 1) {
+        } else if (c.topCursor == 1 && CanSwitch(side)) {
           c.menuState = MENU_SWITCH;
           c.timer = 0;
           c.switchCursor = 0;

@@ -7,6 +7,9 @@ void UpdateCommandPhase();
 void ApplyForcedCommand(int side);
 bool OpenCommandMenu(int side);
 void BuildSkillMenu(int side);
+// Whether the side has a card it may switch its active card for: one in its party, not in play,
+// with HP left. The menu's "Switch" is offered only then.
+bool CanSwitch(int side);
 void UpdateCommandMenu(int side);
 
 // The identifier of a side's command while nothing is chosen.

@@ -6,6 +6,7 @@
 #include "battle/battle_panels.h"
 #include "battle/battle_records.h"
 #include "battle/battle_scene.h"
+#include "battle/command_phase.h"
 #include "battle/tutorial_guide.h"
 #include "data/character_table.h"
 #include "data/skill_table.h"
@@ -48,7 +49,7 @@ void DrawTopMenu(const CCommandPhase& c) {
   DrawFrameWindow(x, 320, 240, 80, kMenuAlpha);
   DrawPanelText(x + 24, 300, L"What will you do?", g_Battle.mediumFont, false);
   for (int j = 0; j < c.topCount && j < COMMAND_TOP_ENTRIES; ++j) {
-    const bool grey = j == 1 && g_Battle.sides[c.side].cardCount < 2;
+    const bool grey = j == 1 && !CanSwitch(c.side);
     DrawPanelText(x + 40, 336 + 24 * j, c.topEntries[j].label, g_Battle.mediumFont, grey);
   }
   if (c.menuState == MENU_TOP) DrawBlinkingCursor(1, x + 12, 332 + 24 * c.topCursor, c.timer);
@@ -94,6 +95,20 @@ void DrawSwitchList(const CCommandPhase& c) {
   DrawBlinkingCursor(1, 52, 352 + 24 * c.switchCursor, c.timer);
 }
 
+// The skill under the list's cursor as drawn. While the lesson on skills explains the cost box and
+// the skill's Type, the list stands on the first skill that has them whenever the player's own
+// cursor is on one without (Defend, as the list opens), so that what the lesson speaks of is on
+// screen; the player's cursor is left where it is and shows again when the lesson ends.
+int ShownSkillCursor(const CCommandPhase& c) {
+  const bool lesson = g_TutorialGuide.state != TUTORIAL_STATE_OFF && g_TutorialGuide.lesson == 1;
+  const bool boxed = c.skillCursor >= 0 && c.skillCursor < c.skillCount &&
+                     c.skillCursor < COMMAND_SKILL_ENTRIES && c.skillEntries[c.skillCursor].cost > 0;
+  if (!lesson || boxed) return c.skillCursor;
+  for (int k = 0; k < c.skillCount && k < COMMAND_SKILL_ENTRIES; ++k)
+    if (c.skillEntries[k].cost > 0) return k;
+  return c.skillCursor;
+}
+
 void DrawSkillList(const CCommandPhase& c) {
   DrawFrameWindow(32, 304, 480, 176, kMenuAlpha);
   DrawFrameWindow(32, 272, 240, 48, kMenuAlpha);
@@ -105,9 +120,10 @@ void DrawSkillList(const CCommandPhase& c) {
   for (int k = 0; k < c.skillCount && k < COMMAND_SKILL_ENTRIES; ++k) {
     DrawPanelText(72, 320 + 24 * k, c.skillEntries[k].label, g_Battle.mediumFont, !c.skillEntries[k].usable);
   }
-  DrawBlinkingCursor(1, 44, 316 + 24 * c.skillCursor, c.timer);
-  if (c.skillCursor < 0 || c.skillCursor >= c.skillCount || c.skillCursor >= COMMAND_SKILL_ENTRIES) return;
-  const CSkillMenuEntry& entry = c.skillEntries[c.skillCursor];
+  const int cursor = ShownSkillCursor(c);
+  DrawBlinkingCursor(1, 44, 316 + 24 * cursor, c.timer);
+  if (cursor < 0 || cursor >= c.skillCount || cursor >= COMMAND_SKILL_ENTRIES) return;
+  const CSkillMenuEntry& entry = c.skillEntries[cursor];
   if (entry.cost <= 0) return;
   DrawFrameWindow(496, 304, 128, 176, kMenuAlpha);
   DrawPanelText(516, 336, L"Cost", g_Battle.mediumFont, false);

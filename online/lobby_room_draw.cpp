@@ -76,11 +76,9 @@ void DrawPartyMembers(const CPlayerSlot& slot, int centre) {
     const int value = slot.party.levels[i];
     const std::wstring level =
         std::wstring(value >= 0 && value < 10 ? L"LV.  " : L"LV. ") + std::to_wstring(value);
-    // The next member's face covers this one's lower part.
-    const int shownBottom = i + 1 < count ? rows[i + 1] - 64 : y + 64;
-    DrawCardFaceBesideLabels(centre - 64, y - 64, centre + 64, y + 64, GetCharacterTexture(id, 0),
-                             shownBottom, centre - 76, y - 60, 14, {level, GetCharacterName(id)},
-                             M.smallFont);
+    // The whole face under the level and name, above the next member's labels.
+    DrawCardFaceUnderLabels(centre - 64, y - 64, centre + 64, y + 46, GetCharacterTexture(id, 0), y - 60, 2,
+                            14, M.smallFont);
     const int type = GetCharacterType(id);
     if (type >= 0 && type < 4) DrawImage(centre - 112, y - 62, g_AttributeIcons[type], 1);
     Text(centre - 76, y - 60, level, White(), M.smallFont);

@@ -139,9 +139,9 @@ void DrawSlot(int c) {
   if (IsFilled(slot)) {
     const std::wstring level = L"LV. " + PadNumber(slot.level, 2);
     const std::wstring name = GetCharacterName(slot.characterId);
-    // The face keeps inside the slot's frame: 112 pixels square, 8 in from its top and bottom.
-    DrawCardFaceBesideLabels(104, 56 + 128 * c, 216, 168 + 128 * c, GetCharacterTexture(slot.characterId, 0),
-                             168 + 128 * c, 80, 62 + 128 * c, 14, {level, name}, S.font);
+    // The whole face under the level and name, clear of the slot's frame.
+    DrawCardFaceUnderLabels(96, 56 + 128 * c, 224, 162 + 128 * c, GetCharacterTexture(slot.characterId, 0),
+                            62 + 128 * c, 2, 14, S.font);
     const int type = GetCharacterType(slot.characterId);
     if (type >= 0 && type < 4) DrawImage(44, 60 + 128 * c, g_AttributeIcons[type], 1);
     Text(80, 62 + 128 * c, level, White());

@@ -224,21 +224,17 @@ bool ContainsString(const std::vector<std::wstring>& list, const std::wstring& s
   return false;
 }
 
-void DrawCardFaceBesideLabels(int x1, int y1, int x2, int y2, int texture, int shownBottom, int labelX,
-                              int labelY, int lineStep, const std::vector<std::wstring>& labels, int font) {
-  int right = labelX;
-  for (const std::wstring& label : labels)
-    right = std::max(right, labelX + MeasureStringWidth(label.c_str(), static_cast<int>(label.size()), font));
-  const int lines = static_cast<int>(labels.size());
-  const int bottom = labelY + lineStep * std::max(lines - 1, 0) + GetFontLineHeight(font);
-  // One pixel of edge and one of room on each side.
-  const int clearRight = std::clamp(right + 2, x1, x2);
-  const int clearBottom = std::clamp(bottom + 2, y1, y2);
-  // The face in two parts, right of the labels and below them.
-  const int shown = std::clamp(shownBottom, y1, y2);
-  SetClipRect(clearRight, y1, x2, shown);
-  DrawImageStretched(x1, y1, x2, y2, texture, 1);
-  SetClipRect(x1, clearBottom, clearRight, shown);
-  DrawImageStretched(x1, y1, x2, y2, texture, 1);
-  ResetClipRect();
+CFaceBox CardFaceUnderLabels(int x1, int y1, int x2, int y2, int labelY, int lines, int lineStep, int font) {
+  // The labels' last line with its edge, then two rows of room above the face.
+  const int labelsBottom = labelY + lineStep * std::max(lines - 1, 0) + GetFontLineHeight(font);
+  const int top = std::clamp(labelsBottom + 3, y1, y2);
+  const int side = std::min(y2 - top, x2 - x1);
+  const int left = (x1 + x2 - side) / 2;
+  return {left, top, left + side, top + side};
+}
+
+void DrawCardFaceUnderLabels(int x1, int y1, int x2, int y2, int texture, int labelY, int lines, int lineStep,
+                             int font) {
+  const CFaceBox box = CardFaceUnderLabels(x1, y1, x2, y2, labelY, lines, lineStep, font);
+  if (box.x2 > box.x1) DrawImageStretched(box.x1, box.y1, box.x2, box.y2, texture, 1);
 }

@@ -39,14 +39,16 @@ void ReleaseSystemImages();
 // Draws cursor image 1..3 at (x, y) when (frame / 16) is even.
 void DrawBlinkingCursor(int32_t index, int32_t x, int32_t y, int32_t frame);
 
-// A small card face stretched into (x1, y1)-(x2, y2) under labels written from (labelX, labelY),
-// one line every lineStep in the font: whatever of the face lies behind the labels (their edge and
-// a pixel around them included) is left out, so the labels stand on the panel and nothing of the
-// picture, its rarity badge say, runs through them. Rows from shownBottom down are left out too:
-// a face drawn over that part (the next of a column of faces) would leave this one showing in
-// its label corner.
-void DrawCardFaceBesideLabels(int x1, int y1, int x2, int y2, int texture, int shownBottom, int labelX,
-                              int labelY, int lineStep, const std::vector<std::wstring>& labels, int font);
+// A small card face under its labels, whole: a square as tall as the part of (x1, y1)-(x2, y2)
+// below the labels (lines of the font written from labelY, one every lineStep, with two rows of
+// room under their edge), as wide at most as the box, centred on it. Nothing of the picture lies
+// behind a label, and the labels hide nothing of the picture.
+struct CFaceBox {
+  int x1, y1, x2, y2;  // end-exclusive
+};
+CFaceBox CardFaceUnderLabels(int x1, int y1, int x2, int y2, int labelY, int lines, int lineStep, int font);
+void DrawCardFaceUnderLabels(int x1, int y1, int x2, int y2, int texture, int labelY, int lines, int lineStep,
+                             int font);
 // Replaces the first occurrence of find; false when find is empty or absent.
 bool ReplaceFirst(std::wstring& text, const std::wstring& find, const std::wstring& repl);
 // The same in a terminated buffer of capacity characters; false when the result would not fit.

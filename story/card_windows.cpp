@@ -142,10 +142,9 @@ void DrawPartySlot(int i) {
   const std::wstring level = L"LV. " + PadNumber(card->level, 2);
   const std::wstring name = GetCharacterName(card->id);
   if (dimmed) SetDrawBrightness(128, 128, 128);
-  // The face keeps inside the slot's frame, 112 pixels square and 8 in from its top and bottom,
-  // and leaves the level and name on the panel.
-  DrawCardFaceBesideLabels(104, top + 8, 216, top + 120, GetCharacterTexture(card->id, chosen ? 1 : 0),
-                           top + 120, 80, 78 + 128 * i, 14, {level, name}, P.font);
+  // The whole face under the level and name, clear of the slot's frame.
+  DrawCardFaceUnderLabels(96, top + 8, 224, top + 114, GetCharacterTexture(card->id, chosen ? 1 : 0),
+                          top + 14, 2, 14, P.font);
   if (dimmed) SetDrawBrightness(255, 255, 255);
   const int type = GetCharacterType(card->id);
   if (type >= 0 && type < 4) DrawImage(44, 76 + 128 * i, g_AttributeIcons[type], 1);

@@ -104,13 +104,26 @@ TEST_F(CommandPhase, TheMenuIsShownFromThe32ndUpdateAlsoForTheSecondLocalSide) {
   EXPECT_EQ(g_Battle.flow.command.menuState, MENU_CLOSED);
 }
 
-TEST_F(CommandPhase, SwitchWithOneCardDoesNothingAndCancelGoesBack) {
-  Start(kOne, kOne, SIDE_KIND_LOCAL, SIDE_KIND_CPU);
-  EnterCommandPhase();
-  for (int i = 0; i < 32; ++i) StepBattle();
-  Tap(0, &CActionStates::down);
-  Tap(0, &CActionStates::decide);
-  EXPECT_EQ(g_Battle.flow.command.menuState, MENU_TOP);
+// Switch opens nothing when no card can come in: a lone card, or every other card knocked out.
+// With one other card left it opens the list.
+TEST_F(CommandPhase, SwitchWithNoCardToComeInDoesNothingAndCancelGoesBack) {
+  const struct {
+    const std::vector<CTestCard>* party;
+    std::vector<int> down;  // the cards knocked out
+    bool opens;
+  } cases[] = {{&kThree, {1, 2}, false}, {&kThree, {1}, true}, {&kOne, {}, false}};
+  for (const auto& c : cases) {
+    Start(*c.party, kOne, SIDE_KIND_LOCAL, SIDE_KIND_CPU);
+    for (int i : c.down) g_Battle.sides[0].cards[i].hp = 0;
+    EnterCommandPhase();
+    for (int i = 0; i < 32; ++i) StepBattle();
+    EXPECT_EQ(CanSwitch(0), c.opens) << c.party->size() << " cards";
+    Tap(0, &CActionStates::down);
+    Tap(0, &CActionStates::decide);
+    EXPECT_EQ(g_Battle.flow.command.menuState, c.opens ? MENU_SWITCH : MENU_TOP)
+        << c.party->size() << " cards";
+    if (c.opens) Tap(0, &CActionStates::cancel);
+  }
   Tap(0, &CActionStates::up);
   Tap(0, &CActionStates::decide);
   EXPECT_EQ(g_Battle.flow.command.menuState, MENU_SKILLS);

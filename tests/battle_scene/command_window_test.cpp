@@ -192,6 +192,13 @@ TEST_F(CommandWindow, LabelsOfEveryMenuShowAsDrawnAlone) {
     }
     EXPECT_TRUE(found) << WideToUtf8(name) << " is crossed by its icon or not where it should be";
   }
+  // With every other card knocked out there is no one to switch to: "Switch" is grey.
+  g_Battle.sides[0].cards[1].hp = 0;
+  Open(0, MENU_TOP);
+  EXPECT_EQ(CrossedPixels({{424, 300, L"What will you do?"}, {440, 336, L"Fight"}, {440, 360, L"Switch"}},
+                          {false, false, true}, &which),
+            0)
+      << "top menu with every other card down:" << which;
 }
 
 // A submenu takes the top menu's place: none of the top menu is left beside the submenu's

@@ -1,6 +1,6 @@
 // What the battle's panels draw over, read back from the drawing: the lead-card choice's faces
-// keep inside their rows and leave each row's level, HP and name as drawn alone, and their name
-// plates and badges as the faces drawn alone; the tutorial's
+// are drawn whole inside their rows, clear of each row's frame and of its level, HP and name;
+// the tutorial's
 // lesson on skills leaves the skill list and its cost box as they are without the guide (only
 // dimmed). The drawings are kept in build/captures/battle/labels/ to be looked at.
 #include <cwchar>
@@ -17,6 +17,7 @@
 #include "data/character_table.h"
 #include "drawing_fixture.h"
 #include "shell/fades_screenshots.h"
+#include "support/face_check.h"
 
 namespace fs = std::filesystem;
 
@@ -140,7 +141,7 @@ TEST_F(CoveredLabels, TheDiceBoxesLeaveTheRestingCardsBadgesStarsAndNamePlatesAs
   }
 }
 
-TEST_F(CoveredLabels, TheLeadCardChoicesFacesKeepInsideTheirRowsAndLeaveTheirLabelsAsDrawnAlone) {
+TEST_F(CoveredLabels, TheLeadCardChoicesFacesShowWholeBesideTheirLabelsInsideTheirRows) {
   // A long name, a card knocked out (its face dimmed and hurt) and a three-digit HP.
   SetSide(0, {{L"CHR_FENNORY_F", 20}, {L"CHR_WIBBO", 20, 0}, {L"CHR_ZUBBI_SG", 30}});
   SetSide(1, {{L"CHR_ZUBBI", 5}, {L"CHR_UDRIK", 12}, {L"CHR_PINDRA_D", 9}});
@@ -166,41 +167,43 @@ TEST_F(CoveredLabels, TheLeadCardChoicesFacesKeepInsideTheirRowsAndLeaveTheirLab
       const std::wstring name = GetCharacterName(card.characterId);
       const int right = x0 + 48 + std::max(Width(level, font), Width(name, font)) + 2;
       const std::string where = "side " + side + ", row " + std::to_string(i);
-      EXPECT_GT(Differing(drawn, alone, x0 + 72, y + 8, x0 + 184, y + 120), 2000)
-          << where << ": the face is drawn";
       EXPECT_EQ(Differing(drawn, alone, x0 + 47, y + 13, right, y + 28 + height + 2), 0)
           << where << ": the level, HP and name are covered";
-      // The face's name plate and rarity badge as the face drawn alone.
-      const CPixels face = Capture("lead_choice_face_alone.png", [&] {
+      EXPECT_LE(right, x0 + 256 - face_check::kFrameRoom)
+          << where << ": the labels run into the row's border";
+      // The face: where the drawing differs from the labels drawn alone. It is the whole
+      // picture, a square clear of the row's frame, and the row is the labels drawn alone with
+      // that picture laid over them.
+      const face_check::CBox f = face_check::DifferingBox(drawn.px, alone.px, x0, y, x0 + 256, y + 128);
+      ASSERT_GE(f.x1 - f.x0, 64) << where << ": the face is drawn";
+      EXPECT_NEAR(f.y1 - f.y0, f.x1 - f.x0, 1) << where << ": the face is square";
+      EXPECT_GE(std::min({f.x0 - x0, f.y0 - y, x0 + 256 - f.x1, y + 128 - f.y1}), face_check::kFrameRoom)
+          << where << ": the face touches the row's frame";
+      const CPixels whole = CaptureWithoutPictures("lead_choice_face_whole.png", [&] {
+        DrawLeadCardChoice();
+        g_KnownCharacterLookup = IsKnownCharacter;
         if (card.hp == 0) SetDrawBrightness(128, 128, 128);
-        DrawImageStretched(x0 + 72, y + 8, x0 + 184, y + 120,
+        DrawImageStretched(f.x0, f.y0, f.x1, f.y1,
                            GetCharacterTexture(card.characterId, card.hp == 0 ? 1 : 0), 1);
         SetDrawBrightness(255, 255, 255);
       });
-      for (const CRegion& r : {scene_test::kNamePlate, scene_test::kBadge})
-        EXPECT_EQ(Differing(drawn, face, x0 + 72 + r.x0 * 112 / 256, y + 8 + r.y0 * 112 / 256,
-                            x0 + 72 + r.x1 * 112 / 256, y + 8 + r.y1 * 112 / 256),
-                  0)
-            << where << ": its " << r.name << " is covered";
-      // Nothing of the face outside its square inside the row's frame.
-      const int outside = Differing(drawn, alone, x0, y, x0 + 256, y + 128) -
-                          Differing(drawn, alone, x0 + 72, y + 8, x0 + 184, y + 120);
-      EXPECT_EQ(outside, 0) << where << ": the face runs over its frame";
+      EXPECT_EQ(Differing(drawn, whole, x0, y, x0 + 256, y + 128), 0)
+          << where << ": the face is not drawn whole beside its labels";
     }
     g_Battle.sides[s].activeCard = 0;
   }
 }
 
-TEST_F(CoveredLabels, TheLessonOnSkillsLeavesTheSkillListAndItsCostBoxInView) {
+TEST_F(CoveredLabels, TheLessonOnSkillsShowsTheCostBoxItExplainsAndLeavesTheSkillListInView) {
   g_Battle.guidePortrait = LoadImageFile(L".\\texture\\会話\\ナビ.bmp");
   ASSERT_GT(g_Battle.guidePortrait, 0);
+  // The list as it opens, its cursor on Defend, which has no cost box.
   CCommandPhase& c = OpenSkillList();
-  for (int k = 0; k < c.skillCount; ++k)
-    if (c.skillEntries[k].cost > 0) {
-      c.skillCursor = k;  // the cost box is open
-      break;
-    }
-  ASSERT_GT(c.skillCursor, 0);
+  ASSERT_EQ(c.skillEntries[c.skillCursor].cost, 0);
+  int boxed = -1;  // the first skill with a cost box, which the lesson speaks of
+  for (int k = 0; k < c.skillCount && boxed < 0; ++k)
+    if (c.skillEntries[k].cost > 0) boxed = k;
+  ASSERT_GT(boxed, 0);
   // Every page of the lesson, fully typed.
   StartTutorialLesson(1);
   g_TutorialGuide.frameCounter = TUTORIAL_FADE_UPDATES;
@@ -213,8 +216,11 @@ TEST_F(CoveredLabels, TheLessonOnSkillsLeavesTheSkillListAndItsCostBoxInView) {
     const CPixels shown = Capture(("lesson1_page" + page + ".png").c_str(), DrawCommandWindow);
     const CTutorialGuide guide = g_TutorialGuide;
     g_TutorialGuide = CTutorialGuide{};
-    const CPixels without = Capture(("lesson1_page" + page + "_without_guide.png").c_str(), [] {
+    // Without the guide, the list on that skill: its cost box, Cost and Type on screen.
+    const CPixels without = Capture(("lesson1_page" + page + "_without_guide.png").c_str(), [&] {
+      c.skillCursor = boxed;
       DrawCommandWindow();
+      c.skillCursor = 0;
       SetBlendState(1, 64);  // the guide's dimming
       DrawRectangle(0, 0, 640, 480, PackScreenColor(0, 0, 0), 1);
       SetBlendState(0, 255);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "capture_kit.h"
-#include "support/card_layout.h"
+#include "support/face_check.h"
 #include "data/network_profile.h"
 #include "message_bytes.h"
 #include "online/lobby_room.h"
@@ -259,28 +259,39 @@ TEST_F(RoomCaptures, APeersLongNameStaysInsideItsPanel) {
   EXPECT_TRUE(Same(plainVs, vs, 286, 60, 640, 100));
 }
 
-// Each member's face on the VS screen shows its name plate and rarity badge as the face drawn
-// alone: neither the labels' corner nor the next member's face below covers them.
-TEST_F(RoomCaptures, TheVsScreensFacesShowTheirNamePlatesAndRarityBadges) {
+// Each member's face on the VS screen is drawn whole, stars and all: neither the labels nor the
+// next member's face covers any of it. The face is where the screen differs from the screen drawn
+// without pictures, and the member's part of the panel is that screen with the picture laid there.
+TEST_F(RoomCaptures, TheVsScreensFacesShowWhole) {
   g_Multiplayer.subState = MP_SUBSTATE_ROOM_VS;
   const auto vs = Capture("room_vs.png");
+  ReleaseCharacterTextures();
+  g_KnownCharacterLookup = [](const wchar_t*) { return false; };
+  const auto alone = Capture("room_vs_labels_alone.png");
   const int rows[3] = {174, 284, 394};
   for (int panel = 0; panel < 2; ++panel) {
     const CBattleParty& party = g_LobbySession.slots[panel].party;
     const int centre = 160 + 320 * panel;
     for (int i = 0; i < 3; ++i) {
-      const int x = centre - 64, y = rows[i] - 64;
-      const auto alone = CCaptureKit::Capture("room_vs_face_alone.png", [&] {
-        DrawImageStretched(x, y, x + 128, y + 128, GetCharacterTexture(party.characterIds[i], 0), 1);
+      // From this member's labels to the next one's.
+      const int x0 = centre - 120, x1 = centre + 120, y0 = rows[i] - 62, y1 = rows[i] + 48;
+      const std::string where = "panel " + std::to_string(panel) + ", member " + std::to_string(i);
+      const face_check::CBox f = face_check::DifferingBox(vs, alone, x0, y0, x1, y1);
+      ASSERT_GE(f.x1 - f.x0, 64) << where << ": the face is drawn";
+      EXPECT_NEAR(f.y1 - f.y0, f.x1 - f.x0, 1) << where << ": the face is square";
+      const auto whole = CCaptureKit::Capture("room_vs_face_whole.png", [&] {
+        DrawLobbyRoom();
+        g_KnownCharacterLookup = IsKnownCharacter;
+        DrawImageStretched(f.x0, f.y0, f.x1, f.y1, GetCharacterTexture(party.characterIds[i], 0), 1);
+        ReleaseCharacterTextures();
+        g_KnownCharacterLookup = [](const wchar_t*) { return false; };
       });
-      for (const card_layout::CRegion& r : {card_layout::kNamePlate, card_layout::kBadge}) {
-        int covered = 0;
-        for (int py = y + r.y0 / 2; py < y + r.y1 / 2; ++py)
-          for (int px = x + r.x0 / 2; px < x + r.x1 / 2; ++px) covered += At(vs, px, py) != At(alone, px, py);
-        EXPECT_EQ(covered, 0) << r.name << ", panel " << panel << ", member " << i;
-      }
+      EXPECT_EQ(face_check::Differing(vs, whole, x0, y0, x1, y1), 0)
+          << where << ": the face is not drawn whole";
     }
   }
+  g_KnownCharacterLookup = IsKnownCharacter;
+  ReleaseCharacterTextures();
 }
 
 TEST_F(RoomCaptures, TheExitQuestion) {

@@ -19,6 +19,7 @@
 #include "story/card_windows.h"
 #include "story_fixture.h"
 #include "support/card_layout.h"
+#include "support/face_check.h"
 
 namespace {
 
@@ -325,11 +326,10 @@ TEST_F(CardWindows, OddCollectionsOpenEveryModeWithoutLosingACard) {
 
 }  // namespace
 
-// The party switch window drawn on the baked tree: in either mode each slot's face keeps inside
-// its frame, 8 pixels in from its top and bottom, leaves the slot's level and name as they are
-// drawn with no picture at all, and shows its name plate and badge as the face drawn alone. The drawings are
-// kept in build/captures/story/.
-TEST_F(CardWindows, ThePartySwitchsFacesKeepInsideTheirSlotsAndLeaveTheirLabelsAsDrawnAlone) {
+// The party switch window drawn on the baked tree: in either mode each slot's face is drawn
+// whole, clear of its frame, and leaves the slot's level and name as they are drawn with no
+// picture at all. The drawings are kept in build/captures/story/.
+TEST_F(CardWindows, ThePartySwitchsFacesShowWholeBesideTheirLabelsInsideTheirSlots) {
   OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
   LoadFrameSheet();
   LoadSystemImages();
@@ -382,26 +382,26 @@ TEST_F(CardWindows, ThePartySwitchsFacesKeepInsideTheirSlotsAndLeaveTheirLabelsA
                                  MeasureStringWidth(label.c_str(), static_cast<int>(label.size()), font));
       const int top = 64 + 128 * i;
       const std::string where = name + ", slot " + std::to_string(i);
-      EXPECT_GT(differing(drawn, alone, 104, top + 8, 216, top + 120), 2000)
-          << where << ": the face is drawn";
       EXPECT_EQ(differing(drawn, alone, 79, top + 13, 80 + width + 2, top + 28 + height + 2), 0)
           << where << ": the level and name are covered";
-      // The face's name plate and rarity badge as the face drawn alone.
+      // The face: where the drawing differs from the labels drawn alone. It is the whole
+      // picture, a square clear of the slot's frame, and the slot is the labels drawn alone with
+      // that picture laid over them.
+      const face_check::CBox f = face_check::DifferingBox(drawn, alone, 32, top, 288, top + 128);
+      ASSERT_GE(f.x1 - f.x0, 64) << where << ": the face is drawn";
+      EXPECT_NEAR(f.y1 - f.y0, f.x1 - f.x0, 1) << where << ": the face is square";
+      EXPECT_GE(std::min({f.x0 - 32, f.y0 - top, 288 - f.x1, top + 128 - f.y1}), face_check::kFrameRoom)
+          << where << ": the face touches the slot's frame";
       const bool chosen = mode == PSW_CARD_CHOICE && i == 1, dimmed = mode == PSW_CARD_CHOICE && i != 1;
-      const auto face = capture(name + "_face_alone.png", true, [&] {
+      const auto whole = capture(name + "_face_whole.png", false, [&] {
+        DrawPartySwitchWindow();
+        g_KnownCharacterLookup = IsKnownCharacter;
         if (dimmed) SetDrawBrightness(128, 128, 128);
-        DrawImageStretched(104, top + 8, 216, top + 120, GetCharacterTexture(card.id, chosen ? 1 : 0), 1);
+        DrawImageStretched(f.x0, f.y0, f.x1, f.y1, GetCharacterTexture(card.id, chosen ? 1 : 0), 1);
         SetDrawBrightness(255, 255, 255);
       });
-      for (const card_layout::CRegion& r : {card_layout::kNamePlate, card_layout::kBadge})
-        EXPECT_EQ(differing(drawn, face, 104 + r.x0 * 112 / 256, top + 8 + r.y0 * 112 / 256,
-                            104 + r.x1 * 112 / 256, top + 8 + r.y1 * 112 / 256),
-                  0)
-            << where << ": its " << r.name << " is covered";
-      EXPECT_EQ(differing(drawn, alone, 0, top - 8, 300, top + 136) -
-                    differing(drawn, alone, 104, top + 8, 216, top + 120),
-                0)
-          << where << ": the face runs over its frame";
+      EXPECT_EQ(differing(drawn, whole, 0, top - 8, 300, top + 136), 0)
+          << where << ": the face is not drawn whole beside its labels";
     }
   }
   FreeGraphic(canvas);
