@@ -180,8 +180,10 @@ void KitRecordDrawsInto(int target);
 // The records since the last call, in call order (the list is left empty).
 std::vector<KitDrawRecord> KitTakeDrawRecords();
 // The alpha (0..255) a record lays at target pixel (x, y), and where it samples its source
-// (u, v from the source rectangle's corner) for a picture.
-int KitDrawRecordAlphaAt(const KitDrawRecord& record, int x, int y, double* u = nullptr, double* v = nullptr);
+// (u, v from the source rectangle's corner) for a picture; argb: the source's pixel there
+// (premultiplied 0xAARRGGBB), a fill's colour.
+int KitDrawRecordAlphaAt(const KitDrawRecord& record, int x, int y, double* u = nullptr, double* v = nullptr,
+                         unsigned* argb = nullptr);
 
 // ---- text ------------------------------------------------------------------------------
 // fontType 0 plain, 1 edged (outlined). Face names are the game's ("PixelMplus12 Regular").

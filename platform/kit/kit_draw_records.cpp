@@ -97,8 +97,9 @@ void KitRecordDrawNote(int source, const KitDrawCommand& c, const std::shared_pt
   r.x1 = c.target.clipX1, r.x2 = c.target.clipX2;
   switch (c.kind) {
     case KIT_DRAW_FILL:
+      // A fill lays its colour opaque (times the paint); a clear replaces what was there.
       r.fill = true;
-      r.colour = c.colour;
+      r.colour = 0xFF000000u | (c.colour & 0xFFFFFFu);
       r.x1 = std::max(r.x1, c.x1), r.x2 = std::min(r.x2, c.x2);
       r.y1 = std::max(r.y1, c.y1), r.y2 = std::min(r.y2, c.y2);
       if (c.paint.op == KIT_OP_SET) r.alpha = 256;
@@ -146,8 +147,9 @@ void KitRecordDrawNote(int source, const KitDrawCommand& c, const std::shared_pt
   s.list.push_back(std::move(r));
 }
 
-int KitDrawRecordAlphaAt(const KitDrawRecord& r, int x, int y, double* u, double* v) {
+int KitDrawRecordAlphaAt(const KitDrawRecord& r, int x, int y, double* u, double* v, unsigned* argb) {
   if (r.note || r.triangles || x < r.x1 || x >= r.x2 || y < r.y1 || y >= r.y2) return 0;
+  if (argb) *argb = r.colour;
   if (r.fill) return static_cast<int>(r.colour >> 24);
   const double px = x + 0.5, py = y + 0.5;
   const double su = r.toSource[0] * px + r.toSource[1] * py + r.toSource[2];
@@ -155,10 +157,11 @@ int KitDrawRecordAlphaAt(const KitDrawRecord& r, int x, int y, double* u, double
   if (u) *u = su;
   if (v) *v = sv;
   if (!(su >= 0 && su < r.sw && sv >= 0 && sv < r.sh) || !r.image) return 0;
-  if (r.opaqueSource) return 255;
   const KitPlane& plane = r.image->pixels;
-  if (plane.Empty()) return 0;
+  if (plane.Empty()) return r.opaqueSource ? 255 : 0;
   const int ix = r.sx + static_cast<int>(su), iy = r.sy + static_cast<int>(sv);
   if (ix < 0 || iy < 0 || ix >= r.image->width || iy >= r.image->height) return 0;
-  return static_cast<int>(plane.origin[static_cast<ptrdiff_t>(iy) * plane.stride + ix] >> 24);
+  const uint32_t pixel = plane.origin[static_cast<ptrdiff_t>(iy) * plane.stride + ix];
+  if (argb) *argb = r.opaqueSource ? pixel | 0xFF000000u : pixel;
+  return r.opaqueSource ? 255 : static_cast<int>(pixel >> 24);
 }
