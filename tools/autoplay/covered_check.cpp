@@ -19,7 +19,9 @@ struct CRect {
   void Add(int x, int y) {
     x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x + 1), y2 = std::max(y2, y + 1);
   }
-  bool Meets(int ax1, int ay1, int ax2, int ay2) const { return x1 < ax2 && ax1 < x2 && y1 < ay2 && ay1 < y2; }
+  bool Meets(int ax1, int ay1, int ax2, int ay2) const {
+    return x1 < ax2 && ax1 < x2 && y1 < ay2 && ay1 < y2;
+  }
 };
 
 // Where the baked card pictures (256 pixels square) hold what a player reads on a card.
@@ -49,13 +51,25 @@ std::string Rect(int x1, int y1, int x2, int y2) {
 std::string Describe(const KitDrawRecord& r, const CItem* item) {
   std::string what;
   switch (r.tag) {
-    case KIT_TAG_TEXT: what = "text \"" + WideToUtf8(r.name) + "\""; break;
-    case KIT_TAG_BADGE: what = "badge " + WideToUtf8(r.name); break;
+    case KIT_TAG_TEXT:
+      what = "text \"" + WideToUtf8(r.name) + "\"";
+      break;
+    case KIT_TAG_BADGE:
+      what = "badge " + WideToUtf8(r.name);
+      break;
     case KIT_TAG_CURSOR:
-    case KIT_TAG_POINTER: what = WideToUtf8(r.name); break;
-    case KIT_TAG_CARD: what = "card " + WideToUtf8(r.name); break;
-    case KIT_TAG_WINDOW: what = r.note ? "window" : "window frame"; break;
-    case KIT_TAG_DIM: what = WideToUtf8(r.name); break;
+    case KIT_TAG_POINTER:
+      what = WideToUtf8(r.name);
+      break;
+    case KIT_TAG_CARD:
+      what = "card " + WideToUtf8(r.name);
+      break;
+    case KIT_TAG_WINDOW:
+      what = r.note ? "window" : "window frame";
+      break;
+    case KIT_TAG_DIM:
+      what = WideToUtf8(r.name);
+      break;
     default:
       if (r.fill) {
         char text[40];
@@ -73,8 +87,9 @@ std::string Describe(const KitDrawRecord& r, const CItem* item) {
 }
 
 bool IsItem(const KitDrawRecord& r) {
-  return !r.note && (r.tag == KIT_TAG_TEXT || r.tag == KIT_TAG_BADGE || r.tag == KIT_TAG_CURSOR ||
-                     r.tag == KIT_TAG_CARD) &&
+  return !r.note &&
+         (r.tag == KIT_TAG_TEXT || r.tag == KIT_TAG_BADGE || r.tag == KIT_TAG_CURSOR ||
+          r.tag == KIT_TAG_CARD) &&
          r.area < 0;
 }
 
@@ -138,8 +153,13 @@ std::vector<uint8_t> BorderMask(const std::vector<KitDrawRecord>& records, int w
     const KitDrawRecord& r = records[i];
     if (r.fill) continue;  // the box
     for (int y = std::max(r.y1, w.y1); y < std::min(r.y2, w.y2); ++y)
-      for (int x = std::max(r.x1, w.x1); x < std::min(r.x2, w.x2); ++x)
-        if (KitDrawRecordAlphaAt(r, x, y) >= kInk) mask[static_cast<size_t>(y - w.y1) * width + (x - w.x1)] = 1;
+      for (int x = std::max(r.x1, w.x1); x < std::min(r.x2, w.x2); ++x) {
+        unsigned argb = 0;
+        // The frame's line, not the dark of the box its tiles carry inside it.
+        if (KitDrawRecordAlphaAt(r, x, y, nullptr, nullptr, &argb) >= kInk &&
+            std::max({argb >> 16 & 255u, argb >> 8 & 255u, argb & 255u}) >= 96)
+          mask[static_cast<size_t>(y - w.y1) * width + (x - w.x1)] = 1;
+      }
   }
   return mask;
 }
@@ -148,21 +168,32 @@ std::vector<uint8_t> BorderMask(const std::vector<KitDrawRecord>& records, int w
 
 const char* CoveredKindName(CoveredKind kind) {
   switch (kind) {
-    case COVERED_BY_LATER_DRAW: return "covered";
-    case COVERED_SHOWS_THROUGH: return "shows-through";
-    case COVERED_ON_WINDOW_BORDER: return "on-border";
-    case COVERED_OUTSIDE_WINDOW: return "outside-window";
-    case COVERED_CURSOR_OFF_LINE: return "cursor-off-line";
+    case COVERED_BY_LATER_DRAW:
+      return "covered";
+    case COVERED_SHOWS_THROUGH:
+      return "shows-through";
+    case COVERED_ON_WINDOW_BORDER:
+      return "on-border";
+    case COVERED_OUTSIDE_WINDOW:
+      return "outside-window";
+    case COVERED_CURSOR_OFF_LINE:
+      return "cursor-off-line";
   }
   return "?";
 }
 
 const char* CoveredContextName(CoveredContext context) {
   switch (context) {
-    case COVERED_PLAIN: return "plain";
-    case COVERED_UNDER_DIM: return "under-dim";
-    case COVERED_WHOLE_SCREEN: return "whole-screen";
-    case COVERED_BY_CURSOR: return "by-cursor";
+    case COVERED_PLAIN:
+      return "plain";
+    case COVERED_UNDER_DIM:
+      return "under-dim";
+    case COVERED_WHOLE_SCREEN:
+      return "whole-screen";
+    case COVERED_BY_CURSOR:
+      return "by-cursor";
+    case COVERED_HIDDEN_WHOLE:
+      return "hidden-whole";
   }
   return "?";
 }
@@ -192,6 +223,7 @@ std::vector<CCoveredFinding> CheckCoveredWords(const std::vector<KitDrawRecord>&
     const KitDrawRecord& r = records[item.record];
     // What is drawn later over it.
     bool dimmed = false;
+    int lastArea = -1;
     for (int j = item.record + 1; j < static_cast<int>(records.size()); ++j) {
       const KitDrawRecord& c = records[j];
       if (Dims(c)) dimmed = true;
@@ -200,24 +232,41 @@ std::vector<CCoveredFinding> CheckCoveredWords(const std::vector<KitDrawRecord>&
         // A translucent window's box over it lets it show through, dimmed.
         if (c.tag != KIT_TAG_WINDOW || c.alpha >= 250) continue;
         int n = 0;
-        for (const auto& [x, y] : item.ink) n += x >= c.x1 + 8 && x < c.x2 - 8 && y >= c.y1 + 8 && y < c.y2 - 8;
-        if (n >= kLeast) add(COVERED_SHOWS_THROUGH, dimmed ? COVERED_UNDER_DIM : COVERED_PLAIN, item,
-                             Describe(c, nullptr), n);
+        for (const auto& [x, y] : item.ink)
+          n += x >= c.x1 + 8 && x < c.x2 - 8 && y >= c.y1 + 8 && y < c.y2 - 8;
+        if (n >= kLeast)
+          add(COVERED_SHOWS_THROUGH, dimmed ? COVERED_UNDER_DIM : COVERED_PLAIN, item, Describe(c, nullptr),
+              n);
         continue;
       }
       if (c.alpha < kCover) continue;
       // The same words drawn again a pixel or two away are their own shadow or outline.
       if (c.tag == r.tag && c.name == r.name && std::abs(c.x1 - r.x1) <= 3 && std::abs(c.y1 - r.y1) <= 3)
         continue;
+      // A window's draws (its box and frame) are one cover.
+      if (c.area >= 0 && c.area == lastArea) continue;
+      lastArea = c.area;
       int n = 0;
-      for (const auto& [x, y] : item.ink) n += KitDrawRecordAlphaAt(c, x, y) >= kCover;
+      for (const auto& [x, y] : item.ink) {
+        bool hidden = KitDrawRecordAlphaAt(c, x, y) >= kCover;
+        for (int k = j + 1;
+             !hidden && c.area >= 0 && k < static_cast<int>(records.size()) && records[k].area == c.area; ++k)
+          hidden = records[k].alpha >= kCover && KitDrawRecordAlphaAt(records[k], x, y) >= kCover;
+        n += hidden;
+      }
       if (n < kLeast) continue;
-      const CoveredContext context = dimmed                                         ? COVERED_UNDER_DIM
-                                     : CoversScreen(c)                              ? COVERED_WHOLE_SCREEN
+      const bool windowHidesWords = r.tag == KIT_TAG_TEXT && c.area >= 0 &&
+                                    records[c.area].tag == KIT_TAG_WINDOW &&
+                                    n * 50 >= static_cast<int>(item.ink.size()) * 49;
+      const CoveredContext context = dimmed             ? COVERED_UNDER_DIM
+                                     : windowHidesWords ? COVERED_HIDDEN_WHOLE
+                                     : CoversScreen(c)  ? COVERED_WHOLE_SCREEN
                                      : c.tag == KIT_TAG_POINTER && r.tag == KIT_TAG_CARD ? COVERED_BY_CURSOR
-                                                                                    : COVERED_PLAIN;
+                                                                                         : COVERED_PLAIN;
       add(COVERED_BY_LATER_DRAW, context, item,
           Describe(c.area >= 0 ? records[c.area] : c, nullptr) + (c.area >= 0 ? " frame" : ""), n);
+      // Hidden whole, nothing later over it shows.
+      if (context == COVERED_HIDDEN_WHOLE || context == COVERED_WHOLE_SCREEN) break;
     }
 
     // The window that holds it: inside its outer edge and clear of its border.
@@ -232,20 +281,23 @@ std::vector<CCoveredFinding> CheckCoveredWords(const std::vector<KitDrawRecord>&
           ++outside;
           continue;
         }
-        // A cursor stands in the window's margin and may touch the border; words keep a pixel
-        // clear of it.
+        // A cursor stands in the window's margin and may touch the border; words may not run
+        // onto it, and pictures (badges, cards) keep a pixel clear of it.
         if (r.tag == KIT_TAG_CURSOR) continue;
-        const int reach = 1;
+        const int reach = r.tag == KIT_TAG_TEXT ? 0 : 1;
         bool near = false;
         for (int dy = -reach; dy <= reach && !near; ++dy)
           for (int dx = -reach; dx <= reach && !near; ++dx) {
             const int mx = x + dx - win.x1, my = y + dy - win.y1;
-            near = mx >= 0 && my >= 0 && mx < width && my < height && mask[static_cast<size_t>(my) * width + mx];
+            near =
+                mx >= 0 && my >= 0 && mx < width && my < height && mask[static_cast<size_t>(my) * width + mx];
           }
         border += near;
       }
-      if (outside >= kLeast) add(COVERED_OUTSIDE_WINDOW, COVERED_PLAIN, item, Describe(win, nullptr), outside);
-      if (border >= kLeast) add(COVERED_ON_WINDOW_BORDER, COVERED_PLAIN, item, Describe(win, nullptr), border);
+      if (outside >= kLeast)
+        add(COVERED_OUTSIDE_WINDOW, COVERED_PLAIN, item, Describe(win, nullptr), outside);
+      if (border >= kLeast)
+        add(COVERED_ON_WINDOW_BORDER, COVERED_PLAIN, item, Describe(win, nullptr), border);
     }
   }
 
@@ -268,7 +320,8 @@ std::vector<CCoveredFinding> CheckCoveredWords(const std::vector<KitDrawRecord>&
     }
     if (!best) continue;
     if (cy2 < 2 * best->bounds.y1 || cy2 >= 2 * best->bounds.y2) {
-      const int off = cy2 < 2 * best->bounds.y1 ? (2 * best->bounds.y1 - cy2 + 1) / 2 : (cy2 - 2 * best->bounds.y2) / 2 + 1;
+      const int off = cy2 < 2 * best->bounds.y1 ? (2 * best->bounds.y1 - cy2 + 1) / 2
+                                                : (cy2 - 2 * best->bounds.y2) / 2 + 1;
       add(COVERED_CURSOR_OFF_LINE, COVERED_PLAIN, cursor, Describe(records[best->record], best), off);
     }
   }
