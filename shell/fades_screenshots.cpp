@@ -87,6 +87,14 @@ void ReleaseFrameSheet() {
   g_FrameSheet = -1;
 }
 
+void DrawDimCover(int32_t alpha) {
+  KitBeginArea(KIT_TAG_DIM, 0, 0, 640, 480, alpha, L"dimming cover");
+  SetBlendState(1, alpha);
+  DrawRectangle(0, 0, 640, 480, PackScreenColor(0, 0, 0), 1);
+  SetBlendState(0, 255);
+  KitEndArea();
+}
+
 void DrawFrameWindow(int32_t x, int32_t y, int32_t w, int32_t h, int32_t alpha) {
   KitBeginArea(KIT_TAG_WINDOW, x, y, x + w, y + h, alpha, L"window");
   SetBlendState(1, alpha);
