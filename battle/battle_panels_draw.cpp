@@ -129,10 +129,13 @@ void DrawDice() {
     for (int i = 0; i < 2; ++i) {
       // 88 pixels square round the die, clear of the resting cards beside it and their badges.
       DrawFrameWindow(186 + 180 * i, 196, 88, 88, 192);
-      const bool hidden = dice.dieState[i] == DIE_STOPPED && (dice.stepTimer[i] / 4) % 2 == 0;
+      // A die that has stopped blinks: it dims and lights again, and never leaves its box
+      // empty, where the ground behind the see-through window would show.
+      const bool dim = dice.dieState[i] == DIE_STOPPED && (dice.stepTimer[i] / 4) % 2 == 0;
       const int face = dice.face[i];
-      if (!hidden && face >= 0 && face < DIE_FACES)
-        DrawImage(198 + 180 * i, 208, g_Battle.dieImages[face], 1);
+      if (dim) SetDrawBrightness(96, 96, 96);
+      if (face >= 0 && face < DIE_FACES) DrawImage(198 + 180 * i, 208, g_Battle.dieImages[face], 1);
+      SetDrawBrightness(255, 255, 255);
     }
   }
   DrawTutorialGuide();
@@ -150,9 +153,16 @@ void DrawStatusPanels() {
     DrawFrameWindow(x, 32, 288, 48, 192);
     const CSkillRecord* skill = GetSkillRecord(action.skillId);
     const std::wstring name = skill->name;
-    const int width = MeasureStringWidth(name.c_str(), static_cast<int>(name.size()), g_Battle.smallFont);
+    // The name in the medium font, in the window's middle; a name that would leave no room for
+    // the kind icon beside it inside the window takes the small font.
+    int font = g_Battle.mediumFont;
+    int width = MeasureStringWidth(name.c_str(), static_cast<int>(name.size()), font);
+    if (width / 2 + 32 > 144 - 16) {
+      font = g_Battle.smallFont;
+      width = MeasureStringWidth(name.c_str(), static_cast<int>(name.size()), font);
+    }
     const int nameX = x + 144 - width / 2;
-    DrawPanelText(nameX, 48, name, g_Battle.smallFont, false);
+    DrawPanelText(nameX, 32 + (48 - GetFontLineHeight(font)) / 2, name, font, false);
     const int kind = skill->kind;
     if (kind >= 0 && kind < SKILL_KIND_COUNT && g_SkillKindIcons[kind] != -1) {
       DrawImage(nameX - 32, 40, g_SkillKindIconsSmall[kind], 1);

@@ -44,5 +44,7 @@ int PopupAnchorX(const CBattlePopup& popup) {
 }
 
 int PopupAnchorY(const CBattlePopup& popup) {
-  return static_cast<int>(popup.y) + 280;
+  // The SP gained rises from the floor under the resting cards of the dice, clear of their name
+  // plates and stars even at its highest; the others from the cards' middle height.
+  return static_cast<int>(popup.y) + (popup.kind == POPUP_SP ? kSpPopupGroundY : 280);
 }

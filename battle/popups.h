@@ -14,6 +14,8 @@ enum PopupKind {
 };
 
 constexpr int POPUP_LIFE_UPDATES = 64;
+// The height on the screen from which the SP popup rises.
+constexpr int kSpPopupGroundY = 372;
 
 struct CBattlePopup {
   int age;

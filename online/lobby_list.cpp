@@ -428,7 +428,8 @@ void UpdateCreateLobby() {
 void DrawCreateLobbyForm() {
   const bool active = M.subState == MP_SUBSTATE_CREATE_FORM;
   if (active || !IsSceneTextEntryOpen()) DarkenMultiplayerScreen();
-  DrawFrameWindow(114, 114, 416, 240, 192);
+  // Solid, so that nothing of the menu behind shows between its lines.
+  DrawFrameWindow(114, 114, 416, 240, 255);
   const unsigned colour = active ? White() : Grey(128);
   const std::wstring labels[kFormRows] = {L"Lobby name:",  L"Lobby pass:", L"Game type:",
                                           L"Card rarity:", L"Create game", L"Go back"};

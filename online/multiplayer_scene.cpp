@@ -540,7 +540,9 @@ void DrawMultiplayerScene() {
   if (PanelsShown()) {
     DrawMenuPanel();
     DrawProfilePanel();
-    DrawLobbyTalk();
+    // The create form stands over the talk box's first line: the talk box waits behind it
+    // until the form closes rather than show its words cut by the form's border.
+    if (s < MP_SUBSTATE_CREATE_FORM || s > MP_SUBSTATE_CREATE_PASSWORD) DrawLobbyTalk();
   }
   if (s >= MP_SUBSTATE_CREATE_FORM && s <= MP_SUBSTATE_CREATE_PASSWORD) {
     DrawCreateLobbyForm();

@@ -165,7 +165,8 @@ void DrawList() {
     Text(340, 72 + 16 * j, CardRowText(card, IsCandidateInParty(card)),
          choosing && placeable ? White() : Grey(128));
   }
-  if (choosing && n > 0) DrawBlinkingCursor(2, 312, 64 + 16 * (S.listCursor - first), S.stateTimer);
+  if (choosing && n > 0)
+    DrawBlinkingCursorOnLine(2, 312, 72 + 16 * (S.listCursor - first), S.font, S.stateTimer);
 }
 
 }  // namespace
@@ -321,6 +322,6 @@ void DrawPartySelect() {
   Text(480, 16, L"Level", sortColour);
   Text(544, 16, L"Rarity", sortColour);
   if (S.mode == PARTY_SELECT_SLOTS && S.slotCursor >= PARTY_CURSOR_NAME) {
-    DrawBlinkingCursor(2, 392 + 64 * (S.slotCursor - PARTY_CURSOR_NAME), 8, S.stateTimer);
+    DrawBlinkingCursorOnLine(2, 392 + 64 * (S.slotCursor - PARTY_CURSOR_NAME), 16, S.font, S.stateTimer);
   }
 }

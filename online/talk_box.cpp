@@ -314,6 +314,6 @@ void DrawAvatarSelect() {
     const bool here = first + i == cursor;
     const std::wstring row = AvatarRowText(first + i, here);
     DrawTextWithFont(340, 72 + 16 * i, row.c_str(), white, smallFont, 0);
-    if (here) DrawBlinkingCursor(2, 312, 64 + 16 * i, *g_AvatarSelectHost.stateTimer);
+    if (here) DrawBlinkingCursorOnLine(2, 312, 72 + 16 * i, smallFont, *g_AvatarSelectHost.stateTimer);
   }
 }

@@ -488,7 +488,7 @@ void DrawTextEntry() {
     if (i == TEXT_MENU_OK && !canSave) lit = false;
     SetBlendState(1, 255);
     DrawCentred(160, yi - 6, kMenuLabels[i], lit ? white : grey, t.font);
-    if (inMenu && t.menuCursor == i) DrawBlinkingCursor(2, 106, yi - 14, t.stateTimer);
+    if (inMenu && t.menuCursor == i) DrawBlinkingCursorOnLine(2, 106, yi - 6, t.font, t.stateTimer);
   }
 
   SetBlendState(1, 255);
@@ -522,14 +522,15 @@ void DrawTextEntry() {
       GlyphCellCentre(j, t.raised, cx, cy);
       SetBlendState(1, 255);
       DrawTextWithFont(cx - 7, cy - 7, glyph.c_str(), inGrid ? white : grey, t.font, 0);
-      if (inGrid && t.cell == j) DrawBlinkingCursor(2, cx - 27, cy - 14, t.stateTimer);
+      if (inGrid && t.cell == j) DrawBlinkingCursorOnLine(2, cx - 27, cy - 7, t.font, t.stateTimer);
     }
   }
   if (inGrid) {
     for (int32_t b = 0; b < 4; ++b) {
       // Under the grid in its window, raised with it over the talk box's text.
       DrawTextWithFont(264 + 64 * b, Y + 80, kButtonLabels[b], white, t.font, 0);
-      if (t.cell == GLYPH_BUTTON_LEFT + b) DrawBlinkingCursor(2, 240 + 64 * b, Y + 72, t.stateTimer);
+      if (t.cell == GLYPH_BUTTON_LEFT + b)
+        DrawBlinkingCursorOnLine(2, 240 + 64 * b, Y + 80, t.font, t.stateTimer);
     }
   }
 

@@ -148,6 +148,13 @@ void DrawBlinkingCursor(int32_t index, int32_t x, int32_t y, int32_t frame) {
   if ((frame / 16) % 2 == 0) DrawImage(x, y, g_CursorImages[index], 1);
 }
 
+void DrawBlinkingCursorOnLine(int32_t index, int32_t x, int32_t textY, int32_t font, int32_t frame) {
+  if (index < 1 || index > 3) return;
+  int width = 0, height = 0;
+  if (QueryImageSize(g_CursorImages[index], &width, &height) != 0) height = 0;
+  DrawBlinkingCursor(index, x, textY + (GetFontLineHeight(font) - height) / 2, frame);
+}
+
 bool ReplaceFirst(std::wstring& text, const std::wstring& find, const std::wstring& repl) {
   if (find.empty()) return false;
   const size_t at = text.find(find);

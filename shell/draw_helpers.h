@@ -38,6 +38,9 @@ void LoadSystemImages();
 void ReleaseSystemImages();
 // Draws cursor image 1..3 at (x, y) when (frame / 16) is even.
 void DrawBlinkingCursor(int32_t index, int32_t x, int32_t y, int32_t frame);
+// The same cursor beside a line of text written at textY in the font: its image centred on the
+// line's height, so that it points at the line rather than above it.
+void DrawBlinkingCursorOnLine(int32_t index, int32_t x, int32_t textY, int32_t font, int32_t frame);
 
 // A small card face under its labels, whole: a square as tall as the part of (x1, y1)-(x2, y2)
 // below the labels (lines of the font written from labelY, one every lineStep, with two rows of

@@ -101,7 +101,8 @@ void DrawChoosing() {
     const unsigned colour = choosing && entry.selectable ? White() : PackScreenColor(128, 128, 128);
     Text(48, 64 + 16 * r, CardRowText(entry.card, inParty), colour);
   }
-  if (choosing && ListSize() > 0) DrawBlinkingCursor(2, 20, 56 + 16 * (X.listCursor - first), X.stateTimer);
+  if (choosing && ListSize() > 0)
+    DrawBlinkingCursorOnLine(2, 20, 64 + 16 * (X.listCursor - first), X.font, X.stateTimer);
   DrawSourceBox(320, 40, L"Source Card 1", X.firstIndex);
   DrawSourceBox(320, 168, L"Source Card 2", X.secondIndex);
   if (X.state != MIX_QUESTION) return;
@@ -109,7 +110,7 @@ void DrawChoosing() {
   Text(356, 314, L"Really mix these cards?");
   Text(410, 332, L"Yes");
   Text(470, 332, L"No");
-  DrawBlinkingCursor(2, X.confirmCursor == 0 ? 387 : 445, 324, X.stateTimer);
+  DrawBlinkingCursorOnLine(2, X.confirmCursor == 0 ? 387 : 445, 332, X.font, X.stateTimer);
   DrawFrameWindow(320, 348, 256, 64, 192);
   const unsigned note = PackScreenColor(192, 192, 192);
   const std::wstring lines[2] = {L"NOTE: Source cards will be", L"lost on successful mix."};

@@ -195,7 +195,7 @@ void DrawSellList() {
     DrawTextWithFont(300 + 8 * (5 - CountDigits(value)), y, IntToWString(value).c_str(), colour, S.listFont,
                      kBlack);
     if (S.state == SHOP_STATE_SELL_LIST && index == S.sellCursor)
-      DrawBlinkingCursor(2, 20, 56 + 16 * r, S.stateTimer);
+      DrawBlinkingCursorOnLine(2, 20, y, S.listFont, S.stateTimer);
   }
 }
 

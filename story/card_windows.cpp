@@ -87,10 +87,11 @@ void DrawCardRows(int x, int y, int32_t cursor, int font, ColourOf colour) {
   }
 }
 
-void DrawListCursor(int x, int y, int32_t cursor, int32_t timer) {
+// The cursor on the row of the list written from y in the font.
+void DrawListCursor(int x, int y, int32_t cursor, int font, int32_t timer) {
   if (CardCount() == 0) return;
   const int32_t row = cursor - CardListFirstRow(cursor, CardCount());
-  DrawBlinkingCursor(2, x, y + 16 * row, timer);
+  DrawBlinkingCursorOnLine(2, x, y + 16 * row, font, timer);
 }
 
 // Both windows open and close alike.
@@ -201,7 +202,7 @@ void DrawCharacterPage(const CCard& card) {
     }
   }
   if (W.mode == CLW_SKILL_LIST && !W.skills.empty())
-    DrawBlinkingCursor(2, 354, 256 + 16 * W.skillCursor, W.modeTimer);
+    DrawBlinkingCursorOnLine(2, 354, 264 + 16 * W.skillCursor, font, W.modeTimer);
 }
 
 void DrawItemPage(const CCard& card) {
@@ -364,7 +365,7 @@ void DrawPartySwitchWindow() {
   DrawCardRows(340, 72, P.cardCursor, P.font, [](int32_t i) {
     return CanTakeSlot(g_SaveData.cards[static_cast<size_t>(i)]) ? White() : Grey();
   });
-  DrawListCursor(312, 64, P.cardCursor, P.modeTimer);
+  DrawListCursor(312, 72, P.cardCursor, P.font, P.modeTimer);
 }
 
 // ---- the card list window ----
@@ -448,12 +449,12 @@ void DrawCardListWindow() {
     const bool lit = W.mode == CLW_MENU || W.menuCursor == i;
     Text(64 + 128 * i, 16, kMenuEntries[i], lit ? White() : Grey(), W.font);
   }
-  if (W.mode == CLW_MENU) DrawBlinkingCursor(2, 40 + 128 * W.menuCursor, 8, W.modeTimer);
+  if (W.mode == CLW_MENU) DrawBlinkingCursorOnLine(2, 40 + 128 * W.menuCursor, 16, W.font, W.modeTimer);
   DrawFrameWindow(8, 40, 320, 432, 192);
   const bool paged = W.mode == CLW_SKILL_LIST || W.mode == CLW_SKILL_DETAIL;
   DrawCardRows(48, 64, W.cardCursor, W.font,
                [paged](int32_t i) { return !paged || i == W.cardCursor ? White() : Grey(); });
-  if (W.mode == CLW_BROWSE) DrawListCursor(20, 56, W.cardCursor, W.modeTimer);
+  if (W.mode == CLW_BROWSE) DrawListCursor(20, 64, W.cardCursor, W.font, W.modeTimer);
   const CCard* card = paged ? CardAt(W.cardCursor) : nullptr;
   if (!card) return;
   if (GetCharacterCategory(card->id) == CATEGORY_ITEM)

@@ -351,6 +351,7 @@ int PumpMessages() {
   if (g_Core.frameLimit >= 0 && g_Core.frames >= g_Core.frameLimit) g_Core.quit = true;
   if (g_Core.quit) return 1;
   const int frame = g_Core.frames++;
+  KitInputNewFrame();
   Backend().beginFrame(frame);
   DrainEvents();
   TakeWindowResize();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/kit/kit_backend.h"
 #include "platform/kit/kit_input_keys.h"
@@ -35,6 +37,11 @@ struct InputState {
   intptr_t typingKey = 0;
   std::vector<KitScriptEvent> script;
   size_t scriptNext = 0;
+  // A key changes at most once a frame, so that the game, which reads the keys once a frame,
+  // sees both a press and its release (or a release and the next press) that fall between two
+  // of its reads: a later change of the same key waits, in order, for the frames after.
+  std::array<bool, SDL_NUM_SCANCODES> changedThisFrame{};
+  std::vector<std::pair<SDL_Scancode, bool>> laterChanges;
 };
 
 void ResetPadKeys(InputState& s) {
@@ -181,11 +188,35 @@ void DispatchUtf8(const std::string& utf8) {
   for (uint16_t unit : units) KitDispatchMessage(KIT_WM_CHAR, unit, key);
 }
 
+bool WaitsForALaterFrame(const InputState& in, SDL_Scancode scancode) {
+  for (const auto& change : in.laterChanges)
+    if (change.first == scancode) return true;
+  return false;
+}
+
+// The key's held state: changed now, or in a later frame when it has changed in this one.
+void SetKeyHeld(SDL_Scancode scancode, bool down) {
+  InputState& in = Input();
+  if (in.changedThisFrame[scancode] || WaitsForALaterFrame(in, scancode)) {
+    in.laterChanges.emplace_back(scancode, down);
+    return;
+  }
+  if (in.sdlKeys[scancode] == down) return;  // a repeat
+  in.sdlKeys[scancode] = down;
+  in.changedThisFrame[scancode] = true;
+}
+
+void ForgetHeldKeys(InputState& in) {
+  in.sdlKeys.fill(false);
+  in.changedThisFrame.fill(false);
+  in.laterChanges.clear();
+}
+
 // A key going down or up. A press types the control character Windows sends with the key, and
 // the text that follows it at once is the press's own.
 void KeyEvent(SDL_Scancode scancode, bool down, bool repeat) {
   InputState& in = Input();
-  in.sdlKeys[scancode] = down;
+  SetKeyHeld(scancode, down);
   in.typingKey = 0;
   if (!down) return;
   const intptr_t key = CharMessageParam(in.keyOfScancode[scancode], repeat);
@@ -232,7 +263,7 @@ void ApplyScriptEvent(const KitScriptEvent& event) {
 
 void KitInputInit() {
   InputState& in = Input();
-  in.sdlKeys.fill(false);
+  ForgetHeldKeys(in);
   in.virtualPad.fill(false);
   in.scriptNext = 0;
   in.typingKey = 0;
@@ -244,7 +275,7 @@ void KitInputInit() {
 void KitInputShutdown() {
   InputState& in = Input();
   KitBackendNow().inputClose();
-  in.sdlKeys.fill(false);
+  ForgetHeldKeys(in);
   in.virtualPad.fill(false);
   in.initialised = false;
 }
@@ -265,7 +296,7 @@ void KitInputHandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       // Keys released while another window has the focus never send their key-up here.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        in.sdlKeys.fill(false);
+        ForgetHeldKeys(in);
         in.typingKey = 0;
       }
       break;
@@ -276,6 +307,14 @@ void KitInputHandleEvent(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+void KitInputNewFrame() {
+  InputState& in = Input();
+  in.changedThisFrame.fill(false);
+  std::vector<std::pair<SDL_Scancode, bool>> changes;
+  changes.swap(in.laterChanges);
+  for (const auto& [scancode, down] : changes) SetKeyHeld(scancode, down);
 }
 
 void KitInputBeginFrame(int frame) {

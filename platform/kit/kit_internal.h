@@ -44,7 +44,8 @@ void KitOnAllGraphicsDeleted();
 void KitInputInit();
 void KitInputShutdown();
 void KitInputHandleEvent(const SDL_Event& event);  // every event seen by the pump
-void KitInputBeginFrame(int frame);                // headless: delivers the script events of the frame
+void KitInputNewFrame();             // a frame begins: the key changes held back for it are made
+void KitInputBeginFrame(int frame);  // headless: delivers the script events of the frame
 void KitDispatchMessage(unsigned message, uintptr_t wParam, intptr_t lParam);  // to the hook
 // While set, typed characters (UTF-16 units) go into the vector instead of the hook.
 void KitSetCharCapture(std::vector<uint16_t>* capture);

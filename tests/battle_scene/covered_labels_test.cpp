@@ -13,6 +13,7 @@
 #include "battle/battle_panels.h"
 #include "battle/battle_scene.h"
 #include "battle/command_phase.h"
+#include "battle/popups.h"
 #include "battle/tutorial_guide.h"
 #include "data/character_table.h"
 #include "drawing_fixture.h"
@@ -139,6 +140,124 @@ TEST_F(CoveredLabels, TheDiceBoxesLeaveTheRestingCardsBadgesStarsAndNamePlatesAs
             << WideToUtf8(g_Battle.sides[side].cards[0].characterId);
     }
   }
+}
+
+// The SP each side gains, risen, fallen and drifted outward through its whole life, leaves the
+// resting cards' badges, stars and name plates as the cards drawn alone.
+TEST_F(CoveredLabels, TheSpPopupsLeaveTheRestingCardsBadgesStarsAndNamePlatesAsDrawnAlone) {
+  for (int i = 0; i < 10; ++i)
+    g_Battle.healDigitImages[i] =
+        LoadImageFile((L".\\texture\\戦闘\\数字：回復\\" + std::to_wstring(i) + L".bmp").c_str());
+  g_Battle.messageImage = LoadImageFile(L".\\texture\\戦闘\\メッセージ.bmp");
+  ASSERT_GT(g_Battle.messageImage, 0);
+  SetSide(0, {{L"CHR_FENNORY_F", 20}});
+  SetSide(1, {{L"CHR_ZUBBI_SG", 20}});
+  const CPixels alone = DrawCards(g_CameraPoseDice, "sp_popups_cards_alone.png", nullptr);
+  const CBox boxes[2] = {CardBox(0, g_CameraPoseDice), CardBox(1, g_CameraPoseDice)};
+  ClearBattlePopups();
+  ShowBattlePopup(0, POPUP_SP, 2);
+  ShowBattlePopup(1, POPUP_SP, 11);
+  for (int age = 1; age < POPUP_LIFE_UPDATES; ++age) {
+    UpdateBattlePopups();
+    const CPixels drawn = DrawCards(g_CameraPoseDice, "sp_popups.png", DrawBattlePopups);
+    EXPECT_GT(Differing(drawn, alone, 0, 0, 640, 480), 100) << "age " << age << ": the popups are drawn";
+    for (int side = 0; side < 2; ++side)
+      for (const CRegion& r : {scene_test::kBadge, scene_test::kStars, scene_test::kNamePlate})
+        EXPECT_EQ(DifferingOnCard(drawn, alone, boxes[side], r), 0)
+            << r.name << " of side " << side << ", age " << age;
+  }
+  ClearBattlePopups();
+  for (int& image : g_Battle.healDigitImages) FreeGraphic(image), image = -1;
+  FreeGraphic(g_Battle.messageImage);
+  g_Battle.messageImage = -1;
+}
+
+// The skill-name banners of the resolution: each name is written as tall as the menus' words, in
+// the middle of its window, with its kind icon beside it.
+TEST_F(CoveredLabels, TheSkillNameBannersWriteTheirNamesInTheMenusSizeInTheWindowsMiddle) {
+  SetSide(0, {{L"CHR_ZUBBI", 20}});
+  SetSide(1, {{L"CHR_FENNORY", 20}});
+  g_Battle.flow.state = BATTLE_STATE_RESOLUTION;
+  g_Battle.flow.entered = 0;
+  CResolutionState& r = g_Battle.flow.resolution;
+  r.phase = RESOLUTION_RUNNING;
+  r.phaseTimer = 10;
+  r.queue.clear();
+  for (const auto& [side, id] : {std::pair{0, L"SKL_ZBI_ZUBBIFIRE"}, std::pair{1, L"SKL_CMN_GUARD"}}) {
+    CActionContext action{};
+    action.runnable = 1;
+    action.side = side;
+    std::wcscpy(action.skillId, id);
+    r.queue.push_back(action);
+  }
+  SelectDrawTarget(canvas_);
+  SetClearColor(0, 0, 0);
+  ClearDrawTarget();
+  DrawStatusPanels();
+  EXPECT_TRUE(SaveImagePng(canvas_, (out_ / "skill_name_banners.png").string().c_str()));
+  const CPixels drawn = ReadPixels(canvas_);
+  // A word as the skill list writes it, for its height.
+  ClearDrawTarget();
+  DrawPanelText(0, 0, L"Defend", g_Battle.mediumFont, false);
+  const CPixels word = ReadPixels(canvas_);
+  const auto whiteRows = [](const CPixels& p, int x0, int x1, int y0, int y1) {
+    std::pair<int, int> rows{-1, -1};
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (p.At(x, y) == 0xFFFFFF) {
+          if (rows.first < 0) rows.first = y;
+          rows.second = y + 1;
+          break;
+        }
+    return rows;
+  };
+  const auto [wordTop, wordBottom] = whiteRows(word, 0, 200, 0, 60);
+  ASSERT_GT(wordBottom - wordTop, 10);
+  for (int side = 0; side < 2; ++side) {
+    const int x = side == 0 ? 16 : 336;
+    // Between the icon's column and the window's right border.
+    const auto [top, bottom] = whiteRows(drawn, x + 110, x + 272, 40, 72);
+    ASSERT_GE(top, 0) << "side " << side << ": the name is drawn";
+    EXPECT_GE(bottom - top, wordBottom - wordTop - 1) << "side " << side << ": the name is small";
+    EXPECT_LE(std::abs((top + bottom) - 2 * 56), 6)
+        << "side " << side << ": rows " << top << " to " << bottom;
+  }
+}
+
+// A die that has stopped blinks without leaving its box empty: at every step of the blink the
+// die is drawn in the box (its lit and dark phases differ, and neither is the box alone).
+TEST_F(CoveredLabels, AStoppedDieBlinksWithoutLeavingItsBoxEmpty) {
+  g_Battle.flow.state = BATTLE_STATE_DICE;
+  g_Battle.flow.entered = 0;
+  CDiceState& dice = g_Battle.flow.dice;
+  dice = CDiceState{};
+  dice.phase = DICE_PHASE_ROLLING;
+  dice.face[0] = 2, dice.face[1] = 4;
+  for (int i = 0; i < DIE_FACES; ++i)
+    g_Battle.dieImages[i] =
+        LoadImageFile((L".\\texture\\戦闘\\サイコロ目0" + std::to_wstring(i) + L".bmp").c_str());
+  const auto draw = [&](const char* name) {
+    SelectDrawTarget(canvas_);
+    SetClearColor(255, 0, 255);
+    ClearDrawTarget();
+    DrawDice();
+    EXPECT_TRUE(SaveImagePng(canvas_, (out_ / name).string().c_str()));
+    return ReadPixels(canvas_);
+  };
+  dice.face[0] = dice.face[1] = -1;  // no face: the boxes alone
+  const CPixels boxes = draw("dice_boxes_alone.png");
+  dice.face[0] = 2, dice.face[1] = 4;
+  std::vector<CPixels> steps;
+  for (int timer = 16; timer >= 0; --timer) {
+    dice.dieState[0] = dice.dieState[1] = DIE_STOPPED;
+    dice.stepTimer[0] = dice.stepTimer[1] = timer;
+    steps.push_back(draw("dice_stopped.png"));
+    for (int i = 0; i < 2; ++i)
+      EXPECT_GT(Differing(steps.back(), boxes, 198 + 180 * i, 208, 262 + 180 * i, 272), 1000)
+          << "die " << i << " at step " << timer << ": its box is empty";
+  }
+  EXPECT_GT(Differing(steps[0], steps[4], 186, 196, 546, 284), 1000) << "the die does not blink";
+  for (int& image : g_Battle.dieImages) FreeGraphic(image), image = -1;
 }
 
 TEST_F(CoveredLabels, TheLeadCardChoicesFacesShowWholeBesideTheirLabelsInsideTheirRows) {
@@ -285,28 +404,29 @@ TEST_F(CoveredLabels, TheCostBoxsLastLineStandsClearOfItsBottomBorder) {
                                      << border << ")";
 }
 
-// At each side's pose of the command phase the far card stands behind the skill list's
-// "Choose action!" and SP boxes and under the status panels: its name plate and rarity badge
-// read as the card drawn without them.
-TEST_F(CoveredLabels, TheSkillListLeavesTheFarCardsNamePlateAndBadgeAsDrawnAlone) {
-  for (int side = 0; side < 2; ++side) {
-    CCommandPhase& c = OpenSkillList();
-    for (CBattleSide& s : g_Battle.sides) s.kind = SIDE_KIND_LOCAL;
-    c = CCommandPhase{};
-    c.side = -1;
-    for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
-    ASSERT_TRUE(OpenCommandMenu(side));
-    c.menuState = MENU_SKILLS;
-    c.timer = 16;
-    const CameraPose& pose = g_CameraPoseSide[side];
-    const std::string name = "skill_list_side" + std::to_string(side);
-    const CPixels alone = DrawCards(pose, (name + "_cards_alone.png").c_str(), nullptr);
-    const CPixels drawn = DrawCards(pose, (name + ".png").c_str(), DrawCommandWindow);
-    const CBox box = CardBox(1 - side, pose);
-    for (const CRegion& r : {scene_test::kBadge, scene_test::kNamePlate})
-      EXPECT_EQ(DifferingOnCard(drawn, alone, box, r), 0)
-          << r.name << " of the far card, side " << side << "'s pose";
-  }
+// At each side's pose of the command phase the far card stands behind the top menu's "What will
+// you do?", the skill list's "Choose action!" and SP boxes and under the status panels: its name
+// plate, rarity badge and stars read as the card drawn without them.
+TEST_F(CoveredLabels, TheCommandMenusLeaveTheFarCardsNamePlateBadgeAndStarsAsDrawnAlone) {
+  for (int side = 0; side < 2; ++side)
+    for (int menu : {MENU_TOP, MENU_SKILLS}) {
+      CCommandPhase& c = OpenSkillList();
+      for (CBattleSide& s : g_Battle.sides) s.kind = SIDE_KIND_LOCAL;
+      c = CCommandPhase{};
+      c.side = -1;
+      for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
+      ASSERT_TRUE(OpenCommandMenu(side));
+      c.menuState = menu;
+      c.timer = 16;
+      const CameraPose& pose = g_CameraPoseSide[side];
+      const std::string name =
+          (menu == MENU_TOP ? "top_menu_side" : "skill_list_side") + std::to_string(side);
+      const CPixels alone = DrawCards(pose, (name + "_cards_alone.png").c_str(), nullptr);
+      const CPixels drawn = DrawCards(pose, (name + ".png").c_str(), DrawCommandWindow);
+      const CBox box = CardBox(1 - side, pose);
+      for (const CRegion& r : {scene_test::kBadge, scene_test::kNamePlate, scene_test::kStars})
+        EXPECT_EQ(DifferingOnCard(drawn, alone, box, r), 0) << r.name << " of the far card, " << name;
+    }
 }
 
 }  // namespace

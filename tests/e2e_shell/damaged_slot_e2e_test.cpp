@@ -52,9 +52,12 @@ TEST(DamagedSlot, IsListedAsDamagedAndANewGameOverItKeepsItsBytes) {
                                       fs::perms::others_read);
 
   // New Game (the menu starts there: no slot can be loaded), slot 1, "Really overwrite save?": Yes.
-  std::string input;
-  for (int frame : {T0 + 10, T0 + 20, T0 + 30})
-    input += std::to_string(frame) + " key Z down\n" + std::to_string(frame + 2) + " key Z up\n";
+  // The second press falls in the frame of the first's release and the third is let go in the
+  // frame it is pressed, as quick taps in a window can: neither is lost.
+  const std::string input = std::to_string(T0 + 10) + " key Z down\n" + std::to_string(T0 + 20) +
+                            " key Z up\n" + std::to_string(T0 + 20) + " key Z down\n" +
+                            std::to_string(T0 + 22) + " key Z up\n" + std::to_string(T0 + 30) +
+                            " key Z down\n" + std::to_string(T0 + 30) + " key Z up\n";
   std::ofstream(dir / "input.txt") << input;
   const fs::path captures = fs::path(VELLAMOR_BIN_DIR).parent_path() / "captures" / "slots";
   fs::create_directories(captures);

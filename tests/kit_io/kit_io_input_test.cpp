@@ -166,6 +166,25 @@ TEST_F(KitInput, ACharacterNamesTheKeyWhosePressTypedIt) {
   EXPECT_EQ(CharMessageKeyCode(0), 0);
 }
 
+// A key changes at most once a frame: a press and its release in one frame show as a frame held
+// and the next let go, a release and a new press in one frame as a frame let go and the next
+// held, so that a game reading the keys once a frame loses neither press.
+TEST_F(KitInput, AKeysChangesWithinOneFrameShowOneAFrame) {
+  SetKitInputScript({Key("Z", 0, true), Key("Z", 0, false), Key("X", 2, true), Key("X", 4, false),
+                     Key("X", 4, true), Key("X", 4, false), Key("Return", 7, true)});
+  const int z = 44, x = 45, ret = 28;
+  const struct {
+    int z, x, ret;
+  } frames[] = {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 1, 0}, {0, 0, 0},
+                {0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 0, 1}};
+  for (size_t f = 0; f < std::size(frames); ++f) {
+    ASSERT_EQ(PumpMessages(), 0);
+    EXPECT_EQ(IsKeyPressed(z), frames[f].z) << "Z, frame " << f;
+    EXPECT_EQ(IsKeyPressed(x), frames[f].x) << "X, frame " << f;
+    EXPECT_EQ(IsKeyPressed(ret), frames[f].ret) << "Return, frame " << f;
+  }
+}
+
 TEST_F(KitInput, ScriptedKeysMapToTheGamesKeyCodes) {
   struct Case {
     const char* name;

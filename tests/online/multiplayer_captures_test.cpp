@@ -204,6 +204,37 @@ TEST_F(MultiplayerCaptures, ChangeNameOpensAboveTheTalkBoxWithItsLabelsClear) {
   }
 }
 
+// The create form over the menu: nothing of the menu behind shows through its window (drawn over
+// two different menus, the window is the same), and no line of the talk box is cut by its
+// border: a line drawn at all lies wholly below the window.
+TEST_F(MultiplayerCaptures, TheCreateFormHidesTheMenuAndCutsNoLineOfTheTalkBox) {
+  EnterMenu();
+  TypeOutTalk();
+  ASSERT_TRUE(g_LobbyTalk.visible);
+  CMultiplayerState& m = g_Multiplayer;
+  m.lobbyNameEdit = L"Den";
+  m.subState = MP_SUBSTATE_CREATE_FORM;
+  m.formCursor = 4;
+  m.steamOnline = 1;
+  m.statLevel = 3;
+  m.statGames = 12;
+  m.statWins = 5;
+  const auto form = Capture("multiplayer_create_form.png");
+  m.steamOnline = 0;  // the profile behind the form says less
+  const auto other = Capture("multiplayer_create_form_other_menu.png");
+  EXPECT_TRUE(CCaptureKit::Same(form, other, 114, 114, 530, 354)) << "the menu shows through the form";
+  const bool visible = g_LobbyTalk.visible;
+  g_LobbyTalk.visible = 0;
+  const auto noTalk = Capture("multiplayer_create_form_no_talk.png");
+  g_LobbyTalk.visible = visible;
+  const int font = g_LobbyTalk.font, height = GetFontLineHeight(font);
+  const int lineYs[] = {336, 366, 396, 426};
+  for (int y : lineYs) {
+    if (CCaptureKit::Same(form, noTalk, 160, y - 2, 620, y + height + 2)) continue;  // not drawn
+    EXPECT_GE(y - 2, 354) << "the talk box's line at y " << y << " is cut by the form";
+  }
+}
+
 TEST_F(MultiplayerCaptures, TheLostConnectionAndTheFailedSearch) {
   EnterMenu();
   TypeOutTalk();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "story/card_windows.h"
 #include "story_fixture.h"
 #include "support/card_layout.h"
+#include "support/cursor_check.h"
 #include "support/face_check.h"
 
 namespace {
@@ -408,6 +410,71 @@ TEST_F(CardWindows, ThePartySwitchsFacesShowWholeBesideTheirLabelsInsideTheirSlo
   ClosePartySwitchWindow();
   ReleaseCharacterTextures();
   g_KnownCharacterLookup = lookup;
+  ReleaseSystemImages();
+  ReleaseFrameSheet();
+}
+
+// Each list's cursor points at its line: the middle of the cursor's rows (where the window drawn
+// with the cursor shown differs from the window with it blinked away) stands within a pixel of
+// the middle of the line under it, in the Change Members swap list, the View Cards menu, list
+// and skill list.
+TEST_F(CardWindows, EveryListsCursorStandsOnItsLine) {
+  OsSetProgramFolder(Utf8ToWide(VELLAMOR_GAME_DIR));
+  LoadFrameSheet();
+  LoadSystemImages();
+  g_SaveData.cards = {TestCard(L"CHR_ZUBBI", 101, 5), TestCard(L"CHR_FENNORY", 102, 30),
+                      TestCard(L"CHR_WIBBO", 103, 3), TestCard(L"CHR_UDRIK", 104, 3)};
+  for (int i = 0; i < 3; ++i) g_SaveData.partyKeys[i] = 101 + i;
+  const int canvas = MakeScreenImage(640, 480, 0);
+  const auto draw = [&](void (*window)()) {
+    SelectDrawTarget(canvas);
+    SetClearColor(40, 120, 200);
+    ClearDrawTarget();
+    window();
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    EXPECT_TRUE(ReadImagePixels(canvas, pixels, &w, &h));
+    return pixels;
+  };
+  CPartySwitchWindowState& p = g_PartySwitchWindow;
+  CCardListWindowState& l = g_CardListWindow;
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    void (*window)();
+    int32_t* timer;
+    int textY, x0, x1;
+    int* font;
+  } cases[] = {
+      {"the swap list", [&] { OpenPartySwitchWindow(), p.mode = PSW_CARD_CHOICE, p.cardCursor = 2; },
+       DrawPartySwitchWindow, &p.modeTimer, 72 + 16 * 2, 300, 340, &p.font},
+      {"the View Cards menu", [&] { OpenCardListWindow(), l.mode = CLW_MENU, l.menuCursor = 1; },
+       DrawCardListWindow, &l.modeTimer, 16, 160, 192, &l.font},
+      {"the View Cards list", [&] { OpenCardListWindow(), l.mode = CLW_BROWSE, l.cardCursor = 1; },
+       DrawCardListWindow, &l.modeTimer, 64 + 16, 8, 48, &l.font},
+      {"the skill list",
+       [&] {
+         OpenCardListWindow(), l.mode = CLW_SKILL_LIST, l.cardCursor = 1, l.skillCursor = 1;
+         l.skills.clear();
+         GetCharacterSkills(L"CHR_FENNORY", 30, &l.skills);
+       },
+       DrawCardListWindow, &l.modeTimer, 264 + 16, 344, 376, &l.font},
+  };
+  for (const auto& c : cases) {
+    c.open();
+    *c.timer = 0;
+    const auto shown = draw(c.window);
+    *c.timer = 16;  // blinked away
+    const auto hidden = draw(c.window);
+    const cursor_check::CRows rows = cursor_check::CursorRows(shown, hidden, c.x0, c.x1);
+    ASSERT_GE(rows.y0, 0) << c.name << ": the cursor is drawn";
+    EXPECT_LE(std::abs(cursor_check::HalfPixelsBelowLine(rows, c.textY, GetFontLineHeight(*c.font))), 2)
+        << c.name << ": the cursor's rows " << rows.y0 << " to " << rows.y1 << ", the line's from "
+        << c.textY;
+    ClosePartySwitchWindow();
+    CloseCardListWindow();
+  }
+  FreeGraphic(canvas);
   ReleaseSystemImages();
   ReleaseFrameSheet();
 }

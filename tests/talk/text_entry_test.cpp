@@ -1,7 +1,11 @@
 #include "talk_fixture.h"
 
+#include <cstdlib>
+#include <vector>
+
 #include "shell/settings.h"
 #include "support/bound_keys.h"
+#include "support/cursor_check.h"
 
 namespace {
 
@@ -292,6 +296,47 @@ TEST_F(TalkTest, TextEntryCaptures) {
   Entry({&CActionStates::decide});
   g_TextEntry.raised = 0;
   Capture("text_entry_typing", [] { DrawTextEntry(); });
+}
+
+// The entry's cursor points at its line: the middle of its rows (where the entry drawn with the
+// cursor shown differs from the entry with it blinked away) stands within a pixel of the middle of
+// the label beside it, at "OK" in the menu, on a letter of the grid and on the button under it.
+TEST_F(TalkTest, TheCursorStandsOnItsLabelsLine) {
+  int32_t codes[8];
+  TextToGlyphCodes(codes, 8, L"Vel a!");
+  OpenTextEntry(256, nullptr, codes, 8, false, L"Player name", true);
+  Settle();
+  CTextEntryState& t = g_TextEntry;
+  const auto rows = [&](int x0, int x1) {
+    std::vector<uint32_t> shown, hidden;
+    int w = 0, h = 0;
+    t.stateTimer = 0;
+    Capture("text_entry_cursor", [] { DrawTextEntry(); });
+    ReadImagePixels(g_RenderTarget, shown, &w, &h);
+    t.stateTimer = 16;  // blinked away
+    Capture("text_entry_cursor", [] { DrawTextEntry(); });
+    ReadImagePixels(g_RenderTarget, hidden, &w, &h);
+    return cursor_check::CursorRows(shown, hidden, x0, x1);
+  };
+  const int height = GetFontLineHeight(t.font);
+  const auto expectOnLine = [&](const char* where, const cursor_check::CRows& r, int textY) {
+    ASSERT_GE(r.y0, 0) << where << ": the cursor is drawn";
+    EXPECT_LE(std::abs(cursor_check::HalfPixelsBelowLine(r, textY, height)), 2)
+        << where << ": the cursor's rows " << r.y0 << " to " << r.y1 << ", the line's from " << textY;
+  };
+  const int Y = t.raised ? 206 : 270;
+  t.menuCursor = TEXT_MENU_OK;
+  expectOnLine("OK", rows(100, 126), Y + 76);
+  t.menuCursor = TEXT_MENU_ALPHABET;
+  Entry({&CActionStates::decide});
+  ASSERT_EQ(t.state, TEXT_ENTRY_GRID);
+  const int gridY = t.raised ? 206 : 270;
+  t.cell = 12;
+  int32_t cx = 0, cy = 0;
+  GlyphCellCentre(t.cell, t.raised, cx, cy);
+  expectOnLine("a letter", rows(cx - 28, cx - 9), cy - 7);
+  t.cell = GLYPH_BUTTON_LEFT;
+  expectOnLine("a button", rows(238, 258), gridY + 80);
 }
 
 }  // namespace
