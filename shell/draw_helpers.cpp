@@ -83,6 +83,7 @@ int32_t GetCharacterTexture(std::wstring id, int32_t variant) {
     CCharacterTextureEntry entry;
     entry.images[0] = LoadImageFile((base + L"_00.bmp").c_str(), 0);
     entry.images[1] = LoadImageFile((base + L"_01.bmp").c_str(), 0);
+    for (int32_t image : entry.images) KitTagImage(image, KIT_TAG_CARD, id.c_str());
     it = g_CharacterTextures.emplace(id, entry).first;
   }
   return it->second.images[variant];
@@ -117,6 +118,14 @@ void LoadSystemImages() {
   g_CursorImages[1] = LoadImageFile(L".\\texture\\システム\\カーソル右大.bmp", 0);
   g_CursorImages[2] = LoadImageFile(L".\\texture\\システム\\カーソル右小.bmp", 0);
   g_CursorImages[3] = LoadImageFile(L".\\texture\\システム\\カーソル下大.bmp", 0);
+  // What a check of the layout reads each of them as.
+  KitTagImage(g_CursorImages[1], KIT_TAG_CURSOR, L"cursor");
+  KitTagImage(g_CursorImages[2], KIT_TAG_CURSOR, L"small cursor");
+  KitTagImage(g_CursorImages[3], KIT_TAG_POINTER, L"down cursor");
+  for (int32_t image : g_AttributeIcons) KitTagImage(image, KIT_TAG_BADGE, L"attribute icon");
+  for (int32_t image : g_AttributeIconsSmall) KitTagImage(image, KIT_TAG_BADGE, L"small attribute icon");
+  for (int32_t image : g_SkillKindIcons) KitTagImage(image, KIT_TAG_BADGE, L"skill kind icon");
+  for (int32_t image : g_SkillKindIconsSmall) KitTagImage(image, KIT_TAG_BADGE, L"small skill kind icon");
 }
 
 void ReleaseSystemImages() {

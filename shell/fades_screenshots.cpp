@@ -70,7 +70,9 @@ void DrawScreenFade() {
   if (!g_ScreenFade.active) return;
   if (g_ScreenFade.kind == 1 || g_ScreenFade.kind == 3) {
     SetBlendState(1, ScreenFadeAlpha());
+    KitBeginArea(KIT_TAG_DIM, 0, 0, 640, 480, ScreenFadeAlpha(), L"screen fade");
     DrawRectangle(0, 0, 640, 480, PackScreenColor(16, 16, 16), 1);
+    KitEndArea();
   }
   SetBlendState(0, 255);
   SetDrawBrightness(255, 255, 255);
@@ -85,7 +87,16 @@ void ReleaseFrameSheet() {
   g_FrameSheet = -1;
 }
 
+void DrawDimCover(int32_t alpha) {
+  KitBeginArea(KIT_TAG_DIM, 0, 0, 640, 480, alpha, L"dimming cover");
+  SetBlendState(1, alpha);
+  DrawRectangle(0, 0, 640, 480, PackScreenColor(0, 0, 0), 1);
+  SetBlendState(0, 255);
+  KitEndArea();
+}
+
 void DrawFrameWindow(int32_t x, int32_t y, int32_t w, int32_t h, int32_t alpha) {
+  KitBeginArea(KIT_TAG_WINDOW, x, y, x + w, y + h, alpha, L"window");
   SetBlendState(1, alpha);
   DrawRectangle(x + 8, y + 8, x + w - 8, y + h - 8, PackScreenColor(0, 0, 0), 1);
   SetBlendState(0, 255);
@@ -113,6 +124,7 @@ void DrawFrameWindow(int32_t x, int32_t y, int32_t w, int32_t h, int32_t alpha) 
       DrawImagePart(x + 16 * c, y + 16 * r, sx, sy, 16, 16, g_FrameSheet, 1, 0);
     }
   }
+  KitEndArea();
 }
 
 void ResetScreenshots() {

@@ -32,6 +32,8 @@ extern int32_t g_FrameSheet;
 extern const wchar_t* const FRAME_SHEET_PATH;
 void LoadFrameSheet();
 void ReleaseFrameSheet();
+// A translucent dark cover of the whole screen, under a modal window: what lies under it shows dimmed.
+void DrawDimCover(int32_t alpha);
 // A framed panel of outer size w x h: a dark box at alpha inset 8, border tiles of 16x16.
 void DrawFrameWindow(int32_t x, int32_t y, int32_t w, int32_t h, int32_t alpha);
 

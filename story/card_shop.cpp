@@ -135,9 +135,10 @@ void DrawMessage(int x, int y, int w, int h, const wchar_t* text, int textX, int
 
 void DrawStars() {
   DrawFrameWindow(0, 0, 352, 48, 192);
-  DrawTextWithFont(28, 12, kStarsCaption, kWhite, S.menuFont, kBlack);
+  // The caption's descenders stand clear of the box's bottom line.
+  DrawTextWithFont(28, 9, kStarsCaption, kWhite, S.menuFont, kBlack);
   const int32_t stars = g_SaveData.stars;
-  DrawTextWithFont(270 + 12 * (5 - CountDigits(stars)), 12, IntToWString(stars).c_str(), kWhite, S.menuFont,
+  DrawTextWithFont(270 + 12 * (5 - CountDigits(stars)), 9, IntToWString(stars).c_str(), kWhite, S.menuFont,
                    kBlack);
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,54 @@ bool SavePresentedPng(const char* path);
 // frame of the latest PumpMessages (tools and tests).
 using PresentHook = void (*)(int frame);
 void SetPresentHook(PresentHook hook);
+
+// ---- draw records (tools and tests that check what covers what) -------------------------
+// With recording on for a target, every draw into it is kept as a record of what it laid where,
+// in call order, until the records are taken; off (the default), drawing costs one test more.
+// Draws of a tagged image, text and draws between KitBeginArea and KitEndArea carry a kind and
+// a name, so that a check can tell words, badges, cursors, cards and windows from the rest.
+enum KitDrawTag {
+  KIT_TAG_NONE = 0,
+  KIT_TAG_TEXT = 1,     // DrawTextWithFont: the name is the text
+  KIT_TAG_BADGE = 2,    // a small picture read as a word (an attribute or kind icon)
+  KIT_TAG_CURSOR = 3,   // a cursor pointing right at the item of its line
+  KIT_TAG_POINTER = 4,  // a cursor pointing down at a picture
+  KIT_TAG_CARD = 5,     // a card picture (its name plate, badge, stars and figure)
+  KIT_TAG_WINDOW = 6,   // an area: a framed window and the draws that make it
+  KIT_TAG_DIM = 7       // an area: a translucent cover that dims what lies under a modal window
+};
+void KitTagImage(int handle, int tag, const wchar_t* name);
+// Records an area (a window's outer rectangle and the alpha of its box) and gives the draws up to
+// KitEndArea its kind and name.
+void KitBeginArea(int tag, int x1, int y1, int x2, int y2, int alpha, const wchar_t* name);
+void KitEndArea();
+struct KitImage;
+struct KitDrawRecord {
+  int tag = KIT_TAG_NONE;
+  std::wstring name;
+  int area = -1;                       // the index of the area record the draw belongs to, -1 none
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the pixels it can reach, clipped; an area: its rectangle
+  bool note = false;                   // an area record, no draw
+  bool fill = false;                   // a fill of (x1, y1)-(x2, y2) in colour (0xAARRGGBB)
+  unsigned colour = 0;
+  int alpha = 256;         // the paint's alpha factor (0..256); 0 for additive drawing
+  bool triangles = false;  // 3D triangles: only their reach is known
+  // A picture's draw: target pixel (x + 0.5, y + 0.5) samples source (u, v) = toSource from the
+  // corner of the source rectangle (sx, sy, sw, sh) of image.
+  double toSource[6] = {};
+  int sx = 0, sy = 0, sw = 0, sh = 0;
+  bool opaqueSource = false;  // drawn without transparency
+  std::shared_ptr<KitImage> image;
+};
+// Records the draws into target from now on (-1: recording off, the records dropped).
+void KitRecordDrawsInto(int target);
+// The records since the last call, in call order (the list is left empty).
+std::vector<KitDrawRecord> KitTakeDrawRecords();
+// The alpha (0..255) a record lays at target pixel (x, y), and where it samples its source
+// (u, v from the source rectangle's corner) for a picture; argb: the source's pixel there
+// (premultiplied 0xAARRGGBB), a fill's colour.
+int KitDrawRecordAlphaAt(const KitDrawRecord& record, int x, int y, double* u = nullptr, double* v = nullptr,
+                         unsigned* argb = nullptr);
 
 // ---- text ------------------------------------------------------------------------------
 // fontType 0 plain, 1 edged (outlined). Face names are the game's ("PixelMplus12 Regular").

@@ -204,6 +204,7 @@ int PrepareDraw(int image, int trans, const KitPaint* fixedPaint, PreparedDraw* 
 }
 
 void RecordPrepared(PreparedDraw& p) {
+  if (g_KitRecordingDraws) KitRecordDrawNote(-1, p.c, nullptr);
   KitRecordDraw(KitShareImage(KitDraw().target), p.c, std::move(p.texture));
 }
 

@@ -61,6 +61,7 @@ int KitDrawThrough(int handle, int sx, int sy, int sw, int sh, const KitAffine& 
     if (x1 < x2 && y1 < y2) c.solid = KitPixelRect{x1 - sx, y1 - sy, x2 - sx, y2 - sy};
   }
   ReachedRows(toSource, sw, sh, &c.rowLo, &c.rowHi);
+  if (g_KitRecordingDraws) KitRecordDrawNote(handle, c, image);
   KitRecordDraw(KitShareImage(g_Draw.target), c, std::move(image));
   return 0;
 }
@@ -96,6 +97,7 @@ int FillArea(int x1, int y1, int x2, int y2, unsigned colour) {
   c.x1 = x1, c.y1 = y1, c.x2 = x2, c.y2 = y2;
   c.colour = colour;
   c.rowLo = y1, c.rowHi = y2;
+  if (g_KitRecordingDraws) KitRecordDrawNote(-1, c, nullptr);
   KitRecordDraw(KitShareImage(g_Draw.target), c);
   return 0;
 }
@@ -208,6 +210,7 @@ int ClearDrawTarget() {
                  : 0xFF000000u | PackScreenColor(g_Draw.clear[0], g_Draw.clear[1], g_Draw.clear[2]);
   c.x1 = 0, c.y1 = 0, c.x2 = image->width, c.y2 = image->height;
   c.rowLo = 0, c.rowHi = image->height;
+  if (g_KitRecordingDraws) KitRecordDrawNote(-1, c, nullptr);
   KitRecordDraw(KitShareImage(g_Draw.target), c);
   return 0;
 }
@@ -319,6 +322,7 @@ int DrawLineSegment(int x1, int y1, int x2, int y2, unsigned colour, int thickne
     c.rowLo = static_cast<int>(std::clamp(std::floor(lo), -1e9, 1e9));
     c.rowHi = static_cast<int>(std::clamp(std::ceil(hi), -1e9, 1e9)) + 1;
   }
+  if (g_KitRecordingDraws) KitRecordDrawNote(-1, c, nullptr);
   KitRecordDraw(KitShareImage(g_Draw.target), c);
   return 0;
 }

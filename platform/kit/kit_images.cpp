@@ -281,7 +281,9 @@ unsigned PackScreenColor(int r, int g, int b) {
                                std::clamp(b, 0, 255));
 }
 
-int LoadImageFile(const wchar_t* path, int /*unused*/) {
+namespace {
+
+int LoadPicture(const wchar_t* path) {
   std::vector<uint8_t> bytes;
   if (!path || !ReadDataFile(path, bytes, KIT_MAX_PICTURE_FILE_BYTES) || bytes.empty()) return -1;
   // The size a picture declares is checked before its decoder allocates anything for it.
@@ -297,6 +299,14 @@ int LoadImageFile(const wchar_t* path, int /*unused*/) {
   if (!surface) return -1;
   int handle = AcceptableSize(surface->w, surface->h) ? KitImageFromSurface(surface, true) : -1;
   SDL_FreeSurface(surface);
+  return handle;
+}
+
+}  // namespace
+
+int LoadImageFile(const wchar_t* path, int /*unused*/) {
+  const int handle = LoadPicture(path);
+  if (handle != -1) KitNameImage(handle, path);
   return handle;
 }
 

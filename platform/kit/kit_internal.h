@@ -26,6 +26,8 @@
 //   kit_text.cpp, kit_sound.cpp: fonts and text, sounds.
 //   kit_network.cpp: the direct TCP connections (ConnectTcp .. CloseConnection).
 //   kit_text_input.cpp: InputTextModal.
+//   kit_draw_records.cpp: KitTagImage, KitBeginArea, KitEndArea, KitRecordDrawsInto, KitTakeDrawRecords,
+//     KitDrawRecordAlphaAt.
 
 // kit_core.cpp: state, clock, images, draws, present; the backends are behind kit_backend.h.
 int KitNewHandle();  // from the one counter shared by every handle kind
@@ -69,3 +71,14 @@ void KitFilesShutdown();
 bool KitReleaseFile(int handle);
 // The file-system path a data path resolves to ("" when not on disk).
 std::string KitResolveDataPath(const wchar_t* path);
+
+// ---- kit_draw_records.cpp ----
+struct KitDrawCommand;
+extern bool g_KitRecordingDraws;  // a target's draws are being recorded (KitRecordDrawsInto)
+// Records a draw about to be recorded into the draw list (source: the picture's handle, -1 none).
+void KitRecordDrawNote(int source, const KitDrawCommand& command,
+                       const std::shared_ptr<struct KitImage>& image);
+// The file a picture was loaded from, the name its draws are recorded with unless it is tagged.
+void KitNameImage(int handle, const wchar_t* path);
+// The text whose picture the next draw lays.
+void KitRecordingText(const wchar_t* text);

@@ -1,6 +1,6 @@
 // The images, the draw state, the 3D state and the frame counter, shared by the kit's files that
 // define them (kit_images, kit_draw, kit_3d, kit_core) and those that use them (kit_present,
-// kit_window); the kit's tests read them too.
+// kit_window, kit_draw_records); the kit's tests read them too.
 #pragma once
 
 #include <SDL.h>

@@ -365,6 +365,7 @@ int DrawTextWithFont(int x, int y, const wchar_t* text, unsigned colour, int fon
   if (!f || !text) return -1;
   const int image = CachedText(font, *f, text, colour, edgeColour);
   if (image == -1) return 0;
+  if (g_KitRecordingDraws) KitRecordingText(text);
   return DrawImage(x, y, image, 1);
 }
 

@@ -440,7 +440,11 @@ void DrawTitleScene() {
     DrawNotice();
   }
   DrawKeyHelp();  // the settings page is drawn over it
-  if (T.state >= TITLE_SETTINGS && T.state <= 399) DrawSettingsMenu();
+  if (T.state >= TITLE_SETTINGS && T.state <= 399) {
+    // The settings window opens over the lower rows of the menu: the menu stays, dimmed.
+    DrawDimCover(160);
+    DrawSettingsMenu();
+  }
 }
 
 void TitleScene() {

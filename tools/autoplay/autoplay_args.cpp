@@ -100,6 +100,8 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
         return false;
       }
       options.present = text == "renderer" ? KIT_PRESENT_RENDERER : KIT_PRESENT_SURFACE;
+    } else if (arg == "--check-covered") {
+      options.checkCovered = true;
     } else if (arg == "--report-turns") {
       options.reportTurns = true;
     } else if (arg == "--pace") {
@@ -128,7 +130,9 @@ bool ParseAutoplayArguments(const std::vector<std::string>& args, CAutoplayOptio
     error = "--report-effects and --battle-log exclude each other";
     return false;
   }
-  if ((options.captureEvery > 0) != !options.captureDir.empty()) {
+  // The covered-words check keeps the frames of its findings in the capture folder.
+  if ((options.captureEvery > 0) != !options.captureDir.empty() &&
+      !(options.checkCovered && options.captureEvery == 0)) {
     error = "--capture-every and --capture-dir go together";
     return false;
   }

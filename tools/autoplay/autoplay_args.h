@@ -19,6 +19,7 @@ struct CAutoplayOptions {
   int scene = 0;  // 6 or 7: straight into the script-test or battle-test scene; 0: the game's own start
   bool reportEffects = false;         // print the skills the battle plays and the animations it shows
   std::string battleLog;              // JSON Lines records of every battle played; empty: none
+  bool checkCovered = false;          // print each covered word, badge and cursor the frames show
   bool reportTurns = false;           // print when each online turn's local command and resolution came
   int paceMs = 0;                     // > 0: frame k is presented no earlier than k * paceMs after the start
   bool window = false;                // shown in a real window; captures read back from what was presented

@@ -16,6 +16,7 @@
 
 #include "app/app_main.h"
 #include "autoplay_args.h"
+#include "covered_check.h"
 #include "battle/action_queue.h"
 #include "battle/battle_flow.h"
 #include "battle/battle_log.h"
@@ -119,8 +120,40 @@ void PaceFrame(int frame) {
                                 std::chrono::milliseconds(static_cast<int64_t>(frame) * g_Options.paceMs));
 }
 
+// --check-covered: each frame's draws into the render target checked for covered words; each
+// finding printed at the first frame that shows it (a capture of that frame kept in the capture
+// folder when there is one).
+std::map<std::string, int> g_CoveredSeen;
+int g_CoveredFrames = 0;
+
+void CheckCoveredFrame(int frame) {
+  const std::vector<KitDrawRecord> records = KitTakeDrawRecords();
+  KitRecordDrawsInto(g_RenderTarget);
+  if (records.empty()) return;
+  ++g_CoveredFrames;
+  bool captured = false;
+  for (const CCoveredFinding& f : CheckCoveredWords(records)) {
+    // A finding is the same wherever it lies: the descriptions without their rectangles.
+    const auto named = [](const std::string& d) { return d.substr(0, d.rfind(" (")); };
+    const std::string key = std::to_string(g_AppState.scene) + CoveredKindName(f.kind) +
+                            CoveredContextName(f.context) + named(f.item) + "|" + named(f.by);
+    if (g_CoveredSeen.emplace(key, frame).second) {
+      std::printf("covered frame=%d scene=%d kind=%s context=%s pixels=%d item=%s by=%s\n", frame,
+                  static_cast<int>(g_AppState.scene), CoveredKindName(f.kind), CoveredContextName(f.context),
+                  f.pixels, f.item.c_str(), f.by.c_str());
+      if (!captured && !g_Options.captureDir.empty()) {
+        char name[40];
+        std::snprintf(name, sizeof name, "covered%06d.png", frame);
+        Capture(frame, (fs::path(g_Options.captureDir) / name).string());
+        captured = true;
+      }
+    }
+  }
+}
+
 void OnPresent(int frame) {
   if (g_Options.paceMs > 0) PaceFrame(frame);
+  if (g_Options.checkCovered) CheckCoveredFrame(frame);
   if (g_Options.reportEffects) ReportAnimations(frame);
   auto range = g_Options.captures.equal_range(frame);
   for (auto it = range.first; it != range.second; ++it) Capture(frame, it->second);
@@ -293,7 +326,8 @@ int Usage(const std::string& error) {
       "usage: vellamor-autoplay [--data-home DIR] [--frames N] [--input FILE]\n"
       "                         [--capture FRAME:PATH.png]... [--capture-every K --capture-dir DIR]\n"
       "                         [--local-battle 'LIST vs LIST' | --story-battle NAME | --scene 6|7]\n"
-      "                         [--report-effects | --battle-log FILE] [--report-turns] [--pace MS]\n"
+      "                         [--report-effects | --battle-log FILE] [--report-turns] [--pace MS] "
+      "[--check-covered]\n"
       "                         [--window [--present renderer|surface]]\n",
       error.c_str());
   return 2;
@@ -372,6 +406,8 @@ int main(int argc, char** argv) {
                 static_cast<int>(g_Battle.turn));
   }
 
+  if (g_Options.checkCovered)
+    std::printf("covered-check frames=%d findings=%zu\n", g_CoveredFrames, g_CoveredSeen.size());
   std::printf("frames=%d scene=%d exit=%d\n", GetKitFrameCount(), static_cast<int>(g_AppState.scene), result);
   std::fflush(stdout);
   for (const auto& [frame, path] : g_Options.captures) {
