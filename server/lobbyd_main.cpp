@@ -662,9 +662,10 @@ class CDaemon : public lobby::IServiceOutput {
     }
   }
 
-  // Refusals come in floods under attack: at most 20 lines of a kind a second (more for the few
-  // lines of an address), within the limit of the whole log the service's lines share, then a
-  // count of the rest naming the addresses (host: what the peer's address counts as) held back most.
+  // Refusals come in floods under attack: at most 20 lines of a kind a second (the last of them
+  // kept for addresses that sent only a few), within the limit of the whole log that the
+  // service's lines share, then a count of the rest naming the addresses (host: what the peer's
+  // address counts as) held back most.
   void LogRefusal(const char* kind, const std::string& line, const std::string& host) {
     m_service.LogLimiter().Write(kind, 20, NowMs(), line, LogLine, host);
   }

@@ -28,9 +28,9 @@ struct Source {
 };
 
 struct Outcome {
-  std::vector<std::string> lines;  // all that was written, summaries among them
+  std::vector<std::string> lines;     // all that was written, summaries among them
   std::vector<size_t> sent, written;  // per source
-  uint64_t bytes = 0;              // what the log grew by, stamps included
+  uint64_t bytes = 0;                 // what the log grew by, stamps included
   std::vector<std::string> Summaries() const {
     std::vector<std::string> out;
     for (const std::string& l : lines)
@@ -76,8 +76,8 @@ Outcome Simulate(const std::vector<Source>& sources, uint64_t durationMs, size_t
   return run;
 }
 
-Source Flood(const char* kind, const std::string& address, unsigned perTick = 1, const std::string& account = "",
-             size_t bytes = 90) {
+Source Flood(const char* kind, const std::string& address, unsigned perTick = 1,
+             const std::string& account = "", size_t bytes = 90) {
   return {kind, 20, address, account, 0, perTick, 0, UINT64_MAX, bytes};
 }
 Source Every(uint64_t ms, const char* kind, const std::string& address, const std::string& account = "",
@@ -146,7 +146,8 @@ TEST(LogLimiter, FloodsAreSummarisedAndTheFewLinesOfAnAddressAreWritten) {
        0,
        [](const Outcome& r) {
          ASSERT_EQ(r.Summaries().size(), 1u);
-         EXPECT_EQ(r.Summaries()[0], "285 more lines like \"bad frame\" not logged (most from 198.51.100.9: 285)");
+         EXPECT_EQ(r.Summaries()[0],
+                   "285 more lines like \"bad frame\" not logged (most from 198.51.100.9: 285)");
        }},
   };
   for (const Scenario& s : scenarios) {
@@ -159,15 +160,14 @@ TEST(LogLimiter, FloodsAreSummarisedAndTheFewLinesOfAnAddressAreWritten) {
 // and accounts: the log grows by no more than its bytes a second and the burst, summaries
 // included, and the kinds past the sixteenth are told together.
 TEST(LogLimiter, AllKindsTogetherStayUnderTheBytesASecond) {
-  static const char* const kKinds[] = {"k00", "k01", "k02", "k03", "k04", "k05", "k06",
-                                       "k07", "k08", "k09", "k10", "k11", "k12", "k13",
-                                       "k14", "k15", "k16", "k17", "k18", "k19"};
+  static const char* const kKinds[] = {"k00", "k01", "k02", "k03", "k04", "k05", "k06", "k07", "k08", "k09",
+                                       "k10", "k11", "k12", "k13", "k14", "k15", "k16", "k17", "k18", "k19"};
   std::vector<Source> sources;
   for (int k = 0; k < 20; ++k)
     for (int a = 0; a < 4; ++a)
       sources.push_back({kKinds[k], k % 2 ? 20u : 1000u,
-                         "2001:db8:" + std::to_string(k) + ":" + std::to_string(a) + "::", std::to_string(9000 + a), 0,
-                         1, 0, UINT64_MAX, 180});
+                         "2001:db8:" + std::to_string(k) + ":" + std::to_string(a) + "::",
+                         std::to_string(9000 + a), 0, 1, 0, UINT64_MAX, 180});
   constexpr size_t kRate = 15000;
   constexpr uint64_t kSeconds = 20;
   const Outcome r = Simulate(sources, kSeconds * 1000, kRate);
