@@ -3,11 +3,11 @@
 // delivered, the receiver's final view of its lobby, resident memory against the cap, an honest
 // ping under a key flood, the log's growth under the worst flood, the guesses logged.
 //
-//   bench_lobbyd_attacks [--lobbyd PATH] [--seconds N] [--only NAME] [--option NAME VALUE]...
+//   bench_lobbyd_attacks [--lobbyd PATH] [--seconds N] [--only NAME] [--option NAME VALUE]... [--keep]
 //
 // --seconds sets how long the timed attacks run (default 10; the log flood runs as long);
 // --only runs the attacks whose names hold NAME; --option gives every service started one
-// more option (a limit).
+// more option (a limit); --keep keeps each service's log and says where.
 #include <filesystem>
 
 #include "lobbyd_attacks.h"
@@ -21,6 +21,7 @@ struct Run {
   double seconds = 10;
   std::string only;
   std::vector<std::string> extra;  // options for every service, after the attack's own
+  bool keep = false;               // keep each service's folder (its log) and say where
 };
 
 // A fresh service with the options, the attack, its figures printed; false when the service
@@ -45,7 +46,10 @@ bool Against(const Run& run, const char* name, const std::vector<std::string>& o
   std::printf("\n");
   std::fflush(stdout);
   service.Stop(5000);
-  std::filesystem::remove_all(dir);
+  if (run.keep)
+    std::printf("  (log: %s/lobbyd.log)\n", dir.c_str());
+  else
+    std::filesystem::remove_all(dir);
   return true;
 }
 
@@ -67,12 +71,15 @@ int main(int argc, char** argv) {
       run.seconds = std::atof(argv[++i]);
     else if (a == "--only" && i + 1 < argc)
       run.only = argv[++i];
+    else if (a == "--keep")
+      run.keep = true;
     else if (a == "--option" && i + 2 < argc) {
       run.extra.push_back(argv[++i]);
       run.extra.push_back(argv[++i]);
-    }
-    else {
-      std::fprintf(stderr, "usage: bench_lobbyd_attacks [--lobbyd PATH] [--seconds N] [--only NAME] [--option NAME VALUE]...\n");
+    } else {
+      std::fprintf(stderr,
+                   "usage: bench_lobbyd_attacks [--lobbyd PATH] [--seconds N] [--only NAME] [--option NAME "
+                   "VALUE]... [--keep]\n");
       return 2;
     }
   }
@@ -93,11 +100,11 @@ int main(int argc, char** argv) {
     Against(run, name.c_str(), {}, [&](const Target& t) {
       const BurstThenPingFigures f = BurstThenPing(t, mb * 1'000'000, 41);
       if (!f.setUp) return (void)std::printf("not set up");
-      std::printf("closed: %s, all ten pongs: %s, %zu messages, in order: %s", YesNo(f.closed), YesNo(f.pong), f.messages,
-                  YesNo(f.ordered));
+      std::printf("closed: %s, all ten pongs: %s, %zu messages, in order: %s", YesNo(f.closed), YesNo(f.pong),
+                  f.messages, YesNo(f.ordered));
     });
   }
-  for (int rcvbuf : {0, 64 << 10, 256 << 10, 1 << 20}) {
+  for (int rcvbuf : {0, 4 << 20}) {
     const std::string name = std::string("200 KB/s reader after a 12 MB burst, its receive buffer ") +
                              (rcvbuf ? std::to_string(rcvbuf >> 10) + " KiB" : std::string("the system's"));
     Against(run, name.c_str(), {}, [&](const Target& t) {
@@ -121,44 +128,49 @@ int main(int argc, char** argv) {
         f.dataSeen.c_str(), f.messages);
   });
   const size_t cap = 16 * 1024 * 1024;
-  Against(run, "reading fillers at a 16 MiB cap beside a flooded host", FillersOptions(cap), [&](const Target& t) {
-    const FillersFigures f = FillersBesideAFloodedHost(t, 150, 44);
-    if (!f.setUp) return (void)std::printf("not set up");
-    if (f.hostShed)
-      std::printf("host shed after %.2f s; ", f.hostShedAfterS);
-    else
-      std::printf("host not shed; ");
-    std::printf("battle messages %d of %d (in order: %s); fillers shed %d of %d; flooders gone %d of 6", f.battleGot,
-                f.battleSent, YesNo(f.battleInOrder), f.fillersShed, f.fillers, f.floodersGone);
-  });
+  Against(run, "reading fillers at a 16 MiB cap beside a flooded host", FillersOptions(cap),
+          [&](const Target& t) {
+            const FillersFigures f = FillersBesideAFloodedHost(t, 150, 44);
+            if (!f.setUp) return (void)std::printf("not set up");
+            if (f.hostShed)
+              std::printf("host shed after %.2f s; ", f.hostShedAfterS);
+            else
+              std::printf("host not shed; ");
+            std::printf(
+                "battle messages %d of %d (in order: %s); fillers shed %d of %d; flooders gone %d of 6",
+                f.battleGot, f.battleSent, YesNo(f.battleInOrder), f.fillersShed, f.fillers, f.floodersGone);
+          });
   Against(run, "tiny frames against a 16 MiB cap", TinyFramesOptions(cap), [&](const Target& t) {
-    const TinyFramesFigures f = TinyFramesAgainstTheCap(t, cap, std::min(s, 5.0), 45);
+    const TinyFramesFigures f = TinyFramesAgainstTheCap(t, cap, std::max(std::min(s, 10.0), 5.0), 45);
     if (!f.setUp) return (void)std::printf("not set up");
-    std::printf("resident %ld KiB before, %ld KiB at most, %ld KiB at the end: grew by %.2f times the cap "
-                "(%zu frames sent)",
-                f.baselineKb, f.peakKb, f.endKb, f.growthOverCap, f.framesSent);
+    std::printf(
+        "resident %ld KiB before, %ld KiB at most, %ld KiB at the end: grew by %.2f times the cap "
+        "(%zu frames sent)",
+        f.baselineKb, f.peakKb, f.endKb, f.growthOverCap, f.framesSent);
   });
   Against(run, "distinct-key writers beside an honest ping", {}, [&](const Target& t) {
     const DistinctKeysFigures f = DistinctKeysBesideAPing(t, s, 46);
     if (!f.setUp) return (void)std::printf("not set up");
-    std::printf("ping median %.2f ms, p99 %.2f ms over %zu pings (%zu unanswered); %zu key writes; writers gone "
-                "%d of 20",
-                f.medianMs, f.p99Ms, f.pings, f.lost, f.writes, f.writersGone);
+    std::printf(
+        "ping median %.2f ms, p99 %.2f ms over %zu pings (%zu unanswered); %zu key writes; writers gone "
+        "%d of 20",
+        f.medianMs, f.p99Ms, f.pings, f.lost, f.writes, f.writersGone);
   });
   Against(run, "a guess once a second beside a wrong-secret flood", {"--max-per-address", "1000"},
           [&](const Target& t) {
             const GuessFigures f = GuessBesideAWrongSecretFlood(t, static_cast<int>(s), 47);
             if (!f.setUp) return (void)std::printf("not set up");
-            std::printf("%zu of %d guesses logged beside %zu flood logons; %zu summaries, %zu naming the accounts "
-                        "tried, %zu naming the guesser; e.g. %s",
-                        f.guessesLogged, f.guesses, f.floodLogons, f.summaries, f.summariesNamingAccounts,
-                        f.summariesNamingGuesser, f.aSummary.c_str());
+            std::printf(
+                "%zu of %d guesses logged beside %zu flood logons; %zu summaries, %zu naming the accounts "
+                "tried, %zu naming the guesser; e.g. %s",
+                f.guessesLogged, f.guesses, f.floodLogons, f.summaries, f.summariesNamingAccounts,
+                f.summariesNamingGuesser, f.aSummary.c_str());
           });
   Against(run, "the log under the worst flood", {"--max-per-address", "1000"}, [&](const Target& t) {
     const LogVolumeFigures f = LogUnderTheWorstFlood(t, s, 48);
     if (!f.setUp) return (void)std::printf("not set up");
-    std::printf("%zu bytes in %.1f s and the second after (%zu actions): %.0f bytes a minute", f.bytes, f.seconds,
-                f.actions, f.bytesAMinute);
+    std::printf("%zu bytes in %.1f s and the second after (%zu actions): %.0f bytes a minute", f.bytes,
+                f.seconds, f.actions, f.bytesAMinute);
   });
   return 0;
 }

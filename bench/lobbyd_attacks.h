@@ -86,7 +86,8 @@ inline uint32_t Hello(RawClient& c, uint64_t user, const std::vector<uint64_t>& 
   hello.appId = k_VellamorAppId;
   hello.user = c.user = user;
   char secret[65];
-  std::snprintf(secret, sizeof secret, "%064llx", static_cast<unsigned long long>(CSteamID(user).GetAccountID()));
+  std::snprintf(secret, sizeof secret, "%064llx",
+                static_cast<unsigned long long>(CSteamID(user).GetAccountID()));
   hello.secret = secret;
   if (wrongSecret) hello.secret[0] = hello.secret[0] == 'e' ? 'f' : 'e';
   hello.persona = "P" + std::to_string(CSteamID(user).GetAccountID());
@@ -133,7 +134,6 @@ class Crowd {
  private:
   const Target& m_target;
   std::deque<std::unique_ptr<RawClient>> m_clients;
-
 };
 
 inline uint64_t CreateLobby(RawClient& c, uint8_t type = k_ELobbyTypePublic, int32_t members = 8) {
@@ -363,7 +363,8 @@ struct BurstThenPingFigures {
 // A member sends `burstBytes` of 30 KB messages to a receiver (its receive buffer rcvbuf, 0: the
 // system's) that reads none of them; the receiver pings ten times as the last of them goes, and
 // then reads everything.
-inline BurstThenPingFigures BurstThenPing(const Target& t, size_t burstBytes, uint32_t subnet, int rcvbuf = 0) {
+inline BurstThenPingFigures BurstThenPing(const Target& t, size_t burstBytes, uint32_t subnet,
+                                          int rcvbuf = 0) {
   BurstThenPingFigures f;
   Crowd crowd(t);
   Pair p;
@@ -416,7 +417,8 @@ struct SlowReaderFigures {
 
 // A member sends 12 MB in 30 KB messages at once; the receiver (its receive buffer rcvbuf, 0:
 // the system's) reads 18.2 KB every 91 ms (200 KB/s) for the given time.
-inline SlowReaderFigures SlowReaderAfterBurst(const Target& t, double seconds, uint32_t subnet, int rcvbuf = 0) {
+inline SlowReaderFigures SlowReaderAfterBurst(const Target& t, double seconds, uint32_t subnet,
+                                              int rcvbuf = 0) {
   SlowReaderFigures f;
   Crowd crowd(t);
   Pair p;
@@ -493,7 +495,8 @@ inline OwnerLeavesFigures OwnerLeavesWhileShareFull(const Target& t, uint32_t su
   for (const uint64_t end = NowUs() + 5'000'000; NowUs() < end && !f.shareFilled;) {
     KeepFlooding(*owner, receiver->user, 30000, next, 256 * 1024);
     owner->Read();
-    while (owner->decoder.Next(body)) f.shareFilled = f.shareFilled || TypeOf(body) == lobby::S_P2P_CONNECT_FAIL;
+    while (owner->decoder.Next(body))
+      f.shareFilled = f.shareFilled || TypeOf(body) == lobby::S_P2P_CONNECT_FAIL;
     SleepMs(1);
   }
   // Then empty messages (22 bytes at the receiver) a few at a time until one more fails: the
@@ -554,7 +557,8 @@ inline OwnerLeavesFigures OwnerLeavesWhileShareFull(const Target& t, uint32_t su
           const uint64_t lobbyId = r.U64(), who = r.U64();
           r.Str(lobby::kMaxPersonaBytes);
           const uint32_t change = r.U32();
-          if (lobbyId == id && who == owner->user && (change & (lobby::MEMBER_LEFT | lobby::MEMBER_DISCONNECTED)))
+          if (lobbyId == id && who == owner->user &&
+              (change & (lobby::MEMBER_LEFT | lobby::MEMBER_DISCONNECTED)))
             f.toldOwnerLeft = true;
           break;
         }
@@ -591,8 +595,9 @@ inline std::vector<std::string> FillersOptions(size_t cap) {
 }
 
 // 15 fillers on 15 addresses (64 KiB receive buffers) keep 6 MB of a bait lobby's data answers
-// asked for, more than the sockets between hold, and read 512 KiB every 200 ms; 6 members of an honest host's lobby flood the host with 32 KB messages;
-// the opponent sends the host a battle message every 20 ms and the host reads like the game.
+// asked for, more than the sockets between hold, and read 512 KiB every 200 ms; 6 members of an honest host's
+// lobby flood the host with 32 KB messages; the opponent sends the host a battle message every 20 ms and the
+// host reads like the game.
 inline FillersFigures FillersBesideAFloodedHost(const Target& t, int battleMessages, uint32_t subnet) {
   FillersFigures f;
   Crowd crowd(t);
@@ -601,7 +606,8 @@ inline FillersFigures FillersBesideAFloodedHost(const Target& t, int battleMessa
   if (!bait) return f;
   const uint64_t baitLobby = CreateLobby(*bait);
   for (char k : {'a', 'b', 'c'})
-    bait->Send(SetDataFrame(lobby::C_SET_LOBBY_DATA, baitLobby, std::string("big_") + k, std::string(8000, k)));
+    bait->Send(
+        SetDataFrame(lobby::C_SET_LOBBY_DATA, baitLobby, std::string("big_") + k, std::string(8000, k)));
   if (baitLobby == 0 || !Pings(*bait)) return f;
   RawClient* host = crowd.Member(Address(subnet, 2), ++account);
   RawClient* opponent = crowd.Member(Address(subnet, 3), ++account);
@@ -636,7 +642,8 @@ inline FillersFigures FillersBesideAFloodedHost(const Target& t, int battleMessa
   std::vector<uint8_t> body;
   const uint64_t start = NowUs();
   const uint64_t end = start + static_cast<uint64_t>(battleMessages) * 20000 + 2'000'000;
-  while (NowUs() < end && (f.battleSent < battleMessages || static_cast<int>(battle.got.size()) < battleMessages)) {
+  while (NowUs() < end &&
+         (f.battleSent < battleMessages || static_cast<int>(battle.got.size()) < battleMessages)) {
     for (size_t i = 0; i < fillers.size(); ++i) {
       if (fillerGone[i]) continue;
       RawClient& c = *fillers[i];
@@ -695,7 +702,8 @@ inline std::vector<std::string> TinyFramesOptions(size_t cap) {
 
 // 20 senders and 40 members that never read (2 KiB receive buffers), all in one lobby: the
 // senders send empty messages round the 40 for the given time.
-inline TinyFramesFigures TinyFramesAgainstTheCap(const Target& t, size_t cap, double seconds, uint32_t subnet) {
+inline TinyFramesFigures TinyFramesAgainstTheCap(const Target& t, size_t cap, double seconds,
+                                                 uint32_t subnet) {
   TinyFramesFigures f;
   f.capBytes = cap;
   Crowd crowd(t);
@@ -834,8 +842,8 @@ struct GuessFigures {
   int guesses = 0;
   size_t guessesLogged = 0;
   size_t floodLogons = 0;
-  size_t summaries = 0;                 // of wrong secrets
-  size_t summariesNamingAccounts = 0;   // that name a flooder's account among those tried most
+  size_t summaries = 0;                // of wrong secrets
+  size_t summariesNamingAccounts = 0;  // that name a flooder's account among those tried most
   size_t summariesNamingGuesser = 0;
   std::string aSummary;
 };
@@ -900,8 +908,9 @@ inline GuessFigures GuessBesideAWrongSecretFlood(const Target& t, int guesses, u
     const size_t tried = line.find("accounts tried most: ");
     bool names = false;
     for (uint64_t u : own)
-      names = names || (tried != std::string::npos &&
-                        line.find(std::to_string(CSteamID(u).GetAccountID()) + ": ", tried) != std::string::npos);
+      names =
+          names || (tried != std::string::npos &&
+                    line.find(std::to_string(CSteamID(u).GetAccountID()) + ": ", tried) != std::string::npos);
     f.summariesNamingAccounts += names;
     f.summariesNamingGuesser += line.find(AddressText(subnet, 5) + ":") != std::string::npos;
   }
@@ -936,7 +945,8 @@ inline LogVolumeFigures LogUnderTheWorstFlood(const Target& t, double seconds, u
     if (!c) return f;
     const uint64_t id = CreateLobby(*c);
     if (id == 0) return f;
-    writers.push_back({c, id, i < 4 ? uint16_t(lobby::C_SET_LOBBY_DATA) : uint16_t(lobby::C_SET_MEMBER_DATA)});
+    writers.push_back(
+        {c, id, i < 4 ? uint16_t(lobby::C_SET_LOBBY_DATA) : uint16_t(lobby::C_SET_MEMBER_DATA)});
   }
   const uint32_t churner = ++account, known = ++account;
   RawClient* stranger = crowd.Member(Address(subnet, 30), ++account);
