@@ -877,8 +877,9 @@ inline GuessFigures GuessBesideAWrongSecretFlood(const Target& t, int guesses, u
     hello.user = u;
     wrong.push_back(lobby::EncodeHello(hello));
   }
-  uint64_t nextGuess = NowUs();
-  const uint64_t end = NowUs() + static_cast<uint64_t>(guesses) * 1'000'000;
+  // The guesses come half way through the flood's seconds, not in step with them.
+  uint64_t nextGuess = NowUs() + 437'000;
+  const uint64_t end = nextGuess + static_cast<uint64_t>(guesses) * 1'000'000;
   for (size_t i = 0; NowUs() < end || f.guesses < guesses; ++i) {
     f.floodLogons += OneShot(t.port, Address(subnet, 1 + static_cast<uint32_t>(i % 4)), wrong[i % 4]);
     if (NowUs() >= nextGuess && f.guesses < guesses) {

@@ -15,8 +15,8 @@ TEST_F(LobbydAttack, AGuessOnceASecondIsLoggedBesideAWrongSecretFlood) {
   ASSERT_TRUE(Start({"--max-per-address", "1000"}));
   const GuessFigures f = GuessBesideAWrongSecretFlood(target_, 5, 60);
   ASSERT_TRUE(f.setUp);
-  std::printf("%zu of %d guesses logged beside %zu flood logons; %s\n", f.guessesLogged, f.guesses, f.floodLogons,
-              f.aSummary.c_str());
+  std::printf("%zu of %d guesses logged beside %zu flood logons; %s\n", f.guessesLogged, f.guesses,
+              f.floodLogons, f.aSummary.c_str());
   ASSERT_EQ(f.guesses, 5);
   ASSERT_GT(f.floodLogons, 1000u) << "no flood to hide the guesses in";
   EXPECT_EQ(f.guessesLogged, 5u);
@@ -31,8 +31,8 @@ TEST_F(LobbydAttack, TheWorstFloodGrowsTheLogByUnderAMegabyteAMinute) {
   ASSERT_TRUE(Start({"--max-per-address", "1000"}));
   const LogVolumeFigures f = LogUnderTheWorstFlood(target_, 10, 61);
   ASSERT_TRUE(f.setUp);
-  std::printf("%zu bytes in %.1f s and the second after (%zu actions): %.0f bytes a minute\n", f.bytes, f.seconds,
-              f.actions, f.bytesAMinute);
+  std::printf("%zu bytes in %.1f s and the second after (%zu actions): %.0f bytes a minute\n", f.bytes,
+              f.seconds, f.actions, f.bytesAMinute);
   ASSERT_GT(f.actions, 10000u) << "no flood";
   EXPECT_LT(static_cast<double>(f.bytes), (f.seconds + 1.0) * 1e6 / 60.0 + 32000.0);
 }
