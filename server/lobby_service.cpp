@@ -121,7 +121,12 @@ std::vector<uint8_t> Welcome(uint32_t result, uint64_t user) {
 
 CLobbyService::CLobbyService(ILobbyStore& store, IServiceOutput& output, const ServiceConfig& config,
                              std::function<void(const std::string&)> log)
-    : m_store(store), m_output(output), m_config(config), m_log(std::move(log)), m_schema(GameSchema()) {}
+    : m_store(store),
+      m_output(output),
+      m_config(config),
+      m_log(std::move(log)),
+      m_schema(GameSchema()),
+      m_logLimit(config.logBytesPerSecond, 2 * config.logBytesPerSecond) {}
 
 // Changes still waiting for their interval are the users' values: they count on the way out.
 CLobbyService::~CLobbyService() {
@@ -352,10 +357,11 @@ void CLobbyService::OnHello(Conn& c, Reader& r, uint64_t nowMs) {
   }
   if (refusal == k_EResultAccessDenied) {
     // Someone guessing an existing account's secret: never hidden among malformed logons.
-    LogRefusal("wrong secret", c, "logon of user " + U(hello.user) + " refused: wrong secret");
+    LogRefusal("wrong secret", c, "logon of user " + U(hello.user) + " refused: wrong secret", U(hello.user));
   } else if (refusal != k_EResultOK) {
     LogRefusal("logon refused", c,
-               "logon of user " + U(hello.user) + " refused (result " + std::to_string(refusal) + ")");
+               "logon of user " + U(hello.user) + " refused (result " + std::to_string(refusal) + ")",
+               U(hello.user));
   }
   if (refusal != k_EResultOK) {
     Send(c, Welcome(refusal, hello.user));

@@ -67,6 +67,9 @@ struct ServiceConfig {
   // Lines of one kind a second: refusals and errors, and other events.
   unsigned refusalLinesPerSecond = 20;
   unsigned eventLinesPerSecond = 1000;
+  // Bytes all kinds of line together may add to the log a second, in bursts of two seconds'
+  // worth; 0: no limit over all kinds.
+  size_t logBytesPerSecond = 0;
 };
 
 class IServiceOutput {
@@ -117,6 +120,8 @@ class CLobbyService {
   size_t WaitingDataRequests() const;
   size_t OnlineUsers() const { return m_online.size(); }
   size_t Connections() const { return m_conns.size(); }
+  // The limits of the log, which the daemon's own lines share.
+  CLogLimiter& LogLimiter() { return m_logLimit; }
   // Every lobby has members and an owner among them, every member is online and in that
   // lobby, and every user's lobby lists them. False with the first fault found.
   bool CheckConsistency(std::string& fault) const;
@@ -173,14 +178,16 @@ class CLobbyService {
   // events (logons, lobbies) at eventLinesPerSecond, refusals and errors at
   // refusalLinesPerSecond; what is held back is counted in a later line.
   void Log(const char* kind, const std::string& line) { Limited(kind, m_config.eventLinesPerSecond, line); }
-  // A refusal names the peer's address, and is counted by it when held back.
-  void LogRefusal(const char* kind, const Conn& c, const std::string& line) {
+  // A refusal names the peer's address, and is counted by it (and by the account it tried,
+  // when it names one) when held back.
+  void LogRefusal(const char* kind, const Conn& c, const std::string& line,
+                  const std::string& account = std::string()) {
     Limited(kind, m_config.refusalLinesPerSecond,
-            c.address.empty() ? line : line + " [from " + c.address + "]", c.address);
+            c.address.empty() ? line : line + " [from " + c.address + "]", c.address, account);
   }
   void Limited(const char* kind, unsigned perSecond, const std::string& line,
-               const std::string& address = std::string()) {
-    if (m_log && m_logLimit.Admit(kind, perSecond, m_now, m_log, address)) m_log(line);
+               const std::string& address = std::string(), const std::string& account = std::string()) {
+    if (m_log) m_logLimit.Write(kind, perSecond, m_now, line, m_log, address, account);
   }
   void Send(const Conn& c, const std::vector<uint8_t>& frame) { m_output.Send(c.id, frame); }
   // A frame on behalf of the user on connection `from` (0: the service's own).

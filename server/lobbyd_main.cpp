@@ -35,7 +35,6 @@
 #include "platform/wire/lobby_protocol.h"
 #include "server/address_key.h"
 #include "server/lobby_service.h"
-#include "server/log_limit.h"
 
 namespace {
 
@@ -215,7 +214,7 @@ class CDaemon : public lobby::IServiceOutput {
         DropUnreadShares();
       }
       FlushAll(now);
-      m_logLimit.Sweep(now, LogLine);
+      m_service.LogLimiter().Sweep(now, LogLine);
       std::fflush(stderr);
     }
     LogLine("stopping: " + std::to_string(m_conns.size()) + " connections closed");
@@ -508,7 +507,8 @@ class CDaemon : public lobby::IServiceOutput {
       int fd = accept4(m_listen, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) LogLine(std::string("accept: ") + std::strerror(errno));
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+          LogRefusal("accept failed", std::string("accept: ") + std::strerror(errno), std::string());
         return;
       }
       const std::string host = lobby::AddressKey(HostOf(addr), m_limits.ipv6Prefix);
@@ -662,10 +662,12 @@ class CDaemon : public lobby::IServiceOutput {
     }
   }
 
-  // Refusals come in floods under attack: at most 20 lines of a kind a second, then a count of
-  // the rest naming the addresses (host: what the peer's address counts as) held back most.
+  // Refusals come in floods under attack: at most 20 lines of a kind a second (the last of them
+  // kept for addresses that sent only a few), within the limit of the whole log that the
+  // service's lines share, then a count of the rest naming the addresses (host: what the peer's
+  // address counts as) held back most.
   void LogRefusal(const char* kind, const std::string& line, const std::string& host) {
-    if (m_logLimit.Admit(kind, 20, NowMs(), LogLine, host)) LogLine(line);
+    m_service.LogLimiter().Write(kind, 20, NowMs(), line, LogLine, host);
   }
 
   void Flush(lobby::ConnId id, Connection& c, uint64_t now) {
@@ -757,7 +759,6 @@ class CDaemon : public lobby::IServiceOutput {
   uint64_t m_lastShareSweep = 0;
   bool m_shedding = false;
   uint64_t m_lastFrameSweep = 0;
-  lobby::CLogLimiter m_logLimit;
   int m_listen = -1;
   int m_epoll = -1;
   int m_signals = -1;
@@ -898,6 +899,7 @@ int main(int argc, char** argv) {
   config.statIntervalMs = 10000;
   config.dataIntervalMs = 1000;
   config.dataWriteIntervalMs = 250;
+  config.logBytesPerSecond = 15000;  // under a megabyte a minute, whatever floods it
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     const LimitOption* limit = nullptr;

@@ -15,7 +15,7 @@
 #include <memory>
 #include <thread>
 
-#include "bench/lobbyd_client.h"
+#include "bench/lobbyd_attacks.h"
 #include "lobbyd_harness.h"
 
 namespace {
@@ -55,45 +55,14 @@ class LobbydAbuse : public ::testing::Test {
   }
   // Logs on with a hello of its own making; the welcome's result.
   static uint32_t Hello(RawClient& c, uint64_t user, const std::vector<uint64_t>& friends = {}) {
-    lobby::HelloMsg hello;
-    hello.appId = k_VellamorAppId;
-    hello.user = c.user = user;
-    char secret[65];
-    std::snprintf(secret, sizeof secret, "%064llx",
-                  static_cast<unsigned long long>(CSteamID(user).GetAccountID()));
-    hello.secret = secret;
-    hello.persona = "P" + std::to_string(CSteamID(user).GetAccountID());
-    hello.friends = friends;
-    c.Send(lobby::EncodeHello(hello));
-    std::vector<uint8_t> body;
-    bool welcomed = c.WaitFor(lobby::S_WELCOME, body);
-    // A refusal closes the connection: its welcome may have come with the end of the stream.
-    while (!welcomed && c.decoder.Next(body))
-      welcomed = body.size() >= 2 && (body[0] | (body[1] << 8)) == lobby::S_WELCOME;
-    if (!welcomed) return 0xFFFFFFFFu;
-    lobby::Reader r(body.data(), body.size());
-    return r.U32();
+    return lobbyd_attacks::Hello(c, user, friends);
   }
   static uint64_t User(uint32_t account) { return MakeUserSteamID(account).ConvertToUint64(); }
   static uint64_t CreateLobby(RawClient& c, uint8_t type, int32_t members = 4) {
-    lobby::Writer w(lobby::C_CREATE_LOBBY);
-    w.U64(1);
-    w.U8(type);
-    w.I32(members);
-    c.Send(w.Frame());
-    std::vector<uint8_t> body;
-    if (!c.WaitFor(lobby::S_LOBBY_CREATED, body)) return 0;
-    lobby::Reader r(body.data(), body.size());
-    r.U64();
-    if (r.U32() != k_EResultOK) return 0;
-    return r.U64();
+    return lobbyd_attacks::CreateLobby(c, type, members);
   }
   static void SetData(RawClient& c, uint64_t lobbyId, const std::string& key, const std::string& value) {
-    lobby::Writer w(lobby::C_SET_LOBBY_DATA);
-    w.U64(lobbyId);
-    w.Str(key);
-    w.Str(value);
-    c.Send(w.Frame());
+    c.Send(lobbyd_attacks::SetDataFrame(lobby::C_SET_LOBBY_DATA, lobbyId, key, value));
   }
   // True when the service closes the connection within ms.
   static bool ClosedWithin(RawClient& c, int ms) {
@@ -151,39 +120,15 @@ class LobbydAbuse : public ::testing::Test {
   }
   // A relayed message for `to` on a channel.
   static std::vector<uint8_t> Relay(const RawClient& to, int32_t channel, const std::vector<uint8_t>& data) {
-    lobby::Writer w(lobby::C_P2P_SEND);
-    w.U64(to.user);
-    w.I32(channel);
-    w.U8(k_EP2PSendReliable);
-    w.Blob(data.data(), data.size());
-    return w.Frame();
+    return lobbyd_attacks::Relay(to.user, channel, data);
   }
   // c takes messages from `from`.
-  static void AcceptFrom(RawClient& c, const RawClient& from) {
-    lobby::Writer accept(lobby::C_P2P_ACCEPT);
-    accept.U64(from.user);
-    c.Send(accept.Frame());
-  }
+  static void AcceptFrom(RawClient& c, const RawClient& from) { lobbyd_attacks::AcceptFrom(c, from.user); }
   static void SetMemberData(RawClient& c, uint64_t lobbyId, const std::string& key,
                             const std::string& value) {
-    lobby::Writer w(lobby::C_SET_MEMBER_DATA);
-    w.U64(lobbyId);
-    w.Str(key);
-    w.Str(value);
-    c.Send(w.Frame());
+    c.Send(lobbyd_attacks::SetDataFrame(lobby::C_SET_MEMBER_DATA, lobbyId, key, value));
   }
-  static bool Join(RawClient& c, uint64_t lobbyId) {
-    lobby::Writer join(lobby::C_JOIN_LOBBY);
-    join.U64(2);
-    join.U64(lobbyId);
-    c.Send(join.Frame());
-    std::vector<uint8_t> body;
-    if (!c.WaitFor(lobby::S_LOBBY_ENTER, body)) return false;
-    lobby::Reader r(body.data(), body.size());
-    r.U64();
-    r.U64();
-    return r.U32() == k_EChatRoomEnterResponseSuccess;
-  }
+  static bool Join(RawClient& c, uint64_t lobbyId) { return lobbyd_attacks::Join(c, lobbyId); }
   // Frames of a type that come before the answer to a ping sent now: what the service answered
   // to everything sent before it.
   static int CountUntilPong(RawClient& c, uint16_t type, size_t* bytes = nullptr) {
@@ -751,32 +696,8 @@ TEST_F(LobbydAbuse, TheLogHoldsEventsButNotRelaysAndIsOpenedAgainOnHangUp) {
   EXPECT_TRUE(Pings(a)) << "the hang-up stopped the service";
 }
 
-// Reads what is there at the game's pace: at most 256 KiB every 16 ms, as the game's frame loop
-// does. False once the connection has ended.
-bool ReadLikeTheGame(RawClient& c, uint64_t& lastReadUs) {
-  if (NowUs() - lastReadUs < 16000) return true;
-  lastReadUs = NowUs();
-  uint8_t chunk[65536];
-  for (size_t taken = 0; taken < 256 * 1024;) {
-    ssize_t n = recv(c.fd, chunk, sizeof chunk, 0);
-    if (n > 0) {
-      c.decoder.Feed(chunk, static_cast<size_t>(n));
-      taken += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-    return false;
-  }
-  return true;
-}
-
-// A payload of `size` bytes that starts with its sequence number.
-std::vector<uint8_t> Numbered(int n, size_t size, uint8_t fill = 0) {
-  std::vector<uint8_t> data(size, fill);
-  std::memcpy(data.data(), &n, sizeof n);
-  return data;
-}
+using lobbyd_attacks::Numbered;
+using lobbyd_attacks::ReadLikeTheGame;
 
 // The next battle message of the 872 bytes the game sends, every 20 ms until `count` are sent.
 bool BattleMessageDue(int& sent, int count, uint64_t& lastUs, std::vector<uint8_t>& packet) {
