@@ -22,11 +22,15 @@ size_t DataMarkBound(uint64_t lobbyId, uint64_t about) {
   return 2 * (about == lobbyId ? kMaxLobbyKeys : kMaxMemberKeys);
 }
 
-size_t TextCost(const std::string& s) { return s.size() > 15 ? s.size() + 1 + kAllocation : 0; }
+size_t TextCost(const std::string& s) {
+  return s.size() > 15 ? s.size() + 1 + kAllocation : 0;
+}
 
 }  // namespace
 
-size_t CDelivery::EntryRecordSize() { return sizeof(Entry) + kAllocation; }
+size_t CDelivery::EntryRecordSize() {
+  return sizeof(Entry) + kAllocation;
+}
 
 size_t CDelivery::MarkRecordSize() {
   return sizeof(std::pair<const MarkKey, Mark>) + kNodeLinks + kAllocation +
@@ -199,7 +203,8 @@ void CDelivery::EraseMark(Conn& c, std::unordered_map<MarkKey, Mark, MarkHash>::
 }
 
 void CDelivery::AddMark(Conn& c, const StateItem& change) {
-  if (change.kind == STATE_DATA && c.marks.count(MarkKey{change.lobby, change.lobby, std::string(), STATE_RESYNC}))
+  if (change.kind == STATE_DATA &&
+      c.marks.count(MarkKey{change.lobby, change.lobby, std::string(), STATE_RESYNC}))
     return;  // the whole lobby goes out anyway, as it is then
   Began(c);
   MarkKey key{change.lobby, change.kind == STATE_OWNER || change.kind == STATE_JOINABLE ? 0 : change.about,
@@ -497,7 +502,8 @@ bool CDelivery::CheckCounts(std::string& fault) const {
       queuedBytes += e.bytes.size() - (i == 0 ? c.headPos : 0);
       if (e.own) ownCost += e.cost;
       if (e.from != 0) shares[e.from] += e.cost;
-      if (e.cost != e.bytes.size() + kEntryOverhead) return fault = who + "an entry's cost is not its bytes", false;
+      if (e.cost != e.bytes.size() + kEntryOverhead)
+        return fault = who + "an entry's cost is not its bytes", false;
     }
     if (!c.queue.empty() && c.headPos >= c.queue.front().bytes.size())
       return fault = who + "the first entry is written past its end", false;
@@ -511,7 +517,8 @@ bool CDelivery::CheckCounts(std::string& fault) const {
       if (cost != w.cost || w.frames.empty()) return fault = who + "a sender's waiting count differs", false;
       if (cost > m_limits.share) return fault = who + "a sender waits past its share", false;
       auto at = m_waitingAt.find(sender);
-      if (at == m_waitingAt.end() || !at->second.count(id)) return fault = who + "a waiting sender is not indexed", false;
+      if (at == m_waitingAt.end() || !at->second.count(id))
+        return fault = who + "a waiting sender is not indexed", false;
       waitingCost += cost;
     }
     if (waitingCost != c.waitingCost) return fault = who + "waiting counts differ", false;
@@ -521,7 +528,8 @@ bool CDelivery::CheckCounts(std::string& fault) const {
       markCost += m.cost;
       if (key.kind == STATE_DATA) ++dataMarks[key.about];
       auto o = c.markOrder.find(m.seq);
-      if (o == c.markOrder.end() || o->second != &key) return fault = who + "a mark is out of its order", false;
+      if (o == c.markOrder.end() || o->second != &key)
+        return fault = who + "a mark is out of its order", false;
     }
     if (markCost != c.markCost || c.markOrder.size() != c.marks.size() || dataMarks != c.dataMarks)
       return fault = who + "mark counts differ", false;

@@ -36,10 +36,10 @@ namespace lobby {
 typedef uint64_t ConnId;
 
 struct DeliveryLimits {
-  size_t maxOwnBytes = 4 * 1024 * 1024;    // the service's own answers queued for one connection
-  size_t maxTotal = 256 * 1024 * 1024;     // everything held for all connections together
-  size_t share = 512 * 1024;               // one sender's messages queued for one receiver, and again waiting
-  uint64_t unreadMs = 5000;                // a receiver holding output that takes none this long goes
+  size_t maxOwnBytes = 4 * 1024 * 1024;  // the service's own answers queued for one connection
+  size_t maxTotal = 256 * 1024 * 1024;   // everything held for all connections together
+  size_t share = 512 * 1024;             // one sender's messages queued for one receiver, and again waiting
+  uint64_t unreadMs = 5000;              // a receiver holding output that takes none this long goes
 };
 
 // One change of a lobby's state for a receiver: what changed, not its value, which is read when
@@ -69,7 +69,8 @@ struct StateItem {
 class IStateSource {
  public:
   virtual ~IStateSource() = default;
-  virtual void RenderState(ConnId receiver, const StateItem& item, std::vector<std::vector<uint8_t>>& frames) = 0;
+  virtual void RenderState(ConnId receiver, const StateItem& item,
+                           std::vector<std::vector<uint8_t>>& frames) = 0;
 };
 
 // What the delivery decided, for the socket loop to carry out.
@@ -143,8 +144,8 @@ class CDelivery {
     return e;
   }
 
-  bool Holds(ConnId conn) const;        // anything queued, waiting or marked for it
-  size_t Queued(ConnId conn) const;     // bytes in its queue, not yet taken by send()
+  bool Holds(ConnId conn) const;     // anything queued, waiting or marked for it
+  size_t Queued(ConnId conn) const;  // bytes in its queue, not yet taken by send()
   size_t Total() const { return m_total; }
   // Recounts every count from what is held; false with the first that differs.
   bool CheckCounts(std::string& fault) const;
@@ -196,7 +197,7 @@ class CDelivery {
     std::map<ConnId, Waiting> waiting;
     size_t waitingCost = 0;
     std::unordered_map<MarkKey, Mark, MarkHash> marks;
-    std::map<uint64_t, const MarkKey*> markOrder;  // seq -> mark (its key in `marks`), oldest first
+    std::map<uint64_t, const MarkKey*> markOrder;    // seq -> mark (its key in `marks`), oldest first
     std::unordered_map<uint64_t, size_t> dataMarks;  // about -> marks of its data
     size_t markCost = 0;
     ConnId lastRefill = 0;  // the sender whose waiting frames moved last, so the next go first

@@ -1081,7 +1081,9 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
     m_requests.insert(key);
     Writer q(S_P2P_SESSION_REQUEST);
     q.U64(c.user);
-    m_output.SendFrom(target->id, c.id, q.Frame());
+    // The service's own news for the receiver, never dropped with the sender's share: a request
+    // lost there would hold the sender's messages until it expires.
+    Send(*target, q.Frame());
   }
 }
 
@@ -1098,8 +1100,16 @@ void CLobbyService::Accept(uint64_t receiver, uint64_t sender) {
   if (!s.held.empty()) {
     Conn* c = UserConn(receiver);
     Conn* from = UserConn(sender);
+    bool lost = false;
     for (const std::vector<uint8_t>& frame : s.held)
-      if (c) m_output.SendFrom(c->id, from ? from->id : 0, frame);
+      if (c && !m_output.SendFrom(c->id, from ? from->id : 0, frame)) lost = true;
+    // Those past the sender's share are dropped: it hears the session failed.
+    if (lost && from) {
+      Writer w(S_P2P_CONNECT_FAIL);
+      w.U64(receiver);
+      w.U8(k_EP2PSessionErrorTimeout);
+      Send(*from, w.Frame());
+    }
     s.held.clear();
     s.heldBytes = 0;
   }

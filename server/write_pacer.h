@@ -51,7 +51,7 @@ class CWritePacer {
 
   uint32_t m_interval;
   uint64_t m_seq = 0;
-  std::unordered_map<WriteKey, State, Hash> m_keys;  // nodes stay put, so the queues point at keys
+  std::unordered_map<WriteKey, State, Hash> m_keys;         // nodes stay put, so the queues point at keys
   std::deque<std::pair<uint64_t, const WriteKey*>> m_told;  // in order of telling
   std::priority_queue<Due_, std::vector<Due_>, std::greater<Due_>> m_due;
 };

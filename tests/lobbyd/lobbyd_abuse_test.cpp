@@ -42,7 +42,7 @@ class LobbydAbuse : public ::testing::Test {
       std::fprintf(stderr, "--- lobbyd log (last part) ---\n%s\n",
                    log.substr(log.size() > 4000 ? log.size() - 4000 : 0).c_str());
     }
-    if (!getenv("KEEP_DIR")) std::filesystem::remove_all(dir_);
+    std::filesystem::remove_all(dir_);
   }
   void StartService(const std::vector<std::string>& options = {}) {
     ASSERT_TRUE(service_.Start(dir_ + "/lobbyd.db", dir_ + "/lobbyd.log", options));
