@@ -29,7 +29,7 @@ size_t TextCost(const std::string& s) {
 }  // namespace
 
 size_t CDelivery::EntryRecordSize() {
-  return sizeof(Entry) + kAllocation;
+  return std::max(sizeof(Entry) + kAllocation, sizeof(Record) + kAllocation);
 }
 
 size_t CDelivery::MarkRecordSize() {
@@ -69,6 +69,9 @@ void CDelivery::Release(ConnId id, Conn& c) {
     if (at->second.empty()) m_waitingAt.erase(at);
   }
   c.queue.clear();
+  c.out.clear();
+  c.out.shrink_to_fit();
+  c.outPos = 0;
   c.headPos = 0;
   c.queuedCost = c.queuedBytes = c.ownCost = 0;
   c.shares.clear();
@@ -98,15 +101,21 @@ void CDelivery::Began(Conn& c) {
   if (c.Held() == 0) c.lastTakeAt = m_now;
 }
 
-void CDelivery::Push(Conn& c, Entry&& e) {
+void CDelivery::Push(Conn& c, const std::vector<uint8_t>& bytes, ConnId from, bool own) {
   Began(c);
-  c.queuedCost += e.cost;
-  c.queuedBytes += e.bytes.size();
-  if (e.own) c.ownCost += e.cost;
-  if (e.from != 0) c.shares[e.from] += e.cost;
-  m_total += e.cost;
+  Record r;
+  r.size = bytes.size();
+  r.from = from;
+  r.own = own;
+  r.cost = bytes.size() + kEntryOverhead;
+  c.queuedCost += r.cost;
+  c.queuedBytes += r.size;
+  if (own) c.ownCost += r.cost;
+  if (from != 0) c.shares[from] += r.cost;
+  m_total += r.cost;
   ++m_work;
-  c.queue.push_back(std::move(e));
+  c.out.insert(c.out.end(), bytes.begin(), bytes.end());
+  c.queue.push_back(r);
 }
 
 bool CDelivery::Own(ConnId conn, const std::vector<uint8_t>& frame) {
@@ -114,11 +123,7 @@ bool CDelivery::Own(ConnId conn, const std::vector<uint8_t>& frame) {
   if (!c || c->dropped) return true;
   const size_t cost = frame.size() + kEntryOverhead;
   if (c->ownCost != 0 && c->ownCost + cost > m_limits.maxOwnBytes) return false;
-  Entry e;
-  e.bytes = frame;
-  e.own = true;
-  e.cost = cost;
-  Push(*c, std::move(e));
+  Push(*c, frame, 0, true);
   if (m_total > m_limits.maxTotal) OverCap();
   return true;
 }
@@ -141,11 +146,7 @@ bool CDelivery::Message(ConnId conn, ConnId from, const std::vector<uint8_t>& fr
     const size_t mine = share == c->shares.end() ? 0 : share->second;
     if ((mine == 0 || mine + cost <= m_limits.share) &&
         (c->queuedCost == 0 || c->queuedCost + cost <= m_limits.maxOwnBytes)) {
-      Entry e;
-      e.bytes = frame;
-      e.from = from;
-      e.cost = cost;
-      Push(*c, std::move(e));
+      Push(*c, frame, from, false);
       return true;
     }
   }
@@ -179,12 +180,7 @@ void CDelivery::State(ConnId conn, ConnId from, const StateItem& change) {
   if (c->marks.empty() && c->queuedBytes < kQueueRoom) {
     std::vector<std::vector<uint8_t>> frames;
     m_source->RenderState(conn, change, frames);
-    for (std::vector<uint8_t>& f : frames) {
-      Entry e;
-      e.cost = f.size() + kEntryOverhead;
-      e.bytes = std::move(f);
-      Push(*c, std::move(e));
-    }
+    for (const std::vector<uint8_t>& f : frames) Push(*c, f, 0, false);
   } else {
     AddMark(*c, change);
   }
@@ -273,12 +269,7 @@ bool CDelivery::RenderMarks(ConnId id, Conn& c) {
     EraseMark(c, it);
     frames.clear();
     if (m_source) m_source->RenderState(id, item, frames);
-    for (std::vector<uint8_t>& f : frames) {
-      Entry e;
-      e.cost = f.size() + kEntryOverhead;
-      e.bytes = std::move(f);
-      Push(c, std::move(e));
-    }
+    for (const std::vector<uint8_t>& f : frames) Push(c, f, 0, false);
     moved = true;
   }
   return moved;
@@ -305,7 +296,7 @@ void CDelivery::Pump(ConnId id, Conn& c) {
       w.cost -= e.cost;
       c.waitingCost -= e.cost;
       m_total -= e.cost;
-      Push(c, std::move(e));
+      Push(c, e.bytes, sender, false);
       w.frames.pop_front();
       moved = true;
     }
@@ -325,14 +316,9 @@ void CDelivery::Pump(ConnId id, Conn& c) {
 
 size_t CDelivery::Gather(ConnId conn, Span* spans, size_t maxSpans) const {
   const Conn* c = Find(conn);
-  if (!c || c->dropped) return 0;
-  size_t n = 0;
-  for (size_t i = 0; i < c->queue.size() && n < maxSpans; ++i) {
-    const std::vector<uint8_t>& b = c->queue[i].bytes;
-    const size_t skip = i == 0 ? c->headPos : 0;
-    if (b.size() > skip) spans[n++] = Span{b.data() + skip, b.size() - skip};
-  }
-  return n;
+  if (!c || c->dropped || maxSpans == 0 || c->outPos >= c->out.size()) return 0;
+  spans[0] = Span{c->out.data() + c->outPos, c->out.size() - c->outPos};
+  return 1;
 }
 
 void CDelivery::Written(ConnId conn, size_t bytes) {
@@ -342,21 +328,30 @@ void CDelivery::Written(ConnId conn, size_t bytes) {
   c->sentEver += bytes;
   c->unsent += bytes;
   c->queuedBytes -= bytes;
+  c->outPos += bytes;
   while (!c->queue.empty()) {
-    Entry& e = c->queue.front();
-    const size_t take = std::min(bytes, e.bytes.size() - c->headPos);
+    const Record& r = c->queue.front();
+    const size_t take = std::min(bytes, r.size - c->headPos);
     c->headPos += take;
     bytes -= take;
-    if (c->headPos < e.bytes.size()) break;
+    if (c->headPos < r.size) break;
     c->headPos = 0;
-    c->queuedCost -= e.cost;
-    if (e.own) c->ownCost -= e.cost;
-    if (e.from != 0) {
-      auto share = c->shares.find(e.from);
-      if (share != c->shares.end() && (share->second -= e.cost) == 0) c->shares.erase(share);
+    c->queuedCost -= r.cost;
+    if (r.own) c->ownCost -= r.cost;
+    if (r.from != 0) {
+      auto share = c->shares.find(r.from);
+      if (share != c->shares.end() && (share->second -= r.cost) == 0) c->shares.erase(share);
     }
-    m_total -= e.cost;
+    m_total -= r.cost;
     c->queue.pop_front();
+  }
+  // The written bytes' room is used again: at once when all is written, else once it is large.
+  if (c->outPos == c->out.size()) {
+    c->out.clear();
+    c->outPos = 0;
+  } else if (c->outPos > kQueueRoom * 16) {
+    c->out.erase(c->out.begin(), c->out.begin() + static_cast<std::ptrdiff_t>(c->outPos));
+    c->outPos = 0;
   }
   Pump(conn, *c);
 }
@@ -497,16 +492,16 @@ bool CDelivery::CheckCounts(std::string& fault) const {
     size_t queuedCost = 0, queuedBytes = 0, ownCost = 0;
     std::unordered_map<ConnId, size_t> shares;
     for (size_t i = 0; i < c.queue.size(); ++i) {
-      const Entry& e = c.queue[i];
+      const Record& e = c.queue[i];
       queuedCost += e.cost;
-      queuedBytes += e.bytes.size() - (i == 0 ? c.headPos : 0);
+      queuedBytes += e.size - (i == 0 ? c.headPos : 0);
       if (e.own) ownCost += e.cost;
       if (e.from != 0) shares[e.from] += e.cost;
-      if (e.cost != e.bytes.size() + kEntryOverhead)
-        return fault = who + "an entry's cost is not its bytes", false;
+      if (e.cost != e.size + kEntryOverhead) return fault = who + "an entry's cost is not its bytes", false;
     }
-    if (!c.queue.empty() && c.headPos >= c.queue.front().bytes.size())
+    if (!c.queue.empty() && c.headPos >= c.queue.front().size)
       return fault = who + "the first entry is written past its end", false;
+    if (c.out.size() - c.outPos != c.queuedBytes) return fault = who + "the queued bytes differ", false;
     if (queuedCost != c.queuedCost || queuedBytes != c.queuedBytes || ownCost != c.ownCost)
       return fault = who + "queued counts differ", false;
     if (shares != c.shares) return fault = who + "shares differ", false;

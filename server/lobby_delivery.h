@@ -157,8 +157,16 @@ class CDelivery {
   static size_t MarkRecordSize();
 
  private:
+  // A frame waiting in its sender's share.
   struct Entry {
     std::vector<uint8_t> bytes;
+    ConnId from = 0;
+    bool own = false;
+    size_t cost = 0;
+  };
+  // A frame in the queue being written; its bytes are in the connection's `out`.
+  struct Record {
+    size_t size = 0;
     ConnId from = 0;  // 0: the service's own answer or state
     bool own = false;
     size_t cost = 0;
@@ -188,8 +196,10 @@ class CDelivery {
   struct Conn {
     std::string host;
     bool dropped = false;
-    std::deque<Entry> queue;
-    size_t headPos = 0;  // bytes of the first entry already written
+    std::deque<Record> queue;
+    std::vector<uint8_t> out;  // the queued frames' bytes, in order
+    size_t outPos = 0;         // of them, written
+    size_t headPos = 0;        // bytes of the first record already written
     size_t queuedCost = 0;
     size_t queuedBytes = 0;  // bytes not yet written
     size_t ownCost = 0;
@@ -209,7 +219,7 @@ class CDelivery {
 
   Conn* Find(ConnId conn);
   const Conn* Find(ConnId conn) const;
-  void Push(Conn& c, Entry&& e);
+  void Push(Conn& c, const std::vector<uint8_t>& bytes, ConnId from, bool own);
   void Began(Conn& c);  // its output begins to be held: the time to take it starts now
   void Pump(ConnId id, Conn& c);
   bool RenderMarks(ConnId id, Conn& c);

@@ -449,12 +449,6 @@ LobbySnapshot CLobbyService::Snapshot(const Lobby& l, bool withMembers) {
   return s;
 }
 
-void CLobbyService::Broadcast(const Lobby& l, const std::vector<uint8_t>& frame, ConnId from,
-                              uint64_t except) {
-  for (uint64_t m : l.members)
-    if (m != except) SendToUser(m, frame, from);
-}
-
 void CLobbyService::TellState(const Lobby& l, const StateItem& change, ConnId from, uint64_t except) {
   std::vector<std::vector<uint8_t>> frames;
   for (uint64_t m : l.members) {

@@ -16,7 +16,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -232,9 +231,8 @@ class CLobbyService : public IStateSource {
   void OnFindLeaderboard(Conn& c, Reader& r);
 
   void LeaveLobby(Conn& c, uint32_t change);
-  // To every member but `except`, on behalf of the member on connection `from`.
-  void Broadcast(const Lobby& l, const std::vector<uint8_t>& frame, ConnId from, uint64_t except = 0);
-  // A change of the lobby's state, to every member but `except`.
+  // A change of the lobby's state, to every member but `except`, on behalf of the member on
+  // connection `from`.
   void TellState(const Lobby& l, const StateItem& change, ConnId from, uint64_t except = 0);
   std::vector<uint8_t> MemberFrame(uint64_t lobbyId, uint64_t user, const std::string& persona,
                                    uint32_t change) const;

@@ -84,9 +84,9 @@ struct Limits {
   int ipv6Prefix = 64;                        // IPv6 peers are counted by this prefix
   size_t maxOutputBytes = 4 * 1024 * 1024;    // of the service's own answers, queued for one connection
   size_t maxOutputTotal = 256 * 1024 * 1024;  // queued for all connections together
-  size_t share = 512 * 1024;            // of one member's frames queued for one connection, and again waiting
-  uint64_t unreadShareMs = 5000;        // a full share left unread this long drops the reader
-  uint32_t logonFrameBytes = 8 * 1024;  // largest frame before logon
+  size_t share = 512 * 1024;      // of one member's messages queued for one connection, and again waiting
+  uint64_t unreadShareMs = 5000;  // output held this long with none taken drops the reader
+  uint32_t logonFrameBytes = 8 * 1024;        // largest frame before logon
   size_t maxPendingBytes = 64 * 1024 * 1024;  // of unfinished frames, all connections together
   uint64_t partialFrameMs = 10000;            // to finish a frame once it has begun
 };
@@ -223,6 +223,7 @@ class CDaemon : public lobby::IServiceOutput {
     auto it = m_conns.find(id);
     if (it == m_conns.end() || it->second.overflow || it->second.failed) return;
     Connection& c = it->second;
+    const size_t before = m_delivery.Queued(id);
     if (!m_delivery.Own(id, frame)) {
       WriteOut(id, c);
       if (c.failed || !m_delivery.Own(id, frame)) {
@@ -230,7 +231,7 @@ class CDaemon : public lobby::IServiceOutput {
         return;
       }
     }
-    Queued(id, c);
+    Queued(id, c, before);
   }
 
   bool SendFrom(lobby::ConnId id, lobby::ConnId from, const std::vector<uint8_t>& frame) override {
@@ -241,16 +242,18 @@ class CDaemon : public lobby::IServiceOutput {
     auto it = m_conns.find(id);
     // One that is going is no longer a reader to share: its departure is told.
     if (it == m_conns.end() || it->second.overflow || it->second.failed) return true;
+    const size_t before = m_delivery.Queued(id);
     const bool sent = m_delivery.Message(id, from, frame);
-    Queued(id, it->second);
+    Queued(id, it->second, before);
     return sent;
   }
 
   bool SendState(lobby::ConnId id, lobby::ConnId from, const lobby::StateItem& change) override {
     auto it = m_conns.find(id);
     if (it == m_conns.end() || it->second.overflow || it->second.failed) return true;
+    const size_t before = m_delivery.Queued(id);
     m_delivery.State(id, from, change);
-    Queued(id, it->second);
+    Queued(id, it->second, before);
     return true;
   }
 
@@ -274,9 +277,9 @@ class CDaemon : public lobby::IServiceOutput {
 
   // Output was queued for the connection: it is flushed at the end of the wake-up, or at once
   // when much has come.
-  void Queued(lobby::ConnId id, Connection& c) {
-    if (!c.writing) m_dirty.push_back(id);
+  void Queued(lobby::ConnId id, Connection& c, size_t before) {
     const size_t queued = m_delivery.Queued(id);
+    if (before == 0 && queued > 0 && !c.writing) m_dirty.push_back(id);
     if (queued >= c.eagerWriteAt) {
       WriteOut(id, c);
       c.eagerWriteAt = m_delivery.Queued(id) + kEagerWriteBytes;
@@ -288,7 +291,7 @@ class CDaemon : public lobby::IServiceOutput {
   // unsent, by which it judges whether the peer reads. A failed write marks the connection;
   // the next flush lets it go.
   void WriteOut(lobby::ConnId id, Connection& c) {
-    constexpr size_t kSpans = 64;
+    constexpr size_t kSpans = 1024;  // IOV_MAX: a queue of small frames goes out in few calls
     lobby::CDelivery::Span spans[kSpans];
     iovec iov[kSpans];
     bool blocked = false;
@@ -720,13 +723,15 @@ const LimitOption kLimitOptions[] = {
     {"--max-output", "bytes of answers queued for a client that does not read before it is dropped (4 MiB)",
      1ull << 32},
     {"--max-output-total",
-     "bytes queued for all clients together; past it the most queued go first (256 MiB)", 1ull << 40},
+     "bytes held for all clients together; past it the waiting messages of the senders holding most go "
+     "first, then clients that take nothing (256 MiB)",
+     1ull << 40},
     {"--share",
      "bytes of one member's messages that may be queued for one client, and as many again waiting; past them "
      "that member's further messages to that client are dropped (512 KiB)",
      1ull << 32},
-    {"--unread-share-ms",
-     "time a client may leave a member's messages waiting unread before it is dropped (5000)", 3600000},
+    {"--unread-share-ms", "time a client may hold output without taking any before it is dropped (5000)",
+     3600000},
     {"--data-write-interval-ms",
      "one key of a lobby's or a member's data told to the members once in this time, 0 for no limit (250)",
      3600000},

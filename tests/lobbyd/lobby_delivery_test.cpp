@@ -320,7 +320,8 @@ class Sim : public IServiceOutput {
         EXPECT_EQ(sender, from) << "a message came from another sender than it names";
         EXPECT_EQ(data, Payload(from, seq, data.size())) << "a message came broken";
         auto last = c.lastSeen.find(from);
-        EXPECT_TRUE(last == c.lastSeen.end() || seq >= last->second) << "a message came twice or out of order";
+        EXPECT_TRUE(last == c.lastSeen.end() || seq >= last->second)
+            << "a message came twice or out of order";
         c.lastSeen[from] = seq + 1;
         c.got[from].insert(seq);
         break;
@@ -453,8 +454,8 @@ void ExpectTrueEnd(Sim& sim, Client& anyMember) {
   sim.Drain();
   for (auto& c : sim.clients) {
     if (c->dropped || sim.LobbyOf(*c) != truth.lobby) continue;
-    EXPECT_EQ(c->view, truth) << "member " << c->user << " ends with " << Describe(c->view) << "\n but the lobby is "
-                              << Describe(truth);
+    EXPECT_EQ(c->view, truth) << "member " << c->user << " ends with " << Describe(c->view)
+                              << "\n but the lobby is " << Describe(truth);
   }
   for (auto& from : sim.clients)
     for (auto& to : sim.clients) {
@@ -496,14 +497,17 @@ TEST(LobbyDelivery, SeededSchedulesHoldEveryInvariant) {
           case 1:
           case 2: {
             const int burst = pick(3) == 0 ? 20 + pick(60) : 1 + pick(4);
-            for (int k = 0; k < burst && &c != &other; ++k) sim.Message(c, other, static_cast<size_t>(pick(6000)));
+            for (int k = 0; k < burst && &c != &other; ++k)
+              sim.Message(c, other, static_cast<size_t>(pick(6000)));
             break;
           }
           case 3:
-            sim.SetData(c, false, "k" + std::to_string(pick(5)), pick(4) ? std::string(1 + pick(90), 'a' + pick(26)) : "");
+            sim.SetData(c, false, "k" + std::to_string(pick(5)),
+                        pick(4) ? std::string(1 + pick(90), 'a' + pick(26)) : "");
             break;
           case 4:
-            sim.SetData(c, true, "m" + std::to_string(pick(4)), pick(4) ? std::string(1 + pick(40), 'a' + pick(26)) : "");
+            sim.SetData(c, true, "m" + std::to_string(pick(4)),
+                        pick(4) ? std::string(1 + pick(40), 'a' + pick(26)) : "");
             break;
           case 5: {
             // A key never seen before, set and removed.
@@ -531,16 +535,20 @@ TEST(LobbyDelivery, SeededSchedulesHoldEveryInvariant) {
       // Over the cap, everything held belongs to receivers that took output a moment ago.
       if (sim.delivery.Total() > sim.delivery.Limits().maxTotal) {
         for (auto& k : sim.clients) {
-          if (!k->dropped && sim.delivery.Holds(k->conn))
-            ASSERT_LT(sim.now - k->lastTake, CDelivery::kRecentTakeMs + 100) << "over the cap with a non-reader kept";
+          if (!k->dropped && sim.delivery.Holds(k->conn)) {
+            ASSERT_LT(sim.now - k->lastTake, CDelivery::kRecentTakeMs + 100)
+                << "over the cap with a non-reader kept";
+          }
         }
       }
     }
     // Only readers that took nothing were dropped, and never a steady one.
     for (auto& c : sim.clients)
       if (c->dropped) {
-        EXPECT_EQ(c->speed, 0) << "a reader at " << c->speed << " bytes/ms was dropped: " << sim.dropWhy[c->conn];
-        EXPECT_GE(sim.dropIdle[c->conn], std::min<uint64_t>(CDelivery::kRecentTakeMs, SmallLimits().unreadMs));
+        EXPECT_EQ(c->speed, 0) << "a reader at " << c->speed
+                               << " bytes/ms was dropped: " << sim.dropWhy[c->conn];
+        EXPECT_GE(sim.dropIdle[c->conn],
+                  std::min<uint64_t>(CDelivery::kRecentTakeMs, SmallLimits().unreadMs));
       }
     Client* alive = nullptr;
     for (auto& c : sim.clients)
@@ -702,8 +710,8 @@ TEST(LobbyDelivery, ManyDistinctKeysDoNotSlowAWakeUp) {
   constexpr int kKeys = 20000;
   for (int i = 0; i < kKeys; ++i) {
     const WriteKey k{1, 7, std::string(250, 'k') + std::to_string(i)};
-    EXPECT_TRUE(pacer.Change(k, now));    // told at once
-    EXPECT_FALSE(pacer.Change(k, now));   // a second change waits
+    EXPECT_TRUE(pacer.Change(k, now));   // told at once
+    EXPECT_FALSE(pacer.Change(k, now));  // a second change waits
   }
   EXPECT_EQ(pacer.Waiting(), static_cast<size_t>(kKeys));
   // Wake-ups before the interval passes find nothing due and leave everything as it was.
