@@ -23,6 +23,7 @@ void CWritePacer::Expire(uint64_t nowMs) {
   while (!m_told.empty() && nowMs - m_told.front().first >= m_interval) {
     const auto [at, key] = m_told.front();
     m_told.pop_front();
+    ++m_visits;
     auto it = m_keys.find(*key);
     if (it != m_keys.end() && !it->second.waiting && it->second.toldAt == at) m_keys.erase(it);
   }
@@ -51,6 +52,7 @@ std::vector<WriteKey> CWritePacer::Due(uint64_t nowMs) {
   while (!m_due.empty() && m_due.top().at <= nowMs) {
     const WriteKey* key = m_due.top().key;
     m_due.pop();
+    ++m_visits;
     auto it = m_keys.find(*key);
     if (it == m_keys.end()) continue;
     due.push_back(it->first);

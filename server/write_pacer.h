@@ -31,6 +31,8 @@ class CWritePacer {
   // Keys remembered (told within the interval, or waiting).
   size_t Size() const { return m_keys.size(); }
   size_t Waiting() const { return m_due.size(); }
+  // Keys looked at since the start, by Due and the forgetting of old ones.
+  uint64_t Visits() const { return m_visits; }
 
  private:
   struct Hash {
@@ -51,6 +53,7 @@ class CWritePacer {
 
   uint32_t m_interval;
   uint64_t m_seq = 0;
+  uint64_t m_visits = 0;
   std::unordered_map<WriteKey, State, Hash> m_keys;         // nodes stay put, so the queues point at keys
   std::deque<std::pair<uint64_t, const WriteKey*>> m_told;  // in order of telling
   std::priority_queue<Due_, std::vector<Due_>, std::greater<Due_>> m_due;

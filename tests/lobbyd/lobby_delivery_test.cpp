@@ -51,9 +51,10 @@ std::string Describe(const View& v) {
 struct Client {
   ConnId conn = 0;
   uint64_t user = 0;
-  size_t sendBuffer = 0;  // what the kernel holds for it at most
-  size_t inKernel = 0;    // of it, written and not read
-  double speed = 0;       // bytes it reads a millisecond; 0: never
+  size_t sendBuffer = 0;     // what the kernel holds for it at most
+  bool wakeAtThird = false;  // the socket is written only once a third of its buffer is free
+  size_t inKernel = 0;       // of it, written and not read
+  double speed = 0;          // bytes it reads a millisecond; 0: never
   double credit = 0;
   uint64_t lastTake = 0;
   bool dropped = false;
@@ -224,6 +225,7 @@ class Sim : public IServiceOutput {
     Client* c = ClientOf(conn);
     if (!c || c->dropped) return;
     CDelivery::Span spans[8];
+    if (c->wakeAtThird && c->sendBuffer - c->inKernel < c->sendBuffer / 3) return;
     while (c->inKernel < c->sendBuffer) {
       const size_t n = delivery.Gather(conn, spans, 8);
       if (n == 0) break;
@@ -584,12 +586,16 @@ TEST(LobbyDelivery, APongBehindAPartlyWrittenMessageIsAnswered) {
 }
 
 // A reader that takes 200 KB a second keeps reading after a 12 MB burst: it is never judged
-// idle while the kernel's queue to it drains, though the service's own writes wait most of the
-// time. The old policy counted only its own successful writes.
+// idle while the kernel's queue to it drains, though with a large send buffer the service's
+// own writes wait seconds at a time (the socket is writable again only once a third of it is
+// free). The old policy counted only its own successful writes, and dropped it.
 TEST(LobbyDelivery, ASteadySlowReaderOutlastsABurst) {
-  DeliveryLimits limits;  // the daemon's defaults
+  DeliveryLimits limits;  // the daemon's defaults, with a share as large as the socket's buffer
+  limits.share = 4 * 1024 * 1024;
+  limits.maxOwnBytes = 8 * 1024 * 1024;
   Sim sim(limits);
-  Client& host = sim.Add(256 * 1024, 200.0 / 1.0 * 1.0);  // 200 bytes a millisecond
+  Client& host = sim.Add(4 * 1024 * 1024, 200);  // 200 bytes a millisecond
+  host.wakeAtThird = true;
   Client& flooder = sim.Add(1 << 20, 1e6);
   sim.Create(host);
   sim.Join(flooder, sim.LobbyOf(host));
@@ -714,16 +720,19 @@ TEST(LobbyDelivery, ManyDistinctKeysDoNotSlowAWakeUp) {
     EXPECT_FALSE(pacer.Change(k, now));  // a second change waits
   }
   EXPECT_EQ(pacer.Waiting(), static_cast<size_t>(kKeys));
-  // Wake-ups before the interval passes find nothing due and leave everything as it was.
+  // Wake-ups before the interval passes find nothing due and look at no key.
+  const uint64_t visits = pacer.Visits();
   for (uint64_t t = now + 1; t < now + 250; t += 7) EXPECT_TRUE(pacer.Due(t).empty());
+  EXPECT_EQ(pacer.Visits(), visits);
   EXPECT_EQ(pacer.Waiting(), static_cast<size_t>(kKeys));
   const std::vector<WriteKey> due = pacer.Due(now + 250);
   ASSERT_EQ(due.size(), static_cast<size_t>(kKeys));
   EXPECT_EQ(due.front().key, std::string(250, 'k') + "0");
   EXPECT_EQ(pacer.Waiting(), 0u);
-  // Told at now + 250, forgotten once their interval is over.
+  // Told at now + 250, forgotten once their interval is over, each telling looked at once.
   EXPECT_TRUE(pacer.Due(now + 500).empty());
   EXPECT_EQ(pacer.Size(), 0u);
+  EXPECT_LE(pacer.Visits(), 3u * kKeys);
 }
 
 }  // namespace
