@@ -126,6 +126,7 @@ CLobbyService::CLobbyService(ILobbyStore& store, IServiceOutput& output, const S
       m_config(config),
       m_log(std::move(log)),
       m_schema(GameSchema()),
+      m_pacer(config.dataWriteIntervalMs),
       m_logLimit(config.logBytesPerSecond, 2 * config.logBytesPerSecond) {}
 
 // Changes still waiting for their interval are the users' values: they count on the way out.
@@ -450,10 +451,104 @@ LobbySnapshot CLobbyService::Snapshot(const Lobby& l, bool withMembers) {
   return s;
 }
 
-void CLobbyService::Broadcast(const Lobby& l, const std::vector<uint8_t>& frame, ConnId from,
-                              uint64_t except) {
-  for (uint64_t m : l.members)
-    if (m != except) SendToUser(m, frame, from);
+void CLobbyService::TellState(const Lobby& l, const StateItem& change, ConnId from, uint64_t except) {
+  std::vector<std::vector<uint8_t>> frames;
+  for (uint64_t m : l.members) {
+    Conn* c = m == except ? nullptr : UserConn(m);
+    if (!c || m_output.SendState(c->id, from, change)) continue;
+    frames.clear();
+    RenderState(c->id, change, frames);
+    for (const std::vector<uint8_t>& f : frames) m_output.SendFrom(c->id, from, f);
+  }
+}
+
+std::vector<uint8_t> CLobbyService::MemberFrame(uint64_t lobbyId, uint64_t user, const std::string& persona,
+                                                uint32_t change) const {
+  Writer w(S_LOBBY_MEMBER);
+  w.U64(lobbyId);
+  w.U64(user);
+  w.Str(persona);
+  w.U32(change);
+  w.U64(user);
+  return w.Frame();
+}
+
+void CLobbyService::RenderState(ConnId receiver, const StateItem& item,
+                                std::vector<std::vector<uint8_t>>& frames) {
+  auto rc = m_conns.find(receiver);
+  if (rc == m_conns.end() || rc->second.lobby != item.lobby) return;
+  auto it = m_lobbies.find(item.lobby);
+  if (it == m_lobbies.end()) return;
+  const Lobby& l = it->second;
+  switch (item.kind) {
+    case STATE_PRESENCE: {
+      const bool member = std::find(l.members.begin(), l.members.end(), item.about) != l.members.end();
+      // One the receiver knew of who left (and maybe came back) is told gone first; one it
+      // never heard of is told only if it is still there.
+      if (item.known && item.left != 0)
+        frames.push_back(MemberFrame(l.id, item.about, item.persona, item.left));
+      if (member && (!item.known || item.left != 0)) {
+        Conn* mc = UserConn(item.about);
+        frames.push_back(MemberFrame(l.id, item.about, mc ? mc->persona : std::string(), MEMBER_ENTERED));
+      }
+      return;
+    }
+    case STATE_OWNER: {
+      Writer w(S_LOBBY_OWNER);
+      w.U64(l.id);
+      w.U64(l.owner);
+      frames.push_back(w.Frame());
+      return;
+    }
+    case STATE_JOINABLE: {
+      Writer w(S_LOBBY_JOINABLE);
+      w.U64(l.id);
+      w.U8(l.joinable ? 1 : 0);
+      frames.push_back(w.Frame());
+      return;
+    }
+    case STATE_DATA: {
+      const std::map<std::string, std::string>* data = &l.data;
+      if (item.about != l.id) {
+        if (std::find(l.members.begin(), l.members.end(), item.about) == l.members.end()) return;
+        auto md = l.memberData.find(item.about);
+        data = md == l.memberData.end() ? nullptr : &md->second;
+      }
+      std::string value;
+      if (data) {
+        auto v = data->find(item.key);
+        if (v != data->end()) value = v->second;
+      }
+      Writer w(S_LOBBY_DATA);
+      w.U64(l.id);
+      w.U64(item.about);
+      w.Str(item.key);
+      w.Str(value);
+      frames.push_back(w.Frame());
+      return;
+    }
+    case STATE_RESYNC: {
+      // The whole lobby as it is, then its owner, which has the game read the lobby again.
+      Writer w(S_LOBBY_STATE);
+      WriteSnapshot(w, Snapshot(l, true));
+      frames.push_back(w.Frame());
+      Writer o(S_LOBBY_OWNER);
+      o.U64(l.id);
+      o.U64(l.owner);
+      frames.push_back(o.Frame());
+      return;
+    }
+  }
+}
+
+void CLobbyService::OnMessagesDropped(ConnId sender, ConnId receiver) {
+  auto s = m_conns.find(sender);
+  auto r = m_conns.find(receiver);
+  if (s == m_conns.end() || r == m_conns.end() || !s->second.welcomed || r->second.user == 0) return;
+  Writer w(S_P2P_CONNECT_FAIL);
+  w.U64(r->second.user);
+  w.U8(k_EP2PSessionErrorTimeout);
+  Send(s->second, w.Frame());
 }
 
 void CLobbyService::OnCreateLobby(Conn& c, Reader& r) {
@@ -536,13 +631,11 @@ void CLobbyService::OnJoinLobby(Conn& c, Reader& r) {
   l->members.push_back(c.user);
   c.lobby = lobbyId;
   Log("user joined", "user " + U(c.user) + " joined lobby " + U(lobbyId));
-  Writer entered(S_LOBBY_MEMBER);
-  entered.U64(lobbyId);
-  entered.U64(c.user);
-  entered.Str(c.persona);
-  entered.U32(MEMBER_ENTERED);
-  entered.U64(c.user);
-  Broadcast(*l, entered.Frame(), c.id, c.user);
+  StateItem entered;
+  entered.lobby = lobbyId;
+  entered.kind = STATE_PRESENCE;
+  entered.about = c.user;
+  TellState(*l, entered, c.id, c.user);
   Writer w(S_LOBBY_STATE);
   WriteSnapshot(w, Snapshot(*l, true));
   Send(c, w.Frame());
@@ -574,18 +667,19 @@ void CLobbyService::LeaveLobby(Conn& c, uint32_t change) {
   if (l.owner == c.user) {
     l.owner = l.members.front();
     Log("lobby owner", "lobby " + U(lobbyId) + " now owned by user " + U(l.owner));
-    Writer o(S_LOBBY_OWNER);
-    o.U64(lobbyId);
-    o.U64(l.owner);
-    Broadcast(l, o.Frame(), c.id);
+    StateItem owner;
+    owner.lobby = lobbyId;
+    owner.kind = STATE_OWNER;
+    TellState(l, owner, c.id);
   }
-  Writer w(S_LOBBY_MEMBER);
-  w.U64(lobbyId);
-  w.U64(c.user);
-  w.Str(c.persona);
-  w.U32(change);
-  w.U64(c.user);
-  Broadcast(l, w.Frame(), c.id);
+  StateItem left;
+  left.lobby = lobbyId;
+  left.kind = STATE_PRESENCE;
+  left.about = c.user;
+  left.known = true;
+  left.left = change;
+  left.persona = c.persona;
+  TellState(l, left, c.id);
 }
 
 void CLobbyService::OnSetLobbyData(Conn& c, Reader& r, uint64_t nowMs) {
@@ -669,18 +763,7 @@ void CLobbyService::AnswerUnchangedWrite(Conn& c, uint64_t lobbyId, uint64_t abo
 }
 
 void CLobbyService::TellDataWrite(Lobby& l, uint64_t member, const std::string& key, uint64_t nowMs) {
-  const WriteKey wk{l.id, member, key};
-  const uint32_t interval = m_config.dataWriteIntervalMs;
-  if (interval != 0) {
-    if (m_writesWaiting.count(wk)) return;  // told with the value of its time
-    auto told = m_writesTold.find(wk);
-    if (told != m_writesTold.end() && nowMs - told->second < interval) {
-      m_writesWaiting[wk] = told->second + interval;
-      return;
-    }
-    m_writesTold[wk] = nowMs;
-  }
-  BroadcastData(l, member, key);
+  if (m_pacer.Change(WriteKey{l.id, member, key}, nowMs)) BroadcastData(l, member, key);
 }
 
 // The stored value of a key (empty when it was removed), to every member, on behalf of its
@@ -703,35 +786,24 @@ void CLobbyService::BroadcastData(const Lobby& l, uint64_t member, const std::st
   else
     Log("member-data", "member-data lobby=" + U(l.id) + " by=" + U(writer) + " key=" + LogSafe(key) + " (" +
                            std::to_string(value.size()) + " bytes)");
-  Writer w(S_LOBBY_DATA);
-  w.U64(l.id);
-  w.U64(member != 0 ? member : l.id);
-  w.Str(key);
-  w.Str(value);
+  StateItem change;
+  change.lobby = l.id;
+  change.kind = STATE_DATA;
+  change.about = member != 0 ? member : l.id;
+  change.key = key;
   Conn* from = UserConn(writer);
-  Broadcast(l, w.Frame(), from ? from->id : 0);
+  TellState(l, change, from ? from->id : 0);
 }
 
 void CLobbyService::TellWaitingWrites(uint64_t nowMs) {
-  for (auto it = m_writesWaiting.begin(); it != m_writesWaiting.end();) {
-    if (nowMs < it->second) {
-      ++it;
-      continue;
-    }
-    const auto& [lobbyId, member, key] = it->first;
-    auto l = m_lobbies.find(lobbyId);
+  for (const WriteKey& k : m_pacer.Due(nowMs)) {
+    auto l = m_lobbies.find(k.lobby);
     // A member who left took its data along; the members heard of its departure.
-    if (l != m_lobbies.end() && (member == 0 || std::find(l->second.members.begin(), l->second.members.end(),
-                                                          member) != l->second.members.end())) {
-      m_writesTold[it->first] = nowMs;
-      BroadcastData(l->second, member, key);
-    }
-    it = m_writesWaiting.erase(it);
+    if (l != m_lobbies.end() &&
+        (k.member == 0 ||
+         std::find(l->second.members.begin(), l->second.members.end(), k.member) != l->second.members.end()))
+      BroadcastData(l->second, k.member, k.key);
   }
-  const uint32_t interval = m_config.dataWriteIntervalMs;
-  for (auto it = m_writesTold.begin(); it != m_writesTold.end();)
-    it = nowMs - it->second >= interval && !m_writesWaiting.count(it->first) ? m_writesTold.erase(it)
-                                                                             : std::next(it);
 }
 
 void CLobbyService::OnSetJoinable(Conn& c, Reader& r) {
@@ -745,10 +817,10 @@ void CLobbyService::OnSetJoinable(Conn& c, Reader& r) {
     return;
   }
   it->second.joinable = joinable != 0;
-  Writer w(S_LOBBY_JOINABLE);
-  w.U64(lobbyId);
-  w.U8(joinable ? 1 : 0);
-  Broadcast(it->second, w.Frame(), c.id);
+  StateItem change;
+  change.lobby = lobbyId;
+  change.kind = STATE_JOINABLE;
+  TellState(it->second, change, c.id);
 }
 
 void CLobbyService::OnSetOwner(Conn& c, Reader& r) {
@@ -765,10 +837,10 @@ void CLobbyService::OnSetOwner(Conn& c, Reader& r) {
   if (owner == c.user || std::find(l.members.begin(), l.members.end(), owner) == l.members.end()) return;
   l.owner = owner;
   Log("lobby handed", "lobby " + U(lobbyId) + " handed to user " + U(owner));
-  Writer w(S_LOBBY_OWNER);
-  w.U64(lobbyId);
-  w.U64(owner);
-  Broadcast(l, w.Frame(), c.id);
+  StateItem change;
+  change.lobby = lobbyId;
+  change.kind = STATE_OWNER;
+  TellState(l, change, c.id);
 }
 
 bool CLobbyService::MayRead(const Conn& c, const Lobby& l) const {
@@ -1005,7 +1077,9 @@ void CLobbyService::OnP2PSend(Conn& c, Reader& r, uint64_t nowMs) {
     m_requests.insert(key);
     Writer q(S_P2P_SESSION_REQUEST);
     q.U64(c.user);
-    m_output.SendFrom(target->id, c.id, q.Frame());
+    // The service's own news for the receiver, never dropped with the sender's share: a request
+    // lost there would hold the sender's messages until it expires.
+    Send(*target, q.Frame());
   }
 }
 
@@ -1022,8 +1096,16 @@ void CLobbyService::Accept(uint64_t receiver, uint64_t sender) {
   if (!s.held.empty()) {
     Conn* c = UserConn(receiver);
     Conn* from = UserConn(sender);
+    bool lost = false;
     for (const std::vector<uint8_t>& frame : s.held)
-      if (c) m_output.SendFrom(c->id, from ? from->id : 0, frame);
+      if (c && !m_output.SendFrom(c->id, from ? from->id : 0, frame)) lost = true;
+    // Those past the sender's share are dropped: it hears the session failed.
+    if (lost && from) {
+      Writer w(S_P2P_CONNECT_FAIL);
+      w.U64(receiver);
+      w.U8(k_EP2PSessionErrorTimeout);
+      Send(*from, w.Frame());
+    }
     s.held.clear();
     s.heldBytes = 0;
   }

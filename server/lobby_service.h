@@ -16,14 +16,15 @@
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/wire/lobby_protocol.h"
+#include "server/lobby_delivery.h"
 #include "server/lobby_schema.h"
 #include "server/lobby_store.h"
 #include "server/log_limit.h"
+#include "server/write_pacer.h"
 
 namespace lobby {
 
@@ -87,11 +88,20 @@ class IServiceOutput {
     Send(conn, frame);
     return true;
   }
+  // A change of lobby state for the connection, on behalf of `from`: an output that keeps
+  // delivery's rules (CDelivery) takes it and asks the service for its frames when it writes
+  // them; false when the service is to send its frames now.
+  virtual bool SendState(ConnId conn, ConnId from, const StateItem& change) {
+    (void)conn;
+    (void)from;
+    (void)change;
+    return false;
+  }
   // The service is done with the connection; it will not name it again.
   virtual void Close(ConnId conn) = 0;
 };
 
-class CLobbyService {
+class CLobbyService : public IStateSource {
  public:
   CLobbyService(ILobbyStore& store, IServiceOutput& output, const ServiceConfig& config,
                 std::function<void(const std::string&)> log);
@@ -107,6 +117,12 @@ class CLobbyService {
   void OnDisconnect(ConnId conn, uint64_t nowMs);
   // Expires session requests, silent connections and unfinished logons.
   void Tick(uint64_t nowMs);
+  // The frames that tell the receiver of a change of its lobby, with the state of now.
+  void RenderState(ConnId receiver, const StateItem& item,
+                   std::vector<std::vector<uint8_t>>& frames) override;
+  // The output dropped messages of `sender` waiting for `receiver`: the sender hears that its
+  // session to that user failed.
+  void OnMessagesDropped(ConnId sender, ConnId receiver);
 
   // For tests and the load check.
   struct LobbyView {
@@ -222,8 +238,11 @@ class CLobbyService {
   void OnFindLeaderboard(Conn& c, Reader& r);
 
   void LeaveLobby(Conn& c, uint32_t change);
-  // To every member but `except`, on behalf of the member on connection `from`.
-  void Broadcast(const Lobby& l, const std::vector<uint8_t>& frame, ConnId from, uint64_t except = 0);
+  // A change of the lobby's state, to every member but `except`, on behalf of the member on
+  // connection `from`.
+  void TellState(const Lobby& l, const StateItem& change, ConnId from, uint64_t except = 0);
+  std::vector<uint8_t> MemberFrame(uint64_t lobbyId, uint64_t user, const std::string& persona,
+                                   uint32_t change) const;
   // A lobby-data (member 0) or member-data write that changed the stored value: told to the
   // members now, or once its key's interval has passed.
   void TellDataWrite(Lobby& l, uint64_t member, const std::string& key, uint64_t nowMs);
@@ -264,11 +283,8 @@ class CLobbyService {
   std::map<SessionKey, Session> m_sessions;
   std::unordered_map<uint64_t, std::set<uint64_t>> m_sessionPeers;
   std::set<SessionKey> m_requests;
-  // Data writes by (lobby, member or 0 for the lobby's own data, key): when each was last told,
-  // and the ones waiting to be told, with the time they may be.
-  typedef std::tuple<uint64_t, uint64_t, std::string> WriteKey;
-  std::map<WriteKey, uint64_t> m_writesTold;
-  std::map<WriteKey, uint64_t> m_writesWaiting;
+  // Data writes by (lobby, member or 0 for the lobby's own data, key), told once an interval.
+  CWritePacer m_pacer;
   uint64_t m_lastSweep = 0;
   uint64_t m_now = 0;  // the time of the event being handled, for the log's limits
   CLogLimiter m_logLimit;

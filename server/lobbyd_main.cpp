@@ -13,10 +13,13 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <signal.h>
+#include <linux/sockios.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +37,7 @@
 #include "platform/os/os.h"
 #include "platform/wire/lobby_protocol.h"
 #include "server/address_key.h"
+#include "server/lobby_delivery.h"
 #include "server/lobby_service.h"
 
 namespace {
@@ -79,51 +83,28 @@ struct Limits {
   int ipv6Prefix = 64;                        // IPv6 peers are counted by this prefix
   size_t maxOutputBytes = 4 * 1024 * 1024;    // of the service's own answers, queued for one connection
   size_t maxOutputTotal = 256 * 1024 * 1024;  // queued for all connections together
-  size_t share = 512 * 1024;            // of one member's frames queued for one connection, and again waiting
-  uint64_t unreadShareMs = 5000;        // a full share left unread this long drops the reader
-  uint32_t logonFrameBytes = 8 * 1024;  // largest frame before logon
+  size_t share = 512 * 1024;      // of one member's messages queued for one connection, and again waiting
+  uint64_t unreadShareMs = 5000;  // output held this long with none taken drops the reader
+  uint32_t logonFrameBytes = 8 * 1024;        // largest frame before logon
   size_t maxPendingBytes = 64 * 1024 * 1024;  // of unfinished frames, all connections together
   uint64_t partialFrameMs = 10000;            // to finish a frame once it has begun
 };
 
 // Output of this many bytes is written at once rather than at the end of the wake-up, so one
-// wake-up's burst of others' messages does not pile up in front of a reader that keeps up; a
-// socket that took none of it is tried again only once as much more has come.
+// wake-up's burst of others' messages does not pile up in front of a reader that keeps up.
 constexpr size_t kEagerWriteBytes = 64 * 1024;
-// A connection that took output this recently is the last to be shed when all are over the cap.
-constexpr uint64_t kRecentReadMs = 1000;
+// Entries of output (frames queued, state marked) one connection's frames may make in one
+// wake-up: past it the connection is read again at the next, so that one member's writes to a
+// crowded lobby take no more than its share of the service's time.
+constexpr uint64_t kWorkBudget = 20000;
 
+// The socket side of a connection; what waits to be written to it is the delivery's.
 struct Connection {
   int fd = -1;
   std::string host;           // what the peer's address counts as (its IPv6 prefix)
   size_t pending = 0;         // bytes of an unfinished frame held for it
   uint64_t partialSince = 0;  // when that frame began; 0: none
   lobby::FrameDecoder decoder;
-  std::vector<uint8_t> out;
-  size_t outPos = 0;
-  size_t Queued() const { return out.size() - outPos; }
-  size_t Held() const { return Queued() + waitingBytes; }
-  // Frames queued for it on behalf of other members, by sending connection: where each ends in
-  // the stream and its size.
-  struct ShareMark {
-    uint64_t end;
-    lobby::ConnId sender;
-    size_t size;
-  };
-  uint64_t queuedEver = 0;  // bytes ever queued for it
-  uint64_t sentEver = 0;    // bytes ever written to it
-  std::deque<ShareMark> marks;
-  std::unordered_map<lobby::ConnId, size_t> shares;  // bytes of each sender's frames queued
-  size_t sharedQueued = 0;                           // all of them together
-  // A sender's frames that did not fit its share, in order, queued once the share has room.
-  struct Waiting {
-    std::deque<std::vector<uint8_t>> frames;
-    size_t bytes = 0;
-    bool dropping = false;  // frames past them are being dropped (told once)
-  };
-  std::map<lobby::ConnId, Waiting> waiting;
-  size_t waitingBytes = 0;
-  uint64_t lastReadAt = 0;                 // when it last took output, or its output began to wait
   size_t eagerWriteAt = kEagerWriteBytes;  // queued bytes at which output is written at once
   bool closing = false;                    // the service is done with it: flush, then close
   bool overflow = false;                   // drop it at the next flush, for the reason below
@@ -138,7 +119,12 @@ class CDaemon : public lobby::IServiceOutput {
  public:
   CDaemon(lobby::ILobbyStore& store, const lobby::ServiceConfig& config, const Limits& limits,
           const std::string& logPath)
-      : m_service(store, *this, config, LogLine), m_limits(limits), m_logPath(logPath) {}
+      : m_delivery(DeliveryLimitsOf(limits), nullptr),
+        m_service(store, *this, config, LogLine),
+        m_limits(limits),
+        m_logPath(logPath) {
+    m_delivery.SetSource(&m_service);
+  }
 
   bool Listen(const std::string& address, uint16_t port, std::string& shown) {
     addrinfo hints{};
@@ -190,13 +176,16 @@ class CDaemon : public lobby::IServiceOutput {
   void Run() {
     std::vector<epoll_event> events(512);
     while (!m_stop) {
-      int n = epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), 50);
+      // Connections with frames left over from the last wake-up are served without waiting.
+      int n =
+          epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), m_readAgain.empty() ? 50 : 0);
       if (n < 0 && errno != EINTR) {
         LogLine(std::string("epoll_wait: ") + std::strerror(errno));
         break;
       }
       uint64_t now = NowMs();
       m_now = now;
+      m_delivery.SetNow(now);
       for (int i = 0; i < n; ++i) {
         lobby::ConnId id = events[i].data.u64;
         if (id == kListenTag)
@@ -206,12 +195,17 @@ class CDaemon : public lobby::IServiceOutput {
         else
           OnEvent(id, events[i].events, now);
       }
+      std::vector<lobby::ConnId> again(m_readAgain.begin(), m_readAgain.end());
+      for (lobby::ConnId id : again)
+        if (m_readAgain.count(id)) ReadFrom(id, now);
       FlushAll(now);
       m_service.Tick(now);
       ExpireUnfinishedFrames(now);
       if (now - m_lastShareSweep >= 100) {
         m_lastShareSweep = now;
-        DropUnreadShares();
+        TakeKernelQueues();
+        m_delivery.Tick();
+        CarryOut();
       }
       FlushAll(now);
       m_service.LogLimiter().Sweep(now, LogLine);
@@ -228,15 +222,15 @@ class CDaemon : public lobby::IServiceOutput {
     auto it = m_conns.find(id);
     if (it == m_conns.end() || it->second.overflow || it->second.failed) return;
     Connection& c = it->second;
-    // Only the service's own answers count here: others' frames have shares of their own.
-    if (c.Queued() - c.sharedQueued + frame.size() > m_limits.maxOutputBytes) {
+    const size_t before = m_delivery.Queued(id);
+    if (!m_delivery.Own(id, frame)) {
       WriteOut(id, c);
-      if (c.failed || c.Queued() - c.sharedQueued + frame.size() > m_limits.maxOutputBytes) {
+      if (c.failed || !m_delivery.Own(id, frame)) {
         MarkOverflow(id, c, "does not read what it is sent");
         return;
       }
     }
-    Append(id, c, frame, 0);
+    Queued(id, c, before);
   }
 
   bool SendFrom(lobby::ConnId id, lobby::ConnId from, const std::vector<uint8_t>& frame) override {
@@ -247,35 +241,18 @@ class CDaemon : public lobby::IServiceOutput {
     auto it = m_conns.find(id);
     // One that is going is no longer a reader to share: its departure is told.
     if (it == m_conns.end() || it->second.overflow || it->second.failed) return true;
-    Connection& c = it->second;
-    if (!c.waiting.count(from)) {
-      if (!FitsShare(c, from, frame.size())) WriteOut(id, c);
-      if (c.failed) return true;
-      if (FitsShare(c, from, frame.size())) {
-        Append(id, c, frame, from);
-        return true;
-      }
-    }
-    Connection::Waiting& w = c.waiting[from];
-    if (w.bytes != 0 && w.bytes + frame.size() > m_limits.share) {
-      if (!w.dropping) {
-        w.dropping = true;
-        auto sender = m_conns.find(from);
-        LogRefusal("share full",
-                   "connection " + std::to_string(from) + " (" +
-                       (sender == m_conns.end() ? std::string("gone") : sender->second.peer) +
-                       ") sends faster than connection " + std::to_string(id) + " (" + c.peer +
-                       ") reads: its further messages to that one are dropped until it has read",
-                   c.host);
-      }
-      return false;
-    }
-    if (c.Held() == 0) c.lastReadAt = m_now;
-    w.frames.push_back(frame);
-    w.bytes += frame.size();
-    c.waitingBytes += frame.size();
-    m_outputTotal += frame.size();
-    if (m_outputTotal > m_limits.maxOutputTotal) ShedOutput();
+    const size_t before = m_delivery.Queued(id);
+    const bool sent = m_delivery.Message(id, from, frame);
+    Queued(id, it->second, before);
+    return sent;
+  }
+
+  bool SendState(lobby::ConnId id, lobby::ConnId from, const lobby::StateItem& change) override {
+    auto it = m_conns.find(id);
+    if (it == m_conns.end() || it->second.overflow || it->second.failed) return true;
+    const size_t before = m_delivery.Queued(id);
+    m_delivery.State(id, from, change);
+    Queued(id, it->second, before);
     return true;
   }
 
@@ -288,92 +265,118 @@ class CDaemon : public lobby::IServiceOutput {
   }
 
  private:
-  // A frame from `from` fits its share of what is queued for the connection, and the queue
-  // itself. A sender with nothing queued there may always queue one frame.
-  bool FitsShare(const Connection& c, lobby::ConnId from, size_t size) const {
-    auto share = c.shares.find(from);
-    const size_t mine = share == c.shares.end() ? 0 : share->second;
-    return (mine == 0 || mine + size <= m_limits.share) &&
-           (c.Queued() == 0 || c.Queued() + size <= m_limits.maxOutputBytes);
+  static lobby::DeliveryLimits DeliveryLimitsOf(const Limits& limits) {
+    lobby::DeliveryLimits d;
+    d.maxOwnBytes = limits.maxOutputBytes;
+    d.maxTotal = limits.maxOutputTotal;
+    d.share = limits.share;
+    d.unreadMs = limits.unreadShareMs;
+    return d;
   }
 
-  // Queues a frame for the connection (on behalf of `from`, or the service's own for 0); a large
-  // queue is written at once, and the cap for all is checked as it grows.
-  void Append(lobby::ConnId id, Connection& c, const std::vector<uint8_t>& frame, lobby::ConnId from) {
-    if (c.Held() == 0) c.lastReadAt = m_now;
-    if (c.out.empty()) m_dirty.push_back(id);
-    c.out.insert(c.out.end(), frame.begin(), frame.end());
-    c.queuedEver += frame.size();
-    m_outputTotal += frame.size();
-    if (from != 0) Mark(c, from, frame.size());
-    if (c.Queued() >= c.eagerWriteAt) {
+  // Output was queued for the connection: it is flushed at the end of the wake-up, or at once
+  // when much has come.
+  void Queued(lobby::ConnId id, Connection& c, size_t before) {
+    const size_t queued = m_delivery.Queued(id);
+    if (before == 0 && queued > 0 && !c.writing) m_dirty.push_back(id);
+    if (queued >= c.eagerWriteAt) {
       WriteOut(id, c);
-      c.eagerWriteAt = c.Queued() + kEagerWriteBytes;
+      c.eagerWriteAt = m_delivery.Queued(id) + kEagerWriteBytes;
     }
-    if (m_outputTotal > m_limits.maxOutputTotal) ShedOutput();
+    if (!m_carrying) CarryOut();
   }
 
-  void Mark(Connection& c, lobby::ConnId from, size_t size) {
-    c.shares[from] += size;
-    c.sharedQueued += size;
-    c.marks.push_back({c.queuedEver, from, size});
-  }
-
-  // Writes what the socket takes now, moving waiting frames into the queue as their shares
-  // drain. A failed write marks the connection; the next flush lets it go.
+  // Writes what the socket takes now, and tells the delivery what the kernel still holds
+  // unsent, by which it judges whether the peer reads. A failed write marks the connection;
+  // the next flush lets it go.
   void WriteOut(lobby::ConnId id, Connection& c) {
+    constexpr size_t kSpans = 1024;  // IOV_MAX: a queue of small frames goes out in few calls
+    lobby::CDelivery::Span spans[kSpans];
+    iovec iov[kSpans];
+    bool blocked = false;
     for (;;) {
-      while (c.outPos < c.out.size()) {
-        ssize_t n = send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
-        if (n > 0) {
-          c.outPos += static_cast<size_t>(n);
-          m_outputTotal -= static_cast<size_t>(n);
-          c.sentEver += static_cast<uint64_t>(n);
-          c.lastReadAt = m_now;
-          while (!c.marks.empty() && c.marks.front().end <= c.sentEver) {
-            const Connection::ShareMark mark = c.marks.front();
-            c.marks.pop_front();
-            c.sharedQueued -= mark.size;
-            auto share = c.shares.find(mark.sender);
-            if (share != c.shares.end() && (share->second -= mark.size) == 0) c.shares.erase(share);
-          }
-          continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        if (!c.failed) {
-          c.failed = true;
-          m_dirty.push_back(id);
-        }
-        return;
+      const size_t n = m_delivery.Gather(id, spans, kSpans);
+      if (n == 0) break;
+      for (size_t i = 0; i < n; ++i) {
+        iov[i].iov_base = const_cast<uint8_t*>(spans[i].data);
+        iov[i].iov_len = spans[i].size;
       }
-      if (c.outPos == c.out.size()) {
-        c.out.clear();
-        c.outPos = 0;
-        c.eagerWriteAt = kEagerWriteBytes;
+      msghdr msg{};
+      msg.msg_iov = iov;
+      msg.msg_iovlen = n;
+      ssize_t sent = sendmsg(c.fd, &msg, MSG_NOSIGNAL);
+      if (sent > 0) {
+        m_delivery.Written(id, static_cast<size_t>(sent));
+        continue;
       }
-      if (!Refill(c)) return;
+      if (sent < 0 && errno == EINTR) continue;
+      if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        blocked = true;
+        break;
+      }
+      if (!c.failed) {
+        c.failed = true;
+        m_dirty.push_back(id);
+      }
+      return;
     }
+    if (m_delivery.Queued(id) == 0) c.eagerWriteAt = kEagerWriteBytes;
+    if (blocked || m_delivery.Holds(id)) TakeKernelQueue(id, c);
   }
 
-  // Waiting frames whose shares have room now, each sender's in order; true when any moved.
-  bool Refill(Connection& c) {
-    bool moved = false;
-    for (auto it = c.waiting.begin(); it != c.waiting.end();) {
-      Connection::Waiting& w = it->second;
-      while (!w.frames.empty() && FitsShare(c, it->first, w.frames.front().size())) {
-        std::vector<uint8_t>& frame = w.frames.front();
-        c.out.insert(c.out.end(), frame.begin(), frame.end());
-        c.queuedEver += frame.size();
-        Mark(c, it->first, frame.size());
-        w.bytes -= frame.size();
-        c.waitingBytes -= frame.size();
-        w.frames.pop_front();
-        moved = true;
+  void TakeKernelQueue(lobby::ConnId id, const Connection& c) {
+    int unsent = 0;
+    if (ioctl(c.fd, SIOCOUTQ, &unsent) == 0 && unsent >= 0)
+      m_delivery.Unsent(id, static_cast<size_t>(unsent));
+  }
+
+  // Every connection with output waiting: what its peer has taken since it was last asked.
+  void TakeKernelQueues() {
+    for (const auto& [id, c] : m_conns)
+      if (c.writing && !c.overflow && !c.failed) TakeKernelQueue(id, c);
+  }
+
+  // What the delivery decided: receivers dropped or shed, senders told their messages were
+  // lost, and the log lines of it.
+  void CarryOut() {
+    m_carrying = true;
+    for (;;) {
+      std::vector<lobby::DeliveryEvent> events = m_delivery.TakeEvents();
+      if (events.empty()) break;
+      for (const lobby::DeliveryEvent& e : events) {
+        auto it = m_conns.find(e.conn);
+        if (it == m_conns.end()) continue;
+        Connection& c = it->second;
+        switch (e.kind) {
+          case lobby::DeliveryEvent::DROP:
+            MarkOverflow(e.conn, c, e.why);
+            break;
+          case lobby::DeliveryEvent::SHED:
+            LogRefusal("output shed",
+                       "connection " + std::to_string(e.conn) + " (" + c.peer +
+                           ") dropped: " + std::to_string(e.held) + " bytes held for it, nothing taken for " +
+                           std::to_string(e.idleMs) + " ms, " + std::to_string(e.hostBytes) +
+                           " for its address, " + std::to_string(e.total) + " for all connections",
+                       c.host);
+            MarkOverflow(e.conn, c, e.why);
+            break;
+          case lobby::DeliveryEvent::SESSION_FAILED:
+            m_service.OnMessagesDropped(e.other, e.conn);
+            break;
+          case lobby::DeliveryEvent::SHARE_FULL: {
+            auto sender = m_conns.find(e.other);
+            LogRefusal("share full",
+                       "connection " + std::to_string(e.other) + " (" +
+                           (sender == m_conns.end() ? std::string("gone") : sender->second.peer) +
+                           ") sends faster than connection " + std::to_string(e.conn) + " (" + c.peer +
+                           ") reads: its further messages to that one are dropped until it has read",
+                       c.host);
+            break;
+          }
+        }
       }
-      it = w.frames.empty() ? c.waiting.erase(it) : std::next(it);
     }
-    return moved;
+    m_carrying = false;
   }
 
   static std::string HostOf(const sockaddr_storage& a) {
@@ -403,84 +406,11 @@ class CDaemon : public lobby::IServiceOutput {
   // The connection is dropped at the next flush, which visits it even when its output was
   // already waiting for the peer (and so not marked for a flush); what it had queued is let go.
   void MarkOverflow(lobby::ConnId id, Connection& c, const std::string& why) {
+    if (c.overflow) return;
     c.overflow = true;
     c.overflowWhy = why;
-    m_outputTotal -= c.Held();
-    c.out.clear();
-    c.out.shrink_to_fit();
-    c.outPos = 0;
-    c.marks.clear();
-    c.shares.clear();
-    c.sharedQueued = 0;
-    c.waiting.clear();
-    c.waitingBytes = 0;
+    m_delivery.Drop(id);
     m_dirty.push_back(id);
-  }
-
-  // All connections together hold more output than the limit. What the sockets take now is
-  // written first; then the connections go that have taken nothing for the longest, those of
-  // the address (or IPv6 prefix) that holds the most of the cap first among them, until what
-  // is left fits. One that took output within the last second goes last.
-  void ShedOutput() {
-    if (m_shedding) return;
-    m_shedding = true;
-    std::vector<lobby::ConnId> dirty(m_dirty);
-    for (lobby::ConnId id : dirty) {
-      auto it = m_conns.find(id);
-      if (it != m_conns.end() && !it->second.overflow && !it->second.failed) WriteOut(id, it->second);
-    }
-    if (m_outputTotal > m_limits.maxOutputTotal) {
-      std::unordered_map<std::string, size_t> byHost;
-      for (const auto& [id, c] : m_conns)
-        if (!c.overflow) byHost[c.host] += c.Held();
-      struct Candidate {
-        bool recent;
-        uint64_t idleSeconds;
-        size_t hostBytes;
-        size_t held;
-        lobby::ConnId id;
-      };
-      std::vector<Candidate> order;
-      for (const auto& [id, c] : m_conns) {
-        if (c.overflow || c.Held() == 0) continue;
-        const uint64_t idle = m_now - std::min(m_now, c.lastReadAt);
-        order.push_back({idle < kRecentReadMs, idle / 1000, byHost[c.host], c.Held(), id});
-      }
-      std::sort(order.begin(), order.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.recent != b.recent) return !a.recent;
-        if (a.idleSeconds != b.idleSeconds) return a.idleSeconds > b.idleSeconds;
-        if (a.hostBytes != b.hostBytes) return a.hostBytes > b.hostBytes;
-        if (a.held != b.held) return a.held > b.held;
-        return a.id < b.id;
-      });
-      for (const Candidate& k : order) {
-        if (m_outputTotal <= m_limits.maxOutputTotal) break;
-        Connection& c = m_conns[k.id];
-        LogRefusal("output shed",
-                   "connection " + std::to_string(k.id) + " (" + c.peer +
-                       ") dropped: " + std::to_string(k.held) + " bytes held for it, nothing taken for " +
-                       std::to_string(m_now - std::min(m_now, c.lastReadAt)) + " ms, " +
-                       std::to_string(k.hostBytes) + " for its address, " + std::to_string(m_outputTotal) +
-                       " for all connections",
-                   c.host);
-        MarkOverflow(k.id, c, "shed with the output of all connections over the cap");
-      }
-    }
-    m_shedding = false;
-  }
-
-  // A connection with frames waiting for their share that has taken nothing for the set time
-  // does not read: it goes, so that no member's messages wait for it any longer.
-  void DropUnreadShares() {
-    std::vector<lobby::ConnId> unread;
-    for (const auto& [id, c] : m_conns)
-      if (!c.overflow && c.waitingBytes > 0 &&
-          m_now - std::min(m_now, c.lastReadAt) >= m_limits.unreadShareMs)
-        unread.push_back(id);
-    for (lobby::ConnId id : unread)
-      MarkOverflow(id, m_conns[id],
-                   "left a full share of others' messages unread for " +
-                       std::to_string(m_limits.unreadShareMs) + " ms");
   }
 
   // The table is full: the connection that has waited longest without logging on goes, so
@@ -543,6 +473,7 @@ class CDaemon : public lobby::IServiceOutput {
       c.host = host;
       c.peer = Describe(addr);
       c.decoder.SetMaxBody(m_limits.logonFrameBytes);
+      m_delivery.Open(id, host);
       m_service.OnConnect(id, now, host);
     }
   }
@@ -575,8 +506,10 @@ class CDaemon : public lobby::IServiceOutput {
   bool ReadFrom(lobby::ConnId id, uint64_t now) {
     uint8_t chunk[65536];
     size_t budget = kReadBudget;
-    std::vector<uint8_t> body;
-    while (budget > 0) {
+    const uint64_t workAtStart = m_delivery.Work();
+    m_readAgain.erase(id);
+    if (!HandleFrames(id, now, workAtStart)) return false;
+    while (budget > 0 && !m_readAgain.count(id)) {
       auto it = m_conns.find(id);
       if (it == m_conns.end()) return false;
       Connection& c = it->second;
@@ -592,29 +525,41 @@ class CDaemon : public lobby::IServiceOutput {
       if (c.closing) continue;  // the service is done with it; what it says no longer counts
       if (m_service.IsLoggedOn(id)) c.decoder.SetMaxBody(lobby::kMaxFrameBody);
       c.decoder.Feed(chunk, static_cast<size_t>(n));
-      while (true) {
-        auto again = m_conns.find(id);
-        if (again == m_conns.end() || again->second.closing) break;
-        // Frames after the logon may be full size; before it only small ones.
-        if (m_service.IsLoggedOn(id)) again->second.decoder.SetMaxBody(lobby::kMaxFrameBody);
-        if (!again->second.decoder.Next(body)) {
-          if (again->second.decoder.Broken()) {
-            LogRefusal(
-                "bad frame",
-                "connection " + std::to_string(id) + " (" + again->second.peer + ") sent a bad frame; closed",
-                again->second.host);
-            m_service.OnDisconnect(id, now);
-            Destroy(id);
-            return false;
-          }
-          break;
-        }
-        m_service.OnFrame(id, body.data(), body.size(), now);
-        if (m_service.IsLoggedOn(id)) m_preLogon.erase(id);
-      }
+      if (!HandleFrames(id, now, workAtStart)) return false;
       if (!TrackUnfinishedFrame(id, now)) return false;
     }
     return true;
+  }
+
+  // The whole frames the connection has sent, until they have made more work than one
+  // connection may in a wake-up: the rest wait for the next. False when the connection is gone.
+  bool HandleFrames(lobby::ConnId id, uint64_t now, uint64_t workAtStart) {
+    std::vector<uint8_t> body;
+    while (true) {
+      auto again = m_conns.find(id);
+      if (again == m_conns.end()) return false;
+      if (again->second.closing) return true;
+      if (m_delivery.Work() - workAtStart > kWorkBudget) {
+        m_readAgain.insert(id);
+        return true;
+      }
+      // Frames after the logon may be full size; before it only small ones.
+      if (m_service.IsLoggedOn(id)) again->second.decoder.SetMaxBody(lobby::kMaxFrameBody);
+      if (!again->second.decoder.Next(body)) {
+        if (again->second.decoder.Broken()) {
+          LogRefusal(
+              "bad frame",
+              "connection " + std::to_string(id) + " (" + again->second.peer + ") sent a bad frame; closed",
+              again->second.host);
+          m_service.OnDisconnect(id, now);
+          Destroy(id);
+          return false;
+        }
+        return true;
+      }
+      m_service.OnFrame(id, body.data(), body.size(), now);
+      if (m_service.IsLoggedOn(id)) m_preLogon.erase(id);
+    }
   }
 
   // Counts what the connection holds of a frame that has begun and not ended. False (and the
@@ -677,11 +622,7 @@ class CDaemon : public lobby::IServiceOutput {
       Destroy(id);
       return;
     }
-    if (c.outPos > 1024 * 1024) {
-      c.out.erase(c.out.begin(), c.out.begin() + static_cast<std::ptrdiff_t>(c.outPos));
-      c.outPos = 0;
-    }
-    bool pending = !c.out.empty();
+    bool pending = m_delivery.Queued(id) > 0 || m_delivery.Holds(id);
     if (c.closing && (!pending || now - c.closingSince >= kClosingGraceMs)) {
       Destroy(id);
       return;
@@ -742,22 +683,24 @@ class CDaemon : public lobby::IServiceOutput {
   // The counts a connection takes part in, when it goes.
   void Forget(lobby::ConnId id, const Connection& c) {
     m_pendingTotal -= c.pending;
-    m_outputTotal -= c.Held();
+    m_delivery.Remove(id);
     m_preLogon.erase(id);
+    m_readAgain.erase(id);
     auto h = m_perHost.find(c.host);
     if (h != m_perHost.end() && --h->second == 0) m_perHost.erase(h);
   }
 
+  lobby::CDelivery m_delivery;  // before the service, which writes through it
   lobby::CLobbyService m_service;
   Limits m_limits;
   std::string m_logPath;
   std::unordered_map<std::string, size_t> m_perHost;
   std::set<lobby::ConnId> m_preLogon;  // not logged on yet, oldest first (ids grow)
   size_t m_pendingTotal = 0;
-  size_t m_outputTotal = 0;
   uint64_t m_now = 0;  // the time of the wake-up being handled
   uint64_t m_lastShareSweep = 0;
-  bool m_shedding = false;
+  bool m_carrying = false;              // carrying out the delivery's decisions
+  std::set<lobby::ConnId> m_readAgain;  // frames left over from a wake-up, handled at the next
   uint64_t m_lastFrameSweep = 0;
   int m_listen = -1;
   int m_epoll = -1;
@@ -781,13 +724,15 @@ const LimitOption kLimitOptions[] = {
     {"--max-output", "bytes of answers queued for a client that does not read before it is dropped (4 MiB)",
      1ull << 32},
     {"--max-output-total",
-     "bytes queued for all clients together; past it the most queued go first (256 MiB)", 1ull << 40},
+     "bytes held for all clients together; past it the waiting messages of the senders holding most go "
+     "first, then clients that take nothing (256 MiB)",
+     1ull << 40},
     {"--share",
      "bytes of one member's messages that may be queued for one client, and as many again waiting; past them "
      "that member's further messages to that client are dropped (512 KiB)",
      1ull << 32},
-    {"--unread-share-ms",
-     "time a client may leave a member's messages waiting unread before it is dropped (5000)", 3600000},
+    {"--unread-share-ms", "time a client may hold output without taking any before it is dropped (5000)",
+     3600000},
     {"--data-write-interval-ms",
      "one key of a lobby's or a member's data told to the members once in this time, 0 for no limit (250)",
      3600000},

@@ -22,6 +22,7 @@ class CHubTransport : public ISteamTransport {
     m_broken = false;
     m_decoder = lobby::FrameDecoder();
     m_inbox.clear();
+    m_hub.ConnOpened(m_conn);
     m_hub.m_service->OnConnect(m_conn, m_hub.m_now);
     return 1;
   }
@@ -37,6 +38,7 @@ class CHubTransport : public ISteamTransport {
     }
     if (m_decoder.Broken() && !m_closedByService) {
       m_hub.m_service->OnDisconnect(m_conn, m_hub.m_now);
+      m_hub.ConnGone(m_conn);
       m_closedByService = true;
     }
     return true;
@@ -52,8 +54,10 @@ class CHubTransport : public ISteamTransport {
   }
 
   void Close() override {
-    if (m_connected && !m_closedByService && !m_broken && m_hub.m_service)
+    if (m_connected && !m_closedByService && !m_broken && m_hub.m_service) {
       m_hub.m_service->OnDisconnect(m_conn, m_hub.m_now);
+      m_hub.ConnGone(m_conn);
+    }
     m_connected = false;
     m_inbox.clear();
   }
@@ -61,9 +65,7 @@ class CHubTransport : public ISteamTransport {
   bool IsConnected() const override { return m_connected && !m_broken; }
   bool NeedsKeepAlive() const override { return false; }
 
-  void Deliver(const std::vector<uint8_t>& frame) {
-    m_inbox.insert(m_inbox.end(), frame.begin(), frame.end());
-  }
+  void Deliver(const uint8_t* data, size_t size) { m_inbox.insert(m_inbox.end(), data, data + size); }
   void ClosedByService() { m_closedByService = true; }
   void Break() { m_broken = true; }
   uint64_t Conn() const { return m_connected ? m_conn : 0; }
@@ -78,23 +80,65 @@ class CHubTransport : public ISteamTransport {
   std::vector<uint8_t> m_inbox;
 };
 
+// The service's output goes through the same delivery rules as the daemon's, with limits a
+// test never reaches; each user's client takes everything at once.
 class CSteamHub::COutput : public lobby::IServiceOutput {
  public:
-  explicit COutput(CSteamHub& hub) : m_hub(hub) {}
+  explicit COutput(CSteamHub& hub) : m_hub(hub), m_delivery(HubLimits(), nullptr) {}
+  void SetService(lobby::CLobbyService* service) { m_delivery.SetSource(service); }
+  void Opened(lobby::ConnId conn) { m_delivery.Open(conn, std::string()); }
+  void Gone(lobby::ConnId conn) { m_delivery.Remove(conn); }
+  // The service went away with every connection.
+  void Reset() { m_delivery = lobby::CDelivery(HubLimits(), nullptr); }
   void Send(lobby::ConnId conn, const std::vector<uint8_t>& frame) override {
-    if (CHubTransport* t = Find(conn)) t->Deliver(frame);
+    m_delivery.Own(conn, frame);
+    Hand(conn);
+  }
+  bool SendFrom(lobby::ConnId conn, lobby::ConnId from, const std::vector<uint8_t>& frame) override {
+    const bool sent =
+        from == 0 || from == conn ? m_delivery.Own(conn, frame) : m_delivery.Message(conn, from, frame);
+    Hand(conn);
+    return sent;
+  }
+  bool SendState(lobby::ConnId conn, lobby::ConnId from, const lobby::StateItem& change) override {
+    m_delivery.State(conn, from, change);
+    Hand(conn);
+    return true;
   }
   void Close(lobby::ConnId conn) override {
     if (CHubTransport* t = Find(conn)) t->ClosedByService();
+    m_delivery.Remove(conn);
   }
 
  private:
+  static lobby::DeliveryLimits HubLimits() {
+    lobby::DeliveryLimits d;
+    d.maxOwnBytes = d.maxTotal = d.share = SIZE_MAX / 4;
+    d.unreadMs = UINT64_MAX;
+    return d;
+  }
+  // What is queued for the user goes into its client's inbox at once.
+  void Hand(lobby::ConnId conn) {
+    CHubTransport* t = Find(conn);
+    lobby::CDelivery::Span spans[16];
+    for (size_t n; (n = m_delivery.Gather(conn, spans, 16)) != 0;) {
+      size_t bytes = 0;
+      for (size_t i = 0; i < n; ++i) {
+        if (t) t->Deliver(spans[i].data, spans[i].size);
+        bytes += spans[i].size;
+      }
+      m_delivery.Written(conn, bytes);
+      m_delivery.Unsent(conn, 0);
+    }
+  }
+
   CHubTransport* Find(lobby::ConnId conn) {
     for (CHubTransport* t : m_hub.m_transports)
       if (t->Conn() == conn) return t;
     return nullptr;
   }
   CSteamHub& m_hub;
+  lobby::CDelivery m_delivery;
 };
 
 CSteamHub::CSteamHub(int users, std::vector<std::string> names) {
@@ -136,6 +180,15 @@ void CSteamHub::StartService() {
   // are answered at once.
   config.listIntervalMs = 0;
   m_service = std::make_unique<lobby::CLobbyService>(*m_store, *m_output, config, nullptr);
+  m_output->SetService(m_service.get());
+}
+
+void CSteamHub::ConnOpened(uint64_t conn) {
+  m_output->Opened(conn);
+}
+
+void CSteamHub::ConnGone(uint64_t conn) {
+  if (m_output) m_output->Gone(conn);
 }
 
 void CSteamHub::Use(int user) {
@@ -183,6 +236,7 @@ void CSteamHub::SetServiceUp(bool up) {
   if (!up) {
     for (CHubTransport* t : m_transports) t->Break();
     m_service.reset();
+    m_output->Reset();
   } else {
     StartService();
   }

@@ -50,6 +50,8 @@ class CSteamHub {
   friend class CHubTransport;
   class COutput;
   void StartService();
+  void ConnOpened(uint64_t conn);
+  void ConnGone(uint64_t conn);
 
   std::unique_ptr<lobby::ILobbyStore> m_store;
   std::unique_ptr<COutput> m_output;

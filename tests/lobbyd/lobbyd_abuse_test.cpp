@@ -520,6 +520,19 @@ TEST_F(LobbydAbuse, LobbyDataRequestsArePaced) {
   EXPECT_EQ(CountUntilPong(reader, lobby::S_LOBBY_DATA_RESULT), 2);
 }
 
+// Lines of the log that hold both texts.
+size_t LinesWith(const std::string& log, const std::string& a, const std::string& b) {
+  size_t n = 0, start = 0;
+  while (start < log.size()) {
+    size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    n += line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+    start = end + 1;
+  }
+  return n;
+}
+
 TEST_F(LobbydAbuse, OutputForAllConnectionsTogetherIsCapped) {
   // Each connection, and each member's share at it, may queue far more than all together: only
   // the cap for all can act.
@@ -533,23 +546,31 @@ TEST_F(LobbydAbuse, OutputForAllConnectionsTogetherIsCapped) {
   ASSERT_EQ(Hello(reader, User(15002)), k_EResultOK);
   ASSERT_TRUE(Join(reader, id));
   std::vector<RawClient*> silent;
+  const int small = 2048;
   for (uint32_t i = 0; i < 3; ++i) {
-    silent.push_back(&Connect(Address(26, 10 + i)));
+    clients_.push_back(std::make_unique<RawClient>());
+    RawClient& f = *clients_.back();
+    f.fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    f.Close();
+    ASSERT_TRUE(f.Connect(service_.Port(), Address(26, 10 + i)));
+    setsockopt(f.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    silent.push_back(&f);
     ASSERT_EQ(Hello(*silent.back(), User(15010 + i)), k_EResultOK);
     ASSERT_TRUE(Join(*silent.back(), id));
+    AcceptFrom(*silent.back(), owner);
   }
+  AcceptFrom(reader, owner);
   RawClient& bystander = Connect(Address(26, 3));
   ASSERT_EQ(Hello(bystander, User(15003)), k_EResultOK);
-  // The owner rewrites its lobby's data, which goes to every member: 16 MB for each, which the
-  // silent three never read.
+  // The owner sends every member 8 KB messages, for seconds, which the silent three never read.
   std::vector<uint8_t> body;
-  for (int i = 0; i < 2000 && !owner.broken; ++i) {
-    lobby::Writer w(lobby::C_SET_LOBBY_DATA);
-    w.U64(id);
-    w.Str("deck");
-    w.Str(std::string(8000, static_cast<char>('a' + i % 26)));
-    owner.Queue(w.Frame());
-    if (i % 16 != 15) continue;
+  const std::string logPath = dir_ + "/lobbyd.log";
+  const uint64_t end = NowUs() + 8'000'000;
+  for (int i = 0; NowUs() < end && !owner.broken; ++i) {
+    if (i % 64 == 0 && ReadText(logPath).find("for all connections") != std::string::npos) break;
+    for (RawClient* to : {&reader, silent[0], silent[1], silent[2]})
+      owner.Queue(Relay(*to, 1, std::vector<uint8_t>(8000, static_cast<uint8_t>(i))));
+    if (i % 4 != 3) continue;
     owner.Flush();
     for (RawClient* c : {&owner, &reader}) {
       pollfd p{c->fd, POLLIN, 0};
@@ -560,11 +581,19 @@ TEST_F(LobbydAbuse, OutputForAllConnectionsTogetherIsCapped) {
     }
   }
   ASSERT_EQ(CountUntilPong(owner, lobby::S_PONG) >= 0, true) << "the owner was dropped";
-  for (RawClient* c : silent)
-    EXPECT_TRUE(ClosedWithin(*c, 20000)) << "a member that never reads is still there";
+  // Past the cap a member that never reads is shed, once it has taken nothing for a second (the
+  // others' messages wait behind its news of that departure, and are dropped at the cap in its
+  // place); the reader and the bystander stay.
+  const std::string log = ReadText(logPath);
+  EXPECT_NE(log.find("for all connections"), std::string::npos);
+  for (const char* host : {"(127.26.0.1:", "(127.26.0.2:", "(127.26.0.3:"})
+    EXPECT_EQ(LinesWith(log, host, "closed"), 0u) << host << " was closed";
+  size_t shed = 0;
+  for (const char* host : {"(127.26.0.10:", "(127.26.0.11:", "(127.26.0.12:"})
+    shed += LinesWith(log, host, "over the cap; closed");
+  EXPECT_GE(shed, 1u) << "no member that never reads was shed";
   EXPECT_TRUE(Pings(reader));
   EXPECT_TRUE(Pings(bystander));
-  EXPECT_NE(ReadText(dir_ + "/lobbyd.log").find("for all connections"), std::string::npos);
 }
 
 // A member who sends faster than another reads fills only its own share of what waits for the
@@ -728,19 +757,6 @@ void TakeBattleMessages(RawClient& c, uint64_t from, std::vector<int>& got,
     }
     if (others) ++(*others)[type];
   }
-}
-
-// Lines of the log that hold both texts.
-size_t LinesWith(const std::string& log, const std::string& a, const std::string& b) {
-  size_t n = 0, start = 0;
-  while (start < log.size()) {
-    size_t end = log.find('\n', start);
-    if (end == std::string::npos) end = log.size();
-    const std::string line = log.substr(start, end - start);
-    n += line.find(a) != std::string::npos && line.find(b) != std::string::npos;
-    start = end + 1;
-  }
-  return n;
 }
 
 bool InOrder(const std::vector<int>& got, int count) {
