@@ -10,16 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include "policy/layer_rules.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Every skill identifier spelled in the text (a value name like VLE_SKL_POWER is not one).
 std::set<std::string> SkillIds(const std::string& text) {

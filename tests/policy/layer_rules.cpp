@@ -1,6 +1,7 @@
 #include "policy/layer_rules.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -29,6 +30,13 @@ std::vector<std::string> Backticked(const std::string& text) {
 }
 
 }  // namespace
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');

@@ -19,6 +19,9 @@ using CSourceTree = std::map<std::string, std::string>;
 // Folder -> the folders it uses or may use.
 using CFolderGraph = std::map<std::string, std::set<std::string>>;
 
+// A file's whole text ("" when it cannot be read).
+std::string ReadText(const std::string& path);
+
 // The folder of a relative path ("" for a file at the root).
 std::string FolderOf(const std::string& path);
 bool IsSourceFile(const std::string& path);  // .cpp or .h

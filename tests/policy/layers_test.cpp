@@ -12,13 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Folders that hold no code of the game, the service or the tools.
 bool IsOutsideTheLayers(const std::string& top) {
   return top == "tests" || top == "bench" || top == "fuzz" || top == "content" || top == "scripts" ||

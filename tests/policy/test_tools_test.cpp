@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The programs of `programs` that the text names as a path's last part in a string: right after
 // a slash or an opening quote, and followed by a quote, a blank or the string's end.
 std::set<std::string> ProgramsNamed(const std::string& text, const std::set<std::string>& programs) {
