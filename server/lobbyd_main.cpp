@@ -560,7 +560,9 @@ class CDaemon : public lobby::IServiceOutput {
       auto again = m_conns.find(id);
       if (again == m_conns.end()) return false;
       if (again->second.closing) return true;
-      if (m_delivery.Work() - workAtStart > kWorkBudget || NowUs() - startUs > kHandleBudgetUs) {
+      // The clock is read every 16th frame: a frame costs far less than the budget.
+      if (m_delivery.Work() - workAtStart > kWorkBudget ||
+          ((++m_framesHandled & 15) == 0 && NowUs() - startUs > kHandleBudgetUs)) {
         m_readAgain.insert(id);
         return true;
       }
@@ -752,6 +754,7 @@ class CDaemon : public lobby::IServiceOutput {
   uint64_t m_lastShareSweep = 0;
   bool m_carrying = false;              // carrying out the delivery's decisions
   uint64_t m_wake = 0;                  // wake-ups of the loop so far
+  uint64_t m_framesHandled = 0;         // frames handled so far
   std::set<lobby::ConnId> m_readAgain;  // frames left over from a wake-up, handled at the next
   std::set<lobby::ConnId> m_paused;     // not read until their own answers drain
   uint64_t m_lastFrameSweep = 0;
