@@ -73,6 +73,7 @@ void CDelivery::Release(ConnId id, Conn& c) {
   c.out.shrink_to_fit();
   c.outPos = 0;
   c.headPos = 0;
+  if (c.ownCost != 0) --m_ownHolders;
   c.queuedCost = c.queuedBytes = c.ownCost = 0;
   c.shares.clear();
   c.waiting.clear();
@@ -110,7 +111,10 @@ void CDelivery::Push(Conn& c, const std::vector<uint8_t>& bytes, ConnId from, bo
   r.cost = bytes.size() + kEntryOverhead;
   c.queuedCost += r.cost;
   c.queuedBytes += r.size;
-  if (own) c.ownCost += r.cost;
+  if (own) {
+    if (c.ownCost == 0) ++m_ownHolders;
+    c.ownCost += r.cost;
+  }
   if (from != 0) c.shares[from] += r.cost;
   m_total += r.cost;
   ++m_work;
@@ -337,7 +341,7 @@ void CDelivery::Written(ConnId conn, size_t bytes) {
     if (c->headPos < r.size) break;
     c->headPos = 0;
     c->queuedCost -= r.cost;
-    if (r.own) c->ownCost -= r.cost;
+    if (r.own && (c->ownCost -= r.cost) == 0) --m_ownHolders;
     if (r.from != 0) {
       auto share = c->shares.find(r.from);
       if (share != c->shares.end() && (share->second -= r.cost) == 0) c->shares.erase(share);
@@ -475,6 +479,12 @@ void CDelivery::OverCap(bool refused) {
   m_shedding = false;
 }
 
+bool CDelivery::MayRead(ConnId conn) const {
+  const Conn* c = Find(conn);
+  if (!c || c->dropped || c->ownCost <= kQueueRoom) return true;
+  return c->ownCost <= m_limits.maxTotal / 2 / std::max<size_t>(1, m_ownHolders);
+}
+
 bool CDelivery::Holds(ConnId conn) const {
   const Conn* c = Find(conn);
   return c && c->Held() > 0;
@@ -486,8 +496,9 @@ size_t CDelivery::Queued(ConnId conn) const {
 }
 
 bool CDelivery::CheckCounts(std::string& fault) const {
-  size_t total = 0;
+  size_t total = 0, ownHolders = 0;
   for (const auto& [id, c] : m_conns) {
+    ownHolders += c.ownCost != 0;
     const std::string who = "connection " + std::to_string(id) + ": ";
     size_t queuedCost = 0, queuedBytes = 0, ownCost = 0;
     std::unordered_map<ConnId, size_t> shares;
@@ -540,6 +551,7 @@ bool CDelivery::CheckCounts(std::string& fault) const {
     }
   }
   if (total != m_total) return fault = "the total differs", false;
+  if (ownHolders != m_ownHolders) return fault = "the count of connections with own answers differs", false;
   return true;
 }
 

@@ -144,6 +144,11 @@ class CDelivery {
     return e;
   }
 
+  // Whether the connection's requests may be handled now: not while its own answers queued
+  // pass its fair part of the cap (half the cap, shared by all that hold answers of their own),
+  // so that answers a client asked for and reads slowly cannot fill the cap and shut out the
+  // messages of others. The socket loop stops reading it until they drain.
+  bool MayRead(ConnId conn) const;
   bool Holds(ConnId conn) const;     // anything queued, waiting or marked for it
   size_t Queued(ConnId conn) const;  // bytes in its queue, not yet taken by send()
   size_t Total() const { return m_total; }
@@ -235,6 +240,7 @@ class CDelivery {
   uint64_t m_nextSeq = 1;
   uint64_t m_work = 0;
   size_t m_total = 0;
+  size_t m_ownHolders = 0;  // connections with answers of their own queued
   bool m_shedding = false;
   bool m_refused = false;  // a message was refused at the cap since the last tick
   std::unordered_map<ConnId, Conn> m_conns;

@@ -53,6 +53,12 @@ uint64_t NowMs() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
+uint64_t NowUs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
 void LogLine(const std::string& line) {
   time_t t = time(nullptr);
   tm local;
@@ -97,6 +103,10 @@ constexpr size_t kEagerWriteBytes = 64 * 1024;
 // wake-up: past it the connection is read again at the next, so that one member's writes to a
 // crowded lobby take no more than its share of the service's time.
 constexpr uint64_t kWorkBudget = 20000;
+// Time one connection's frames may take in one wake-up, in microseconds: past it the rest wait
+// for the next, so a member sending a stream of cheap writes takes no more than its turn and an
+// honest ping is answered within a wake-up or two however many write.
+constexpr uint64_t kHandleBudgetUs = 500;
 
 // The socket side of a connection; what waits to be written to it is the delivery's.
 struct Connection {
@@ -108,8 +118,10 @@ struct Connection {
   size_t eagerWriteAt = kEagerWriteBytes;  // queued bytes at which output is written at once
   bool closing = false;                    // the service is done with it: flush, then close
   bool overflow = false;                   // drop it at the next flush, for the reason below
-  bool failed = false;                     // a write to it failed: it is gone
-  bool writing = false;                    // EPOLLOUT armed
+  uint64_t servedWake = 0;                 // the last wake-up in which its frames were handled
+  bool paused = false;   // not read while its own answers queued pass its fair part of the cap
+  bool failed = false;   // a write to it failed: it is gone
+  bool writing = false;  // EPOLLOUT armed
   uint64_t closingSince = 0;
   std::string peer;
   std::string overflowWhy;
@@ -184,6 +196,7 @@ class CDaemon : public lobby::IServiceOutput {
         break;
       }
       uint64_t now = NowMs();
+      ++m_wake;
       m_now = now;
       m_delivery.SetNow(now);
       for (int i = 0; i < n; ++i) {
@@ -195,9 +208,12 @@ class CDaemon : public lobby::IServiceOutput {
         else
           OnEvent(id, events[i].events, now);
       }
+      // Those left over and not served yet in this wake-up, each with a turn of its own.
       std::vector<lobby::ConnId> again(m_readAgain.begin(), m_readAgain.end());
-      for (lobby::ConnId id : again)
-        if (m_readAgain.count(id)) ReadFrom(id, now);
+      for (lobby::ConnId id : again) {
+        auto c = m_conns.find(id);
+        if (m_readAgain.count(id) && c != m_conns.end() && c->second.servedWake != m_wake) ReadFrom(id, now);
+      }
       FlushAll(now);
       m_service.Tick(now);
       ExpireUnfinishedFrames(now);
@@ -208,6 +224,7 @@ class CDaemon : public lobby::IServiceOutput {
         CarryOut();
       }
       FlushAll(now);
+      ResumeDrained();
       m_service.LogLimiter().Sweep(now, LogLine);
       std::fflush(stderr);
     }
@@ -507,12 +524,15 @@ class CDaemon : public lobby::IServiceOutput {
     uint8_t chunk[65536];
     size_t budget = kReadBudget;
     const uint64_t workAtStart = m_delivery.Work();
+    const uint64_t startUs = NowUs();
     m_readAgain.erase(id);
-    if (!HandleFrames(id, now, workAtStart)) return false;
+    if (auto c = m_conns.find(id); c != m_conns.end()) c->second.servedWake = m_wake;
+    if (!HandleFrames(id, now, workAtStart, startUs)) return false;
     while (budget > 0 && !m_readAgain.count(id)) {
       auto it = m_conns.find(id);
       if (it == m_conns.end()) return false;
       Connection& c = it->second;
+      if (c.paused) return true;
       ssize_t n = recv(c.fd, chunk, sizeof chunk, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
@@ -525,22 +545,29 @@ class CDaemon : public lobby::IServiceOutput {
       if (c.closing) continue;  // the service is done with it; what it says no longer counts
       if (m_service.IsLoggedOn(id)) c.decoder.SetMaxBody(lobby::kMaxFrameBody);
       c.decoder.Feed(chunk, static_cast<size_t>(n));
-      if (!HandleFrames(id, now, workAtStart)) return false;
+      if (!HandleFrames(id, now, workAtStart, startUs)) return false;
       if (!TrackUnfinishedFrame(id, now)) return false;
     }
     return true;
   }
 
-  // The whole frames the connection has sent, until they have made more work than one
-  // connection may in a wake-up: the rest wait for the next. False when the connection is gone.
-  bool HandleFrames(lobby::ConnId id, uint64_t now, uint64_t workAtStart) {
+  // The whole frames the connection has sent, until they have made more work, or taken more
+  // time, than one connection may in a wake-up: the rest wait for the next. False when the
+  // connection is gone.
+  bool HandleFrames(lobby::ConnId id, uint64_t now, uint64_t workAtStart, uint64_t startUs) {
     std::vector<uint8_t> body;
     while (true) {
       auto again = m_conns.find(id);
       if (again == m_conns.end()) return false;
       if (again->second.closing) return true;
-      if (m_delivery.Work() - workAtStart > kWorkBudget) {
+      // The clock is read every 16th frame: a frame costs far less than the budget.
+      if (m_delivery.Work() - workAtStart > kWorkBudget ||
+          ((++m_framesHandled & 15) == 0 && NowUs() - startUs > kHandleBudgetUs)) {
         m_readAgain.insert(id);
+        return true;
+      }
+      if (!m_delivery.MayRead(id)) {
+        Pause(id, again->second);
         return true;
       }
       // Frames after the logon may be full size; before it only small ones.
@@ -594,7 +621,7 @@ class CDaemon : public lobby::IServiceOutput {
     m_lastFrameSweep = now;
     std::vector<lobby::ConnId> late;
     for (const auto& [id, c] : m_conns)
-      if (c.partialSince != 0 && !c.closing && now - c.partialSince >= m_limits.partialFrameMs)
+      if (c.partialSince != 0 && !c.closing && !c.paused && now - c.partialSince >= m_limits.partialFrameMs)
         late.push_back(id);
     for (lobby::ConnId id : late) {
       const Connection& c = m_conns[id];
@@ -633,10 +660,35 @@ class CDaemon : public lobby::IServiceOutput {
     }
   }
 
-  // What the loop waits for on a connection: always its input, its output while some waits.
+  // A connection whose own answers pass its fair part of the cap is not read until they drain:
+  // it asked for them, so they count against it and not against the others' messages.
+  void Pause(lobby::ConnId id, Connection& c) {
+    if (c.paused) return;
+    c.paused = true;
+    m_paused.insert(id);
+    UpdateEvents(id, c);
+  }
+
+  void ResumeDrained() {
+    std::vector<lobby::ConnId> drained;
+    for (lobby::ConnId id : m_paused)
+      if (m_delivery.MayRead(id)) drained.push_back(id);
+    for (lobby::ConnId id : drained) {
+      m_paused.erase(id);
+      auto it = m_conns.find(id);
+      if (it == m_conns.end()) continue;
+      it->second.paused = false;
+      UpdateEvents(id, it->second);
+      m_readAgain.insert(id);
+    }
+  }
+
+  // What the loop waits for on a connection: its input unless it is paused, its output while
+  // some waits.
   void UpdateEvents(lobby::ConnId id, const Connection& c) {
     epoll_event ev{};
-    ev.events = EPOLLIN | EPOLLRDHUP | (c.writing ? static_cast<uint32_t>(EPOLLOUT) : 0u);
+    ev.events = (c.paused ? 0u : static_cast<uint32_t>(EPOLLIN | EPOLLRDHUP)) |
+                (c.writing ? static_cast<uint32_t>(EPOLLOUT) : 0u);
     ev.data.u64 = id;
     epoll_ctl(m_epoll, EPOLL_CTL_MOD, c.fd, &ev);
   }
@@ -686,6 +738,7 @@ class CDaemon : public lobby::IServiceOutput {
     m_delivery.Remove(id);
     m_preLogon.erase(id);
     m_readAgain.erase(id);
+    m_paused.erase(id);
     auto h = m_perHost.find(c.host);
     if (h != m_perHost.end() && --h->second == 0) m_perHost.erase(h);
   }
@@ -700,7 +753,10 @@ class CDaemon : public lobby::IServiceOutput {
   uint64_t m_now = 0;  // the time of the wake-up being handled
   uint64_t m_lastShareSweep = 0;
   bool m_carrying = false;              // carrying out the delivery's decisions
+  uint64_t m_wake = 0;                  // wake-ups of the loop so far
+  uint64_t m_framesHandled = 0;         // frames handled so far
   std::set<lobby::ConnId> m_readAgain;  // frames left over from a wake-up, handled at the next
+  std::set<lobby::ConnId> m_paused;     // not read until their own answers drain
   uint64_t m_lastFrameSweep = 0;
   int m_listen = -1;
   int m_epoll = -1;

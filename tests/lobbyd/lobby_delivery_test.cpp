@@ -78,10 +78,12 @@ std::vector<uint8_t> Payload(uint64_t from, uint32_t seq, size_t size) {
 // The service, the delivery between it and the clients, and the clients' kernels.
 class Sim : public IServiceOutput {
  public:
-  Sim(const DeliveryLimits& limits, uint32_t writeIntervalMs = 250) : delivery(limits, nullptr) {
+  Sim(const DeliveryLimits& limits, uint32_t writeIntervalMs = 250, uint32_t dataReads = 20)
+      : delivery(limits, nullptr) {
     store = MakeMemoryStore(GameSchema());
     ServiceConfig config;
     config.dataWriteIntervalMs = writeIntervalMs;
+    config.dataReadsPerInterval = dataReads;
     config.listIntervalMs = 0;
     config.idleTimeoutMs = 100000000;
     service = std::make_unique<CLobbyService>(*store, *this, config, nullptr);
@@ -668,6 +670,53 @@ TEST(LobbyDelivery, AtTheCapFloodersLoseTheirMessagesAndReadersStay) {
   for (Client* f : flooders) told += f->failsFor[host.user];
   EXPECT_GT(told, 0) << "no flooder was told its messages were dropped";
   EXPECT_LE(sim.delivery.Total(), limits.maxTotal);
+}
+
+// Fillers that read slowly and keep asking for a big lobby's data hold answers of their own;
+// asked for by them, these count against them: the socket loop reads no more of their requests
+// while theirs pass their fair part of the cap, so the cap keeps room for the battle messages
+// to an honest host. Unbounded, the answers filled the cap and every battle message was refused.
+TEST(LobbyDelivery, FillersAskingForAnswersLeaveRoomForABattle) {
+  DeliveryLimits limits;
+  limits.maxOwnBytes = 512 * 1024;
+  limits.maxTotal = 4 * 1024 * 1024;
+  limits.share = 128 * 1024;
+  limits.unreadMs = 2000;
+  Sim sim(limits, 0, 1000000);
+  Client& bait = sim.Add(1 << 20, 1e6);
+  sim.Create(bait);
+  for (char k : {'a', 'b', 'c'}) sim.SetData(bait, false, std::string("big_") + k, std::string(8000, k));
+  Client& host = sim.Add(64 * 1024, 1000);
+  Client& opponent = sim.Add(1 << 20, 1e6);
+  sim.Create(host);
+  sim.Join(opponent, sim.LobbyOf(host));
+  sim.AcceptAll(host);
+  std::vector<Client*> fillers;
+  for (int i = 0; i < 15; ++i) fillers.push_back(&sim.Add(64 * 1024, 100));
+  Writer request(C_REQUEST_LOBBY_DATA);
+  request.U64(sim.LobbyOf(bait));
+  const std::vector<uint8_t> ask = request.Frame();
+  constexpr int kBattle = 150;
+  size_t heldAtMost = 0;
+  for (int round = 0; round < kBattle; ++round) {
+    for (Client* f : fillers)
+      // As the daemon reads them: while the delivery lets it, each keeps most of its own cap asked.
+      while (!f->dropped && sim.delivery.MayRead(f->conn) &&
+             sim.delivery.Queued(f->conn) + 64 * 1024 < limits.maxOwnBytes)
+        sim.Feed(*f, ask);
+    sim.Message(opponent, host, 872);
+    sim.Step(20);
+    sim.Check();
+    heldAtMost = std::max(heldAtMost, sim.delivery.Total());
+  }
+  sim.Step(200);
+  ASSERT_GT(heldAtMost, limits.maxTotal / 2) << "the fillers never held much of the cap";
+  EXPECT_FALSE(host.dropped) << sim.dropWhy[host.conn];
+  for (Client* f : fillers)
+    EXPECT_FALSE(f->dropped) << "a filler that reads was dropped: " << sim.dropWhy[f->conn];
+  EXPECT_EQ(opponent.failsFor[host.user], 0) << "battle messages were refused";
+  EXPECT_EQ(host.got[opponent.user].size(), static_cast<size_t>(kBattle));
+  EXPECT_LE(heldAtMost, limits.maxTotal);
 }
 
 // Tiny frames cost their bookkeeping: many empty messages to members that never read fill

@@ -909,7 +909,9 @@ TEST_F(LobbydAbuse, PastTheCapForAllTheFillersGoNotTheReadersOfABurst) {
   for (char k : {'a', 'b', 'c'}) SetData(bait, baitLobby, std::string("big_") + k, std::string(8000, k));
   ASSERT_TRUE(Pings(bait));
   // 28 fillers, each from an address of its own, asking for answers they never read, a round at a
-  // time until the cap is first passed (and a filler shed): then all together hold nearly all of it.
+  // time: 40 rounds ask for 27 MB, more than the cap. Their answers count against them, so once
+  // they hold their part of the cap their requests are no longer read: together they hold as much
+  // of it as they may.
   lobby::Writer request(lobby::C_REQUEST_LOBBY_DATA);
   request.U64(baitLobby);
   const std::vector<uint8_t> ask = request.Frame();
@@ -926,14 +928,11 @@ TEST_F(LobbydAbuse, PastTheCapForAllTheFillersGoNotTheReadersOfABurst) {
     fillers.push_back(&f);
   }
   const std::string logPath = dir_ + "/lobbyd.log";
-  for (int round = 0; round < 400 && ReadText(logPath).find("for all connections") == std::string::npos;
-       ++round) {
+  for (int round = 0; round < 40; ++round) {
     for (RawClient* f : fillers) f->Send(ask);
     ASSERT_TRUE(Pings(bait));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
-  ASSERT_NE(ReadText(logPath).find("for all connections"), std::string::npos)
-      << "the fillers never filled the cap";
   // The honest lobby: an owner and two members who read.
   RawClient& owner = Connect(Address(34, 1));
   RawClient& a = Connect(Address(34, 2));
