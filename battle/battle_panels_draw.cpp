@@ -108,7 +108,8 @@ void DrawLeadCardChoice() {
     if (g_Battle.sides[side].kind != SIDE_KIND_REMOTE || g_Battle.sides[side].activeCard >= 0) continue;
     const int cx = side == 0 ? 160 : 480;
     DrawFrameWindow(cx - 88, 216, 176, 48, 192);
-    if ((lead.frames / 16) % 2 == 0) DrawCentredText(cx, 228, L"Waiting...", g_Battle.mediumFont);
+    if ((lead.frames / 16) % 2 == 0)
+      DrawCentredText(cx, 216 + FRAME_WINDOW_LINE_TOP, L"Waiting...", g_Battle.mediumFont);
   }
 }
 
@@ -124,7 +125,7 @@ void DrawDice() {
   const CDiceState& dice = g_Battle.flow.dice;
   if (g_Battle.flow.state != BATTLE_STATE_DICE) return;
   DrawFrameWindow(96, 80, 448, 48, 192);
-  DrawCentredText(320, 92, L"Press a button to stop the die!", g_Battle.mediumFont);
+  DrawCentredText(320, 80 + FRAME_WINDOW_LINE_TOP, L"Press a button to stop the die!", g_Battle.mediumFont);
   if (dice.phase == DICE_PHASE_ROLLING) {
     for (int i = 0; i < 2; ++i) {
       // 88 pixels square round the die, clear of the resting cards beside it and their badges.
@@ -200,5 +201,5 @@ void DrawQuitNotice() {
   StepQuitNoticeDots();
   const std::wstring widest = QuitNoticeWidestText();
   const int width = MeasureStringWidth(widest.c_str(), static_cast<int>(widest.size()), g_Battle.mediumFont);
-  DrawPanelText(320 - width / 2, 228, QuitNoticeText(), g_Battle.mediumFont, false);
+  DrawPanelText(320 - width / 2, 216 + FRAME_WINDOW_LINE_TOP, QuitNoticeText(), g_Battle.mediumFont, false);
 }
