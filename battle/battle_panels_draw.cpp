@@ -166,7 +166,10 @@ void DrawStatusPanels() {
     DrawPanelText(nameX, 32 + (48 - GetFontLineHeight(font)) / 2, name, font, false);
     const int kind = skill->kind;
     if (kind >= 0 && kind < SKILL_KIND_COUNT && g_SkillKindIcons[kind] != -1) {
-      DrawImage(nameX - 32, 40, g_SkillKindIconsSmall[kind], 1);
+      // In the banner's middle, clear of its frame's lines.
+      int iconWidth = 0, iconHeight = 0;
+      if (QueryImageSize(g_SkillKindIconsSmall[kind], &iconWidth, &iconHeight) != 0) iconHeight = 16;
+      DrawImage(nameX - 32, 32 + (48 - iconHeight) / 2, g_SkillKindIconsSmall[kind], 1);
     }
   }
 }
