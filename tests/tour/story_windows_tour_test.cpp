@@ -28,7 +28,8 @@ class StoryWindowsTour : public StoryE2e, public ::testing::WithParamInterface<i
     fs::create_directories(captures_);
   }
   // The story e2e's prepared slot, and the window's size in the settings.
-  void PrepareSlot(int32_t stage, int32_t stars, std::initializer_list<std::pair<const wchar_t*, bool>> cards) {
+  void PrepareSlot(int32_t stage, int32_t stars,
+                   std::initializer_list<std::pair<const wchar_t*, bool>> cards) {
     StoryE2e::PrepareSlot(stage, stars, cards);
     WriteWindowSize();
   }
@@ -47,8 +48,8 @@ class StoryWindowsTour : public StoryE2e, public ::testing::WithParamInterface<i
   }
   // The story e2e's own test scripts of a folder of its data.
   void AddStoryE2eScripts(const std::string& variant) const {
-    const fs::path from = fs::path(VELLAMOR_TEST_DATA_DIR).parent_path().parent_path() / "story_e2e" / "data" /
-                          variant / "script";
+    const fs::path from = fs::path(VELLAMOR_TEST_DATA_DIR).parent_path().parent_path() / "story_e2e" /
+                          "data" / variant / "script";
     for (const auto& e : fs::recursive_directory_iterator(from))
       if (e.is_regular_file()) WriteScript(fs::relative(e.path(), from), ReadBytes(e.path()));
   }
@@ -73,7 +74,8 @@ class StoryWindowsTour : public StoryE2e, public ::testing::WithParamInterface<i
 TEST_P(StoryWindowsTour, TheCardWindows) {
   AddStoryE2eScripts("map");
   PrepareSlot(2, 0, {});
-  for (int i = 0; i < 30; ++i) ASSERT_TRUE(AddCard(GetCharacterRow(i).id.c_str(), false, 1 + (i * 7) % 30, i * 40));
+  for (int i = 0; i < 30; ++i)
+    ASSERT_TRUE(AddCard(GetCharacterRow(i).id.c_str(), false, 1 + (i * 7) % 30, i * 40));
   g_SaveData.partyKeys[0] = g_SaveData.cards[0].key;
   WriteSlot();
   Keys keys;
@@ -170,6 +172,8 @@ TEST_P(StoryWindowsTour, TheMultiplayerScreens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, StoryWindowsTour, ::testing::Values(640, 960),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "wide"; });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "wide";
+                         });
 
 }  // namespace

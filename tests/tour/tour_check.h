@@ -18,7 +18,8 @@ struct CAllowed {
 };
 inline const CAllowed kAllowed[] = {
     {"", "under-dim", "", "a modal window over a screen its shade dims"},
-    {"covered", "hidden-whole", "window", "a window opened over words hides them whole (a menu opened from a menu)"},
+    {"covered", "hidden-whole", "window",
+     "a window opened over words hides them whole (a menu opened from a menu)"},
     {"covered", "whole-screen", "", "a fade, or the next screen drawn over the last"},
     {"covered", "by-cursor", "", "the down cursor over the card it points at"},
     {"covered", "plain", "数字：ダメージ", "a damage number pops up over the card it strikes"},
@@ -33,7 +34,8 @@ struct CFinding {
 
 inline std::vector<CFinding> Findings(const std::string& out) {
   std::vector<CFinding> found;
-  const std::regex line("covered frame=\\d+ scene=\\d+ kind=(\\S+) context=(\\S+) pixels=\\d+ item=.* by=(.*)");
+  const std::regex line(
+      "covered frame=\\d+ scene=\\d+ kind=(\\S+) context=(\\S+) pixels=\\d+ item=.* by=(.*)");
   std::istringstream in(out);
   for (std::string text; std::getline(in, text);) {
     std::smatch m;

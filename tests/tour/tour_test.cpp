@@ -33,7 +33,8 @@ struct CInput {
     return from;
   }
   void Repeat(int from, int until, const char* key, int every = 30) {
-    for (int f = from; f < until; f += every) text << f << " key " << key << " down\n" << f + 2 << " key " << key << " up\n";
+    for (int f = from; f < until; f += every)
+      text << f << " key " << key << " down\n" << f + 2 << " key " << key << " up\n";
   }
   // Each turn's command, a cycle of 30 frames: Cancel to the top menu, Fight, Down twice past
   // Defend and Evade to the card's first skill, Decide.
@@ -82,11 +83,10 @@ class Tour : public ::testing::TestWithParam<int> {
     const fs::path shots = captures_ / run;
     fs::create_directories(shots);
     std::string out;
-    const int status = test_support::RunAutoplay("--data-home '" + home_.string() + "' --frames " +
-                                                     std::to_string(frames) + " --input '" + script.string() +
-                                                     "' --check-covered --capture-dir '" + shots.string() +
-                                                     "' " + args,
-                                                 &out);
+    const int status = test_support::RunAutoplay(
+        "--data-home '" + home_.string() + "' --frames " + std::to_string(frames) + " --input '" +
+            script.string() + "' --check-covered --capture-dir '" + shots.string() + "' " + args,
+        &out);
     ASSERT_EQ(status, 0) << out;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, std::regex("covered-check frames=(\\d+)"))) << out;
@@ -103,10 +103,10 @@ class Tour : public ::testing::TestWithParam<int> {
 // The title, its menu, Settings with each of its lines, and Controls with each of its lines.
 TEST_P(Tour, TheTitleSettingsAndControls) {
   CInput in;
-  int f = in.Taps(T0 + 10, {"Down", "Down", "Down", "Up", "Up", "Up"});        // the title's menu
-  f = in.Taps(f, {"Down", "Down", "Down", "Z"});                                // Settings
+  int f = in.Taps(T0 + 10, {"Down", "Down", "Down", "Up", "Up", "Up"});           // the title's menu
+  f = in.Taps(f, {"Down", "Down", "Down", "Z"});                                  // Settings
   f = in.Taps(f + 20, {"Down", "Down", "Down", "Down", "Down", "Down", "Down"});  // each line
-  f = in.Taps(f, {"Up", "Up", "Z"});                                            // Controls
+  f = in.Taps(f, {"Up", "Up", "Z"});                                              // Controls
   f = in.Taps(f + 20, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down"});
   f = in.Taps(f, {"X", "X"}, 30);
   Tour_("title", f + 120, in.text.str());
@@ -141,6 +141,8 @@ TEST_P(Tour, ALocalBattleOfThreeCardsASide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, Tour, ::testing::Values(640, 960),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "wide"; });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "wide";
+                         });
 
 }  // namespace
