@@ -70,7 +70,8 @@ void DrawSideStatus(int side, int x, int y) {
                                                       : FormatLevel(card->level);
   DrawPanelText(x + 48, y + 16, line, g_Battle.smallFont, false);
   DrawPanelText(x + 48, y + 32, GetCharacterName(card->characterId), g_Battle.smallFont, false);
-  DrawHpBar(x + 8, y + 48, s.displayedHp, maxHp, card->hp);
+  // Two pixels below the name's line, so that its descenders show whole above the bar.
+  DrawHpBar(x + 8, y + 50, s.displayedHp, maxHp, card->hp);
 }
 
 void DrawLeadCardChoice() {
