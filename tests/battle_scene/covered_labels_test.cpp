@@ -405,8 +405,8 @@ TEST_F(CoveredLabels, TheCostBoxsLastLineStandsClearOfItsBottomBorder) {
 }
 
 // At each side's pose of the command phase the far card stands behind the top menu's "What will
-// you do?", the skill list's "Choose action!" and SP boxes and under the status panels: its name
-// plate, rarity badge and stars read as the card drawn without them.
+// you do?", the skill list's "Choose action!" and SP boxes and under the status panels: its figure,
+// name plate, rarity badge and stars read as the card drawn without them.
 TEST_F(CoveredLabels, TheCommandMenusLeaveTheFarCardsNamePlateBadgeAndStarsAsDrawnAlone) {
   for (int side = 0; side < 2; ++side)
     for (int menu : {MENU_TOP, MENU_SKILLS}) {
@@ -424,7 +424,8 @@ TEST_F(CoveredLabels, TheCommandMenusLeaveTheFarCardsNamePlateBadgeAndStarsAsDra
       const CPixels alone = DrawCards(pose, (name + "_cards_alone.png").c_str(), nullptr);
       const CPixels drawn = DrawCards(pose, (name + ".png").c_str(), DrawCommandWindow);
       const CBox box = CardBox(1 - side, pose);
-      for (const CRegion& r : {scene_test::kBadge, scene_test::kNamePlate, scene_test::kStars})
+      for (const CRegion& r :
+           {scene_test::kFigure, scene_test::kBadge, scene_test::kNamePlate, scene_test::kStars})
         EXPECT_EQ(DifferingOnCard(drawn, alone, box, r), 0) << r.name << " of the far card, " << name;
     }
 }
