@@ -125,6 +125,13 @@ void DrawConnectingNotice() {
 void DrawDice() {
   const CDiceState& dice = g_Battle.flow.dice;
   if (g_Battle.flow.state != BATTLE_STATE_DICE) return;
+  // The prompt and the dice show once the camera has drawn back to the wide view: on the way
+  // the cards are still large and stand where the windows go. A die stopped before then is
+  // still slowing when it shows. Before the phase's first update the camera has not set off.
+  if (g_Battle.flow.entered || g_Battle.camera.blend < 1.0f) {
+    DrawTutorialGuide();
+    return;
+  }
   DrawFrameWindow(96, 80, 448, 48, 192);
   DrawCentredText(320, 80 + FRAME_WINDOW_LINE_TOP, L"Press a button to stop the die!", g_Battle.mediumFont);
   if (dice.phase == DICE_PHASE_ROLLING) {
