@@ -427,7 +427,8 @@ void UpdateCreateLobby() {
 
 void DrawCreateLobbyForm() {
   const bool active = M.subState == MP_SUBSTATE_CREATE_FORM;
-  if (active || !IsSceneTextEntryOpen()) DarkenMultiplayerScreen();
+  // The menu and the profile behind the form are dimmed, the text entry's own shade over it too.
+  DarkenMultiplayerScreen();
   // Solid, so that nothing of the menu behind shows between its lines.
   DrawFrameWindow(114, 114, 416, 240, 255);
   const unsigned colour = active ? White() : Grey(128);

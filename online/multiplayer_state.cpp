@@ -55,9 +55,7 @@ void RebuildPasswordMask(const std::wstring& password, wchar_t* mask) {
 }
 
 void DarkenMultiplayerScreen() {
-  SetBlendState(1, 64);
-  DrawRectangle(0, 0, 640, 480, PackScreenColor(0, 0, 0), 1);
-  SetBlendState(0, 0);
+  DrawDimCover(64);
 }
 
 void DrawCentredMenuText(int y, const std::wstring& text) {
