@@ -180,13 +180,13 @@ void DrawOverlay() {
     case MP_SUBSTATE_ROOM_PARTIES_KNOWN:
       DarkenMultiplayerScreen();
       Window(128, 216, 384, 48);
-      CentredText(320, 228, L"Party data received!", White(), font);
+      CentredText(320, 216 + FRAME_WINDOW_LINE_TOP, L"Party data received!", White(), font);
       break;
     case MP_SUBSTATE_ROOM_GO_WAIT:
       DarkenMultiplayerScreen();
       Window(128, 216, 384, 48);
       AnimateWaitDots();
-      Text(250, 228, WithDots(L"Preparing"), White(), font);
+      Text(250, 216 + FRAME_WINDOW_LINE_TOP, WithDots(L"Preparing"), White(), font);
       break;
     case MP_SUBSTATE_ROOM_EXIT:
       DarkenMultiplayerScreen();
