@@ -244,8 +244,14 @@ TEST_F(CoveredLabels, AStoppedDieBlinksWithoutLeavingItsBoxEmpty) {
     EXPECT_TRUE(SaveImagePng(canvas_, (out_ / name).string().c_str()));
     return ReadPixels(canvas_);
   };
+  // On the camera's way back to the wide view, nothing of the dice shows over the cards.
+  g_Battle.camera.blend = 0.5f;
+  const CPixels onTheWay = draw("dice_on_the_cameras_way.png");
+  g_Battle.camera.blend = 1.0f;
   dice.face[0] = dice.face[1] = -1;  // no face: the boxes alone
   const CPixels boxes = draw("dice_boxes_alone.png");
+  EXPECT_GT(Differing(onTheWay, boxes, 96, 80, 544, 284), 1000)
+      << "the boxes show only once the camera is at rest";
   dice.face[0] = 2, dice.face[1] = 4;
   std::vector<CPixels> steps;
   for (int timer = 16; timer >= 0; --timer) {
