@@ -10,11 +10,12 @@ const CameraPose g_CameraPoseCentre = {
     3.14159265358979f / 8.0f, 2000.0f, 3.14159265358979f / 2.0f, 400.0f, 0.0f, 100.0f, 0.0f};
 const CameraPose g_CameraPoseDice = {
     3.14159265f / 12.0f, 3000.0f, 3.14159265f / 2.0f, 500.0f, 0.0f, 100.0f, 0.0f};
-// The command phase's poses look below the cards' middle, so that the far card stands high
-// enough for its name plate, badge and stars to clear the menus' windows at the bottom right.
+// The command phase's poses stand back far enough, and look low enough, that the far card fits
+// between the status panels at the top and the menus' windows at the bottom right: its figure,
+// name plate, badge and stars clear of both.
 const CameraPose g_CameraPoseSide[2] = {
-    {0.3490659f, 1000.0f, 0.3490659f, 200.0f, 0.0f, 70.0f, 0.0f},
-    {0.3490659f, 1000.0f, 2.7925267f, 200.0f, 0.0f, 70.0f, 0.0f},
+    {0.3490659f, 1400.0f, 0.3490659f, 200.0f, 0.0f, 75.0f, 0.0f},
+    {0.3490659f, 1400.0f, 2.7925267f, 200.0f, 0.0f, 75.0f, 0.0f},
 };
 
 void InitBattleCamera() {

@@ -70,7 +70,8 @@ void DrawSideStatus(int side, int x, int y) {
                                                       : FormatLevel(card->level);
   DrawPanelText(x + 48, y + 16, line, g_Battle.smallFont, false);
   DrawPanelText(x + 48, y + 32, GetCharacterName(card->characterId), g_Battle.smallFont, false);
-  DrawHpBar(x + 8, y + 48, s.displayedHp, maxHp, card->hp);
+  // Two pixels below the name's line, so that its descenders show whole above the bar.
+  DrawHpBar(x + 8, y + 50, s.displayedHp, maxHp, card->hp);
 }
 
 void DrawLeadCardChoice() {
@@ -108,7 +109,8 @@ void DrawLeadCardChoice() {
     if (g_Battle.sides[side].kind != SIDE_KIND_REMOTE || g_Battle.sides[side].activeCard >= 0) continue;
     const int cx = side == 0 ? 160 : 480;
     DrawFrameWindow(cx - 88, 216, 176, 48, 192);
-    if ((lead.frames / 16) % 2 == 0) DrawCentredText(cx, 228, L"Waiting...", g_Battle.mediumFont);
+    if ((lead.frames / 16) % 2 == 0)
+      DrawCentredText(cx, 216 + FRAME_WINDOW_LINE_TOP, L"Waiting...", g_Battle.mediumFont);
   }
 }
 
@@ -123,8 +125,15 @@ void DrawConnectingNotice() {
 void DrawDice() {
   const CDiceState& dice = g_Battle.flow.dice;
   if (g_Battle.flow.state != BATTLE_STATE_DICE) return;
+  // The prompt and the dice show once the camera has drawn back to the wide view: on the way
+  // the cards are still large and stand where the windows go. A die stopped before then is
+  // still slowing when it shows. Before the phase's first update the camera has not set off.
+  if (g_Battle.flow.entered || g_Battle.camera.blend < 1.0f) {
+    DrawTutorialGuide();
+    return;
+  }
   DrawFrameWindow(96, 80, 448, 48, 192);
-  DrawCentredText(320, 92, L"Press a button to stop the die!", g_Battle.mediumFont);
+  DrawCentredText(320, 80 + FRAME_WINDOW_LINE_TOP, L"Press a button to stop the die!", g_Battle.mediumFont);
   if (dice.phase == DICE_PHASE_ROLLING) {
     for (int i = 0; i < 2; ++i) {
       // 88 pixels square round the die, clear of the resting cards beside it and their badges.
@@ -165,7 +174,10 @@ void DrawStatusPanels() {
     DrawPanelText(nameX, 32 + (48 - GetFontLineHeight(font)) / 2, name, font, false);
     const int kind = skill->kind;
     if (kind >= 0 && kind < SKILL_KIND_COUNT && g_SkillKindIcons[kind] != -1) {
-      DrawImage(nameX - 32, 40, g_SkillKindIconsSmall[kind], 1);
+      // In the banner's middle, clear of its frame's lines.
+      int iconWidth = 0, iconHeight = 0;
+      if (QueryImageSize(g_SkillKindIconsSmall[kind], &iconWidth, &iconHeight) != 0) iconHeight = 16;
+      DrawImage(nameX - 32, 32 + (48 - iconHeight) / 2, g_SkillKindIconsSmall[kind], 1);
     }
   }
 }
@@ -200,5 +212,5 @@ void DrawQuitNotice() {
   StepQuitNoticeDots();
   const std::wstring widest = QuitNoticeWidestText();
   const int width = MeasureStringWidth(widest.c_str(), static_cast<int>(widest.size()), g_Battle.mediumFont);
-  DrawPanelText(320 - width / 2, 228, QuitNoticeText(), g_Battle.mediumFont, false);
+  DrawPanelText(320 - width / 2, 216 + FRAME_WINDOW_LINE_TOP, QuitNoticeText(), g_Battle.mediumFont, false);
 }

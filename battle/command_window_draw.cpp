@@ -47,7 +47,7 @@ void DrawTopMenu(const CCommandPhase& c) {
   const int x = c.side == 0 ? 400 : 0;
   DrawFrameWindow(x, 288, 240, 48, kMenuAlpha);
   DrawFrameWindow(x, 320, 240, 80, kMenuAlpha);
-  DrawPanelText(x + 24, 300, L"What will you do?", g_Battle.mediumFont, false);
+  DrawPanelText(x + 24, 288 + FRAME_WINDOW_LINE_TOP, L"What will you do?", g_Battle.mediumFont, false);
   for (int j = 0; j < c.topCount && j < COMMAND_TOP_ENTRIES; ++j) {
     const bool grey = j == 1 && !CanSwitch(c.side);
     DrawPanelText(x + 40, 336 + 24 * j, c.topEntries[j].label, g_Battle.mediumFont, grey);

@@ -243,11 +243,11 @@ void DrawErrorDialog() {
   }
   if (!J.joinRetryOffered) {
     DrawFrameWindow(256, y - 24, 128, 48, 192);
-    DrawCentredMenuText(y - 12, L"OK");
+    DrawCentredMenuText(y - 24 + FRAME_WINDOW_LINE_TOP, L"OK");
     if (J.menuCursor == 0) DrawBlinkingCursor(1, 276, y - 16, J.stateTimer);
   } else {
     DrawFrameWindow(176, y - 24, 288, 48, 192);
-    DrawCentredMenuText(y - 12, L"Retry  ／  Cancel");
+    DrawCentredMenuText(y - 24 + FRAME_WINDOW_LINE_TOP, L"Retry  ／  Cancel");
     DrawBlinkingCursor(1, J.menuCursor == 0 ? 190 : 320, y - 16, J.stateTimer);
   }
 }

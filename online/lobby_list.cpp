@@ -427,7 +427,8 @@ void UpdateCreateLobby() {
 
 void DrawCreateLobbyForm() {
   const bool active = M.subState == MP_SUBSTATE_CREATE_FORM;
-  if (active || !IsSceneTextEntryOpen()) DarkenMultiplayerScreen();
+  // The menu and the profile behind the form are dimmed, the text entry's own shade over it too.
+  DarkenMultiplayerScreen();
   // Solid, so that nothing of the menu behind shows between its lines.
   DrawFrameWindow(114, 114, 416, 240, 255);
   const unsigned colour = active ? White() : Grey(128);
@@ -520,7 +521,7 @@ void DrawLobbyList() {
   const bool active = M.subState == MP_SUBSTATE_LIST;
   const unsigned colour = active ? White() : Grey(192);
   DrawFrameWindow(0, 0, 176, 48, 192);
-  DrawMenuText(26, 9, L"Lobby List", colour);  // descenders clear of the bottom line
+  DrawMenuText(26, FRAME_WINDOW_LINE_TOP, L"Lobby List", colour);
   DrawFrameWindow(16, 48, 608, 320, 192);
   DrawMenuText(52, 64, L"Lobby Name", colour);
   DrawMenuText(282, 64, L"Status", colour);

@@ -171,7 +171,7 @@ void DrawOverlay() {
       AnimateWaitDots();
       // Placed for the three-dot text, so the text grows to the right.
       const int x = 320 - Width(L"Waiting for party data...", font) / 2;
-      Text(x, 228, WithDots(L"Waiting for party data"), White(), font);
+      Text(x, 216 + FRAME_WINDOW_LINE_TOP, WithDots(L"Waiting for party data"), White(), font);
       Window(224, 272, 192, 48);
       CentredText(320, 284, L"Cancel", M.stateTimer >= 100 ? White() : Grey(), font);
       if (M.menuCursor == 0) DrawBlinkingCursor(1, 256, 280, M.stateTimer);
@@ -180,13 +180,13 @@ void DrawOverlay() {
     case MP_SUBSTATE_ROOM_PARTIES_KNOWN:
       DarkenMultiplayerScreen();
       Window(128, 216, 384, 48);
-      CentredText(320, 228, L"Party data received!", White(), font);
+      CentredText(320, 216 + FRAME_WINDOW_LINE_TOP, L"Party data received!", White(), font);
       break;
     case MP_SUBSTATE_ROOM_GO_WAIT:
       DarkenMultiplayerScreen();
       Window(128, 216, 384, 48);
       AnimateWaitDots();
-      Text(250, 228, WithDots(L"Preparing"), White(), font);
+      Text(250, 216 + FRAME_WINDOW_LINE_TOP, WithDots(L"Preparing"), White(), font);
       break;
     case MP_SUBSTATE_ROOM_EXIT:
       DarkenMultiplayerScreen();

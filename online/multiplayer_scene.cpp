@@ -308,7 +308,7 @@ void DrawMenuPanel() {
   const bool active = M.subState == MP_SUBSTATE_MENU;
   const unsigned colour = active ? White() : PackScreenColor(128, 128, 128);
   DrawFrameWindow(0, 0, 176, 48, 192);
-  Text(24, 9, L"Multiplayer", colour, M.menuFont);  // descenders clear of the bottom line
+  Text(24, FRAME_WINDOW_LINE_TOP, L"Multiplayer", colour, M.menuFont);
   DrawFrameWindow(48, 48, 224, 256, 192);
   for (int i = 0; i < kMenuEntries; ++i) {
     const int y = i == kMenuExit ? 260 : 68 + 28 * i;

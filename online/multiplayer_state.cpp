@@ -55,9 +55,7 @@ void RebuildPasswordMask(const std::wstring& password, wchar_t* mask) {
 }
 
 void DarkenMultiplayerScreen() {
-  SetBlendState(1, 64);
-  DrawRectangle(0, 0, 640, 480, PackScreenColor(0, 0, 0), 1);
-  SetBlendState(0, 0);
+  DrawDimCover(64);
 }
 
 void DrawCentredMenuText(int y, const std::wstring& text) {
@@ -123,8 +121,8 @@ void DrawWaitingText(const std::wstring& text) {
   const std::wstring full = text + L"...";
   const int width = MeasureStringWidth(full.c_str(), static_cast<int>(full.size()), m.menuFont);
   const std::wstring shown = text + std::wstring(static_cast<size_t>(1 + std::clamp(m.waitDots, 0, 2)), L'.');
-  DrawTextWithFont(320 - width / 2, 228, shown.c_str(), PackScreenColor(255, 255, 255), m.menuFont,
-                   PackScreenColor(0, 0, 0));
+  DrawTextWithFont(320 - width / 2, 216 + FRAME_WINDOW_LINE_TOP, shown.c_str(),
+                   PackScreenColor(255, 255, 255), m.menuFont, PackScreenColor(0, 0, 0));
 }
 
 void ShowLostConnection(const std::wstring& message) {

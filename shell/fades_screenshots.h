@@ -36,6 +36,9 @@ void ReleaseFrameSheet();
 void DrawDimCover(int32_t alpha);
 // A framed panel of outer size w x h: a dark box at alpha inset 8, border tiles of 16x16.
 void DrawFrameWindow(int32_t x, int32_t y, int32_t w, int32_t h, int32_t alpha);
+// Where a line of 20-pixel words stands in a framed panel 48 high, below the panel's top: its
+// descenders stay clear of the panel's bottom line.
+constexpr int32_t FRAME_WINDOW_LINE_TOP = 9;
 
 struct CScreenshotBurst {
   uint8_t running;

@@ -135,11 +135,10 @@ void DrawMessage(int x, int y, int w, int h, const wchar_t* text, int textX, int
 
 void DrawStars() {
   DrawFrameWindow(0, 0, 352, 48, 192);
-  // The caption's descenders stand clear of the box's bottom line.
-  DrawTextWithFont(28, 9, kStarsCaption, kWhite, S.menuFont, kBlack);
+  DrawTextWithFont(28, FRAME_WINDOW_LINE_TOP, kStarsCaption, kWhite, S.menuFont, kBlack);
   const int32_t stars = g_SaveData.stars;
-  DrawTextWithFont(270 + 12 * (5 - CountDigits(stars)), 9, IntToWString(stars).c_str(), kWhite, S.menuFont,
-                   kBlack);
+  DrawTextWithFont(270 + 12 * (5 - CountDigits(stars)), FRAME_WINDOW_LINE_TOP, IntToWString(stars).c_str(),
+                   kWhite, S.menuFont, kBlack);
 }
 
 void DrawMenu() {

@@ -326,8 +326,7 @@ void DrawWorldMapMenu() {
   const unsigned grey = PackScreenColor(128, 128, 128);
   const unsigned black = PackScreenColor(0, 0, 0);
   DrawFrameWindow(0, 0, 160, 48, 192);
-  // Its descenders stand clear of the box's bottom line.
-  DrawTextWithFont(24, 9, L"World Map", white, M.titleFont, black);
+  DrawTextWithFont(24, FRAME_WINDOW_LINE_TOP, L"World Map", white, M.titleFont, black);
   DrawFrameWindow(48, 48, 192, 144, 192);
   for (int i = 0; i < 4; ++i) {
     bool lit = M.state == WMS_MENU || M.menuCursor == i;

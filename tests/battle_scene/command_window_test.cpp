@@ -113,8 +113,9 @@ TEST_F(CommandWindow, LabelsOfEveryMenuShowAsDrawnAlone) {
     std::string which;
 
     Open(side, MENU_TOP);
-    const std::vector<CLabel> top = {
-        {x + 24, 300, L"What will you do?"}, {x + 40, 336, L"Fight"}, {x + 40, 360, L"Switch"}};
+    const std::vector<CLabel> top = {{x + 24, 288 + FRAME_WINDOW_LINE_TOP, L"What will you do?"},
+                                     {x + 40, 336, L"Fight"},
+                                     {x + 40, 360, L"Switch"}};
     EXPECT_EQ(CrossedPixels(top, {false, false, oneCard}, &which), 0)
         << "top menu, side " << side << ":" << which;
 
@@ -196,7 +197,9 @@ TEST_F(CommandWindow, LabelsOfEveryMenuShowAsDrawnAlone) {
   // With every other card knocked out there is no one to switch to: "Switch" is grey.
   g_Battle.sides[0].cards[1].hp = 0;
   Open(0, MENU_TOP);
-  EXPECT_EQ(CrossedPixels({{424, 300, L"What will you do?"}, {440, 336, L"Fight"}, {440, 360, L"Switch"}},
+  EXPECT_EQ(CrossedPixels({{424, 288 + FRAME_WINDOW_LINE_TOP, L"What will you do?"},
+                           {440, 336, L"Fight"},
+                           {440, 360, L"Switch"}},
                           {false, false, true}, &which),
             0)
       << "top menu with every other card down:" << which;

@@ -244,8 +244,14 @@ TEST_F(CoveredLabels, AStoppedDieBlinksWithoutLeavingItsBoxEmpty) {
     EXPECT_TRUE(SaveImagePng(canvas_, (out_ / name).string().c_str()));
     return ReadPixels(canvas_);
   };
+  // On the camera's way back to the wide view, nothing of the dice shows over the cards.
+  g_Battle.camera.blend = 0.5f;
+  const CPixels onTheWay = draw("dice_on_the_cameras_way.png");
+  g_Battle.camera.blend = 1.0f;
   dice.face[0] = dice.face[1] = -1;  // no face: the boxes alone
   const CPixels boxes = draw("dice_boxes_alone.png");
+  EXPECT_GT(Differing(onTheWay, boxes, 96, 80, 544, 284), 1000)
+      << "the boxes show only once the camera is at rest";
   dice.face[0] = 2, dice.face[1] = 4;
   std::vector<CPixels> steps;
   for (int timer = 16; timer >= 0; --timer) {
@@ -405,8 +411,8 @@ TEST_F(CoveredLabels, TheCostBoxsLastLineStandsClearOfItsBottomBorder) {
 }
 
 // At each side's pose of the command phase the far card stands behind the top menu's "What will
-// you do?", the skill list's "Choose action!" and SP boxes and under the status panels: its name
-// plate, rarity badge and stars read as the card drawn without them.
+// you do?", the skill list's "Choose action!" and SP boxes and under the status panels: its figure,
+// name plate, rarity badge and stars read as the card drawn without them.
 TEST_F(CoveredLabels, TheCommandMenusLeaveTheFarCardsNamePlateBadgeAndStarsAsDrawnAlone) {
   for (int side = 0; side < 2; ++side)
     for (int menu : {MENU_TOP, MENU_SKILLS}) {
@@ -424,7 +430,8 @@ TEST_F(CoveredLabels, TheCommandMenusLeaveTheFarCardsNamePlateBadgeAndStarsAsDra
       const CPixels alone = DrawCards(pose, (name + "_cards_alone.png").c_str(), nullptr);
       const CPixels drawn = DrawCards(pose, (name + ".png").c_str(), DrawCommandWindow);
       const CBox box = CardBox(1 - side, pose);
-      for (const CRegion& r : {scene_test::kBadge, scene_test::kNamePlate, scene_test::kStars})
+      for (const CRegion& r :
+           {scene_test::kFigure, scene_test::kBadge, scene_test::kNamePlate, scene_test::kStars})
         EXPECT_EQ(DifferingOnCard(drawn, alone, box, r), 0) << r.name << " of the far card, " << name;
     }
 }

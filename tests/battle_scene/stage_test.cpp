@@ -138,7 +138,7 @@ TEST_F(Stage, AMoveStartedHalfWayStartsFromTheOldTarget) {
   MoveCameraToSide(0);
   for (int i = 0; i < 10; ++i) UpdateBattleCamera();
   const CameraPose halfway = CurrentCameraPose(g_Battle.camera);
-  EXPECT_NEAR(halfway.distance, 2000.0f, 1.0f);  // half way from 3000 to 1000
+  EXPECT_NEAR(halfway.distance, 2200.0f, 1.0f);  // half way from 3000 to 1400
   MoveCameraToCentre();
   ExpectPose(g_Battle.camera.startPose, g_CameraPoseSide[0]);
   ExpectPose(CurrentCameraPose(g_Battle.camera), g_CameraPoseSide[0]);  // blend 0: a jump
@@ -154,7 +154,7 @@ TEST_F(Stage, TheEyeCirclesTheTargetAtItsDistance) {
   EXPECT_LT(left.x, -900.0f);  // over side 0's shoulder
   EXPECT_GT(right.x, 900.0f);  // over side 1's shoulder
   EXPECT_NEAR(left.z, right.z, 1e-3f);
-  EXPECT_NEAR(std::hypot(left.x, left.z), 1000.0f, 1e-2f);
+  EXPECT_NEAR(std::hypot(left.x, left.z), 1400.0f, 1e-2f);
 }
 
 TEST_F(Stage, TheFieldDiscFadesToItsRimAndClosesItsRings) {

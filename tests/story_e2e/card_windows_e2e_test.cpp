@@ -13,25 +13,6 @@ namespace {
 
 using namespace story_e2e;
 
-// Key presses at frames, each held for two frames.
-class Keys {
- public:
-  Keys& At(int frame, const char* key) {
-    text_ += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 2) + " key " + key +
-             " up\n";
-    return *this;
-  }
-  // The same key every ten frames from a frame on, count times; the frame after the last.
-  int Repeat(int frame, const char* key, int count) {
-    for (int i = 0; i < count; ++i) At(frame + 10 * i, key);
-    return frame + 10 * count;
-  }
-  const std::string& Text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
 // The title's Load Game on slot 1; the map is interactive by frame 1110.
 constexpr int kLoad = 1020, kMenu = 1110;
 

@@ -13,25 +13,6 @@ using namespace story_e2e;
 
 class ShopCreditsE2e : public StoryE2e {
  protected:
-  // g_SaveData as slot 1: the stage, the stars, the cards (level 10) with the party they name,
-  // and the one-time shop messages already shown.
-  void PrepareSlot(int32_t stage, int32_t stars,
-                   std::initializer_list<std::pair<const wchar_t*, bool>> cards) const {
-    BuildCharacterTable();
-    NewGameData(stage);
-    std::memset(g_SaveData.placeFlags, 0, sizeof g_SaveData.placeFlags);
-    g_SaveData.stars = stars;
-    g_SaveData.systemFlags[SYSFLAG_MULTIPLAYER_UNLOCKED] = 1;
-    g_SaveData.systemFlags[SYSFLAG_PARTY_TIP_SHOWN] = 1;
-    int slot = 0;
-    for (const auto& [id, inParty] : cards) {
-      ASSERT_TRUE(AddCard(id, false, 10, 0));
-      for (int32_t& key : g_SaveData.partyKeys) key = key == g_SaveData.cards.back().key ? 0 : key;
-      if (inParty) g_SaveData.partyKeys[slot++] = g_SaveData.cards.back().key;
-    }
-    WriteSlot();
-  }
-
   // A baked folder of the tree linked into this test's game folder.
   void LinkBaked(const std::string& rel) const {
     const fs::path to = dir_ / "game" / fs::u8path(rel);

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -102,6 +104,25 @@ inline std::string Taps(int from, int until, const char* key = "Z", int every = 
     in << f << " key " << key << " down\n" << f + 2 << " key " << key << " up\n";
   return in.str();
 }
+
+// Key presses at frames, each held for two frames.
+class Keys {
+ public:
+  Keys& At(int frame, const char* key) {
+    text_ += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 2) + " key " + key +
+             " up\n";
+    return *this;
+  }
+  // The same key every ten frames from a frame on, count times; the frame after the last.
+  int Repeat(int frame, const char* key, int count) {
+    for (int i = 0; i < count; ++i) At(frame + 10 * i, key);
+    return frame + 10 * count;
+  }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
 
 class StoryE2e : public ::testing::Test {
  protected:
@@ -203,6 +224,24 @@ class StoryE2e : public ::testing::Test {
     char name[32];
     std::snprintf(name, sizeof name, "frame%06d.png", frame);
     return folder / name;
+  }
+  // g_SaveData as slot 1: the stage, the stars, the cards (level 10) with the party they name,
+  // and the one-time shop messages already shown.
+  void PrepareSlot(int32_t stage, int32_t stars,
+                   std::initializer_list<std::pair<const wchar_t*, bool>> cards) const {
+    BuildCharacterTable();
+    NewGameData(stage);
+    std::memset(g_SaveData.placeFlags, 0, sizeof g_SaveData.placeFlags);
+    g_SaveData.stars = stars;
+    g_SaveData.systemFlags[SYSFLAG_MULTIPLAYER_UNLOCKED] = 1;
+    g_SaveData.systemFlags[SYSFLAG_PARTY_TIP_SHOWN] = 1;
+    int slot = 0;
+    for (const auto& [id, inParty] : cards) {
+      ASSERT_TRUE(AddCard(id, false, 10, 0));
+      for (int32_t& key : g_SaveData.partyKeys) key = key == g_SaveData.cards.back().key ? 0 : key;
+      if (inParty) g_SaveData.partyKeys[slot++] = g_SaveData.cards.back().key;
+    }
+    WriteSlot();
   }
   fs::path SlotPath() const { return dir_ / "home" / "Quillmoor" / "Vellamor!" / "slot00.sav"; }
   // Writes g_SaveData as slot 1 of the data home, for the title's Load Game.

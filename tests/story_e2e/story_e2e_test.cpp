@@ -80,7 +80,7 @@ TEST_F(StoryE2e, AWonFirstBattleGoesOnWithTheStoryToTheFirstMapAndSavesTheWin) {
   // Before it: the opponent knocked out, its HP bar empty beside ZUBBI's green one.
   const auto green = [](const CCapture& c, int x1, int x2) {
     int n = 0;
-    for (int y = 405; y < 420; ++y)
+    for (int y = 407; y < 422; ++y)
       for (int x = x1; x < x2; ++x) n += (c.At(x, y) >> 8 & 255) > 150 && (c.At(x, y) >> 16) < 120;
     return n;
   };

@@ -109,6 +109,9 @@ void CollectItems(const std::vector<KitDrawRecord>& records, int index, std::vec
   int w = 0, h = 0;
   if (r.image) w = r.sw, h = r.sh;
   if (w <= 0 || h <= 0) return;
+  // A square card drawn less than half as wide as it is tall is turned more than partly away as
+  // it spins in or out: what it shows then is not read.
+  if ((x2 - x1) * 2 < y2 - y1) return;
   for (const CCardRegion& region : kCardRegions) {
     CItem item;
     item.record = index;
