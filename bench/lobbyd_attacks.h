@@ -344,6 +344,18 @@ inline PingWhileFloodedFigures PingWhileFlooded(const Target& t, double seconds,
     taken.Take(*receiver, flooder->user, 77);
     SleepMs(1);
   }
+  // The last pings' answers stand behind the flood still queued for the receiver: with the flood
+  // over, it reads on like the game until they have come (or 3 s have passed).
+  for (const uint64_t grace = NowUs() + 3'000'000; !f.closed && taken.pongs < f.pings && NowUs() < grace;) {
+    Drain(*flooder);
+    if (!ReadLikeTheGame(*receiver, lastRead) || receiver->broken) {
+      f.closed = true;
+      f.closedAfterS = static_cast<double>(NowUs() - start) / 1e6;
+      break;
+    }
+    taken.Take(*receiver, flooder->user, 77);
+    SleepMs(1);
+  }
   f.pongs = taken.pongs;
   f.messages = taken.got.size();
   f.ordered = taken.ordered;

@@ -11,8 +11,8 @@ using lobbyd_test::LobbydAttack;
 
 constexpr size_t kCap = 16 * 1024 * 1024;
 
-// A receiver reading like the game and pinging every 100 ms while a member floods it stays, its
-// pings answered and the flood in order.
+// A receiver reading like the game and pinging every 100 ms while a member floods it stays, every
+// ping answered and the flood in order.
 TEST_F(LobbydAttack, AGamePacedReaderThatPingsWhileFloodedStays) {
   ASSERT_TRUE(Start());
   const PingWhileFloodedFigures f = PingWhileFlooded(target_, 3, 62);
@@ -20,7 +20,7 @@ TEST_F(LobbydAttack, AGamePacedReaderThatPingsWhileFloodedStays) {
   std::printf("closed: %d after %.2f s; %d of %d pings answered; %zu messages\n", f.closed, f.closedAfterS,
               f.pongs, f.pings, f.messages);
   EXPECT_FALSE(f.closed) << "closed after " << f.closedAfterS << " s";
-  EXPECT_GE(f.pongs, f.pings - 3);
+  EXPECT_EQ(f.pongs, f.pings) << "every ping is answered once the flood's queue has been read";
   EXPECT_GT(f.messages, 0u);
   EXPECT_TRUE(f.ordered);
 }
@@ -81,6 +81,11 @@ TEST_F(LobbydAttack, ReadingFillersAtTheCapLeaveAFloodedHostAndItsBattle) {
 // Empty messages from 20 senders to 40 members who never read, against a 16 MiB cap: the
 // service's resident memory grows by no more than half as much again as the cap.
 TEST_F(LobbydAttack, TinyFramesKeepMemoryWithinTheCap) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer's allocator holds freed blocks back (its quarantine is 256 MiB), so the
+  // service's resident memory tells nothing of what its queues hold.
+  GTEST_SKIP() << "resident memory is the sanitizer's under it";
+#endif
   ASSERT_TRUE(Start(TinyFramesOptions(kCap)));
   const TinyFramesFigures f = TinyFramesAgainstTheCap(target_, kCap, 5, 67);
   ASSERT_TRUE(f.setUp);
