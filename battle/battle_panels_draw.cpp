@@ -116,6 +116,12 @@ void DrawLeadCardChoice() {
 
 void DrawConnectingNotice() {
   if (g_Battle.flow.state != BATTLE_STATE_TURN_START || g_Battle.mode != BATTLE_MODE_ONLINE) return;
+  // Only while the turn waits on the other machine, and once the wait is long enough to be
+  // seen: the host never waits here, and a cursor that arrives within a few updates would
+  // only flash the window. The battle stands still meanwhile, dimmed under the notice.
+  const CTurnStartState& s = g_Battle.flow.turnStart;
+  if (g_Battle.flow.entered || s.subState != TURN_START_WAITING || s.frames < CONNECTING_NOTICE_DELAY) return;
+  DrawDimCover(128);
   DrawFrameWindow(160, 216, 320, 48, 192);
   const std::wstring text = L"Connecting...";
   const int width = MeasureStringWidth(text.c_str(), 10, g_Battle.smallFont);

@@ -156,6 +156,9 @@ enum TurnStartStep {
   TURN_START_READY = 10,
 };
 
+// Updates an online turn waits for the host's cursor before "Connecting..." shows.
+constexpr int CONNECTING_NOTICE_DELAY = 20;
+
 struct CTurnStartState {
   int frames;
   int subState;  // TurnStartStep

@@ -24,6 +24,7 @@ int MirroredFace(const std::wstring& id, int variant) {
     const std::wstring base = L".\\texture\\キャラクター\\" + id;
     const std::array<int, 2> faces = {LoadImageFile((base + L"_00m.bmp").c_str(), 0),
                                       LoadImageFile((base + L"_01m.bmp").c_str(), 0)};
+    for (int face : faces) KitTagImage(face, KIT_TAG_CARD_MIRRORED, id.c_str());
     it = g_MirroredCardFaces.emplace(id, faces).first;
   }
   return it->second[variant];
@@ -109,7 +110,9 @@ void DrawCardLeaving(int side, const KitVector3* /*pos*/) {
   SetBlendState(0, 255);
 }
 
-void DrawBattleCard(int side, const KitVector3* pos) {
+namespace {
+
+void DrawCardInMotion(int side, const KitVector3* pos) {
   const CCardMotion& motion = g_Battle.motions[side];
   if (motion.kind == CARD_MOTION_ENTER) return DrawCardEntering(side, pos);
   if (motion.kind == CARD_MOTION_LEAVE) return DrawCardLeaving(side, pos);
@@ -135,4 +138,22 @@ void DrawBattleCard(int side, const KitVector3* pos) {
   SetBlendState(1, alpha);
   DrawActivePicture(side, at, quad, hurtPicture ? 1 : 0);
   SetBlendState(0, 255);
+}
+
+// Whether the side's card stands behind its own open command menus: the camera shows it from
+// behind its shoulder, and the menus cover its lower half.
+bool StandsBehindItsMenus(int side) {
+  const CCommandPhase& c = g_Battle.flow.command;
+  return g_Battle.flow.state == BATTLE_STATE_COMMAND && !g_Battle.flow.entered && c.side == side &&
+         c.menuState >= MENU_TOP;
+}
+
+}  // namespace
+
+void DrawBattleCard(int side, const KitVector3* pos) {
+  // Its draws are marked for the checks of what covers what: that the menus stand over it is meant.
+  const bool own = StandsBehindItsMenus(side);
+  if (own) KitBeginArea(KIT_TAG_OWN_CARD, 0, 0, 640, 480, 255, L"own card behind its menus");
+  DrawCardInMotion(side, pos);
+  if (own) KitEndArea();
 }

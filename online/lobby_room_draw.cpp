@@ -209,7 +209,9 @@ void DrawLobbyRoom() {
   if (!versus) DrawChatPanel(S.chat, M.subState == MP_SUBSTATE_ROOM_CHAT, M.stateTimer);
   for (int i = 0; i < SESSION_SLOTS; ++i) DrawPlayerPanel(i);
   if (versus) {
-    Window(264, 216, 112, 48);
+    // Narrow enough that its frame stops short of the second member's attribute icon on the
+    // right panel, which stands 16 pixels inside that panel's edge.
+    Window(272, 216, 96, 48);
     CentredText(320, 230, L"VS", White(), M.menuFont);
     return;
   }

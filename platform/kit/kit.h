@@ -150,7 +150,10 @@ enum KitDrawTag {
   KIT_TAG_POINTER = 4,  // a cursor pointing down at a picture
   KIT_TAG_CARD = 5,     // a card picture (its name plate, badge, stars and figure)
   KIT_TAG_WINDOW = 6,   // an area: a framed window and the draws that make it
-  KIT_TAG_DIM = 7       // an area: a translucent cover that dims what lies under a modal window
+  KIT_TAG_DIM = 7,      // an area: a translucent cover that dims what lies under a modal window
+  KIT_TAG_CARD_MIRRORED = 8,  // a card picture painted as the mirror image of its face, for a quad
+                              // that shows it mirrored: its badge lies on the picture's other side
+  KIT_TAG_OWN_CARD = 9        // an area: the player's own card, which the menus in front of it cover
 };
 void KitTagImage(int handle, int tag, const wchar_t* name);
 // Records an area (a window's outer rectangle and the alpha of its box) and gives the draws up to

@@ -19,6 +19,8 @@
 #include "drawing_fixture.h"
 #include "shell/fades_screenshots.h"
 #include "support/face_check.h"
+#include "tools/autoplay/covered_check.h"
+#include "tour/tour_check.h"
 
 namespace fs = std::filesystem;
 
@@ -109,6 +111,23 @@ class CoveredLabels : public scene_test::DrawingFixture {
     c.menuState = MENU_SKILLS;
     c.timer = 16;
     return c;
+  }
+
+  // The covered-words check over both resting cards at the pose with the panel drawn over them:
+  // the findings the tour's table of deliberate overlays does not allow, one line each.
+  std::vector<std::string> NotAllowedOver(const CameraPose& pose, void (*panel)(), const std::string& name) {
+    KitRecordDrawsInto(canvas_);
+    scene_test::DrawRestingCards(canvas_, pose, {0, 1});
+    panel();
+    const std::vector<KitDrawRecord> records = KitTakeDrawRecords();
+    KitRecordDrawsInto(-1);
+    EXPECT_TRUE(SaveImagePng(canvas_, (out_ / (name + ".png")).string().c_str()));
+    std::string out;
+    for (const CCoveredFinding& f : CheckCoveredWords(records))
+      out += std::string("covered frame=0 scene=4 kind=") + CoveredKindName(f.kind) +
+             " context=" + CoveredContextName(f.context) + " pixels=" + std::to_string(f.pixels) +
+             " item=" + f.item + " by=" + f.by + "\n";
+    return tour::NotAllowed(out);
   }
 
   int canvas_ = -1;
@@ -437,3 +456,83 @@ TEST_F(CoveredLabels, TheCommandMenusLeaveTheFarCardsNamePlateBadgeAndStarsAsDra
 }
 
 }  // namespace
+
+// "Connecting..." shows only on the machine that waits for the host's cursor, once the wait has
+// lasted long enough to be seen, and then over the battle dimmed under it: the host, which never
+// waits at the turn's start, and a cursor that arrives within the first updates draw nothing.
+TEST_F(CoveredLabels, TheConnectingNoticeShowsOverADimmedBattleOnlyOnceTheWaitIsLong) {
+  g_Battle.mode = BATTLE_MODE_ONLINE;
+  g_Battle.flow.state = BATTLE_STATE_TURN_START;
+  g_Battle.flow.entered = 0;
+  struct {
+    int subState, frames;
+    bool shows;
+  } cases[] = {{TURN_START_WAITING, 0, false},
+               {TURN_START_WAITING, CONNECTING_NOTICE_DELAY - 1, false},
+               {TURN_START_WAITING, CONNECTING_NOTICE_DELAY, true},
+               {TURN_START_WAITING, 600, true},
+               {TURN_START_READY, 5, false},
+               {TURN_START_READY, 600, false}};
+  CoverWithWords(canvas_);
+  const CPixels before = ReadPixels(canvas_);
+  for (const auto& c : cases) {
+    g_Battle.flow.turnStart.subState = c.subState;
+    g_Battle.flow.turnStart.frames = c.frames;
+    const CPixels drawn = Capture(c.shows ? "connecting.png" : "connecting_not_yet.png", DrawConnectingNotice);
+    const int outside = Differing(drawn, before, 0, 0, 640, 200);  // above the window
+    const int window = Differing(drawn, before, 168, 224, 472, 256);
+    if (c.shows) {
+      int lit = 0;  // what a dimming changes: all but the words' black edges
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640; ++x) lit += before.At(x, y) != 0;
+      EXPECT_EQ(outside, lit) << "the battle above the notice is dimmed, frame " << c.frames;
+      EXPECT_GT(window, 0);
+    } else {
+      EXPECT_EQ(outside + window, 0) << "sub-state " << c.subState << ", frame " << c.frames;
+    }
+  }
+  g_Battle.flow.turnStart.subState = TURN_START_WAITING;
+  g_Battle.flow.turnStart.frames = 600;
+  g_Battle.flow.entered = 1;  // the state's first update has not run: what it holds is the last turn's
+  EXPECT_EQ(Differing(Capture("connecting_entered.png", DrawConnectingNotice), before, 0, 0, 640, 480), 0);
+}
+
+// At each side's pose of the command phase, with each of its menus open (the skill list with its
+// cursor on a skill with a cost box and on one without), the covered-words check finds nothing
+// the tour does not allow: the far card's labels show whole or lie hidden whole behind one
+// window, and the player's own card, which the menus stand in front of, is marked as such.
+TEST_F(CoveredLabels, TheCommandMenusCutNoLabelOfTheFarCardAndStandInFrontOfTheOwnCard) {
+  for (int side = 0; side < 2; ++side) {
+    struct {
+      const char* name;
+      int menu;
+      bool costed;
+    } menus[] = {{"top", MENU_TOP, false},
+                 {"skills_cost_box", MENU_SKILLS, true},
+                 {"skills_no_cost_box", MENU_SKILLS, false},
+                 {"switch", MENU_SWITCH, false}};
+    for (const auto& m : menus) {
+      SetSide(0, {{L"CHR_FENNORY", 20}, {L"CHR_ZUBBI", 20}, {L"CHR_UDRIK", 20}});
+      SetSide(1, {{L"CHR_ZUBBI", 20}, {L"CHR_UDRIK", 20}, {L"CHR_FENNORY", 20}});
+      for (CBattleSide& s : g_Battle.sides) s.kind = SIDE_KIND_LOCAL;
+      g_Battle.flow.state = BATTLE_STATE_COMMAND;
+      g_Battle.flow.entered = 0;
+      CCommandPhase& c = g_Battle.flow.command;
+      c = CCommandPhase{};
+      c.side = -1;
+      for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
+      ASSERT_TRUE(OpenCommandMenu(side));
+      c.menuState = m.menu;
+      c.timer = 0;  // the cursor lit
+      for (int k = 0; k < c.skillCount; ++k)
+        if ((c.skillEntries[k].cost > 0) == m.costed) {
+          c.skillCursor = k;
+          break;
+        }
+      ASSERT_EQ(c.skillEntries[c.skillCursor].cost > 0, m.costed);
+      const std::string name = std::string("command_") + m.name + "_side" + std::to_string(side);
+      for (const std::string& line : NotAllowedOver(g_CameraPoseSide[side], DrawCommandWindow, name))
+        ADD_FAILURE() << name << ": " << line;
+    }
+  }
+}

@@ -27,6 +27,7 @@
 #include "turn_timing.h"
 #include "platform/os/os.h"
 #include "server/lobbyd_process.h"
+#include "tour/tour_check.h"
 #include "shell/app_state.h"
 
 namespace fs = std::filesystem;
@@ -132,21 +133,14 @@ class OnlineE2e : public ::testing::Test {
     std::ofstream(input) << p.input.text.str();
     const fs::path every = shots / p.persona;
     fs::create_directories(every);
-    std::vector<std::string> args = {"--data-home",
-                                     p.home.string(),
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--pace",
-                                     std::to_string(kPaceMs),
-                                     "--input",
-                                     input,
-                                     "--battle-log",
-                                     (p.home / "battle.jsonl").string(),
-                                     "--report-turns",
-                                     "--capture-every",
-                                     "60",
-                                     "--capture-dir",
-                                     every.string()};
+    std::vector<std::string> args = {"--data-home",     p.home.string(),
+                                     "--frames",        std::to_string(frames),
+                                     "--pace",          std::to_string(kPaceMs),
+                                     "--input",         input,
+                                     "--battle-log",    (p.home / "battle.jsonl").string(),
+                                     "--report-turns",  "--check-covered",
+                                     "--capture-every", "60",
+                                     "--capture-dir",   every.string()};
     for (const auto& [frame, name] : p.shots) {
       args.push_back("--capture");
       args.push_back(std::to_string(frame) + ":" +
@@ -303,6 +297,10 @@ TEST_F(OnlineE2e, TwoPlayersMeetInALobbyWithAPasswordChatPlayAndOneForfeits) {
   guest.shots = {
       {list, "list"}, {refused, "wrong_password"}, {chat, "chat"}, {party + battle + 400, "battle"}};
   Play(host, guest, 15000, shots);
+  // The tour's covered-words check over every screen both games showed.
+  for (const CPlayer* p : {&host, &guest})
+    for (const std::string& line : tour::NotAllowed(p->run.output))
+      ADD_FAILURE() << p->persona << ": " << line;
 
   std::smatch m;
   const std::regex handOver("battle winner=(-?\\d+) turns=(\\d+) scene=5 frame=(\\d+)");

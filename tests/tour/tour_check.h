@@ -26,6 +26,11 @@ inline const CAllowed kAllowed[] = {
     {"covered", "plain", "数字：回復", "a healing number pops up over the card it heals"},
     {"covered", "plain", "メッセージ.bmp", "a status word pops up over the card it falls on"},
     {"covered", "plain", "\\オブジェクト\\", "a skill's effect flies over the cards it strikes"},
+    {"covered", "plain", "\\戦闘\\カード.bmp",
+     "a card turning over as it comes in or goes out: its back, edge-on, crosses its face"},
+    {"", "behind-menus", "",
+     "the player's own card, seen from behind its shoulder, stands behind its open command menus; its "
+     "name, level and HP are on the status panel above"},
 };
 
 struct CFinding {

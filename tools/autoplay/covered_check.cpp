@@ -62,12 +62,14 @@ std::string Describe(const KitDrawRecord& r, const CItem* item) {
       what = WideToUtf8(r.name);
       break;
     case KIT_TAG_CARD:
+    case KIT_TAG_CARD_MIRRORED:
       what = "card " + WideToUtf8(r.name);
       break;
     case KIT_TAG_WINDOW:
       what = r.note ? "window" : "window frame";
       break;
     case KIT_TAG_DIM:
+    case KIT_TAG_OWN_CARD:
       what = WideToUtf8(r.name);
       break;
     default:
@@ -86,18 +88,35 @@ std::string Describe(const KitDrawRecord& r, const CItem* item) {
   return what + " " + Rect(b.x1, b.y1, b.x2, b.y2);
 }
 
-bool IsItem(const KitDrawRecord& r) {
+bool IsCard(const KitDrawRecord& r) {
+  return r.tag == KIT_TAG_CARD || r.tag == KIT_TAG_CARD_MIRRORED;
+}
+
+// The area a record is drawn in, when it is the player's own card's.
+bool InOwnCard(const std::vector<KitDrawRecord>& records, const KitDrawRecord& r) {
+  return r.area >= 0 && records[r.area].tag == KIT_TAG_OWN_CARD;
+}
+
+bool IsItem(const std::vector<KitDrawRecord>& records, const KitDrawRecord& r) {
   return !r.note &&
          (r.tag == KIT_TAG_TEXT || r.tag == KIT_TAG_BADGE || r.tag == KIT_TAG_CURSOR ||
-          r.tag == KIT_TAG_CARD) &&
-         r.area < 0;
+          IsCard(r)) &&
+         (r.area < 0 || InOwnCard(records, r));
+}
+
+// A menu's window, or words, over the player's own card: the menus stand in front of it.
+bool MenuOverOwnCard(const std::vector<KitDrawRecord>& records, const KitDrawRecord& item,
+                     const KitDrawRecord& cover) {
+  if (!InOwnCard(records, item)) return false;
+  if (cover.note) return cover.tag == KIT_TAG_WINDOW;
+  return cover.tag == KIT_TAG_TEXT || (cover.area >= 0 && records[cover.area].tag == KIT_TAG_WINDOW);
 }
 
 void CollectItems(const std::vector<KitDrawRecord>& records, int index, std::vector<CItem>& items) {
   const KitDrawRecord& r = records[index];
   const int x1 = std::max(r.x1, 0), y1 = std::max(r.y1, 0);
   const int x2 = std::min(r.x2, kScreenW), y2 = std::min(r.y2, kScreenH);
-  if (r.tag != KIT_TAG_CARD) {
+  if (!IsCard(r)) {
     CItem item;
     item.record = index;
     for (int y = y1; y < y2; ++y)
@@ -120,7 +139,9 @@ void CollectItems(const std::vector<KitDrawRecord>& records, int index, std::vec
       for (int x = x1; x < x2; ++x) {
         double u = 0, v = 0;
         if (KitDrawRecordAlphaAt(r, x, y, &u, &v) < kInk) continue;
-        const double pu = (u + r.sx) * 256.0 / w, pv = (v + r.sy) * 256.0 / h;
+        double pu = (u + r.sx) * 256.0 / w;
+        const double pv = (v + r.sy) * 256.0 / h;
+        if (r.tag == KIT_TAG_CARD_MIRRORED) pu = 256.0 - pu;
         if (pu >= region.x0 && pu < region.x1 && pv >= region.y0 && pv < region.y1)
           item.ink.emplace_back(x, y), item.bounds.Add(x, y);
       }
@@ -197,6 +218,8 @@ const char* CoveredContextName(CoveredContext context) {
       return "by-cursor";
     case COVERED_HIDDEN_WHOLE:
       return "hidden-whole";
+    case COVERED_BEHIND_MENUS:
+      return "behind-menus";
   }
   return "?";
 }
@@ -208,7 +231,7 @@ std::string DescribeDrawRecord(const KitDrawRecord& record) {
 std::vector<CCoveredFinding> CheckCoveredWords(const std::vector<KitDrawRecord>& records) {
   std::vector<CItem> items;
   for (int i = 0; i < static_cast<int>(records.size()); ++i)
-    if (IsItem(records[i])) CollectItems(records, i, items);
+    if (IsItem(records, records[i])) CollectItems(records, i, items);
 
   std::vector<CCoveredFinding> findings;
   const auto add = [&](CoveredKind kind, CoveredContext context, const CItem& item, const std::string& by,
@@ -238,8 +261,11 @@ std::vector<CCoveredFinding> CheckCoveredWords(const std::vector<KitDrawRecord>&
         for (const auto& [x, y] : item.ink)
           n += x >= c.x1 + 8 && x < c.x2 - 8 && y >= c.y1 + 8 && y < c.y2 - 8;
         if (n >= kLeast)
-          add(COVERED_SHOWS_THROUGH, dimmed ? COVERED_UNDER_DIM : COVERED_PLAIN, item, Describe(c, nullptr),
-              n);
+          add(COVERED_SHOWS_THROUGH,
+              dimmed                             ? COVERED_UNDER_DIM
+              : MenuOverOwnCard(records, r, c) ? COVERED_BEHIND_MENUS
+                                                 : COVERED_PLAIN,
+              item, Describe(c, nullptr), n);
         continue;
       }
       if (c.alpha < kCover) continue;
@@ -258,13 +284,13 @@ std::vector<CCoveredFinding> CheckCoveredWords(const std::vector<KitDrawRecord>&
         n += hidden;
       }
       if (n < kLeast) continue;
-      const bool windowHidesWords = r.tag == KIT_TAG_TEXT && c.area >= 0 &&
-                                    records[c.area].tag == KIT_TAG_WINDOW &&
+      const bool windowHidesWords = c.area >= 0 && records[c.area].tag == KIT_TAG_WINDOW &&
                                     n * 50 >= static_cast<int>(item.ink.size()) * 49;
-      const CoveredContext context = dimmed             ? COVERED_UNDER_DIM
-                                     : windowHidesWords ? COVERED_HIDDEN_WHOLE
+      const CoveredContext context = dimmed                           ? COVERED_UNDER_DIM
+                                     : windowHidesWords               ? COVERED_HIDDEN_WHOLE
+                                     : MenuOverOwnCard(records, r, c) ? COVERED_BEHIND_MENUS
                                      : CoversScreen(c)  ? COVERED_WHOLE_SCREEN
-                                     : c.tag == KIT_TAG_POINTER && r.tag == KIT_TAG_CARD ? COVERED_BY_CURSOR
+                                     : c.tag == KIT_TAG_POINTER && IsCard(r) ? COVERED_BY_CURSOR
                                                                                          : COVERED_PLAIN;
       add(COVERED_BY_LATER_DRAW, context, item,
           Describe(c.area >= 0 ? records[c.area] : c, nullptr) + (c.area >= 0 ? " frame" : ""), n);

@@ -23,7 +23,8 @@ enum CoveredContext {
   COVERED_UNDER_DIM,     // a dimming cover (a fade, a modal window's shade) came first
   COVERED_WHOLE_SCREEN,  // what covers it covers (nearly) the whole screen: a fade or a change of screen
   COVERED_BY_CURSOR,     // a cursor drawn over the picture it points at
-  COVERED_HIDDEN_WHOLE   // words that a window's box drawn later hides whole: none of them shows
+  COVERED_HIDDEN_WHOLE,  // words that a window's box drawn later hides whole: none of them shows
+  COVERED_BEHIND_MENUS   // the player's own card, marked as standing behind its menus, under them
 };
 
 struct CCoveredFinding {
