@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "battle/battle_camera.h"
 #include "battle/battle_sides.h"
 #include "battle/card_motions.h"
 #include "platform/kit/kit.h"
@@ -140,20 +141,22 @@ void DrawCardInMotion(int side, const KitVector3* pos) {
   SetBlendState(0, 255);
 }
 
-// Whether the side's card stands behind its own open command menus: the camera shows it from
-// behind its shoulder, and the menus cover its lower half.
-bool StandsBehindItsMenus(int side) {
-  const CCommandPhase& c = g_Battle.flow.command;
-  return g_Battle.flow.state == BATTLE_STATE_COMMAND && !g_Battle.flow.entered && c.side == side &&
-         c.menuState >= MENU_TOP;
+// Whether the camera stands at, or is on its way to, the side's pose: behind the shoulder of the
+// side's card, which fills the lower half of the screen, with the menus and the message window
+// in front of it.
+bool SeenFromBehind(int side) {
+  const CameraPose& at = g_Battle.camera.targetPose;
+  const CameraPose& pose = g_CameraPoseSide[side == 0 ? 0 : 1];
+  return at.angle == pose.angle && at.distance == pose.distance && at.height == pose.height;
 }
 
 }  // namespace
 
 void DrawBattleCard(int side, const KitVector3* pos) {
-  // Its draws are marked for the checks of what covers what: that the menus stand over it is meant.
-  const bool own = StandsBehindItsMenus(side);
-  if (own) KitBeginArea(KIT_TAG_OWN_CARD, 0, 0, 640, 480, 255, L"own card behind its menus");
+  // Its draws are marked for the checks of what covers what: that the windows stand over it is
+  // meant.
+  const bool own = SeenFromBehind(side);
+  if (own) KitBeginArea(KIT_TAG_OWN_CARD, 0, 0, 640, 480, 255, L"card seen from behind");
   DrawCardInMotion(side, pos);
   if (own) KitEndArea();
 }

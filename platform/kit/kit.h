@@ -153,7 +153,8 @@ enum KitDrawTag {
   KIT_TAG_DIM = 7,      // an area: a translucent cover that dims what lies under a modal window
   KIT_TAG_CARD_MIRRORED = 8,  // a card picture painted as the mirror image of its face, for a quad
                               // that shows it mirrored: its badge lies on the picture's other side
-  KIT_TAG_OWN_CARD = 9        // an area: the player's own card, which the menus in front of it cover
+  KIT_TAG_OWN_CARD = 9        // an area: a card seen from behind its shoulder, which the windows in
+                              // front of it cover
 };
 void KitTagImage(int handle, int tag, const wchar_t* name);
 // Records an area (a window's outer rectangle and the alpha of its box) and gives the draws up to

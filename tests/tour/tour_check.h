@@ -28,9 +28,9 @@ inline const CAllowed kAllowed[] = {
     {"covered", "plain", "\\オブジェクト\\", "a skill's effect flies over the cards it strikes"},
     {"covered", "plain", "\\戦闘\\カード.bmp",
      "a card turning over as it comes in or goes out: its back, edge-on, crosses its face"},
-    {"", "behind-menus", "",
-     "the player's own card, seen from behind its shoulder, stands behind its open command menus; its "
-     "name, level and HP are on the status panel above"},
+    {"", "own-card", "",
+     "the camera looks over the shoulder of the player's own card, which fills the lower half of the "
+     "screen: the command menus and the message window stand in front of it"},
 };
 
 struct CFinding {

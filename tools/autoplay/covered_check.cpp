@@ -104,8 +104,8 @@ bool IsItem(const std::vector<KitDrawRecord>& records, const KitDrawRecord& r) {
          (r.area < 0 || InOwnCard(records, r));
 }
 
-// A menu's window, or words, over the player's own card: the menus stand in front of it.
-bool MenuOverOwnCard(const std::vector<KitDrawRecord>& records, const KitDrawRecord& item,
+// A window, or words, over a card the camera sees from behind: the windows stand in front of it.
+bool WindowOverOwnCard(const std::vector<KitDrawRecord>& records, const KitDrawRecord& item,
                      const KitDrawRecord& cover) {
   if (!InOwnCard(records, item)) return false;
   if (cover.note) return cover.tag == KIT_TAG_WINDOW;
@@ -218,8 +218,8 @@ const char* CoveredContextName(CoveredContext context) {
       return "by-cursor";
     case COVERED_HIDDEN_WHOLE:
       return "hidden-whole";
-    case COVERED_BEHIND_MENUS:
-      return "behind-menus";
+    case COVERED_OWN_CARD:
+      return "own-card";
   }
   return "?";
 }
@@ -263,7 +263,7 @@ std::vector<CCoveredFinding> CheckCoveredWords(const std::vector<KitDrawRecord>&
         if (n >= kLeast)
           add(COVERED_SHOWS_THROUGH,
               dimmed                             ? COVERED_UNDER_DIM
-              : MenuOverOwnCard(records, r, c) ? COVERED_BEHIND_MENUS
+              : WindowOverOwnCard(records, r, c) ? COVERED_OWN_CARD
                                                  : COVERED_PLAIN,
               item, Describe(c, nullptr), n);
         continue;
@@ -288,7 +288,7 @@ std::vector<CCoveredFinding> CheckCoveredWords(const std::vector<KitDrawRecord>&
                                     n * 50 >= static_cast<int>(item.ink.size()) * 49;
       const CoveredContext context = dimmed                           ? COVERED_UNDER_DIM
                                      : windowHidesWords               ? COVERED_HIDDEN_WHOLE
-                                     : MenuOverOwnCard(records, r, c) ? COVERED_BEHIND_MENUS
+                                     : WindowOverOwnCard(records, r, c) ? COVERED_OWN_CARD
                                      : CoversScreen(c)  ? COVERED_WHOLE_SCREEN
                                      : c.tag == KIT_TAG_POINTER && IsCard(r) ? COVERED_BY_CURSOR
                                                                                          : COVERED_PLAIN;

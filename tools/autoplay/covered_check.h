@@ -24,7 +24,7 @@ enum CoveredContext {
   COVERED_WHOLE_SCREEN,  // what covers it covers (nearly) the whole screen: a fade or a change of screen
   COVERED_BY_CURSOR,     // a cursor drawn over the picture it points at
   COVERED_HIDDEN_WHOLE,  // words that a window's box drawn later hides whole: none of them shows
-  COVERED_BEHIND_MENUS   // the player's own card, marked as standing behind its menus, under them
+  COVERED_OWN_CARD       // a window or words over a card marked as seen from behind (KIT_TAG_OWN_CARD)
 };
 
 struct CCoveredFinding {
