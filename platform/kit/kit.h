@@ -144,13 +144,13 @@ void SetPresentHook(PresentHook hook);
 // a name, so that a check can tell words, badges, cursors, cards and windows from the rest.
 enum KitDrawTag {
   KIT_TAG_NONE = 0,
-  KIT_TAG_TEXT = 1,     // DrawTextWithFont: the name is the text
-  KIT_TAG_BADGE = 2,    // a small picture read as a word (an attribute or kind icon)
-  KIT_TAG_CURSOR = 3,   // a cursor pointing right at the item of its line
-  KIT_TAG_POINTER = 4,  // a cursor pointing down at a picture
-  KIT_TAG_CARD = 5,     // a card picture (its name plate, badge, stars and figure)
-  KIT_TAG_WINDOW = 6,   // an area: a framed window and the draws that make it
-  KIT_TAG_DIM = 7,      // an area: a translucent cover that dims what lies under a modal window
+  KIT_TAG_TEXT = 1,           // DrawTextWithFont: the name is the text
+  KIT_TAG_BADGE = 2,          // a small picture read as a word (an attribute or kind icon)
+  KIT_TAG_CURSOR = 3,         // a cursor pointing right at the item of its line
+  KIT_TAG_POINTER = 4,        // a cursor pointing down at a picture
+  KIT_TAG_CARD = 5,           // a card picture (its name plate, badge, stars and figure)
+  KIT_TAG_WINDOW = 6,         // an area: a framed window and the draws that make it
+  KIT_TAG_DIM = 7,            // an area: a translucent cover that dims what lies under a modal window
   KIT_TAG_CARD_MIRRORED = 8,  // a card picture painted as the mirror image of its face, for a quad
                               // that shows it mirrored: its badge lies on the picture's other side
   KIT_TAG_OWN_CARD = 9        // an area: a card seen from behind its shoulder, which the windows in

@@ -478,7 +478,8 @@ TEST_F(CoveredLabels, TheConnectingNoticeShowsOverADimmedBattleOnlyOnceTheWaitIs
   for (const auto& c : cases) {
     g_Battle.flow.turnStart.subState = c.subState;
     g_Battle.flow.turnStart.frames = c.frames;
-    const CPixels drawn = Capture(c.shows ? "connecting.png" : "connecting_not_yet.png", DrawConnectingNotice);
+    const CPixels drawn =
+        Capture(c.shows ? "connecting.png" : "connecting_not_yet.png", DrawConnectingNotice);
     const int outside = Differing(drawn, before, 0, 0, 640, 200);  // above the window
     const int window = Differing(drawn, before, 168, 224, 472, 256);
     if (c.shows) {

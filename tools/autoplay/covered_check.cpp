@@ -99,14 +99,13 @@ bool InOwnCard(const std::vector<KitDrawRecord>& records, const KitDrawRecord& r
 
 bool IsItem(const std::vector<KitDrawRecord>& records, const KitDrawRecord& r) {
   return !r.note &&
-         (r.tag == KIT_TAG_TEXT || r.tag == KIT_TAG_BADGE || r.tag == KIT_TAG_CURSOR ||
-          IsCard(r)) &&
+         (r.tag == KIT_TAG_TEXT || r.tag == KIT_TAG_BADGE || r.tag == KIT_TAG_CURSOR || IsCard(r)) &&
          (r.area < 0 || InOwnCard(records, r));
 }
 
 // A window, or words, over a card the camera sees from behind: the windows stand in front of it.
 bool WindowOverOwnCard(const std::vector<KitDrawRecord>& records, const KitDrawRecord& item,
-                     const KitDrawRecord& cover) {
+                       const KitDrawRecord& cover) {
   if (!InOwnCard(records, item)) return false;
   if (cover.note) return cover.tag == KIT_TAG_WINDOW;
   return cover.tag == KIT_TAG_TEXT || (cover.area >= 0 && records[cover.area].tag == KIT_TAG_WINDOW);
@@ -286,12 +285,12 @@ std::vector<CCoveredFinding> CheckCoveredWords(const std::vector<KitDrawRecord>&
       if (n < kLeast) continue;
       const bool windowHidesWords = c.area >= 0 && records[c.area].tag == KIT_TAG_WINDOW &&
                                     n * 50 >= static_cast<int>(item.ink.size()) * 49;
-      const CoveredContext context = dimmed                           ? COVERED_UNDER_DIM
-                                     : windowHidesWords               ? COVERED_HIDDEN_WHOLE
-                                     : WindowOverOwnCard(records, r, c) ? COVERED_OWN_CARD
-                                     : CoversScreen(c)  ? COVERED_WHOLE_SCREEN
+      const CoveredContext context = dimmed                                  ? COVERED_UNDER_DIM
+                                     : windowHidesWords                      ? COVERED_HIDDEN_WHOLE
+                                     : WindowOverOwnCard(records, r, c)      ? COVERED_OWN_CARD
+                                     : CoversScreen(c)                       ? COVERED_WHOLE_SCREEN
                                      : c.tag == KIT_TAG_POINTER && IsCard(r) ? COVERED_BY_CURSOR
-                                                                                         : COVERED_PLAIN;
+                                                                             : COVERED_PLAIN;
       add(COVERED_BY_LATER_DRAW, context, item,
           Describe(c.area >= 0 ? records[c.area] : c, nullptr) + (c.area >= 0 ? " frame" : ""), n);
       // Hidden whole, nothing later over it shows.
