@@ -291,8 +291,10 @@ std::vector<CCoveredFinding> CheckCoveredWords(const std::vector<KitDrawRecord>&
                                      : CoversScreen(c)                       ? COVERED_WHOLE_SCREEN
                                      : c.tag == KIT_TAG_POINTER && IsCard(r) ? COVERED_BY_CURSOR
                                                                              : COVERED_PLAIN;
+      // A window's or a dimming cover's draw is named by its area; a card's by itself.
+      const bool ofArea = c.area >= 0 && !InOwnCard(records, c);
       add(COVERED_BY_LATER_DRAW, context, item,
-          Describe(c.area >= 0 ? records[c.area] : c, nullptr) + (c.area >= 0 ? " frame" : ""), n);
+          Describe(ofArea ? records[c.area] : c, nullptr) + (ofArea ? " frame" : ""), n);
       // Hidden whole, nothing later over it shows.
       if (context == COVERED_HIDDEN_WHOLE || context == COVERED_WHOLE_SCREEN) break;
     }
