@@ -63,15 +63,15 @@ inline size_t FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   return in ? static_cast<size_t>(in.tellg()) : 0;
 }
-// Lines of the text that hold every one of the parts.
-inline size_t LinesWith(const std::string& text, const std::vector<std::string>& parts) {
+// Lines of the text that hold every one of the pieces.
+inline size_t LinesWith(const std::string& text, const std::vector<std::string>& pieces) {
   size_t n = 0, start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
     bool all = true;
-    for (const std::string& p : parts) all = all && line.find(p) != std::string::npos;
+    for (const std::string& p : pieces) all = all && line.find(p) != std::string::npos;
     n += all;
     start = end + 1;
   }
@@ -226,6 +226,15 @@ inline void Drain(RawClient& c) {
   c.Read();
   std::vector<uint8_t> body;
   while (c.decoder.Next(body)) {
+  }
+}
+// Writes what the client has queued, taking what comes meanwhile, until all is written or the
+// time is up.
+inline void FlushAll(RawClient& c, uint64_t withinUs) {
+  for (const uint64_t end = NowUs() + withinUs; NowUs() < end && c.outPos < c.out.size();) {
+    c.Flush();
+    Drain(c);
+    SleepMs(1);
   }
 }
 // Queues relayed messages of `size` bytes for `to` while less than `ahead` bytes wait to go.
@@ -386,11 +395,7 @@ inline BurstThenPingFigures BurstThenPing(const Target& t, size_t burstBytes, ui
   f.setUp = true;
   for (int i = 0; static_cast<size_t>(i) * 30000 < burstBytes; ++i)
     sender->Queue(Relay(receiver->user, 77, Numbered(i, 30000)));
-  for (const uint64_t end = NowUs() + 3'000'000; NowUs() < end && sender->outPos < sender->out.size();) {
-    sender->Flush();
-    Drain(*sender);
-    SleepMs(1);
-  }
+  FlushAll(*sender, 3'000'000);
   // Pings, ten in 200 ms, while the service is still relaying the burst and after.
   for (int i = 0; i < 10; ++i) {
     receiver->Send(PingFrame(static_cast<uint64_t>(i)));
@@ -540,11 +545,7 @@ inline OwnerLeavesFigures OwnerLeavesWhileShareFull(const Target& t, uint32_t su
   lobby::Writer leave(lobby::C_LEAVE_LOBBY);
   leave.U64(id);
   owner->Queue(leave.Frame());
-  for (const uint64_t end = NowUs() + 2'000'000; NowUs() < end && owner->outPos < owner->out.size();) {
-    owner->Flush();
-    Drain(*owner);
-    SleepMs(1);
-  }
+  FlushAll(*owner, 2'000'000);
   Pings(*owner);
   // The receiver reads until nothing has come for a second.
   uint64_t lastNews = NowUs();

@@ -42,7 +42,7 @@ void DrawBlinkingCursor(int32_t index, int32_t x, int32_t y, int32_t frame);
 // line's height, so that it points at the line rather than above it.
 void DrawBlinkingCursorOnLine(int32_t index, int32_t x, int32_t textY, int32_t font, int32_t frame);
 
-// A small card face under its labels, whole: a square as tall as the part of (x1, y1)-(x2, y2)
+// A small card face under its labels, whole: a square as tall as the room in (x1, y1)-(x2, y2)
 // below the labels (lines of the font written from labelY, one every lineStep, with two rows of
 // room under their edge), as wide at most as the box, centred on it. Nothing of the picture lies
 // behind a label, and the labels hide nothing of the picture.

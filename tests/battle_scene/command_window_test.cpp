@@ -48,18 +48,6 @@ class CommandWindow : public scene_test::DrawingFixture {
     DrawingFixture::TearDown();
   }
 
-  // The menu of the side open in the given state, its cursor hidden by the blink.
-  static CCommandPhase& Open(int side, int menuState) {
-    CCommandPhase& c = g_Battle.flow.command;
-    c = CCommandPhase{};
-    c.side = -1;
-    for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
-    EXPECT_TRUE(OpenCommandMenu(side));
-    c.menuState = menuState;
-    c.timer = 16;
-    return c;
-  }
-
   // The command window over rows of words, or the labels alone on black.
   CPixels DrawOverWords() {
     CoverWithWords(canvas_);
@@ -112,7 +100,7 @@ TEST_F(CommandWindow, LabelsOfEveryMenuShowAsDrawnAlone) {
     const bool oneCard = g_Battle.sides[side].cardCount < 2;
     std::string which;
 
-    Open(side, MENU_TOP);
+    OpenMenu(side, MENU_TOP);
     const std::vector<CLabel> top = {{x + 24, 288 + FRAME_WINDOW_LINE_TOP, L"What will you do?"},
                                      {x + 40, 336, L"Fight"},
                                      {x + 40, 360, L"Switch"}};
@@ -120,7 +108,7 @@ TEST_F(CommandWindow, LabelsOfEveryMenuShowAsDrawnAlone) {
         << "top menu, side " << side << ":" << which;
 
     // The skill list, first on Defend (no cost box), then on the first skill that costs SP.
-    CCommandPhase& c = Open(side, MENU_SKILLS);
+    CCommandPhase& c = OpenMenu(side, MENU_SKILLS);
     std::vector<CLabel> skills = {{56, 284, L"Choose action!"}, {420, 284, L"SP  5"}};
     std::vector<bool> grey = {false, false};
     int costly = -1;
@@ -156,7 +144,7 @@ TEST_F(CommandWindow, LabelsOfEveryMenuShowAsDrawnAlone) {
 
   // The switch list of the side with three cards: the active one and a knocked-out one grey.
   g_Battle.sides[0].cards[2].hp = 0;
-  Open(0, MENU_SWITCH);
+  OpenMenu(0, MENU_SWITCH);
   std::vector<CLabel> cards = {{64, 316, L"Switch with who?"}};
   std::vector<bool> grey = {false};
   int nameX = 0;
@@ -196,7 +184,7 @@ TEST_F(CommandWindow, LabelsOfEveryMenuShowAsDrawnAlone) {
   }
   // With every other card knocked out there is no one to switch to: "Switch" is grey.
   g_Battle.sides[0].cards[1].hp = 0;
-  Open(0, MENU_TOP);
+  OpenMenu(0, MENU_TOP);
   EXPECT_EQ(CrossedPixels({{424, 288 + FRAME_WINDOW_LINE_TOP, L"What will you do?"},
                            {440, 336, L"Fight"},
                            {440, 360, L"Switch"}},
@@ -236,7 +224,7 @@ TEST_F(CommandWindow, ASubmenuLeavesNothingOfTheTopMenuBesideIt) {
   for (const CCase& k : cases) {
     g_Battle.flow.command.side = -1;
     const CPixels closed = DrawOverWords();
-    CCommandPhase& c = Open(k.side, k.menuState);
+    CCommandPhase& c = OpenMenu(k.side, k.menuState);
     c.skillCursor = 2;  // a skill that costs SP: the cost box is up
     ASSERT_GT(c.skillEntries[2].cost, 0);
     const CPixels open = DrawOverWords();

@@ -103,14 +103,7 @@ class CoveredLabels : public scene_test::DrawingFixture {
     SetSide(1, {{L"CHR_ZUBBI", 20}});
     g_Battle.flow.state = BATTLE_STATE_COMMAND;
     g_Battle.flow.entered = 0;
-    CCommandPhase& c = g_Battle.flow.command;
-    c = CCommandPhase{};
-    c.side = -1;
-    for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
-    EXPECT_TRUE(OpenCommandMenu(0));
-    c.menuState = MENU_SKILLS;
-    c.timer = 16;
-    return c;
+    return OpenMenu(0, MENU_SKILLS);
   }
 
   // The covered-words check over both resting cards at the pose with the panel drawn over them:
@@ -435,14 +428,9 @@ TEST_F(CoveredLabels, TheCostBoxsLastLineStandsClearOfItsBottomBorder) {
 TEST_F(CoveredLabels, TheCommandMenusLeaveTheFarCardsNamePlateBadgeAndStarsAsDrawnAlone) {
   for (int side = 0; side < 2; ++side)
     for (int menu : {MENU_TOP, MENU_SKILLS}) {
-      CCommandPhase& c = OpenSkillList();
+      OpenSkillList();
       for (CBattleSide& s : g_Battle.sides) s.kind = SIDE_KIND_LOCAL;
-      c = CCommandPhase{};
-      c.side = -1;
-      for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
-      ASSERT_TRUE(OpenCommandMenu(side));
-      c.menuState = menu;
-      c.timer = 16;
+      OpenMenu(side, menu);
       const CameraPose& pose = g_CameraPoseSide[side];
       const std::string name =
           (menu == MENU_TOP ? "top_menu_side" : "skill_list_side") + std::to_string(side);
@@ -518,13 +506,7 @@ TEST_F(CoveredLabels, TheCommandMenusCutNoLabelOfTheFarCardAndStandInFrontOfTheO
       for (CBattleSide& s : g_Battle.sides) s.kind = SIDE_KIND_LOCAL;
       g_Battle.flow.state = BATTLE_STATE_COMMAND;
       g_Battle.flow.entered = 0;
-      CCommandPhase& c = g_Battle.flow.command;
-      c = CCommandPhase{};
-      c.side = -1;
-      for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
-      ASSERT_TRUE(OpenCommandMenu(side));
-      c.menuState = m.menu;
-      c.timer = 0;  // the cursor lit
+      CCommandPhase& c = OpenMenu(side, m.menu, 0);  // the cursor lit
       for (int k = 0; k < c.skillCount; ++k)
         if ((c.skillEntries[k].cost > 0) == m.costed) {
           c.skillCursor = k;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "battle/battle_field.h"
 #include "battle/battle_panels.h"
 #include "battle/card_motions.h"
+#include "battle/command_phase.h"
 #include "data/character_table.h"
 #include "platform/kit/kit.h"
 #include "platform/os/os.h"
@@ -60,6 +62,19 @@ class DrawingFixture : public SceneFixture {
     }
     ReleaseSystemImages();
     ReleaseFrameSheet();
+  }
+
+  // The command menu of the side opened afresh and put in the given state, its cursor hidden by
+  // the blink (timer 16) or lit (0).
+  static CCommandPhase& OpenMenu(int side, int menuState, int timer = 16) {
+    CCommandPhase& c = g_Battle.flow.command;
+    c = CCommandPhase{};
+    c.side = -1;
+    for (CBattleCommand& command : c.commands) std::wcscpy(command.skillId, COMMAND_NONE);
+    EXPECT_TRUE(OpenCommandMenu(side));
+    c.menuState = menuState;
+    c.timer = timer;
+    return c;
   }
 
   // Clears the canvas to a blue and covers it with rows of a word, so that a window drawn over

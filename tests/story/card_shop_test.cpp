@@ -463,13 +463,9 @@ TEST_F(CardShop, EveryMessageFitsItsBox) {
       {SHOP_STATE_STAR_LIMIT, 50, 216, 544, 48}, {SHOP_STATE_SELL_QUESTION, 160, 176, 320, 128}};
   for (const Box& b : boxes) {
     g_CardShop.state = b.state;
-    SelectDrawTarget(g_RenderTarget);
-    SetClearColor(0, 0, 0);
-    ClearDrawTarget();
-    DrawCardShop();
-    std::vector<uint32_t> pixels;
-    int w = 0, h = 0;
-    ASSERT_TRUE(ReadImagePixels(g_RenderTarget, pixels, &w, &h));
+    const std::vector<uint32_t> pixels = DrawnPixels(g_RenderTarget, 0, 0, 0, DrawCardShop);
+    ASSERT_EQ(pixels.size(), 640u * 480u);
+    const int w = 640;
     SaveImagePng(g_RenderTarget, (folder / ("message" + std::to_string(b.state) + ".png")).string().c_str());
     int inside = 0, beside = 0;
     for (int y = b.y; y < b.y + b.h; ++y)
@@ -503,14 +499,7 @@ TEST_F(CardShop, TheRevealedCardStandsClearOfItsLabelsWithNothingBesideThePanel)
   std::filesystem::create_directories(folder);
   OpenCardShop(false);
   const auto draw = [](const std::function<void()>& paint) {
-    SelectDrawTarget(g_RenderTarget);
-    SetClearColor(0, 0, 0);
-    ClearDrawTarget();
-    paint();
-    std::vector<uint32_t> pixels;
-    int w = 0, h = 0;
-    EXPECT_TRUE(ReadImagePixels(g_RenderTarget, pixels, &w, &h));
-    return pixels;
+    return DrawnPixels(g_RenderTarget, 0, 0, 0, paint);
   };
   for (const wchar_t* id : {L"CHR_GADDU", L"CHR_FENNORY_F"}) {
     g_CardShop.state = SHOP_STATE_REVEAL;

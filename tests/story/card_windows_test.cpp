@@ -426,16 +426,7 @@ TEST_F(CardWindows, EveryListsCursorStandsOnItsLine) {
                       TestCard(L"CHR_WIBBO", 103, 3), TestCard(L"CHR_UDRIK", 104, 3)};
   for (int i = 0; i < 3; ++i) g_SaveData.partyKeys[i] = 101 + i;
   const int canvas = MakeScreenImage(640, 480, 0);
-  const auto draw = [&](void (*window)()) {
-    SelectDrawTarget(canvas);
-    SetClearColor(40, 120, 200);
-    ClearDrawTarget();
-    window();
-    std::vector<uint32_t> pixels;
-    int w = 0, h = 0;
-    EXPECT_TRUE(ReadImagePixels(canvas, pixels, &w, &h));
-    return pixels;
-  };
+  const auto draw = [&](void (*window)()) { return DrawnPixels(canvas, 40, 120, 200, window); };
   CPartySwitchWindowState& p = g_PartySwitchWindow;
   CCardListWindowState& l = g_CardListWindow;
   const struct {

@@ -166,6 +166,18 @@ std::string StoryFixture::ReadSlotBytes(int slot) const {
   return s.str();
 }
 
+std::vector<uint32_t> DrawnPixels(int target, unsigned r, unsigned g, unsigned b,
+                                  const std::function<void()>& paint) {
+  SelectDrawTarget(target);
+  SetClearColor(r, g, b);
+  ClearDrawTarget();
+  paint();
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  EXPECT_TRUE(ReadImagePixels(target, pixels, &w, &h));
+  return pixels;
+}
+
 CCard TestCard(const wchar_t* id, int32_t key, int32_t level, int32_t exp, uint8_t locked) {
   CCard c{};
   std::wcsncpy(c.id, id, CARD_ID_CHARS - 1);

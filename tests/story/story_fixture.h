@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,10 @@ class StoryFixture : public ::testing::Test {
 };
 
 // A card of the collection as a slot file may hold it.
+// The target cleared to the colour and drawn on by `paint`: its pixels (0xAARRGGBB, row by row).
+std::vector<uint32_t> DrawnPixels(int target, unsigned r, unsigned g, unsigned b,
+                                  const std::function<void()>& paint);
+
 CCard TestCard(const wchar_t* id, int32_t key, int32_t level = 1, int32_t exp = 0, uint8_t locked = 0);
 
 // The names of the queue's actions, for comparing with a list: "C name", "B name", "shop",
